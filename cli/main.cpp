@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+    std::fputs("velcat: not yet\n", stderr);
+    return 2;
+}

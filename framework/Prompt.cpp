@@ -1,0 +1,41 @@
+#include "framework/Prompt.h"
+
+#include <atomic>
+
+namespace {
+
+class SilentPrompt final : public IPrompt {
+public:
+    PromptAnswer Show(const std::string&, PromptButtons buttons) override {
+        switch (buttons) {
+        case PromptButtons::Ok:
+        case PromptButtons::OkCancel:
+            return PromptAnswer::Ok;
+        case PromptButtons::YesNo:
+        case PromptButtons::YesNoCancel:
+            return PromptAnswer::Yes;
+        }
+        return PromptAnswer::Ok;
+    }
+};
+
+SilentPrompt g_silentPrompt;
+std::atomic<IPrompt*> g_pPrompt{nullptr};
+thread_local IPrompt* t_pThreadPrompt = nullptr;
+
+} // namespace
+
+void SetPrompt(IPrompt* prompt) { g_pPrompt.store(prompt); }
+
+PromptAnswer ShowPrompt(const std::string& text, PromptButtons buttons) {
+    IPrompt* prompt = t_pThreadPrompt ? t_pThreadPrompt : g_pPrompt.load();
+    if (!prompt)
+        prompt = &g_silentPrompt;
+    return prompt->Show(text, buttons);
+}
+
+ScopedThreadPrompt::ScopedThreadPrompt(IPrompt& prompt) : m_pPrevious(t_pThreadPrompt) {
+    t_pThreadPrompt = &prompt;
+}
+
+ScopedThreadPrompt::~ScopedThreadPrompt() { t_pThreadPrompt = m_pPrevious; }

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+
+enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class PromptAnswer { Ok, Cancel, Yes, No };
+
+// The modal message box of Vel. The GUI shows it in a window titled "Vel", velcat prints it on
+// stderr, tests record it. Every failure a user must hear about goes through ShowPrompt.
+class IPrompt {
+public:
+    virtual ~IPrompt() = default;
+    virtual PromptAnswer Show(const std::string& text, PromptButtons buttons) = 0;
+};
+
+// The process-wide prompt; nullptr restores the default, which answers OK/Yes silently.
+void SetPrompt(IPrompt* prompt);
+
+// Shows the text through the prompt in force on this thread: a ScopedThreadPrompt if one is
+// active, else the process-wide prompt.
+PromptAnswer ShowPrompt(const std::string& text, PromptButtons buttons = PromptButtons::Ok);
+
+// Sends this thread's prompts to another prompt for the scope's life, so work done away from the
+// interface thread can collect its messages and show them later, in order.
+class ScopedThreadPrompt {
+public:
+    explicit ScopedThreadPrompt(IPrompt& prompt);
+    ~ScopedThreadPrompt();
+    ScopedThreadPrompt(const ScopedThreadPrompt&) = delete;
+    ScopedThreadPrompt& operator=(const ScopedThreadPrompt&) = delete;
+
+private:
+    IPrompt* m_pPrevious;
+};

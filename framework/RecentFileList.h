@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The File menu's list of recently used catalogue files: most recent first, no duplicates.
+class RecentFileList {
+public:
+    explicit RecentFileList(std::size_t capacity = 4) : m_capacity(capacity) {}
+
+    void Add(const std::string& path);
+    void Remove(std::size_t index);
+    void Clear() { m_paths.clear(); }
+    const std::vector<std::string>& GetPaths() const { return m_paths; }
+    std::size_t GetCapacity() const { return m_capacity; }
+    // Replaces the whole list, as read back from the settings; the order is kept.
+    void Assign(const std::vector<std::string>& paths);
+
+private:
+    std::size_t m_capacity;
+    std::vector<std::string> m_paths;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+
+// Replaces a file in one step: the bytes go to a new temporary file in the target's own
+// directory, which is then renamed over the target. A crash or a full disk at any moment leaves
+// either the old file or the new one whole, never a file cut short, and no temporary file.
+class AtomicFile {
+public:
+    enum class Durability { Flushed, Cached };
+
+    // 0 on success, else the errno of the step that failed; the target is then untouched.
+    // Flushed calls fsync before the rename, so a power loss cannot leave an empty file either.
+    // The new file keeps the old file's permission bits; a new target gets 0666 less the umask.
+    static int Write(const std::string& path, std::span<const unsigned char> data,
+                     Durability durability = Durability::Flushed);
+    static int Write(const std::string& path, const std::string& text,
+                     Durability durability = Durability::Flushed);
+};

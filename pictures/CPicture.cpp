@@ -1,0 +1,192 @@
+#include "pictures/CPicture.h"
+
+#include "framework/Prompt.h"
+#include "pictures/AtomicFile.h"
+#include "pictures/FileOperations.h"
+#include "pictures/JpegEncoder.h"
+#include "pictures/LosslessTransform.h"
+
+#include <cerrno>
+#include <climits>
+#include <sys/stat.h>
+
+namespace {
+
+constexpr int kThumbnailQuality = 100;
+
+// 0 when the base name can be a file name here, else the errno that refuses it.
+int CheckBaseName(const std::string& baseName, const std::string& extension) {
+    if (baseName.find('/') != std::string::npos || baseName.find('\0') != std::string::npos ||
+        baseName == "." || baseName == ".." || (baseName.empty() && extension.empty()))
+        return EINVAL;
+    if (baseName.size() + extension.size() > NAME_MAX)
+        return ENAMETOOLONG;
+    return 0;
+}
+
+} // namespace
+
+CPicture::CPicture(const std::string& fullPath, const std::string& description,
+                   Thumbnails thumbnails)
+    : m_strDescription(description) {
+    const auto slash = fullPath.find_last_of('/');
+    m_szDir = slash == std::string::npos ? std::string() : fullPath.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? fullPath : fullPath.substr(slash + 1);
+    const auto dot = name.find_last_of('.');
+    m_szFName = dot == std::string::npos ? name : name.substr(0, dot);
+    m_szExt = dot == std::string::npos ? std::string() : name.substr(dot);
+    if (thumbnails == Thumbnails::Update)
+        UpdateThumbnails();
+}
+
+CPicture::~CPicture() { UnloadImage(); }
+
+std::string CPicture::GetImageName() const { return m_szFName + m_szExt; }
+
+std::string CPicture::GetFullPath() const { return m_szDir + m_szFName + m_szExt; }
+
+std::string CPicture::GetThumbPath(const std::string& kind) const {
+    return kind + "\\" + m_szFName + "_" + kind + ".jpg";
+}
+
+std::string CPicture::GetThumbFullPath(const std::string& kind) const {
+    return m_szDir + kind + "/" + m_szFName + "_" + kind + ".jpg";
+}
+
+std::string CPicture::GetThumbDirectory(const std::string& kind) const { return m_szDir + kind; }
+
+Image* CPicture::AcquireImage() {
+    if (!m_pImage)
+        m_pImage = Image::FromFile(GetFullPath());
+    ++m_nImageRefs;
+    return m_pImage.get();
+}
+
+void CPicture::ReleaseImage() {
+    if (--m_nImageRefs <= 0)
+        UnloadImage();
+}
+
+void CPicture::UnloadImage() {
+    if (!m_pImage)
+        return;
+    m_pImage.reset();
+    m_nImageRefs = 0;
+}
+
+void CPicture::Rename(const std::string& newBaseName) {
+    UnloadImage();
+    const std::string oldPath = GetFullPath();
+    const std::string oldThumb100 = GetThumbFullPath(kThumb100);
+    const std::string oldThumb400 = GetThumbFullPath(kThumb400);
+
+    if (const int refusal = CheckBaseName(newBaseName, m_szExt)) {
+        // Refused before the file system is touched, so nothing is left half renamed.
+        std::string message =
+            "Could not rename file '" + oldPath + "' to '" + m_szDir + newBaseName + m_szExt +
+            "'\n\n";
+        AppendFileErrorText(message, refusal);
+        ShowPrompt(message);
+        return;
+    }
+
+    const std::string oldBaseName = m_szFName;
+    m_szFName = newBaseName;
+    if (!RenameFileOrReport(oldPath, GetFullPath())) {
+        m_szFName = oldBaseName;
+        return;
+    }
+    RenameFileOrReport(oldThumb100, GetThumbFullPath(kThumb100));
+    RenameFileOrReport(oldThumb400, GetThumbFullPath(kThumb400));
+}
+
+void CPicture::DeleteFiles() {
+    UnloadImage();
+    if (!DeleteFileOrReport(GetFullPath()))
+        return;
+    DeleteFileOrReport(GetThumbFullPath(kThumb100));
+    DeleteFileOrReport(GetThumbFullPath(kThumb400));
+}
+
+void CPicture::UpdateThumbnails() {
+    ++m_nImageRefs;
+    const std::string fullPath = GetFullPath();
+    struct stat info {};
+    if (::stat(fullPath.c_str(), &info) != 0) {
+        ShowPrompt("This image file doesn't appear to exist: " + fullPath);
+        // No image time, so no thumbnail can be judged or made: keep what exists.
+        ReleaseImage();
+        return;
+    }
+    const int made100 = MakeDirectory(GetThumbDirectory(kThumb100));
+    const int made400 = MakeDirectory(GetThumbDirectory(kThumb400));
+    if (made100 != 1 || made400 != 1) {
+        ReleaseImage();
+        return;
+    }
+    const std::string thumb100 = GetThumbFullPath(kThumb100);
+    WriteThumbnail(thumb100, info.st_mtime, 100);
+    WriteThumbnail(GetThumbFullPath(kThumb400), info.st_mtime, 400);
+    MakeListBitmap(thumb100);
+    ReleaseImage();
+}
+
+void CPicture::WriteThumbnail(const std::string& path, std::time_t imageTime, int size) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) {
+        if (imageTime < info.st_mtime)
+            return;
+        const int code = DeleteFileChecked(path);
+        if (code != 0) {
+            std::string reason =
+                code == EACCES ? "File is read-only." : "Unknown Error: " + std::to_string(code);
+            ShowPrompt("Could not delete older thumbnail file: " + path + "\n\n" + reason);
+            return;
+        }
+    }
+    Image* image = AcquireImage();
+    const int height = image->GetHeight();
+    const int width = image->GetWidth();
+    // Both thumbnails come from one decode: ask for one large enough for the bigger of them.
+    int hintWidth = 0;
+    int hintHeight = 0;
+    CalcThumbnailSize(400, width, height, hintWidth, hintHeight);
+    image->SetDecodeHint(hintWidth, hintHeight);
+    int thumbWidth = 0;
+    int thumbHeight = 0;
+    CalcThumbnailSize(size, width, height, thumbWidth, thumbHeight);
+    const RgbImage thumbnail = image->MakeThumbnail(thumbWidth, thumbHeight);
+    if (!thumbnail.IsEmpty()) {
+        const auto jpeg = JpegEncoder::Encode(thumbnail, kThumbnailQuality);
+        // Through a temporary file: a thumbnail cut short by a crash would look fresh forever.
+        if (!jpeg.empty())
+            AtomicFile::Write(path, jpeg, AtomicFile::Durability::Cached);
+    }
+    ReleaseImage();
+}
+
+void CPicture::CalcThumbnailSize(int size, int width, int height, int& thumbWidth,
+                                 int& thumbHeight) {
+    thumbWidth = size;
+    if (width == 0) {
+        thumbHeight = 0;
+        return;
+    }
+    const double ratio = static_cast<double>(height) / static_cast<double>(width);
+    thumbHeight = static_cast<int>(ratio * static_cast<double>(size));
+}
+
+void CPicture::MakeListBitmap(const std::string& path) {
+    auto image = Image::FromFile(path);
+    const RgbImage* pixels = image->GetPixels(image->GetWidth(), image->GetHeight());
+    if (pixels && !pixels->IsEmpty())
+        m_pListBitmap = std::make_shared<const RgbImage>(*pixels);
+    else
+        m_pListBitmap.reset();
+}
+
+void CPicture::SaveTransformed(Transformation transformation) {
+    UnloadImage();
+    LosslessTransform::ApplyOrReport(GetFullPath(), transformation);
+    UpdateThumbnails();
+}

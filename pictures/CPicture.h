@@ -1,0 +1,78 @@
+#pragma once
+
+#include "framework/CObject.h"
+#include "pictures/Image.h"
+#include "pictures/RgbImage.h"
+#include "pictures/Transformation.h"
+
+#include <ctime>
+#include <memory>
+#include <string>
+
+// One image file of a catalogue: its split path and every name derived from it, its description,
+// its decoded image while in use, its list bitmap, and the file operations that keep the image
+// and its two thumbnails together.
+class CPicture : public CObject {
+public:
+    enum class Thumbnails { Update, Defer };
+
+    // Splits the path and, unless deferred, brings the thumbnails up to date.
+    CPicture(const std::string& fullPath, const std::string& description,
+             Thumbnails thumbnails = Thumbnails::Update);
+    ~CPicture() override;
+    CPicture(const CPicture&) = delete;
+    CPicture& operator=(const CPicture&) = delete;
+
+    static constexpr const char* kThumb100 = "THUMB100";
+    static constexpr const char* kThumb400 = "THUMB400";
+
+    const std::string& GetBaseName() const { return m_szFName; }
+    std::string GetImageName() const;
+    std::string GetFullPath() const;
+    // Relative to the catalogue directory, with "\" as pictures.xml has always stored them.
+    std::string GetThumbPath(const std::string& kind) const;
+    std::string GetThumb100Path() const { return GetThumbPath(kThumb100); }
+    std::string GetThumb400Path() const { return GetThumbPath(kThumb400); }
+    // The thumbnail's path on the file system.
+    std::string GetThumbFullPath(const std::string& kind) const;
+    std::string GetThumbDirectory(const std::string& kind) const;
+    const std::string& GetDirectory() const { return m_szDir; }
+    const std::string& GetExtension() const { return m_szExt; }
+
+    const std::string& GetDescription() const { return m_strDescription; }
+    void SetDescription(const std::string& description) { m_strDescription = description; }
+
+    // Never null. Valid until the next Rename, DeleteFiles, transform or UnloadImage.
+    Image* AcquireImage();
+    void ReleaseImage();
+    void UnloadImage();
+    bool IsImageLoaded() const { return m_pImage != nullptr; }
+    int GetImageRefs() const { return m_nImageRefs; }
+
+    std::shared_ptr<const RgbImage> GetListBitmap() const { return m_pListBitmap; }
+
+    void Rename(const std::string& newBaseName);
+    void DeleteFiles();
+
+    void UpdateThumbnails();
+    void WriteThumbnail(const std::string& path, std::time_t imageTime, int size);
+    static void CalcThumbnailSize(int size, int width, int height, int& thumbWidth,
+                                  int& thumbHeight);
+    void MakeListBitmap(const std::string& path);
+
+    void Rotate90() { SaveTransformed(Transformation::Rotate90); }
+    void Rotate180() { SaveTransformed(Transformation::Rotate180); }
+    void Rotate270() { SaveTransformed(Transformation::Rotate270); }
+    void FlipX() { SaveTransformed(Transformation::FlipX); }
+    void FlipY() { SaveTransformed(Transformation::FlipY); }
+    void SaveTransformed(Transformation transformation);
+
+private:
+    std::string m_szDir;
+    std::string m_szFName;
+    std::string m_szExt;
+    std::string m_strDescription;
+    std::unique_ptr<Image> m_pImage;
+    std::shared_ptr<const RgbImage> m_pListBitmap;
+    int m_nImageRefs = 0;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "pictures/RgbImage.h"
+
+#include <memory>
+#include <string>
+
+// The image object of Vel: one JPEG or GIF file, measured from its header and decoded on demand.
+// A file that cannot be read or decoded still gives an Image; every query on it then fails
+// quietly (sizes read 0, pixels are empty). Sizes and pixels are as the picture is shown: a
+// JPEG's EXIF orientation is applied.
+class Image {
+public:
+    static std::unique_ptr<Image> FromFile(const std::string& path);
+    virtual ~Image() = default;
+
+    virtual bool IsValid() const = 0;
+    virtual int GetWidth() const = 0;
+    virtual int GetHeight() const = 0;
+
+    // The next decode will be at least this large (or full size), so that several thumbnails
+    // can come from one decode.
+    virtual void SetDecodeHint(int minWidth, int minHeight) = 0;
+    // Pixels covering at least minWidth x minHeight (or the full size when smaller), decoded at
+    // the smallest scale that does; nullptr on failure. Valid until the next call on the image.
+    virtual const RgbImage* GetPixels(int minWidth, int minHeight) = 0;
+    // A filtered (area-averaged) thumbnail of exactly width x height; empty on failure.
+    virtual RgbImage MakeThumbnail(int width, int height) = 0;
+};

@@ -1,0 +1,3 @@
+#include "pictures/LosslessTransform.h"
+
+bool LosslessTransform::ApplyOrReport(const std::string&, Transformation) { return false; }

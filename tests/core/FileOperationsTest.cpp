@@ -1,0 +1,76 @@
+#include "pictures/FileOperations.h"
+#include "support/Fixtures.h"
+#include "support/RecordingPrompt.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(AppendFileErrorText, KnownAndUnknownCodes) {
+    const struct {
+        int code;
+        const char* text;
+    } cases[] = {{13, "File is read-only."},
+                 {2, "File not found."},
+                 {22, "File name contains invalid characters."},
+                 {17, "File exists already."},
+                 {28, "Unknown Error: 28"},
+                 {-1, "Unknown Error: -1"}};
+    for (const auto& c : cases) {
+        std::string message = "x";
+        AppendFileErrorText(message, c.code);
+        EXPECT_EQ(message, std::string("x") + c.text) << c.code;
+    }
+}
+
+TEST(MakeDirectory, ExistingNewPlainFileAndMissingParent) {
+    TempDir dir;
+    RecordingPrompt prompt;
+    EXPECT_EQ(MakeDirectory(dir.Path()), 1);
+    EXPECT_EQ(MakeDirectory(dir.File("new")), 1);
+    EXPECT_TRUE(prompt.GetShown().empty());
+
+    fixtures::WriteFile(dir.File("plain"), std::string("x"));
+    EXPECT_EQ(MakeDirectory(dir.File("plain")), -1);
+    EXPECT_EQ(MakeDirectory(dir.File("missing/child")), -1);
+    ASSERT_EQ(prompt.Texts().size(), 2u);
+    EXPECT_EQ(prompt.Texts()[0], "A non-directory file entity exists at: " + dir.File("plain"));
+    EXPECT_EQ(prompt.Texts()[1],
+              "Could not make directory: " + dir.File("missing/child") + "\n\nFile not found.");
+}
+
+TEST(RenameFileOrReport, NeverReplacesAnExistingFile) {
+    TempDir dir;
+    RecordingPrompt prompt;
+    fixtures::WriteFile(dir.File("a"), std::string("A"));
+    fixtures::WriteFile(dir.File("b"), std::string("B"));
+    EXPECT_FALSE(RenameFileOrReport(dir.File("a"), dir.File("b")));
+    EXPECT_EQ(fixtures::ReadText(dir.File("a")), "A");
+    EXPECT_EQ(fixtures::ReadText(dir.File("b")), "B");
+    EXPECT_FALSE(RenameFileOrReport(dir.File("missing"), dir.File("c")));
+    ASSERT_EQ(prompt.Texts().size(), 2u);
+    EXPECT_EQ(prompt.Texts()[0], "Could not rename file '" + dir.File("a") + "' to '" +
+                                     dir.File("b") + "'\n\nFile exists already.");
+    EXPECT_EQ(prompt.Texts()[1], "Could not rename file '" + dir.File("missing") + "' to '" +
+                                     dir.File("c") + "'\n\nFile not found.");
+    EXPECT_TRUE(RenameFileOrReport(dir.File("a"), dir.File("A")));
+    EXPECT_EQ(fixtures::ReadText(dir.File("A")), "A");
+}
+
+TEST(DeleteFileOrReport, ReadOnlyFileIsRefusedEvenForRoot) {
+    TempDir dir;
+    RecordingPrompt prompt;
+    fixtures::WriteFile(dir.File("ro"), std::string("x"));
+    fixtures::MakeReadOnly(dir.File("ro"));
+    EXPECT_FALSE(DeleteFileOrReport(dir.File("ro")));
+    EXPECT_TRUE(fixtures::Exists(dir.File("ro")));
+    ASSERT_EQ(prompt.Texts().size(), 1u);
+    EXPECT_EQ(prompt.Texts()[0],
+              "Could not delete file: " + dir.File("ro") + "\n\nFile is read-only.");
+    fixtures::WriteFile(dir.File("rw"), std::string("x"));
+    EXPECT_TRUE(DeleteFileOrReport(dir.File("rw")));
+    EXPECT_FALSE(fixtures::Exists(dir.File("rw")));
+}
+
+} // namespace

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "pictures/RgbImage.h"
+
+#include <cstdint>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace fixtures {
+
+enum class Subsampling { S444, S422, S420, Gray };
+
+// A picture with detail in every block (gradients and a checker pattern), so scaling and
+// transforms have something to get wrong.
+RgbImage MakePattern(int width, int height, unsigned seed = 1);
+
+std::vector<std::uint8_t> EncodeJpeg(const RgbImage& image, int quality = 90,
+                                     Subsampling subsampling = Subsampling::S420,
+                                     bool progressive = false);
+// Writes a JPEG of a generated picture; returns the bytes written.
+std::vector<std::uint8_t> WriteJpeg(const std::string& path, int width, int height,
+                                    Subsampling subsampling = Subsampling::S420,
+                                    int quality = 90, bool progressive = false);
+
+struct GifFrame {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> indices; // width * height palette indices
+    int delayCentiseconds = 10;
+    int transparentIndex = -1;
+};
+// Writes a GIF with a 16-colour global palette; several frames make an animation that loops.
+void WriteGif(const std::string& path, int screenWidth, int screenHeight,
+              const std::vector<GifFrame>& frames, bool interlaced = false);
+// A single-frame GIF filling the screen with a pattern.
+void WriteSimpleGif(const std::string& path, int width, int height);
+
+std::vector<std::uint8_t> ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+void WriteFile(const std::string& path, const std::string& text);
+std::string ReadText(const std::string& path);
+bool Exists(const std::string& path);
+// Sets both access and modification time, in whole seconds.
+void SetMTime(const std::string& path, std::time_t seconds);
+std::time_t GetMTime(const std::string& path);
+void MakeReadOnly(const std::string& path);
+
+} // namespace fixtures
