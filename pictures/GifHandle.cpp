@@ -1,0 +1,36 @@
+#include "pictures/GifHandle.h"
+
+#include <algorithm>
+#include <cstring>
+
+GifReader::GifReader(std::span<const std::uint8_t> bytes)
+    : m_source(std::make_unique<Source>(Source{bytes, 0})) {
+    int error = 0;
+    m_gif.reset(DGifOpen(m_source.get(), &GifReader::Read, &error));
+}
+
+int GifReader::Read(GifFileType* gif, GifByteType* buffer, int length) {
+    auto* source = static_cast<Source*>(gif->UserData);
+    if (length <= 0 || source->position >= source->bytes.size())
+        return 0;
+    const std::size_t count =
+        std::min(static_cast<std::size_t>(length), source->bytes.size() - source->position);
+    std::memcpy(buffer, source->bytes.data() + source->position, count);
+    source->position += count;
+    return static_cast<int>(count);
+}
+
+void GifReader::Close::operator()(GifFileType* gif) const {
+    int error = 0;
+    DGifCloseFile(gif, &error);
+}
+
+GifWriter::GifWriter(int fd) {
+    int error = 0;
+    m_gif.reset(EGifOpenFileHandle(fd, &error));
+}
+
+void GifWriter::Close::operator()(GifFileType* gif) const {
+    int error = 0;
+    EGifCloseFile(gif, &error);
+}

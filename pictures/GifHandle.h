@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <gif_lib.h>
+#include <memory>
+#include <span>
+#include <string>
+
+// Owns a giflib decoder reading from memory, or an encoder writing to a file descriptor.
+class GifReader {
+public:
+    // Opens the bytes for reading; the bytes must outlive the reader. Invalid on failure.
+    explicit GifReader(std::span<const std::uint8_t> bytes);
+    bool IsValid() const { return m_gif != nullptr; }
+    GifFileType* Get() const { return m_gif.get(); }
+
+private:
+    struct Source {
+        std::span<const std::uint8_t> bytes;
+        std::size_t position = 0;
+    };
+    struct Close {
+        void operator()(GifFileType* gif) const;
+    };
+    static int Read(GifFileType* gif, GifByteType* buffer, int length);
+
+    std::unique_ptr<Source> m_source;
+    std::unique_ptr<GifFileType, Close> m_gif;
+};
+
+class GifWriter {
+public:
+    // Writes to the descriptor, which the writer closes. Invalid on failure.
+    explicit GifWriter(int fd);
+    bool IsValid() const { return m_gif != nullptr; }
+    GifFileType* Get() const { return m_gif.get(); }
+    // Finishes the file (EGifSpew closes it itself; call Release after a successful spew).
+    GifFileType* Release() { return m_gif.release(); }
+
+private:
+    struct Close {
+        void operator()(GifFileType* gif) const;
+    };
+    std::unique_ptr<GifFileType, Close> m_gif;
+};
