@@ -33,9 +33,7 @@ public:
     std::unique_ptr<CDocument> CreateNewDocument() const {
         return m_makeDocument ? m_makeDocument() : nullptr;
     }
-    bool CreateNewFrame(CDocument& document) const {
-        return m_makeFrame && m_makeFrame(document);
-    }
+    bool CreateNewFrame(CDocument& document) const { return m_makeFrame && m_makeFrame(document); }
 
 private:
     int m_nResourceId;

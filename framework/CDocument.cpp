@@ -17,9 +17,13 @@ void CDocument::SetPathName(const std::string& path, bool addToRecentFiles) {
         m_pRecentFiles->Add(path);
 }
 
-void CDocument::SetTitle(const std::string& title) { m_strTitle = title; }
+void CDocument::SetTitle(const std::string& title) {
+    m_strTitle = title;
+}
 
-void CDocument::SetModifiedFlag(bool modified) { m_bModified = modified; }
+void CDocument::SetModifiedFlag(bool modified) {
+    m_bModified = modified;
+}
 
 void CDocument::AddView(CView* pView) {
     if (!pView || std::ranges::find(m_views, pView) != m_views.end())
@@ -89,4 +93,6 @@ bool CDocument::SaveModified() {
 
 void CDocument::DeleteContents() {}
 
-void CDocument::OnCloseDocument() { DeleteContents(); }
+void CDocument::OnCloseDocument() {
+    DeleteContents();
+}

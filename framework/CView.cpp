@@ -2,9 +2,13 @@
 
 #include "framework/CDocument.h"
 
-CView::~CView() { DetachFromDocument(); }
+CView::~CView() {
+    DetachFromDocument();
+}
 
-void CView::OnInitialUpdate() { OnUpdate(nullptr, 0, nullptr); }
+void CView::OnInitialUpdate() {
+    OnUpdate(nullptr, 0, nullptr);
+}
 
 void CView::OnUpdate(CView*, int, CObject*) {}
 

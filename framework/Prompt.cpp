@@ -25,7 +25,9 @@ thread_local IPrompt* t_pThreadPrompt = nullptr;
 
 } // namespace
 
-void SetPrompt(IPrompt* prompt) { g_pPrompt.store(prompt); }
+void SetPrompt(IPrompt* prompt) {
+    g_pPrompt.store(prompt);
+}
 
 PromptAnswer ShowPrompt(const std::string& text, PromptButtons buttons) {
     IPrompt* prompt = t_pThreadPrompt ? t_pThreadPrompt : g_pPrompt.load();
@@ -38,4 +40,6 @@ ScopedThreadPrompt::ScopedThreadPrompt(IPrompt& prompt) : m_pPrevious(t_pThreadP
     t_pThreadPrompt = &prompt;
 }
 
-ScopedThreadPrompt::~ScopedThreadPrompt() { t_pThreadPrompt = m_pPrevious; }
+ScopedThreadPrompt::~ScopedThreadPrompt() {
+    t_pThreadPrompt = m_pPrevious;
+}

@@ -49,8 +49,8 @@ int AtomicFile::Write(const std::string& path, std::span<const unsigned char> da
     const std::string tempPath(buffer.data());
 
     struct stat old {};
-    const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777)
-                                                        : (0666 & ~CurrentUmask());
+    const mode_t mode =
+        ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
     int code = ::fchmod(fd, mode) == 0 ? 0 : errno;
     if (code == 0)
         code = WriteAll(fd, data);

@@ -39,11 +39,17 @@ CPicture::CPicture(const std::string& fullPath, const std::string& description,
         UpdateThumbnails();
 }
 
-CPicture::~CPicture() { UnloadImage(); }
+CPicture::~CPicture() {
+    UnloadImage();
+}
 
-std::string CPicture::GetImageName() const { return m_szFName + m_szExt; }
+std::string CPicture::GetImageName() const {
+    return m_szFName + m_szExt;
+}
 
-std::string CPicture::GetFullPath() const { return m_szDir + m_szFName + m_szExt; }
+std::string CPicture::GetFullPath() const {
+    return m_szDir + m_szFName + m_szExt;
+}
 
 std::string CPicture::GetThumbPath(const std::string& kind) const {
     return kind + "\\" + m_szFName + "_" + kind + ".jpg";
@@ -53,7 +59,9 @@ std::string CPicture::GetThumbFullPath(const std::string& kind) const {
     return m_szDir + kind + "/" + m_szFName + "_" + kind + ".jpg";
 }
 
-std::string CPicture::GetThumbDirectory(const std::string& kind) const { return m_szDir + kind; }
+std::string CPicture::GetThumbDirectory(const std::string& kind) const {
+    return m_szDir + kind;
+}
 
 Image* CPicture::AcquireImage() {
     if (!m_pImage)
@@ -82,9 +90,8 @@ void CPicture::Rename(const std::string& newBaseName) {
 
     if (const int refusal = CheckBaseName(newBaseName, m_szExt)) {
         // Refused before the file system is touched, so nothing is left half renamed.
-        std::string message =
-            "Could not rename file '" + oldPath + "' to '" + m_szDir + newBaseName + m_szExt +
-            "'\n\n";
+        std::string message = "Could not rename file '" + oldPath + "' to '" + m_szDir +
+                              newBaseName + m_szExt + "'\n\n";
         AppendFileErrorText(message, refusal);
         ShowPrompt(message);
         return;

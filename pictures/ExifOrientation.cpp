@@ -1,8 +1,10 @@
 #include "pictures/ExifOrientation.h"
 
-int ExifOrientation::Read(std::span<const std::uint8_t>) { return 1; }
+int ExifOrientation::Read(std::span<const std::uint8_t>) {
+    return 1;
+}
 
 std::optional<std::vector<std::uint8_t>> ExifOrientation::Write(std::span<const std::uint8_t>,
-                                                               int) {
+                                                                int) {
     return std::nullopt;
 }

@@ -14,5 +14,5 @@ public:
     // exists; otherwise the tag, or a whole EXIF segment, is added. nullopt when the file's
     // structure does not allow it.
     static std::optional<std::vector<std::uint8_t>> Write(std::span<const std::uint8_t> jpeg,
-                                                         int orientation);
+                                                          int orientation);
 };

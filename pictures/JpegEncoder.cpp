@@ -12,8 +12,8 @@ std::vector<std::uint8_t> JpegEncoder::Encode(const RgbImage& image, int quality
         return {};
     unsigned char* out = nullptr;
     unsigned long size = 0;
-    if (tjCompress2(handle.Get(), image.pixels.data(), image.width, 0, image.height, TJPF_RGB,
-                    &out, &size, TJSAMP_420, quality, 0) != 0) {
+    if (tjCompress2(handle.Get(), image.pixels.data(), image.width, 0, image.height, TJPF_RGB, &out,
+                    &size, TJSAMP_420, quality, 0) != 0) {
         tjFree(out);
         return {};
     }

@@ -1,3 +1,5 @@
 #include "pictures/LosslessTransform.h"
 
-bool LosslessTransform::ApplyOrReport(const std::string&, Transformation) { return false; }
+bool LosslessTransform::ApplyOrReport(const std::string&, Transformation) {
+    return false;
+}

@@ -3,7 +3,7 @@
 // The five turns and mirrors a user can apply to a picture on disk. The values are the ones Vel
 // has always used for them in its imaging interface.
 enum class Transformation : int {
-    Rotate90 = 13,  // clockwise
+    Rotate90 = 13, // clockwise
     Rotate180 = 14,
     Rotate270 = 15, // clockwise
     FlipX = 16,     // mirror left to right

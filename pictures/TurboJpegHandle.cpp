@@ -14,4 +14,6 @@ TurboJpegHandle::TurboJpegHandle(Kind kind) {
     }
 }
 
-const char* TurboJpegHandle::LastError() const { return tjGetErrorStr2(m_handle.get()); }
+const char* TurboJpegHandle::LastError() const {
+    return tjGetErrorStr2(m_handle.get());
+}

@@ -54,8 +54,8 @@ std::vector<std::uint8_t> EncodeJpeg(const RgbImage& image, int quality, Subsamp
     unsigned char* out = nullptr;
     unsigned long size = 0;
     const int flags = TJFLAG_ACCURATEDCT | (progressive ? TJFLAG_PROGRESSIVE : 0);
-    if (tjCompress2(handle.get(), image.pixels.data(), image.width, 0, image.height, TJPF_RGB,
-                    &out, &size, samp, quality, flags) != 0)
+    if (tjCompress2(handle.get(), image.pixels.data(), image.width, 0, image.height, TJPF_RGB, &out,
+                    &size, samp, quality, flags) != 0)
         throw std::runtime_error(tjGetErrorStr2(handle.get()));
     std::vector<std::uint8_t> bytes(out, out + size);
     tjFree(out);
@@ -94,8 +94,8 @@ void WriteGif(const std::string& path, int screenWidth, int screenHeight,
         GraphicsControlBlock gcb{};
         gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
         gcb.DelayTime = frame.delayCentiseconds;
-        gcb.TransparentColor = frame.transparentIndex < 0 ? NO_TRANSPARENT_COLOR
-                                                          : frame.transparentIndex;
+        gcb.TransparentColor =
+            frame.transparentIndex < 0 ? NO_TRANSPARENT_COLOR : frame.transparentIndex;
         GifByteType ext[4];
         const size_t len = EGifGCBToExtension(&gcb, ext);
         EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(len), ext);
@@ -113,8 +113,8 @@ void WriteGif(const std::string& path, int screenWidth, int screenHeight,
                 }
         } else {
             for (int y = 0; y < frame.height; ++y) {
-                std::copy_n(frame.indices.begin() + static_cast<long>(y) * frame.width,
-                            frame.width, row.begin());
+                std::copy_n(frame.indices.begin() + static_cast<long>(y) * frame.width, frame.width,
+                            row.begin());
                 EGifPutLine(gif, row.data(), frame.width);
             }
         }
@@ -171,6 +171,8 @@ std::time_t GetMTime(const std::string& path) {
     return info.st_mtime;
 }
 
-void MakeReadOnly(const std::string& path) { ::chmod(path.c_str(), 0444); }
+void MakeReadOnly(const std::string& path) {
+    ::chmod(path.c_str(), 0444);
+}
 
 } // namespace fixtures

@@ -20,8 +20,8 @@ std::vector<std::uint8_t> EncodeJpeg(const RgbImage& image, int quality = 90,
                                      bool progressive = false);
 // Writes a JPEG of a generated picture; returns the bytes written.
 std::vector<std::uint8_t> WriteJpeg(const std::string& path, int width, int height,
-                                    Subsampling subsampling = Subsampling::S420,
-                                    int quality = 90, bool progressive = false);
+                                    Subsampling subsampling = Subsampling::S420, int quality = 90,
+                                    bool progressive = false);
 
 struct GifFrame {
     int left = 0;

@@ -8,7 +8,7 @@ PromptAnswer RecordingPrompt::Show(const std::string& text, PromptButtons button
         return answer;
     }
     return buttons == PromptButtons::Ok || buttons == PromptButtons::OkCancel ? PromptAnswer::Ok
-                                                                               : PromptAnswer::Yes;
+                                                                              : PromptAnswer::Yes;
 }
 
 std::vector<std::string> RecordingPrompt::Texts() const {
