@@ -1,0 +1,199 @@
+#include "catalogue/CVelDoc.h"
+
+#include "catalogue/CatalogueReader.h"
+#include "catalogue/CatalogueWriter.h"
+#include "catalogue/DebugLog.h"
+#include "catalogue/DirectoryScan.h"
+#include "catalogue/IDirectoryChooser.h"
+#include "catalogue/IPropertiesDialogs.h"
+#include "framework/Prompt.h"
+#include "pictures/AtomicFile.h"
+#include "pictures/FileOperations.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace {
+
+bool IsDirectory(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool EntryExists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::string AbsolutePath(const std::string& path) {
+    if (path.empty() || path.front() == '/')
+        return path;
+    std::error_code error;
+    const auto absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.string();
+}
+
+} // namespace
+
+CVelDoc::CVelDoc() = default;
+
+CVelDoc::~CVelDoc() = default;
+
+CPicture* CVelDoc::FindPicture(const std::string& baseName) const {
+    for (const auto& picture : m_pictures) {
+        if (picture && picture->GetBaseName() == baseName)
+            return picture.get();
+    }
+    return nullptr;
+}
+
+int CVelDoc::FindSlot(const CPicture* pPicture) const {
+    if (!pPicture)
+        return -1;
+    for (std::size_t slot = 0; slot < m_pictures.size(); ++slot) {
+        if (m_pictures[slot].get() == pPicture)
+            return static_cast<int>(slot);
+    }
+    return -1;
+}
+
+void CVelDoc::AddPicture(std::unique_ptr<CPicture> pPicture) {
+    m_pictures.push_back(std::move(pPicture));
+}
+
+void CVelDoc::DeletePicture(CPicture* pPicture, CView* pSender) {
+    const int slot = FindSlot(pPicture);
+    if (slot < 0)
+        return;
+    CPictureHint hint(pPicture, slot);
+    UpdateAllViews(pSender, HINT_PICTURE_DELETED, &hint);
+    const std::unique_ptr<CPicture> leaving = std::move(m_pictures[static_cast<std::size_t>(slot)]);
+    leaving->DeleteFiles();
+}
+
+void CVelDoc::RenamePicture(CPicture* pPicture, const std::string& newBaseName) {
+    pPicture->Rename(newBaseName);
+    UpdateAllViews(nullptr, HINT_PICTURE_NAME_CHANGED, pPicture);
+}
+
+bool CVelDoc::ChooseDirectory() {
+    m_strDirectory.clear();
+    IDirectoryChooser* chooser = GetDirectoryChooser();
+    if (!chooser)
+        return false;
+    const std::optional<std::string> chosen = chooser->ChooseDirectory();
+    if (!chosen || chosen->empty() || !IsDirectory(*chosen))
+        return false;
+    m_strDirectory = AbsolutePath(*chosen);
+    return true;
+}
+
+void CVelDoc::ScanDirectory() {
+    m_strDirectory = DirectoryScan::TrimDirectory(m_strDirectory);
+    DirectoryScan::MakePictures(DirectoryScan::FindPictureFiles(m_strDirectory), m_scanThumbnails,
+                                [this](std::unique_ptr<CPicture> picture, int done, int total) {
+                                    AddPicture(std::move(picture));
+                                    if (m_scanProgress)
+                                        m_scanProgress(done, total);
+                                });
+    SetTitle(m_strDirectory);
+}
+
+bool CVelDoc::LoadCatalogue(const std::string& path) {
+    const std::string fullPath = AbsolutePath(path);
+    const auto slash = fullPath.find_last_of('/');
+    m_strDirectory = slash == std::string::npos ? std::string() : fullPath.substr(0, slash + 1);
+    ScanDirectory();
+    return CatalogueReader::Read(fullPath, *this);
+}
+
+int CVelDoc::SaveCatalogue(const std::string& path) {
+    const std::optional<std::string> text = CatalogueWriter::Serialise(*this);
+    if (!text)
+        return ENOMEM;
+    const int code = AtomicFile::Write(path, *text);
+    if (code != 0) {
+        LogCallFailed("AtomicFile::Write(path, text)",
+                      debuglog::kErrnoBase + static_cast<std::uint32_t>(code));
+        return code;
+    }
+    DebugLog("DOM saved to: %s\n", path.c_str());
+    return 0;
+}
+
+std::string CVelDoc::GetCatalogueFilePath() const {
+    return DirectoryScan::JoinPath(m_strDirectory, kCatalogueFileName);
+}
+
+void CVelDoc::EditProperties() {
+    IPropertiesDialogs* dialogs = GetPropertiesDialogs();
+    if (!dialogs)
+        return;
+    std::string name = m_strName;
+    std::string description = m_strDescription;
+    if (!dialogs->ShowDocumentProperties(name, description))
+        return;
+    m_strName = name;
+    m_strDescription = description;
+    SetModifiedFlag(true);
+}
+
+void CVelDoc::EditPictureInfo(CPicture* pPicture) {
+    IPropertiesDialogs* dialogs = GetPropertiesDialogs();
+    if (!dialogs || FindSlot(pPicture) < 0)
+        return;
+    ImageInfoFields fields;
+    fields.description = pPicture->GetDescription();
+    fields.fileName = pPicture->GetBaseName();
+    if (!dialogs->ShowImageInformation(fields))
+        return;
+    SetModifiedFlag(true);
+    pPicture->SetDescription(fields.description);
+    if (fields.fileName != pPicture->GetBaseName())
+        RenamePicture(pPicture, fields.fileName);
+}
+
+bool CVelDoc::OnNewDocument() {
+    if (!CDocument::OnNewDocument())
+        return false;
+    m_bOwnsCatalogueFile = false;
+    if (!ChooseDirectory())
+        return false;
+    ScanDirectory();
+    return true;
+}
+
+bool CVelDoc::OnOpenDocument(const std::string& path) {
+    CDocument::OnOpenDocument(path);
+    m_bOwnsCatalogueFile = true;
+    LoadCatalogue(path);
+    return true;
+}
+
+bool CVelDoc::DoSave(const std::string&, bool) {
+    const std::string path = GetCatalogueFilePath();
+    // A catalogue made with New must not silently replace a catalogue file someone else wrote.
+    if (!m_bOwnsCatalogueFile && EntryExists(path) &&
+        ShowPrompt("The directory already holds a catalogue file:\n" + path + "\n\nReplace it?",
+                   PromptButtons::YesNo) != PromptAnswer::Yes)
+        return false;
+    const int code = SaveCatalogue(path);
+    if (code != 0) {
+        std::string message = "Could not save file: " + path + "\n\n";
+        AppendFileErrorText(message, code);
+        ShowPrompt(message);
+        return false;
+    }
+    m_bOwnsCatalogueFile = true;
+    SetPathName(path);
+    SetTitle(m_strDirectory);
+    SetModifiedFlag(false);
+    return true;
+}
+
+void CVelDoc::DeleteContents() {
+    for (auto& picture : m_pictures)
+        picture.reset();
+    m_pictures.clear();
+}

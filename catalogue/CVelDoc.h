@@ -1,0 +1,97 @@
+#pragma once
+
+#include "catalogue/CPictureHint.h"
+#include "framework/CDocument.h"
+#include "pictures/CPicture.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CView;
+
+// The hints a catalogue sends to its views with UpdateAllViews.
+inline constexpr int HINT_PICTURE_DELETED = 42;      // object: a CPictureHint
+inline constexpr int HINT_PICTURE_NAME_CHANGED = 43; // object: the CPicture
+
+// One catalogue: an image directory, the pictures found in it, and the catalogue's name and
+// description, kept in the directory's pictures.xml. The document owns its pictures in slots that
+// never move: a deleted picture leaves its slot empty, so a slot index names one picture for the
+// document's whole life.
+class CVelDoc : public CDocument {
+public:
+    static constexpr const char* kCatalogueFileName = "pictures.xml";
+
+    CVelDoc();
+    ~CVelDoc() override;
+
+    // No trailing "/" after a scan, except for the root "/" itself.
+    std::string m_strDirectory;
+    std::string m_strName;
+    std::string m_strDescription;
+
+    // Slots, empty ones included.
+    int GetPictureCount() const { return static_cast<int>(m_pictures.size()); }
+    // nullptr for an empty slot; index in 0 .. GetPictureCount() - 1.
+    CPicture* GetPicture(int index) const {
+        return m_pictures[static_cast<std::size_t>(index)].get();
+    }
+    // The first picture in slot order whose base name equals the name byte for byte.
+    CPicture* FindPicture(const std::string& baseName) const;
+    // The slot holding the picture, or -1.
+    int FindSlot(const CPicture* pPicture) const;
+    // Appends the picture in a new slot and owns it from then on.
+    void AddPicture(std::unique_ptr<CPicture> pPicture);
+    // Tells every view but the sender (HINT_PICTURE_DELETED, while the picture and its files are
+    // still there), empties the slot, deletes the files and destroys the picture. Does nothing
+    // for a picture this document does not hold. The modified flag is not touched.
+    void DeletePicture(CPicture* pPicture, CView* pSender);
+    // Renames the picture's files, then tells every view (HINT_PICTURE_NAME_CHANGED), also when
+    // the rename failed and the picture kept its name.
+    void RenamePicture(CPicture* pPicture, const std::string& newBaseName);
+
+    // Asks the installed IDirectoryChooser; true when m_strDirectory now holds a directory.
+    bool ChooseDirectory();
+    // One picture for every .jpg and .gif entry of m_strDirectory (any case), in the order the
+    // directory gives them; then the title becomes the directory.
+    void ScanDirectory();
+    // How the scan's pictures treat their thumbnails: Update (the default) brings them up to
+    // date during the scan; Defer leaves the files alone, for read-only uses.
+    void SetScanThumbnails(CPicture::Thumbnails thumbnails) { m_scanThumbnails = thumbnails; }
+    // Called after each picture of a scan: pictures done, pictures in all.
+    void SetScanProgress(std::function<void(int done, int total)> progress) {
+        m_scanProgress = std::move(progress);
+    }
+
+    // Catalogues the directory that holds the file, then takes the names and descriptions from
+    // it. False when the file could not be read (the user was told; the scanned pictures stay).
+    bool LoadCatalogue(const std::string& path);
+    // Writes the catalogue file in one step; 0 on success, else the errno of the failure.
+    int SaveCatalogue(const std::string& path);
+    // m_strDirectory + "/pictures.xml".
+    std::string GetCatalogueFilePath() const;
+
+    // Document Properties: OK takes the name and description and marks the catalogue modified.
+    void EditProperties();
+    // Image Information for one picture: OK marks modified, sets the description, and renames
+    // when the file name differs (letter case counts). Cancel changes nothing.
+    void EditPictureInfo(CPicture* pPicture);
+
+    bool OnNewDocument() override;
+    // Always succeeds: a catalogue file that cannot be read still gives the scanned pictures.
+    bool OnOpenDocument(const std::string& path) override;
+    // Writes pictures.xml in the catalogue directory whatever the path says. False when the file
+    // could not be written (the user was told; path, title and modified flag stay) or the user
+    // declined to replace a catalogue file this document did not come from.
+    bool DoSave(const std::string& path, bool replace = true) override;
+    void DeleteContents() override;
+
+private:
+    std::vector<std::unique_ptr<CPicture>> m_pictures;
+    CPicture::Thumbnails m_scanThumbnails = CPicture::Thumbnails::Update;
+    std::function<void(int, int)> m_scanProgress;
+    // Set once this document has opened or saved the catalogue file in its directory, so that
+    // only a save over someone else's file asks first.
+    bool m_bOwnsCatalogueFile = false;
+};

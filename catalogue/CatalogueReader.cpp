@@ -1,0 +1,170 @@
+#include "catalogue/CatalogueReader.h"
+
+#include "catalogue/CVelDoc.h"
+#include "catalogue/DebugLog.h"
+#include "framework/Prompt.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <pugixml.hpp>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr unsigned kParseOptions = pugi::parse_full | pugi::parse_ws_pcdata;
+
+// The file's bytes, or the errno of the failure.
+std::optional<std::string> ReadBytes(const std::string& path, int& code) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        code = errno;
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            code = errno;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return bytes;
+}
+
+std::string ReadFailureReason(int code) {
+    if (code == ENOENT)
+        return "File was not found";
+    return std::string("The file could not be read: ") + std::strerror(code);
+}
+
+// Where the parser stopped, as a person counts: lines and characters from 1.
+std::string Position(const std::string& bytes, std::ptrdiff_t offset) {
+    const auto end = static_cast<std::size_t>(
+        std::clamp<std::ptrdiff_t>(offset, 0, static_cast<std::ptrdiff_t>(bytes.size())));
+    int line = 1;
+    int column = 1;
+    for (std::size_t i = 0; i < end; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte == '\n') {
+            ++line;
+            column = 1;
+        } else if ((byte & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+void ReportLoadFailure(const std::string& path, const std::string& reason) {
+    const std::string message = "Failed to load DOM from " + path + ". " + reason + "\n";
+    ShowPrompt(message);
+    DebugLog("%s", message.c_str());
+}
+
+// Every element of the name below the root, at any depth, in document order.
+std::vector<pugi::xml_node> ElementsByTagName(pugi::xml_node root, const char* name) {
+    std::vector<pugi::xml_node> found;
+    for (pugi::xml_node node = root.first_child(); node;) {
+        if (node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0)
+            found.push_back(node);
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && node != root && !node.next_sibling())
+            node = node.parent();
+        if (!node || node == root)
+            break;
+        node = node.next_sibling();
+    }
+    return found;
+}
+
+// The value of the element's first child node: its text for ordinary content, a comment's or an
+// instruction's text when one comes first, empty when the first child is an element or there is
+// none.
+std::string ChildValue(pugi::xml_node element) {
+    const pugi::xml_node first = element.first_child();
+    return first ? first.value() : "";
+}
+
+void ReadDocumentElement(pugi::xml_node element, CVelDoc& document) {
+    for (pugi::xml_node child : element.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        const std::string name = child.name();
+        if (name == "Name")
+            document.m_strName = ChildValue(child);
+        else if (name == "Description")
+            document.m_strDescription = ChildValue(child);
+    }
+}
+
+// Descriptions come back with CR LF line breaks, as the dialogs made them.
+std::string WithCrLf(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+void ReadPictureElement(pugi::xml_node element, CVelDoc& document) {
+    std::string fileName;
+    std::string description;
+    for (pugi::xml_node child : element.children()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        const std::string name = child.name();
+        if (name == "FileName")
+            fileName = ChildValue(child);
+        else if (name == "Description")
+            description = WithCrLf(ChildValue(child));
+    }
+    if (CPicture* picture = document.FindPicture(fileName))
+        picture->SetDescription(description);
+}
+
+} // namespace
+
+bool CatalogueReader::Read(const std::string& path, CVelDoc& document) {
+    int code = 0;
+    const std::optional<std::string> bytes = ReadBytes(path, code);
+    if (!bytes) {
+        LogCallFailed("read(path)", debuglog::kErrnoBase + static_cast<std::uint32_t>(code));
+        ReportLoadFailure(path, ReadFailureReason(code));
+        return false;
+    }
+    pugi::xml_document dom;
+    const pugi::xml_parse_result result =
+        dom.load_buffer(bytes->data(), bytes->size(), kParseOptions, pugi::encoding_auto);
+    if (!result) {
+        ReportLoadFailure(path, std::string(result.description()) + " (" +
+                                    Position(*bytes, result.offset) + ")");
+        return false;
+    }
+    const pugi::xml_node root = dom.document_element();
+    if (!root) {
+        DebugLog("%s %s\n", "Couldn't get root.", result.description());
+        return true;
+    }
+    for (pugi::xml_node element : ElementsByTagName(root, "Document"))
+        ReadDocumentElement(element, document);
+    for (pugi::xml_node element : ElementsByTagName(root, "Picture"))
+        ReadPictureElement(element, document);
+    return true;
+}

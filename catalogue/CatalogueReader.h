@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+class CVelDoc;
+
+// Reads a catalogue file into a document whose pictures the scan has already made: the
+// catalogue's name and description from every "Document" element, and the description of each
+// "Picture" element whose "FileName" names one of the pictures. The file never adds or removes
+// pictures. Comments, instructions and whitespace are kept while reading, so an element's value
+// is the value of its first child node, whatever kind that is.
+class CatalogueReader {
+public:
+    // False when the file could not be read or parsed; the user has then been told
+    // "Failed to load DOM from <path>. <reason>" and the document is unchanged.
+    static bool Read(const std::string& path, CVelDoc& document);
+};
