@@ -1,0 +1,79 @@
+#pragma once
+
+// Vel's command and resource identifiers. The menus, accelerators, toolbars, string table and
+// the views all name commands by these numbers, so they never change.
+
+// Resource sets and dialogs.
+constexpr int IDD_ABOUTBOX = 100;
+constexpr int IDP_SOCKETS_INIT_FAILED = 104;
+constexpr int IDR_MAINFRAME = 128;
+constexpr int IDR_VELTYPE = 129;
+constexpr int IDR_IMAGETYPE = 131;
+constexpr int IDD_IMAGE_INFO = 132;
+constexpr int IDD_DOC_PROPERTIES = 134;
+constexpr int IDR_IMAGEBAR = 135;
+
+// Dialog controls.
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDC_HOME_PAGE = 1016;
+
+// Vel's own commands.
+constexpr int ID_VIEW_ICON = 32771;
+constexpr int ID_VIEW_REPORT = 32774;
+constexpr int ID_IMAGE_DELETE = 32775;
+constexpr int ID_IMAGE_ROTATE90 = 32776;
+constexpr int ID_IMAGE_ROTATE180 = 32778;
+constexpr int ID_IMAGE_ROTATE270 = 32779;
+constexpr int ID_IMAGE_FLIPX = 32780;
+constexpr int ID_IMAGE_FLIPY = 32781;
+constexpr int ID_OPEN_EXPLORER = 32782;
+constexpr int ID_EDIT_PROPERTIES = 32783;
+constexpr int ID_IMAGE_OPEN = 32784;
+constexpr int ID_WINDOW_CLOSE_IMAGES = 32785;
+constexpr int ID_WINDOW_NEXT_IMAGE = 32786;
+constexpr int ID_WINDOW_PREV_IMAGE = 32787;
+constexpr int ID_WINDOW_ARRANGE_IMAGES = 32800;
+
+// The standard commands of the document/view shell.
+constexpr int ID_FILE_NEW = 57600;
+constexpr int ID_FILE_OPEN = 57601;
+constexpr int ID_FILE_CLOSE = 57602;
+constexpr int ID_FILE_SAVE = 57603;
+constexpr int ID_FILE_SAVE_AS = 57604;
+constexpr int ID_FILE_PRINT_SETUP = 57606;
+constexpr int ID_FILE_PRINT = 57607;
+constexpr int ID_FILE_PRINT_DIRECT = 57608;
+constexpr int ID_FILE_PRINT_PREVIEW = 57609;
+constexpr int ID_FILE_MRU_FILE1 = 57616;
+constexpr int ID_FILE_MRU_FILE2 = 57617;
+constexpr int ID_FILE_MRU_FILE3 = 57618;
+constexpr int ID_FILE_MRU_FILE4 = 57619;
+constexpr int ID_EDIT_COPY = 57634;
+constexpr int ID_EDIT_CUT = 57635;
+constexpr int ID_EDIT_PASTE = 57637;
+constexpr int ID_EDIT_UNDO = 57643;
+constexpr int ID_WINDOW_NEW = 57648;
+constexpr int ID_WINDOW_ARRANGE = 57649;
+constexpr int ID_WINDOW_CASCADE = 57650;
+constexpr int ID_WINDOW_TILE_HORZ = 57651;
+constexpr int ID_APP_ABOUT = 57664;
+constexpr int ID_APP_EXIT = 57665;
+constexpr int ID_NEXT_PANE = 57680;
+constexpr int ID_PREV_PANE = 57681;
+constexpr int ID_VIEW_TOOLBAR = 59392;
+constexpr int ID_VIEW_STATUS_BAR = 59393;
+constexpr int ID_VIEW_SMALLICON = 59408;
+constexpr int ID_VIEW_LIST = 59410;
+
+// Control bars and status-bar panes.
+constexpr int ID_SEPARATOR = 0;
+constexpr int AFX_IDW_TOOLBAR = 59392;
+constexpr int AFX_IDW_STATUS_BAR = 59393;
+constexpr int ID_INDICATOR_CAPS = 59137;
+constexpr int ID_INDICATOR_NUM = 59138;
+constexpr int ID_INDICATOR_SCRL = 59139;
+
+// Standard strings.
+constexpr int AFX_IDS_APP_TITLE = 57344;
+constexpr int AFX_IDS_IDLEMESSAGE = 57345;
