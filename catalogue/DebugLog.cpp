@@ -43,8 +43,13 @@ void DebugLog(const char* format, ...) {
     va_end(arguments);
     if (length < 0)
         return;
-    Write(std::string_view(
-        buffer, std::min<std::size_t>(static_cast<std::size_t>(length), debuglog::kMaxLine)));
+    if (static_cast<std::size_t>(length) <= debuglog::kMaxLine) {
+        Write(std::string_view(buffer, static_cast<std::size_t>(length)));
+        return;
+    }
+    // A cut line still ends its line, so the next one starts on its own.
+    buffer[debuglog::kMaxLine - 1] = '\n';
+    Write(std::string_view(buffer, debuglog::kMaxLine));
 }
 
 void LogCallFailed(std::string_view call, std::uint32_t code, std::source_location where) {

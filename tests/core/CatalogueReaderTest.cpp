@@ -1,0 +1,201 @@
+#include "CatalogueDoubles.h"
+#include "catalogue/CVelDoc.h"
+#include "support/Fixtures.h"
+#include "support/RecordingPrompt.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+// A directory of (empty, undecodable) picture files and a catalogue file beside them.
+struct Opened {
+    Opened(const std::vector<std::string>& pictures, const std::string& xml,
+           const char* fileName = "pictures.xml") {
+        for (const auto& name : pictures)
+            fixtures::WriteFile(dir.File(name), std::string("x"));
+        if (!xml.empty())
+            fixtures::WriteFile(dir.File(fileName), xml);
+        doc.SetScanThumbnails(CPicture::Thumbnails::Defer);
+        loaded = doc.LoadCatalogue(dir.File(fileName));
+    }
+    std::string Description(const std::string& baseName) const {
+        const CPicture* picture = doc.FindPicture(baseName);
+        return picture ? picture->GetDescription() : "(no picture)";
+    }
+    TempDir dir;
+    RecordingPrompt prompt;
+    LogCapture log;
+    CVelDoc doc;
+    bool loaded = false;
+};
+
+std::string Entry(const std::string& fileName, const std::string& description) {
+    return "<Picture><FileName>" + fileName + "</FileName><Description>" + description +
+           "</Description></Picture>";
+}
+
+TEST(CatalogueReader, ReadsWhatTheWriterWrote) {
+    TempDir dir;
+    RecordingPrompt prompt;
+    fixtures::WriteFile(dir.File("beach.JPG"), std::string("x"));
+    fixtures::WriteFile(dir.File("caf\xC3\xA9.gif"), std::string("x"));
+    {
+        CVelDoc doc;
+        doc.m_strDirectory = dir.Path();
+        doc.SetScanThumbnails(CPicture::Thumbnails::Defer);
+        doc.ScanDirectory();
+        doc.m_strName = "Tom & Jerry <3>";
+        doc.m_strDescription = "two\r\nlines";
+        doc.FindPicture("beach")->SetDescription("a\r\nb & <c> \xE2\x82\xAC");
+        doc.FindPicture("caf\xC3\xA9")->SetDescription("\xC3\xA9t\xC3\xA9");
+        ASSERT_EQ(doc.SaveCatalogue(dir.File("pictures.xml")), 0);
+    }
+    CVelDoc doc;
+    doc.SetScanThumbnails(CPicture::Thumbnails::Defer);
+    EXPECT_TRUE(doc.OnOpenDocument(dir.File("pictures.xml")));
+    EXPECT_EQ(doc.m_strName, "Tom & Jerry <3>");
+    // The catalogue's own description keeps the bare line feed the XML reader delivers.
+    EXPECT_EQ(doc.m_strDescription, "two\nlines");
+    EXPECT_EQ(doc.FindPicture("beach")->GetDescription(), "a\r\nb & <c> \xE2\x82\xAC");
+    EXPECT_EQ(doc.FindPicture("caf\xC3\xA9")->GetDescription(), "\xC3\xA9t\xC3\xA9");
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_TRUE(prompt.GetShown().empty());
+}
+
+TEST(CatalogueReader, EdgeCasesOfPictureEntries) {
+    const struct {
+        const char* what;
+        std::vector<std::string> pictures;
+        std::string body;
+        std::string baseName;
+        std::string expected;
+    } cases[] = {
+        {"other case of the file name is ignored", {"img.jpg"}, Entry("IMG", "no"), "img", ""},
+        {"missing FileName matches a .jpg picture",
+         {".jpg"},
+         "<Picture><Description>dot</Description></Picture>",
+         "",
+         "dot"},
+        {"missing FileName without such a picture",
+         {"a.jpg"},
+         "<Picture><Description>x</Description></Picture>",
+         "a",
+         ""},
+        {"second entry wins", {"a.jpg"}, Entry("a", "first") + Entry("a", "second"), "a", "second"},
+        {"Description before FileName",
+         {"a.jpg"},
+         "<Picture><Description>early</Description><FileName>a</FileName></Picture>",
+         "a",
+         "early"},
+        {"nested Picture is read",
+         {"a.jpg"},
+         "<Album><Year>" + Entry("a", "deep") + "</Year></Album>",
+         "a",
+         "deep"},
+        {"line feed comes back as CR LF", {"a.jpg"}, Entry("a", "one\ntwo"), "a", "one\r\ntwo"},
+        {"CR LF in the file comes back as CR LF",
+         {"a.jpg"},
+         Entry("a", "one\r\ntwo"),
+         "a",
+         "one\r\ntwo"},
+        {"character reference CR gives CR CR LF",
+         {"a.jpg"},
+         Entry("a", "one&#13;\ntwo"),
+         "a",
+         "one\r\r\ntwo"},
+        {"lower-case filename element is not recognised",
+         {"a.jpg"},
+         "<Picture><filename>a</filename><Description>x</Description></Picture>",
+         "a",
+         ""},
+        {"comment first gives its text",
+         {"a.jpg"},
+         "<Picture><FileName>a</FileName><Description><!--note-->text</Description></Picture>",
+         "a",
+         "note"},
+        {"element first gives the empty value",
+         {"a.jpg"},
+         "<Picture><FileName>a</FileName><Description><b>bold</b> text</Description></Picture>",
+         "a",
+         ""},
+        {"whitespace first is the value",
+         {"a.jpg"},
+         "<Picture><FileName>a</FileName><Description>  <!--x--></Description></Picture>",
+         "a",
+         "  "},
+        {"entry for a file that is gone", {"a.jpg"}, Entry("gone", "x"), "a", ""},
+        {"picture the file does not mention", {"a.jpg", "b.jpg"}, Entry("a", "x"), "b", ""},
+    };
+    for (const auto& c : cases) {
+        Opened opened(c.pictures, "<?xml version='1.0'?><Pictures>" + c.body + "</Pictures>");
+        EXPECT_TRUE(opened.loaded) << c.what;
+        EXPECT_EQ(opened.Description(c.baseName), c.expected) << c.what;
+        EXPECT_TRUE(opened.prompt.GetShown().empty()) << c.what;
+    }
+}
+
+TEST(CatalogueReader, DocumentElementsAnywhereAndDirectoryIgnored) {
+    Opened opened({"a.jpg"}, "<Root><Document><Directory>/elsewhere</Directory><Name>N1</Name>"
+                             "<Description>one\ntwo</Description><Other>x</Other></Document>"
+                             "<Deeper><Document><Name>N2</Name></Document></Deeper></Root>");
+    EXPECT_EQ(opened.doc.m_strName, "N2");
+    EXPECT_EQ(opened.doc.m_strDescription, "one\ntwo");
+    EXPECT_EQ(opened.doc.m_strDirectory, opened.dir.Path());
+}
+
+TEST(CatalogueReader, WellFormedFileWithoutCatalogueElementsReadsNothing) {
+    Opened opened({"a.jpg"}, "<?xml-stylesheet type='text/xsl' href='x'?><html><p>hi</p></html>");
+    EXPECT_TRUE(opened.loaded);
+    EXPECT_TRUE(opened.prompt.GetShown().empty());
+    EXPECT_TRUE(opened.doc.m_strName.empty());
+    EXPECT_EQ(opened.doc.GetPictureCount(), 1);
+}
+
+TEST(CatalogueReader, CatalogueFileNamedAnythingCataloguesItsOwnDirectory) {
+    Opened opened({"a.jpg", "b.gif"}, Entry("a", "x"), "album.xml");
+    EXPECT_EQ(opened.doc.m_strDirectory, opened.dir.Path());
+    EXPECT_EQ(opened.doc.GetTitle(), opened.dir.Path());
+    EXPECT_EQ(opened.doc.GetPictureCount(), 2);
+}
+
+TEST(CatalogueReader, UnreadableFilesAreReportedAndTheCatalogueStillOpens) {
+    const struct {
+        const char* what;
+        std::string xml; // empty: no file at all
+        bool makeDirectory;
+        std::string reason;
+    } cases[] = {
+        {"missing", "", false, "File was not found"},
+        {"a directory", "", true, "The file could not be read: Is a directory"},
+        {"empty", " ", false, "No document element found (line 1, column 1)"},
+        {"not XML", "just text", false, "No document element found (line 1, column 10)"},
+        {"cut short", "<Pictures>\n\t<Document>\n\t\t<Name>Sum", false,
+         "Start-end tags mismatch (line 3, column 11)"},
+        {"mismatched tags", "<Pictures>\n<Picture></Pictur>\n</Pictures>", false,
+         "Start-end tags mismatch (line 2, column 12)"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        RecordingPrompt prompt;
+        LogCapture log;
+        fixtures::WriteFile(dir.File("a.jpg"), std::string("x"));
+        const std::string path = dir.File("pictures.xml");
+        if (c.makeDirectory)
+            ::mkdir(path.c_str(), 0777);
+        else if (!c.xml.empty())
+            fixtures::WriteFile(path, c.xml == " " ? std::string() : c.xml);
+        CVelDoc doc;
+        doc.SetScanThumbnails(CPicture::Thumbnails::Defer);
+        EXPECT_TRUE(doc.OnOpenDocument(path)) << c.what;
+        EXPECT_EQ(doc.GetPictureCount(), 1) << c.what;
+        EXPECT_EQ(doc.GetPicture(0)->GetDescription(), "") << c.what;
+        const std::string message = "Failed to load DOM from " + path + ". " + c.reason + "\n";
+        EXPECT_EQ(prompt.Texts(), std::vector<std::string>{message}) << c.what;
+        EXPECT_NE(log.Text().find(message), std::string::npos) << c.what << "\n" << log.Text();
+        EXPECT_FALSE(doc.IsModified());
+    }
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+#include "catalogue/DirectoryScan.h"
+#include "catalogue/CVelDoc.h"
+#include "support/Fixtures.h"
+#include "support/RecordingPrompt.h"
+#include "support/TempDir.h"
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <set>
+#include <sys/stat.h>
+
+namespace {
+
+TEST(DirectoryScan, NameTest) {
+    const struct {
+        const char* name;
+        bool picture;
+    } cases[] = {
+        {"Beach.JPG", true}, {"anim.Gif", true},  {"a.jpg", true},         {".jpg", true},
+        {".GIF", true},      {"x.jpeg", false},   {"notes.txt", false},    {"jpg", false},
+        {"gif", false},      {"THUMB100", false}, {"pictures.xml", false}, {"x.jpg.bak", false},
+        {"x.png", false},    {".", false},        {"..", false},           {"x_jpg", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(DirectoryScan::IsPictureName(c.name), c.picture) << c.name;
+}
+
+TEST(DirectoryScan, FindsExactlyThePictureEntriesDirectoriesIncluded) {
+    TempDir dir;
+    RecordingPrompt prompt;
+    for (const char* name :
+         {"Beach.JPG", "anim.Gif", "x.jpeg", "notes.txt", "pictures.xml", ".jpg", "jpg"})
+        fixtures::WriteFile(dir.File(name), std::string("x"));
+    ::mkdir(dir.File("THUMB100").c_str(), 0777);
+    ::mkdir(dir.File("trip.jpg").c_str(), 0777);
+    fixtures::WriteFile(dir.File("THUMB100/inner.jpg"), std::string("x"));
+
+    CVelDoc doc;
+    doc.m_strDirectory = dir.Path() + "/";
+    doc.SetScanThumbnails(CPicture::Thumbnails::Defer);
+    doc.ScanDirectory();
+    EXPECT_EQ(doc.m_strDirectory, dir.Path());
+    EXPECT_EQ(doc.GetTitle(), dir.Path());
+    std::set<std::string> found;
+    for (int i = 0; i < doc.GetPictureCount(); ++i)
+        found.insert(doc.GetPicture(i)->GetImageName());
+    EXPECT_EQ(found, (std::set<std::string>{"Beach.JPG", "anim.Gif", ".jpg", "trip.jpg"}));
+    EXPECT_EQ(doc.FindPicture("")->GetFullPath(), dir.File(".jpg"));
+}
+
+TEST(DirectoryScan, KeepsTheDirectoryOrder) {
+    TempDir dir;
+    for (int i = 0; i < 40; ++i)
+        fixtures::WriteFile(dir.File("p" + std::to_string(i) + ".jpg"), std::string("x"));
+    std::vector<std::string> listed;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        if (DirectoryScan::IsPictureName(entry.path().filename().string()))
+            listed.push_back(entry.path().string());
+    }
+    EXPECT_EQ(DirectoryScan::FindPictureFiles(dir.Path()), listed);
+}
+
+TEST(DirectoryScan, RootStaysRootWithoutDoubledSlashes) {
+    EXPECT_EQ(DirectoryScan::TrimDirectory("/"), "/");
+    EXPECT_EQ(DirectoryScan::TrimDirectory("/photos/"), "/photos");
+    EXPECT_EQ(DirectoryScan::TrimDirectory("/photos//"), "/photos");
+    EXPECT_EQ(DirectoryScan::TrimDirectory(""), "");
+    EXPECT_EQ(DirectoryScan::JoinPath("/", "a.jpg"), "/a.jpg");
+    EXPECT_EQ(DirectoryScan::JoinPath("/photos", "a.jpg"), "/photos/a.jpg");
+
+    for (const std::string& path : DirectoryScan::FindPictureFiles("/")) {
+        EXPECT_EQ(path.rfind("//", 0), std::string::npos) << path;
+        EXPECT_EQ(path.find('/', 1), std::string::npos) << path;
+    }
+    CVelDoc doc;
+    doc.m_strDirectory = "/";
+    doc.SetScanThumbnails(CPicture::Thumbnails::Defer);
+    doc.ScanDirectory();
+    EXPECT_EQ(doc.m_strDirectory, "/");
+    EXPECT_EQ(doc.GetTitle(), "/");
+    EXPECT_EQ(doc.GetCatalogueFilePath(), "/pictures.xml");
+}
+
+TEST(DirectoryScan, DirectoryLongerThanTheOldLimitIsScanned) {
+    TempDir dir;
+    std::string path = dir.Path();
+    while (path.size() < 600)
+        path += "/" + std::string(100, 'd');
+    std::filesystem::create_directories(path);
+    fixtures::WriteFile(path + "/deep.jpg", std::string("x"));
+    ASSERT_GT(path.size(), 260u);
+    EXPECT_EQ(DirectoryScan::FindPictureFiles(path), std::vector<std::string>{path + "/deep.jpg"});
+}
+
+TEST(DirectoryScan, UnreadableOrEmptyDirectoryGivesAnEmptyCatalogueTitledWithIt) {
+    TempDir dir;
+    for (const std::string& directory : {dir.Path(), dir.File("missing")}) {
+        CVelDoc doc;
+        doc.m_strDirectory = directory;
+        doc.ScanDirectory();
+        EXPECT_EQ(doc.GetPictureCount(), 0);
+        EXPECT_EQ(doc.GetTitle(), directory);
+    }
+}
+
+TEST(DirectoryScan, ProgressCountsEveryPicture) {
+    TempDir dir;
+    RecordingPrompt prompt;
+    for (const char* name : {"a.jpg", "b.gif", "c.txt"})
+        fixtures::WriteFile(dir.File(name), std::string("x"));
+    CVelDoc doc;
+    doc.m_strDirectory = dir.Path();
+    doc.SetScanThumbnails(CPicture::Thumbnails::Defer);
+    std::vector<std::pair<int, int>> progress;
+    doc.SetScanProgress([&](int done, int total) { progress.emplace_back(done, total); });
+    doc.ScanDirectory();
+    EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{1, 2}, {2, 2}}));
+}
+
+} // namespace
