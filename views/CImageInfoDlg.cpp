@@ -1,0 +1,122 @@
+#include "views/CImageInfoDlg.h"
+
+#include "views/QtText.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+CImageInfoDlg::CImageInfoDlg(QWidget* parent)
+    : QDialog(parent), m_pOk(new QPushButton(tr("OK"), this)),
+      m_pCancel(new QPushButton(tr("Cancel"), this)), m_pFileName(new QLineEdit(this)),
+      m_pDescription(new QPlainTextEdit(this)), m_pSizes() {
+    setWindowTitle(tr("Image Information"));
+    setObjectName("ImageInfoDialog");
+    m_pOk->setObjectName("ok");
+    m_pCancel->setObjectName("cancel");
+    m_pFileName->setObjectName("fileName");
+    m_pDescription->setObjectName("description");
+
+    m_pOk->setDefault(true);
+    m_pOk->setAutoDefault(true);
+    m_pCancel->setAutoDefault(false);
+    m_pDescription->setTabChangesFocus(true);
+    m_pDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_pDescription->setMinimumSize(440, 120);
+    m_pFileName->installEventFilter(this);
+
+    auto* fileNameLabel = new QLabel(tr("Filename: "), this);
+    fileNameLabel->setBuddy(m_pFileName);
+    auto* descriptionLabel = new QLabel(tr("Description:"), this);
+    descriptionLabel->setBuddy(m_pDescription);
+
+    auto* fileNameRow = new QHBoxLayout;
+    fileNameRow->addWidget(fileNameLabel);
+    fileNameRow->addWidget(m_pFileName, 1);
+
+    auto* sizes = new QGridLayout;
+    sizes->addWidget(new QLabel(tr("Width:"), this), 1, 0);
+    sizes->addWidget(new QLabel(tr("Height:"), this), 2, 0);
+    const char* columns[] = {"Image", "Thumb100", "Thumb400"};
+    for (int column = 0; column < 3; ++column) {
+        sizes->addWidget(new QLabel(tr(columns[column]), this), 0, column + 1);
+        for (int row = 0; row < 2; ++row) {
+            m_pSizes[column][row] = new QLabel(this);
+            m_pSizes[column][row]->setObjectName(
+                QString("%1%2").arg(columns[column], row ? "Height" : "Width"));
+            sizes->addWidget(m_pSizes[column][row], row + 1, column + 1);
+        }
+    }
+    sizes->setHorizontalSpacing(16);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addLayout(sizes);
+    bottom->addStretch();
+    bottom->addWidget(m_pCancel, 0, Qt::AlignBottom);
+    bottom->addWidget(m_pOk, 0, Qt::AlignBottom);
+
+    auto* layout = new QGridLayout(this);
+    layout->addLayout(fileNameRow, 0, 0);
+    layout->addWidget(descriptionLabel, 1, 0);
+    layout->addWidget(m_pDescription, 2, 0);
+    layout->addLayout(bottom, 3, 0);
+
+    setTabOrder(m_pOk, m_pCancel);
+    setTabOrder(m_pCancel, m_pFileName);
+    setTabOrder(m_pFileName, m_pDescription);
+
+    connect(m_pOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_pCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QLabel* CImageInfoDlg::SizeLabel(int column, bool height) const {
+    return m_pSizes[column][height ? 1 : 0];
+}
+
+void CImageInfoDlg::LoadControls() {
+    m_pDescription->setPlainText(ToQString(m_strDescription));
+    m_pSizes[0][1]->setText(ToQString(m_strImageHeight));
+    m_pSizes[0][0]->setText(ToQString(m_strImageWidth));
+    m_pSizes[1][1]->setText(ToQString(m_strThumb100Height));
+    m_pSizes[1][0]->setText(ToQString(m_strThumb100Width));
+    m_pSizes[2][1]->setText(ToQString(m_strThumb400Height));
+    m_pSizes[2][0]->setText(ToQString(m_strThumb400Width));
+    m_pFileName->setText(ToQString(m_strFileName));
+}
+
+void CImageInfoDlg::StoreControls() {
+    m_strDescription = ToStdString(m_pDescription->toPlainText());
+    m_strFileName = ToStdString(m_pFileName->text());
+}
+
+void CImageInfoDlg::OnKillFocusFileName() {
+    const std::string fileNameBefore = m_strFileName;
+    StoreControls();
+    if (m_strFileName != fileNameBefore && m_strDescription.empty()) {
+        m_strDescription = m_strFileName;
+        m_pDescription->setPlainText(ToQString(m_strDescription));
+    }
+}
+
+void CImageInfoDlg::accept() {
+    // OK reached by the keyboard (Enter in the file-name field) never took the focus away.
+    if (m_pFileName->hasFocus())
+        OnKillFocusFileName();
+    StoreControls();
+    QDialog::accept();
+}
+
+bool CImageInfoDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pFileName && event->type() == QEvent::FocusOut)
+        OnKillFocusFileName();
+    return QDialog::eventFilter(watched, event);
+}
+
+void CImageInfoDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    m_pOk->setFocus();
+}

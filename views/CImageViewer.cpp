@@ -1,0 +1,277 @@
+#include "views/CImageViewer.h"
+
+#include "catalogue/CVelDoc.h"
+#include "framework/Prompt.h"
+#include "pictures/CPicture.h"
+#include "pictures/Image.h"
+#include "views/QtText.h"
+#include "views/Resource.h"
+
+#include <QContextMenuEvent>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPainter>
+
+namespace {
+
+QImage ToQImage(const RgbImage& pixels) {
+    const QImage view(pixels.pixels.data(), pixels.width, pixels.height, pixels.width * 3,
+                      QImage::Format_RGB888);
+    return view.copy();
+}
+
+} // namespace
+
+CImageViewer::CImageViewer(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Window);
+    setMinimumSize(1, 1);
+}
+
+CImageViewer::~CImageViewer() {
+    m_pPicture = nullptr;
+}
+
+CImageViewer::ImageRect CImageViewer::CalcImageRect(int imageWidth, int imageHeight,
+                                                    int clientWidth, int clientHeight) {
+    ImageRect rect;
+    // An undecodable picture reads 0 x 0, and 0 / 0 has no shape to keep.
+    if (imageWidth <= 0 || imageHeight <= 0)
+        return rect;
+    const double heightPerWidth = static_cast<double>(imageHeight) / imageWidth;
+    const double widthPerHeight = static_cast<double>(imageWidth) / imageHeight;
+    if (imageWidth > imageHeight) {
+        rect.width = clientWidth;
+        rect.height = static_cast<int>(heightPerWidth * clientWidth);
+        if (rect.height > clientHeight) {
+            rect.height = clientHeight;
+            rect.width = static_cast<int>(widthPerHeight * clientHeight);
+        }
+    } else {
+        rect.height = clientHeight;
+        rect.width = static_cast<int>(widthPerHeight * clientHeight);
+        if (rect.width > clientWidth) {
+            rect.width = clientWidth;
+            rect.height = static_cast<int>(heightPerWidth * clientWidth);
+        }
+    }
+    rect.y = static_cast<int>((clientHeight - rect.height) * 0.5);
+    rect.x = static_cast<int>((clientWidth - rect.width) * 0.5);
+    return rect;
+}
+
+CVelDoc* CImageViewer::GetVelDoc() const {
+    return dynamic_cast<CVelDoc*>(GetDocument());
+}
+
+Image* CImageViewer::GetImage() {
+    return m_pPicture ? m_pPicture->AcquireImage() : nullptr;
+}
+
+void CImageViewer::CalcImageRect() {
+    Image* image = GetImage();
+    const int imageWidth = image ? image->GetWidth() : 0;
+    const int imageHeight = image ? image->GetHeight() : 0;
+    m_imageRect = CalcImageRect(imageWidth, imageHeight, width(), height());
+}
+
+void CImageViewer::SetPicture(CPicture* pPicture) {
+    m_pPicture = pPicture;
+    ForgetPixels();
+    CalcImageRect();
+    if (m_imageRect.width > 0 && m_imageRect.height > 0) {
+        const int dw = m_imageRect.width - width();
+        const int dh = m_imageRect.height - height();
+        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            frame->resize(frame->width() + dw, frame->height() + dh);
+        else if (isWindow())
+            resize(m_imageRect.width, m_imageRect.height);
+    }
+    setWindowTitle(pPicture ? ToQString(pPicture->GetBaseName()) : QString());
+    const std::string description = pPicture ? pPicture->GetDescription() : std::string();
+    // Rich text would swallow "&", "<" and the like: the description is shown as typed.
+    setToolTip(description.empty() ? QString() : Qt::convertFromPlainText(ToQString(description)));
+    update();
+}
+
+void CImageViewer::ForgetPixels() {
+    m_decoded = QImage();
+    m_bDecodedFull = false;
+    m_scaled = QImage();
+}
+
+void CImageViewer::PrepareScaled() {
+    if (!m_pPicture || m_imageRect.width <= 0 || m_imageRect.height <= 0) {
+        m_scaled = QImage();
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    const QSize target(qMax(1, qRound(m_imageRect.width * ratio)),
+                       qMax(1, qRound(m_imageRect.height * ratio)));
+    if (!m_scaled.isNull() && m_scaled.size() == target)
+        return;
+    const bool covers = !m_decoded.isNull() && m_decoded.width() >= target.width() &&
+                        m_decoded.height() >= target.height();
+    if (!covers && !m_bDecodedFull) {
+        // Decode at the smallest scale that covers the window, and again only when it grows
+        // past that.
+        Image* image = GetImage();
+        const RgbImage* pixels = image ? image->GetPixels(target.width(), target.height()) : nullptr;
+        if (!pixels || pixels->IsEmpty()) {
+            m_scaled = QImage();
+            return;
+        }
+        m_decoded = ToQImage(*pixels);
+        m_bDecodedFull =
+            m_decoded.width() >= image->GetWidth() && m_decoded.height() >= image->GetHeight();
+    }
+    m_scaled = m_decoded.size() == target
+                   ? m_decoded
+                   : m_decoded.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    m_scaled.setDevicePixelRatio(ratio);
+}
+
+void CImageViewer::paintEvent(QPaintEvent*) {
+    PrepareScaled();
+    if (m_scaled.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawImage(QPoint(m_imageRect.x, m_imageRect.y), m_scaled);
+}
+
+void CImageViewer::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (m_pPicture)
+        CalcImageRect();
+}
+
+void CImageViewer::FillContextMenu(QMenu& menu) {
+    const auto add = [&](const char* text, int id) {
+        menu.addAction(tr(text), this, [this, id] { OnCommand(id); });
+    };
+    add("Rotate 90 Right", ID_IMAGE_ROTATE90);
+    add("Rotate 180 Right", ID_IMAGE_ROTATE180);
+    add("Rotate 270 Right", ID_IMAGE_ROTATE270);
+    menu.addSeparator();
+    add("Flip X", ID_IMAGE_FLIPX);
+    add("Flip Y", ID_IMAGE_FLIPY);
+    menu.addSeparator();
+    add("Delete", ID_IMAGE_DELETE);
+    menu.addSeparator();
+    menu.addAction(tr("Close"), this, &CImageViewer::CloseFrame);
+    for (QAction* action : menu.actions())
+        action->setEnabled(action->isSeparator() || m_pPicture || action->text() == tr("Close"));
+}
+
+void CImageViewer::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    FillContextMenu(menu);
+    menu.exec(event->globalPos());
+}
+
+void CImageViewer::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && m_pPicture) {
+        if (CVelDoc* doc = GetVelDoc())
+            doc->EditPictureInfo(m_pPicture);
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+void CImageViewer::Transform(void (CPicture::*transform)()) {
+    if (!m_pPicture)
+        return;
+    (m_pPicture->*transform)();
+    ForgetPixels();
+    CalcImageRect();
+    repaint();
+}
+
+void CImageViewer::OnImageDelete() {
+    if (!m_pPicture)
+        return;
+    if (ShowPrompt("Are you sure you want to permanently delete this image from your hard drive?",
+                   PromptButtons::OkCancel) != PromptAnswer::Ok)
+        return;
+    CPicture* picture = m_pPicture;
+    if (CVelDoc* doc = GetVelDoc())
+        doc->DeletePicture(picture, this);
+    m_pPicture = nullptr;
+    ForgetPixels();
+    CloseFrame();
+}
+
+void CImageViewer::OnEditProperties() {
+    if (CVelDoc* doc = GetVelDoc())
+        doc->EditProperties();
+}
+
+void CImageViewer::CloseFrame() {
+    if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        frame->close();
+    else
+        close();
+}
+
+void CImageViewer::OnUpdate(CView* pSender, int hint, CObject* pHint) {
+    if (pSender == this)
+        return;
+    if (hint == HINT_PICTURE_DELETED) {
+        const auto* deleted = dynamic_cast<CPictureHint*>(pHint);
+        if (deleted && m_pPicture && deleted->m_pPicture == m_pPicture) {
+            m_pPicture = nullptr;
+            ForgetPixels();
+            CloseFrame();
+        }
+    } else if (hint == HINT_PICTURE_NAME_CHANGED) {
+        if (m_pPicture)
+            setWindowTitle(ToQString(m_pPicture->GetBaseName()));
+    }
+}
+
+bool CImageViewer::QueryCommand(int id, bool& enabled, bool& checked) const {
+    checked = false;
+    switch (id) {
+    case ID_IMAGE_DELETE:
+    case ID_IMAGE_ROTATE90:
+    case ID_IMAGE_ROTATE180:
+    case ID_IMAGE_ROTATE270:
+    case ID_IMAGE_FLIPX:
+    case ID_IMAGE_FLIPY:
+        enabled = m_pPicture != nullptr;
+        return true;
+    case ID_EDIT_PROPERTIES:
+        enabled = GetVelDoc() != nullptr;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CImageViewer::OnCommand(int id) {
+    switch (id) {
+    case ID_IMAGE_DELETE:
+        OnImageDelete();
+        return true;
+    case ID_IMAGE_ROTATE90:
+        Transform(&CPicture::Rotate90);
+        return true;
+    case ID_IMAGE_ROTATE180:
+        Transform(&CPicture::Rotate180);
+        return true;
+    case ID_IMAGE_ROTATE270:
+        Transform(&CPicture::Rotate270);
+        return true;
+    case ID_IMAGE_FLIPX:
+        Transform(&CPicture::FlipX);
+        return true;
+    case ID_IMAGE_FLIPY:
+        Transform(&CPicture::FlipY);
+        return true;
+    case ID_EDIT_PROPERTIES:
+        OnEditProperties();
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "framework/CView.h"
+#include "views/ICommandTarget.h"
+
+#include <QImage>
+#include <QWidget>
+
+class CPicture;
+class CVelDoc;
+class Image;
+
+// One picture of a catalogue in an image window, scaled to fill the window with its aspect ratio
+// kept and centred the other way.
+class CImageViewer : public QWidget, public CView, public ICommandTarget {
+    Q_OBJECT
+public:
+    struct ImageRect {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        bool operator==(const ImageRect&) const = default;
+    };
+
+    explicit CImageViewer(QWidget* parent = nullptr);
+    ~CImageViewer() override;
+
+    // The destination rectangle of an imageWidth x imageHeight picture in a client area: it
+    // fills the client one way and is centred the other; ratios in double, every conversion
+    // truncating toward zero. A picture without a size (undecodable) gets an empty rectangle.
+    static ImageRect CalcImageRect(int imageWidth, int imageHeight, int clientWidth,
+                                   int clientHeight);
+
+    // Shows the picture, shrinks the frame around the fitted image and titles it.
+    void SetPicture(CPicture* pPicture);
+    CPicture* GetPicture() const { return m_pPicture; }
+    CVelDoc* GetVelDoc() const;
+    const ImageRect& GetImageRect() const { return m_imageRect; }
+    // The picture scaled for the present rectangle, as drawn (empty when nothing is drawn).
+    const QImage& GetScaledImage() const { return m_scaled; }
+    // The size of the decoded pixels the scaled image was made from.
+    QSize GetDecodedSize() const { return m_decoded.size(); }
+
+    void OnUpdate(CView* pSender, int hint, CObject* pHint) override;
+    bool QueryCommand(int id, bool& enabled, bool& checked) const override;
+    bool OnCommand(int id) override;
+
+    void OnImageDelete();
+    void OnEditProperties();
+    // The context menu of the viewer, as shown on a right click.
+    void FillContextMenu(class QMenu& menu);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    Image* GetImage();
+    void CalcImageRect();
+    void Transform(void (CPicture::*transform)());
+    void ForgetPixels();
+    void PrepareScaled();
+    void CloseFrame();
+
+    CPicture* m_pPicture = nullptr;
+    ImageRect m_imageRect;
+    // The decoded pixels, at the smallest decode that covered the window when they were read.
+    QImage m_decoded;
+    bool m_bDecodedFull = false;
+    // m_decoded scaled smoothly to m_imageRect's size, made once per size.
+    QImage m_scaled;
+};

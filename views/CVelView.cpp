@@ -1,0 +1,368 @@
+#include "views/CVelView.h"
+
+#include "catalogue/CVelDoc.h"
+#include "framework/Prompt.h"
+#include "views/ContactSheetPrinter.h"
+#include "views/IImageWindowHost.h"
+#include "views/PictureListModel.h"
+#include "views/QtText.h"
+#include "views/Resource.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QStackedWidget>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kImageColumnWidth = 40;
+constexpr int kFileColumnWidth = 60;
+constexpr int kDescriptionColumnWidth = 200;
+
+void SetUpItemView(QAbstractItemView& view) {
+    view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Label editing starts from a click on a selected item's label, or from F2.
+    view.setEditTriggers(QAbstractItemView::EditKeyPressed);
+    view.setDragEnabled(false);
+    view.setDragDropMode(QAbstractItemView::NoDragDrop);
+    view.setTextElideMode(Qt::ElideRight);
+}
+
+} // namespace
+
+CVelView::CVelView(QWidget* parent)
+    : QWidget(parent), m_pModel(new PictureListModel(this)),
+      m_pSelection(new QItemSelectionModel(m_pModel, this)), m_pStack(new QStackedWidget(this)),
+      m_pList(new QListView(m_pStack)), m_pTree(new QTreeView(m_pStack)) {
+    m_pList->setObjectName("pictureList");
+    m_pTree->setObjectName("pictureReport");
+    m_pList->setModel(m_pModel);
+    m_pList->setSelectionModel(m_pSelection);
+    m_pTree->setModel(m_pModel);
+    m_pTree->setSelectionModel(m_pSelection);
+    SetUpItemView(*m_pList);
+    SetUpItemView(*m_pTree);
+
+    m_pList->setViewMode(QListView::IconMode);
+    m_pList->setMovement(QListView::Static);
+    m_pList->setResizeMode(QListView::Adjust);
+    m_pList->setIconSize(QSize(PictureListModel::kCellSize, PictureListModel::kCellSize));
+    m_pList->setGridSize(QSize(PictureListModel::kCellSize + 20, PictureListModel::kCellSize + 40));
+    m_pList->setWordWrap(true);
+    // Every item has the same size: big catalogues lay out without measuring each one.
+    m_pList->setUniformItemSizes(true);
+    m_pList->setLayoutMode(QListView::Batched);
+
+    m_pTree->setRootIsDecorated(false);
+    m_pTree->setItemsExpandable(false);
+    m_pTree->setUniformRowHeights(true);
+    m_pTree->setAllColumnsShowFocus(true);
+    m_pTree->header()->setStretchLastSection(false);
+    m_pTree->header()->setSectionsMovable(false);
+    m_pTree->header()->resizeSection(PictureListModel::ImageColumn, kImageColumnWidth);
+    m_pTree->header()->resizeSection(PictureListModel::FileColumn, kFileColumnWidth);
+    m_pTree->header()->resizeSection(PictureListModel::DescriptionColumn,
+                                     kDescriptionColumnWidth);
+
+    m_pList->viewport()->installEventFilter(this);
+    m_pTree->viewport()->installEventFilter(this);
+
+    m_pStack->addWidget(m_pList);
+    m_pStack->addWidget(m_pTree);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pStack);
+    setFocusProxy(m_pList);
+}
+
+CVelView::~CVelView() = default;
+
+CVelDoc* CVelView::GetVelDoc() const {
+    return dynamic_cast<CVelDoc*>(GetDocument());
+}
+
+void CVelView::OnInitialUpdate() {
+    CView::OnInitialUpdate();
+    CVelDoc* doc = GetVelDoc();
+    m_pModel->SetDocument(doc);
+    m_pTree->header()->resizeSection(PictureListModel::ImageColumn, kImageColumnWidth);
+    m_pTree->header()->resizeSection(PictureListModel::FileColumn, kFileColumnWidth);
+    m_pTree->header()->resizeSection(PictureListModel::DescriptionColumn,
+                                     kDescriptionColumnWidth);
+    setWindowTitle(doc ? ToQString(doc->m_strDirectory) : QString());
+}
+
+void CVelView::OnUpdate(CView* pSender, int hint, CObject* pHint) {
+    if (pSender == this)
+        return;
+    if (hint == HINT_PICTURE_DELETED) {
+        if (const auto* deleted = dynamic_cast<CPictureHint*>(pHint))
+            m_pModel->RemoveSlot(deleted->m_nIndex);
+    } else if (hint == HINT_PICTURE_NAME_CHANGED) {
+        m_pModel->Resort();
+    }
+}
+
+QAbstractItemView* CVelView::GetItemView() const {
+    if (m_viewType == ViewType::Report)
+        return m_pTree;
+    return m_pList;
+}
+
+void CVelView::SetViewType(ViewType type) {
+    if (type == m_viewType)
+        return;
+    const bool hadFocus = GetItemView()->hasFocus();
+    m_viewType = type;
+    m_pModel->SetShowThumbnails(type == ViewType::Icon);
+    switch (type) {
+    case ViewType::Icon:
+        m_pList->setViewMode(QListView::IconMode);
+        m_pList->setIconSize(QSize(PictureListModel::kCellSize, PictureListModel::kCellSize));
+        m_pList->setGridSize(
+            QSize(PictureListModel::kCellSize + 20, PictureListModel::kCellSize + 40));
+        m_pList->setWordWrap(true);
+        break;
+    case ViewType::SmallIcon:
+    case ViewType::List:
+        m_pList->setViewMode(QListView::ListMode);
+        m_pList->setGridSize(QSize());
+        m_pList->setIconSize(QSize());
+        m_pList->setWordWrap(false);
+        // Small icons run in rows from the left, the list in columns from the top.
+        m_pList->setFlow(type == ViewType::SmallIcon ? QListView::LeftToRight
+                                                     : QListView::TopToBottom);
+        m_pList->setWrapping(true);
+        m_pList->setResizeMode(QListView::Adjust);
+        break;
+    case ViewType::Report:
+        break;
+    }
+    m_pList->setMovement(QListView::Static);
+    m_pStack->setCurrentWidget(GetItemView());
+    setFocusProxy(GetItemView());
+    if (hadFocus)
+        GetItemView()->setFocus();
+}
+
+std::vector<CPicture*> CVelView::GetSelectedPictures() const {
+    QModelIndexList rows = m_pSelection->selectedRows(PictureListModel::ImageColumn);
+    std::ranges::sort(rows, [](const QModelIndex& a, const QModelIndex& b) {
+        return a.row() < b.row();
+    });
+    std::vector<CPicture*> pictures;
+    for (const QModelIndex& index : rows) {
+        if (CPicture* picture = m_pModel->PictureOfRow(index.row()))
+            pictures.push_back(picture);
+    }
+    return pictures;
+}
+
+void CVelView::ClearSelection() {
+    m_pSelection->clearSelection();
+}
+
+bool CVelView::IsOnLabel(QAbstractItemView& view, const QModelIndex& index,
+                         const QPoint& point) const {
+    if (&view == m_pTree)
+        return index.column() == PictureListModel::ImageColumn;
+    if (m_viewType != ViewType::Icon)
+        return true;
+    // In icon mode the label runs under the thumbnail's cell.
+    const QRect item = view.visualRect(index);
+    return point.y() >= item.top() + m_pList->iconSize().height();
+}
+
+void CVelView::OnLButtonDown(QAbstractItemView& view, const QPoint& point) {
+    const QModelIndex hit = view.indexAt(point);
+    if (!hit.isValid()) {
+        ClearSelection();
+        return;
+    }
+    const QModelIndex item = hit.siblingAtColumn(PictureListModel::ImageColumn);
+    if (!m_pSelection->isSelected(item)) {
+        // Added to the selection; the others stay selected and the focus item stays.
+        m_pSelection->select(item, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        return;
+    }
+    if (IsOnLabel(view, hit, point))
+        view.edit(item);
+}
+
+bool CVelView::eventFilter(QObject* watched, QEvent* event) {
+    QAbstractItemView* view = watched == m_pList->viewport()   ? m_pList
+                              : watched == m_pTree->viewport() ? static_cast<QAbstractItemView*>(m_pTree)
+                                                               : nullptr;
+    if (!view)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        // The list's own click selection, rubber band and dragging never start.
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            view->setFocus(Qt::MouseFocusReason);
+            OnLButtonDown(*view, mouse->position().toPoint());
+        }
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        return true;
+    case QEvent::MouseButtonDblClick:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            OpenSelectedImages();
+        return true;
+    case QEvent::MouseMove:
+        return static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton;
+    case QEvent::ContextMenu: {
+        auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+        QMenu menu(this);
+        FillContextMenu(menu);
+        menu.exec(menuEvent->globalPos());
+        return true;
+    }
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+void CVelView::FillContextMenu(QMenu& menu) {
+    menu.addAction(tr("Open"), this, [this] { OnCommand(ID_IMAGE_OPEN); });
+    menu.addSeparator();
+    menu.addAction(tr("Delete"), this, [this] { OnCommand(ID_IMAGE_DELETE); });
+}
+
+void CVelView::OnImageDelete() {
+    const QModelIndexList rows = m_pSelection->selectedRows(PictureListModel::ImageColumn);
+    if (rows.isEmpty()) {
+        ShowPrompt("Please select an image to delete.");
+        return;
+    }
+    if (rows.size() > 1) {
+        ShowPrompt("Please select only a single image to delete.");
+        return;
+    }
+    CVelDoc* doc = GetVelDoc();
+    CPicture* picture = m_pModel->PictureOfRow(rows.front().row());
+    if (doc && picture)
+        doc->DeletePicture(picture, nullptr);
+}
+
+void CVelView::OpenSelectedImages() {
+    CVelDoc* doc = GetVelDoc();
+    const std::vector<CPicture*> pictures = GetSelectedPictures();
+    if (doc && m_pHost && !pictures.empty())
+        m_pHost->OpenImageWindows(*doc, pictures);
+}
+
+void CVelView::OnEditProperties() {
+    if (CVelDoc* doc = GetVelDoc())
+        doc->EditProperties();
+}
+
+void CVelView::OnFilePrint() {
+    CVelDoc* doc = GetVelDoc();
+    if (!doc)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(ToQString(doc->GetTitle()));
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        ContactSheetPrinter::Print(*doc, printer);
+}
+
+void CVelView::OnFilePrintDirect() {
+    CVelDoc* doc = GetVelDoc();
+    if (!doc)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(ToQString(doc->GetTitle()));
+    ContactSheetPrinter::Print(*doc, printer);
+}
+
+void CVelView::OnFilePrintPreview() {
+    CVelDoc* doc = GetVelDoc();
+    if (!doc)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(ToQString(doc->GetTitle()));
+    QPrintPreviewDialog preview(&printer, this);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [doc](QPrinter* target) { ContactSheetPrinter::Print(*doc, *target); });
+    preview.exec();
+}
+
+bool CVelView::QueryCommand(int id, bool& enabled, bool& checked) const {
+    enabled = true;
+    checked = false;
+    switch (id) {
+    case ID_VIEW_ICON:
+        checked = m_viewType == ViewType::Icon;
+        return true;
+    case ID_VIEW_SMALLICON:
+        checked = m_viewType == ViewType::SmallIcon;
+        return true;
+    case ID_VIEW_LIST:
+        checked = m_viewType == ViewType::List;
+        return true;
+    case ID_VIEW_REPORT:
+        checked = m_viewType == ViewType::Report;
+        return true;
+    case ID_IMAGE_OPEN:
+    case ID_IMAGE_DELETE:
+    case ID_EDIT_PROPERTIES:
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_DIRECT:
+    case ID_FILE_PRINT_PREVIEW:
+        enabled = GetVelDoc() != nullptr;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CVelView::OnCommand(int id) {
+    switch (id) {
+    case ID_VIEW_ICON:
+        SetViewType(ViewType::Icon);
+        return true;
+    case ID_VIEW_SMALLICON:
+        SetViewType(ViewType::SmallIcon);
+        return true;
+    case ID_VIEW_LIST:
+        SetViewType(ViewType::List);
+        return true;
+    case ID_VIEW_REPORT:
+        SetViewType(ViewType::Report);
+        return true;
+    case ID_IMAGE_OPEN:
+        OpenSelectedImages();
+        return true;
+    case ID_IMAGE_DELETE:
+        OnImageDelete();
+        return true;
+    case ID_EDIT_PROPERTIES:
+        OnEditProperties();
+        return true;
+    case ID_FILE_PRINT:
+        OnFilePrint();
+        return true;
+    case ID_FILE_PRINT_DIRECT:
+        OnFilePrintDirect();
+        return true;
+    case ID_FILE_PRINT_PREVIEW:
+        OnFilePrintPreview();
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "framework/CView.h"
+#include "views/ICommandTarget.h"
+
+#include <QWidget>
+
+#include <vector>
+
+class CPicture;
+class CVelDoc;
+class IImageWindowHost;
+class PictureListModel;
+class QAbstractItemView;
+class QItemSelectionModel;
+class QListView;
+class QMenu;
+class QModelIndex;
+class QStackedWidget;
+class QTreeView;
+
+// The catalogue window's list of pictures: thumbnails labelled with their descriptions in four
+// modes, sorted by base name. A click adds an item to the selection and a click on empty space
+// clears it; a click on the label of a selected item edits the description in place.
+class CVelView : public QWidget, public CView, public ICommandTarget {
+    Q_OBJECT
+public:
+    enum class ViewType { Icon = 0, Report = 1, SmallIcon = 2, List = 3 };
+
+    explicit CVelView(QWidget* parent = nullptr);
+    ~CVelView() override;
+
+    void SetImageWindowHost(IImageWindowHost* pHost) { m_pHost = pHost; }
+    CVelDoc* GetVelDoc() const;
+
+    void OnInitialUpdate() override;
+    void OnUpdate(CView* pSender, int hint, CObject* pHint) override;
+    bool QueryCommand(int id, bool& enabled, bool& checked) const override;
+    bool OnCommand(int id) override;
+
+    void SetViewType(ViewType type);
+    ViewType GetViewType() const { return m_viewType; }
+    // The item view of the present mode: a list in the icon, small-icon and list modes, a tree
+    // with three columns in report mode. Both share one model and one selection.
+    QAbstractItemView* GetItemView() const;
+    PictureListModel* GetModel() const { return m_pModel; }
+    QItemSelectionModel* GetSelectionModel() const { return m_pSelection; }
+    // The selected pictures in list order.
+    std::vector<CPicture*> GetSelectedPictures() const;
+
+    void OnImageDelete();
+    void OpenSelectedImages();
+    void OnEditProperties();
+    void FillContextMenu(QMenu& menu);
+
+    void OnFilePrint();
+    void OnFilePrintDirect();
+    void OnFilePrintPreview();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void OnLButtonDown(QAbstractItemView& view, const QPoint& point);
+    bool IsOnLabel(QAbstractItemView& view, const QModelIndex& index, const QPoint& point) const;
+    void ClearSelection();
+
+    PictureListModel* m_pModel;
+    QItemSelectionModel* m_pSelection;
+    QStackedWidget* m_pStack;
+    QListView* m_pList;
+    QTreeView* m_pTree;
+    ViewType m_viewType = ViewType::Icon;
+    IImageWindowHost* m_pHost = nullptr;
+};

@@ -1,0 +1,109 @@
+#include "views/ContactSheetPrinter.h"
+
+#include "catalogue/CVelDoc.h"
+#include "pictures/CPicture.h"
+#include "views/ContactSheetLayout.h"
+#include "views/PictureListModel.h"
+#include "views/QtText.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPrinter>
+
+namespace {
+
+// Points per device pixel on the printer, so that the layout is the same on every resolution.
+double PointScale(const QPrinter& printer) {
+    return printer.resolution() / 72.0;
+}
+
+ContactSheetLayout LayoutFor(const QPrinter& printer) {
+    const double scale = PointScale(printer);
+    return ContactSheetLayout::ForPage(printer.width() / scale, printer.height() / scale);
+}
+
+// Fonts sized in layout units: the painter's scale turns them into points.
+QFont LayoutFont(int size, bool bold = false) {
+    QFont font;
+    font.setPixelSize(size);
+    font.setBold(bold);
+    return font;
+}
+
+void DrawHeader(QPainter& painter, const ContactSheetLayout& layout, const CVelDoc& document,
+                int page, int pageCount) {
+    const QRectF header = layout.HeaderRect();
+    const QString name = ToQString(document.m_strName.empty() ? document.m_strDirectory
+                                                              : document.m_strName);
+    painter.setFont(LayoutFont(16, true));
+    painter.drawText(QRectF(header.left(), header.top(), header.width(), 20),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
+    painter.setFont(LayoutFont(9));
+    painter.drawText(QRectF(header.left(), header.top() + 22, header.width() * 0.75, 14),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     ToQString(document.m_strDirectory));
+    painter.drawText(QRectF(header.left(), header.top() + 22, header.width(), 14),
+                     Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                     QObject::tr("Page %1 of %2").arg(page + 1).arg(pageCount));
+}
+
+void DrawCell(QPainter& painter, const ContactSheetLayout& layout, int indexOnPage,
+              const CPicture& picture) {
+    const QRectF box = layout.ThumbnailRect(indexOnPage);
+    const std::shared_ptr<const RgbImage> bitmap = picture.GetListBitmap();
+    if (bitmap && !bitmap->IsEmpty()) {
+        const QImage image(bitmap->pixels.data(), bitmap->width, bitmap->height,
+                           bitmap->width * 3, QImage::Format_RGB888);
+        QSizeF size = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatio);
+        const QRectF target(box.left() + (box.width() - size.width()) / 2, box.top(),
+                            size.width(), size.height());
+        painter.drawImage(target, image);
+    } else {
+        painter.setPen(QPen(Qt::lightGray, 0.5));
+        painter.drawRect(box);
+        painter.setPen(Qt::black);
+    }
+    const QRectF nameRect = layout.FileNameRect(indexOnPage);
+    painter.setFont(LayoutFont(9, true));
+    painter.drawText(nameRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+                     painter.fontMetrics().elidedText(ToQString(picture.GetImageName()),
+                                                      Qt::ElideMiddle,
+                                                      static_cast<int>(nameRect.width())));
+    painter.setFont(LayoutFont(8));
+    painter.save();
+    const QRectF descriptionRect = layout.DescriptionRect(indexOnPage);
+    painter.setClipRect(descriptionRect);
+    painter.drawText(descriptionRect, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                     ToQString(picture.GetDescription()));
+    painter.restore();
+}
+
+} // namespace
+
+int ContactSheetPrinter::PageCount(const CVelDoc& document, const QPrinter& printer) {
+    return LayoutFor(printer).PageCount(
+        static_cast<int>(PictureListModel::SortedSlots(document).size()));
+}
+
+bool ContactSheetPrinter::Print(const CVelDoc& document, QPrinter& printer) {
+    const std::vector<int> slots = PictureListModel::SortedSlots(document);
+    const ContactSheetLayout layout = LayoutFor(printer);
+    const int pageCount = layout.PageCount(static_cast<int>(slots.size()));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(PointScale(printer), PointScale(printer));
+    for (int page = 0; page < pageCount; ++page) {
+        if (page > 0)
+            printer.newPage();
+        DrawHeader(painter, layout, document, page, pageCount);
+        const std::size_t first = static_cast<std::size_t>(page) * layout.PerPage();
+        for (int cell = 0; cell < layout.PerPage() && first + cell < slots.size(); ++cell) {
+            if (const CPicture* picture = document.GetPicture(slots[first + cell]))
+                DrawCell(painter, layout, cell, *picture);
+        }
+    }
+    return painter.end();
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+class CVelDoc;
+class QPrinter;
+
+// Prints a catalogue as a contact sheet: its name, then its thumbnails in list order in a grid
+// with their file names and descriptions, on as many pages as they need.
+class ContactSheetPrinter {
+public:
+    // False when the printer could not be started.
+    static bool Print(const CVelDoc& document, QPrinter& printer);
+    // The pages Print makes for the document on the printer.
+    static int PageCount(const CVelDoc& document, const QPrinter& printer);
+};

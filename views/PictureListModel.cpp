@@ -1,0 +1,200 @@
+#include "views/PictureListModel.h"
+
+#include "catalogue/CVelDoc.h"
+#include "catalogue/PictureOrder.h"
+#include "pictures/CPicture.h"
+#include "views/QtText.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+PictureListModel::PictureListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+QString PictureListModel::LabelOf(const CPicture& picture) {
+    std::string label = picture.GetDescription();
+    std::erase(label, '\n');
+    std::erase(label, '\r');
+    return ToQString(label);
+}
+
+std::vector<int> PictureListModel::SortedSlots(const CVelDoc& document) {
+    std::vector<int> slots;
+    for (int slot = 0; slot < document.GetPictureCount(); ++slot) {
+        if (document.GetPicture(slot))
+            slots.push_back(slot);
+    }
+    std::stable_sort(slots.begin(), slots.end(), [&document](int left, int right) {
+        return PictureOrder::ComparePictures(document.GetPicture(left),
+                                             document.GetPicture(right)) < 0;
+    });
+    return slots;
+}
+
+QPixmap PictureListModel::MakeCell(const RgbImage* pListBitmap) {
+    QImage cell(kCellSize, kCellSize, QImage::Format_RGB888);
+    cell.fill(Qt::white);
+    if (pListBitmap && !pListBitmap->IsEmpty()) {
+        const QImage bitmap(pListBitmap->pixels.data(), pListBitmap->width, pListBitmap->height,
+                            pListBitmap->width * 3, QImage::Format_RGB888);
+        QPainter painter(&cell);
+        // Top left, and what lies beyond the cell is cut off.
+        painter.drawImage(QPoint(0, 0), bitmap);
+    }
+    return QPixmap::fromImage(cell);
+}
+
+void PictureListModel::SetDocument(CVelDoc* pDocument) {
+    beginResetModel();
+    m_pDocument = pDocument;
+    m_slots = pDocument ? SortedSlots(*pDocument) : std::vector<int>();
+    m_cells.assign(pDocument ? static_cast<std::size_t>(pDocument->GetPictureCount()) : 0, {});
+    endResetModel();
+}
+
+void PictureListModel::SetShowThumbnails(bool show) {
+    if (show == m_bShowThumbnails)
+        return;
+    m_bShowThumbnails = show;
+    if (!m_slots.empty())
+        emit dataChanged(index(0, ImageColumn), index(rowCount() - 1, ImageColumn),
+                         {Qt::DecorationRole});
+}
+
+int PictureListModel::RowOfSlot(int slot) const {
+    const auto it = std::ranges::find(m_slots, slot);
+    return it == m_slots.end() ? -1 : static_cast<int>(it - m_slots.begin());
+}
+
+CPicture* PictureListModel::PictureOfRow(int row) const {
+    if (!m_pDocument || row < 0 || row >= rowCount())
+        return nullptr;
+    const int slot = SlotOfRow(row);
+    return slot < m_pDocument->GetPictureCount() ? m_pDocument->GetPicture(slot) : nullptr;
+}
+
+void PictureListModel::RemoveSlot(int slot) {
+    const int row = RowOfSlot(slot);
+    if (row < 0)
+        return;
+    beginRemoveRows(QModelIndex(), row, row);
+    m_slots.erase(m_slots.begin() + row);
+    if (static_cast<std::size_t>(slot) < m_cells.size())
+        m_cells[static_cast<std::size_t>(slot)] = {};
+    endRemoveRows();
+}
+
+void PictureListModel::Resort() {
+    if (!m_pDocument)
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<int> beforeSlots;
+    beforeSlots.reserve(static_cast<std::size_t>(before.size()));
+    for (const QModelIndex& index : before)
+        beforeSlots.push_back(SlotOfRow(index.row()));
+    std::stable_sort(m_slots.begin(), m_slots.end(), [this](int left, int right) {
+        return PictureOrder::ComparePictures(m_pDocument->GetPicture(left),
+                                             m_pDocument->GetPicture(right)) < 0;
+    });
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i)
+        after.push_back(index(RowOfSlot(beforeSlots[static_cast<std::size_t>(i)]),
+                              before[i].column()));
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+int PictureListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_slots.size());
+}
+
+int PictureListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+const QPixmap& PictureListModel::ThumbnailOfSlot(int slot) const {
+    CachedCell& cell = m_cells[static_cast<std::size_t>(slot)];
+    const CPicture* picture = m_pDocument->GetPicture(slot);
+    std::shared_ptr<const RgbImage> bitmap = picture ? picture->GetListBitmap() : nullptr;
+    // A picture that made a new list bitmap (after a turn) gets a new cell.
+    if (!cell.made || cell.bitmap != bitmap) {
+        cell.pixmap = MakeCell(bitmap.get());
+        cell.bitmap = std::move(bitmap);
+        cell.made = true;
+    }
+    return cell.pixmap;
+}
+
+QVariant PictureListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const int slot = SlotOfRow(index.row());
+    if (role == SlotRole)
+        return slot;
+    const CPicture* picture = PictureOfRow(index.row());
+    if (!picture)
+        return {};
+    switch (index.column()) {
+    case ImageColumn:
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return LabelOf(*picture);
+        if (role == Qt::DecorationRole && m_bShowThumbnails)
+            return ThumbnailOfSlot(slot);
+        break;
+    case FileColumn:
+        if (role == Qt::DisplayRole)
+            return ToQString(picture->GetBaseName());
+        break;
+    case DescriptionColumn:
+        if (role == Qt::DisplayRole)
+            return ToQString(picture->GetDescription());
+        break;
+    default:
+        break;
+    }
+    return {};
+}
+
+bool PictureListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || index.column() != ImageColumn)
+        return false;
+    CPicture* picture = PictureOfRow(index.row());
+    if (!picture)
+        return false;
+    const QString text = value.toString();
+    // Confirming the label as it stood keeps the description's line breaks and changes nothing.
+    if (text == LabelOf(*picture))
+        return true;
+    picture->SetDescription(ToStdString(text));
+    // An edited label is a change to the catalogue: closing must offer to save it.
+    m_pDocument->SetModifiedFlag(true);
+    emit dataChanged(this->index(index.row(), ImageColumn),
+                     this->index(index.row(), DescriptionColumn));
+    return true;
+}
+
+Qt::ItemFlags PictureListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+    if (index.column() == ImageColumn)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+QVariant PictureListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case ImageColumn:
+        return tr("Image");
+    case FileColumn:
+        return tr("File");
+    case DescriptionColumn:
+        return tr("Description");
+    default:
+        return {};
+    }
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+// The core keeps text as UTF-8 std::string; Qt shows QString.
+inline QString ToQString(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+inline std::string ToStdString(const QString& text) {
+    return text.toStdString();
+}
