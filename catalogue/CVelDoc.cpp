@@ -146,6 +146,7 @@ void CVelDoc::EditPictureInfo(CPicture* pPicture) {
     ImageInfoFields fields;
     fields.description = pPicture->GetDescription();
     fields.fileName = pPicture->GetBaseName();
+    fields.pPicture = pPicture;
     if (!dialogs->ShowImageInformation(fields))
         return;
     SetModifiedFlag(true);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+class CPicture;
+
 // What the Image Information dialog shows and edits. The six sizes are shown as given (the
 // document leaves them empty).
 struct ImageInfoFields {
@@ -13,6 +15,8 @@ struct ImageInfoFields {
     std::string thumb100Height;
     std::string thumb400Width;
     std::string thumb400Height;
+    // The picture described, for a dialog that shows more of it (the GUI reads the sizes).
+    const CPicture* pPicture = nullptr;
 
     // The dialog's rule for the file-name field losing the focus: a picture without a
     // description takes its new file name as description.

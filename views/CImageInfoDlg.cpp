@@ -78,28 +78,27 @@ QLabel* CImageInfoDlg::SizeLabel(int column, bool height) const {
 }
 
 void CImageInfoDlg::LoadControls() {
-    m_pDescription->setPlainText(ToQString(m_strDescription));
-    m_pSizes[0][1]->setText(ToQString(m_strImageHeight));
-    m_pSizes[0][0]->setText(ToQString(m_strImageWidth));
-    m_pSizes[1][1]->setText(ToQString(m_strThumb100Height));
-    m_pSizes[1][0]->setText(ToQString(m_strThumb100Width));
-    m_pSizes[2][1]->setText(ToQString(m_strThumb400Height));
-    m_pSizes[2][0]->setText(ToQString(m_strThumb400Width));
-    m_pFileName->setText(ToQString(m_strFileName));
+    m_pDescription->setPlainText(ToQString(m_fields.description));
+    m_pSizes[0][1]->setText(ToQString(m_fields.imageHeight));
+    m_pSizes[0][0]->setText(ToQString(m_fields.imageWidth));
+    m_pSizes[1][1]->setText(ToQString(m_fields.thumb100Height));
+    m_pSizes[1][0]->setText(ToQString(m_fields.thumb100Width));
+    m_pSizes[2][1]->setText(ToQString(m_fields.thumb400Height));
+    m_pSizes[2][0]->setText(ToQString(m_fields.thumb400Width));
+    m_pFileName->setText(ToQString(m_fields.fileName));
 }
 
 void CImageInfoDlg::StoreControls() {
-    m_strDescription = ToStdString(m_pDescription->toPlainText());
-    m_strFileName = ToStdString(m_pFileName->text());
+    m_fields.description = ToStdString(m_pDescription->toPlainText());
+    m_fields.fileName = ToStdString(m_pFileName->text());
 }
 
 void CImageInfoDlg::OnKillFocusFileName() {
-    const std::string fileNameBefore = m_strFileName;
+    const std::string fileNameBefore = m_fields.fileName;
     StoreControls();
-    if (m_strFileName != fileNameBefore && m_strDescription.empty()) {
-        m_strDescription = m_strFileName;
-        m_pDescription->setPlainText(ToQString(m_strDescription));
-    }
+    m_fields.OnFileNameEdited(fileNameBefore);
+    if (m_fields.description != ToStdString(m_pDescription->toPlainText()))
+        m_pDescription->setPlainText(ToQString(m_fields.description));
 }
 
 void CImageInfoDlg::accept() {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QDialog>
+#include "catalogue/IPropertiesDialogs.h"
 
-#include <string>
+#include <QDialog>
 
 class QLabel;
 class QLineEdit;
@@ -16,14 +16,8 @@ class CImageInfoDlg : public QDialog {
 public:
     explicit CImageInfoDlg(QWidget* parent = nullptr);
 
-    std::string m_strDescription;
-    std::string m_strImageHeight;
-    std::string m_strImageWidth;
-    std::string m_strThumb100Height;
-    std::string m_strThumb100Width;
-    std::string m_strThumb400Height;
-    std::string m_strThumb400Width;
-    std::string m_strFileName;
+    // What the controls show; OK stores the description and the file name back.
+    ImageInfoFields m_fields;
 
     // Members to controls; the dialog opens with the focus on OK.
     void LoadControls();

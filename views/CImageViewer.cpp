@@ -11,6 +11,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
+#include <QTextDocument>
 
 namespace {
 
@@ -117,7 +118,8 @@ void CImageViewer::PrepareScaled() {
         // Decode at the smallest scale that covers the window, and again only when it grows
         // past that.
         Image* image = GetImage();
-        const RgbImage* pixels = image ? image->GetPixels(target.width(), target.height()) : nullptr;
+        const RgbImage* pixels =
+            image ? image->GetPixels(target.width(), target.height()) : nullptr;
         if (!pixels || pixels->IsEmpty()) {
             m_scaled = QImage();
             return;

@@ -71,8 +71,7 @@ CVelView::CVelView(QWidget* parent)
     m_pTree->header()->setSectionsMovable(false);
     m_pTree->header()->resizeSection(PictureListModel::ImageColumn, kImageColumnWidth);
     m_pTree->header()->resizeSection(PictureListModel::FileColumn, kFileColumnWidth);
-    m_pTree->header()->resizeSection(PictureListModel::DescriptionColumn,
-                                     kDescriptionColumnWidth);
+    m_pTree->header()->resizeSection(PictureListModel::DescriptionColumn, kDescriptionColumnWidth);
 
     m_pList->viewport()->installEventFilter(this);
     m_pTree->viewport()->installEventFilter(this);
@@ -97,8 +96,7 @@ void CVelView::OnInitialUpdate() {
     m_pModel->SetDocument(doc);
     m_pTree->header()->resizeSection(PictureListModel::ImageColumn, kImageColumnWidth);
     m_pTree->header()->resizeSection(PictureListModel::FileColumn, kFileColumnWidth);
-    m_pTree->header()->resizeSection(PictureListModel::DescriptionColumn,
-                                     kDescriptionColumnWidth);
+    m_pTree->header()->resizeSection(PictureListModel::DescriptionColumn, kDescriptionColumnWidth);
     setWindowTitle(doc ? ToQString(doc->m_strDirectory) : QString());
 }
 
@@ -157,9 +155,8 @@ void CVelView::SetViewType(ViewType type) {
 
 std::vector<CPicture*> CVelView::GetSelectedPictures() const {
     QModelIndexList rows = m_pSelection->selectedRows(PictureListModel::ImageColumn);
-    std::ranges::sort(rows, [](const QModelIndex& a, const QModelIndex& b) {
-        return a.row() < b.row();
-    });
+    std::ranges::sort(rows,
+                      [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     std::vector<CPicture*> pictures;
     for (const QModelIndex& index : rows) {
         if (CPicture* picture = m_pModel->PictureOfRow(index.row()))
@@ -200,9 +197,10 @@ void CVelView::OnLButtonDown(QAbstractItemView& view, const QPoint& point) {
 }
 
 bool CVelView::eventFilter(QObject* watched, QEvent* event) {
-    QAbstractItemView* view = watched == m_pList->viewport()   ? m_pList
-                              : watched == m_pTree->viewport() ? static_cast<QAbstractItemView*>(m_pTree)
-                                                               : nullptr;
+    QAbstractItemView* view = watched == m_pList->viewport() ? m_pList
+                              : watched == m_pTree->viewport()
+                                  ? static_cast<QAbstractItemView*>(m_pTree)
+                                  : nullptr;
     if (!view)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {

@@ -33,8 +33,8 @@ QFont LayoutFont(int size, bool bold = false) {
 void DrawHeader(QPainter& painter, const ContactSheetLayout& layout, const CVelDoc& document,
                 int page, int pageCount) {
     const QRectF header = layout.HeaderRect();
-    const QString name = ToQString(document.m_strName.empty() ? document.m_strDirectory
-                                                              : document.m_strName);
+    const QString name =
+        ToQString(document.m_strName.empty() ? document.m_strDirectory : document.m_strName);
     painter.setFont(LayoutFont(16, true));
     painter.drawText(QRectF(header.left(), header.top(), header.width(), 20),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
@@ -52,11 +52,11 @@ void DrawCell(QPainter& painter, const ContactSheetLayout& layout, int indexOnPa
     const QRectF box = layout.ThumbnailRect(indexOnPage);
     const std::shared_ptr<const RgbImage> bitmap = picture.GetListBitmap();
     if (bitmap && !bitmap->IsEmpty()) {
-        const QImage image(bitmap->pixels.data(), bitmap->width, bitmap->height,
-                           bitmap->width * 3, QImage::Format_RGB888);
+        const QImage image(bitmap->pixels.data(), bitmap->width, bitmap->height, bitmap->width * 3,
+                           QImage::Format_RGB888);
         QSizeF size = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatio);
-        const QRectF target(box.left() + (box.width() - size.width()) / 2, box.top(),
-                            size.width(), size.height());
+        const QRectF target(box.left() + (box.width() - size.width()) / 2, box.top(), size.width(),
+                            size.height());
         painter.drawImage(target, image);
     } else {
         painter.setPen(QPen(Qt::lightGray, 0.5));
@@ -86,9 +86,9 @@ int ContactSheetPrinter::PageCount(const CVelDoc& document, const QPrinter& prin
 }
 
 bool ContactSheetPrinter::Print(const CVelDoc& document, QPrinter& printer) {
-    const std::vector<int> slots = PictureListModel::SortedSlots(document);
+    const std::vector<int> slotOrder = PictureListModel::SortedSlots(document);
     const ContactSheetLayout layout = LayoutFor(printer);
-    const int pageCount = layout.PageCount(static_cast<int>(slots.size()));
+    const int pageCount = layout.PageCount(static_cast<int>(slotOrder.size()));
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
@@ -100,8 +100,8 @@ bool ContactSheetPrinter::Print(const CVelDoc& document, QPrinter& printer) {
             printer.newPage();
         DrawHeader(painter, layout, document, page, pageCount);
         const std::size_t first = static_cast<std::size_t>(page) * layout.PerPage();
-        for (int cell = 0; cell < layout.PerPage() && first + cell < slots.size(); ++cell) {
-            if (const CPicture* picture = document.GetPicture(slots[first + cell]))
+        for (int cell = 0; cell < layout.PerPage() && first + cell < slotOrder.size(); ++cell) {
+            if (const CPicture* picture = document.GetPicture(slotOrder[first + cell]))
                 DrawCell(painter, layout, cell, *picture);
         }
     }

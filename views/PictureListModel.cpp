@@ -19,16 +19,16 @@ QString PictureListModel::LabelOf(const CPicture& picture) {
 }
 
 std::vector<int> PictureListModel::SortedSlots(const CVelDoc& document) {
-    std::vector<int> slots;
+    std::vector<int> slotOrder;
     for (int slot = 0; slot < document.GetPictureCount(); ++slot) {
         if (document.GetPicture(slot))
-            slots.push_back(slot);
+            slotOrder.push_back(slot);
     }
-    std::stable_sort(slots.begin(), slots.end(), [&document](int left, int right) {
+    std::stable_sort(slotOrder.begin(), slotOrder.end(), [&document](int left, int right) {
         return PictureOrder::ComparePictures(document.GetPicture(left),
                                              document.GetPicture(right)) < 0;
     });
-    return slots;
+    return slotOrder;
 }
 
 QPixmap PictureListModel::MakeCell(const RgbImage* pListBitmap) {
@@ -100,8 +100,8 @@ void PictureListModel::Resort() {
     QModelIndexList after;
     after.reserve(before.size());
     for (qsizetype i = 0; i < before.size(); ++i)
-        after.push_back(index(RowOfSlot(beforeSlots[static_cast<std::size_t>(i)]),
-                              before[i].column()));
+        after.push_back(
+            index(RowOfSlot(beforeSlots[static_cast<std::size_t>(i)]), before[i].column()));
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

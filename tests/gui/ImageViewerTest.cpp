@@ -1,0 +1,201 @@
+#include "GuiCatalogue.h"
+
+#include "pictures/CPicture.h"
+#include "support/Fixtures.h"
+#include "views/CImageViewer.h"
+#include "views/Resource.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Rect = CImageViewer::ImageRect;
+
+struct FitCase {
+    int imageWidth, imageHeight, clientWidth, clientHeight;
+    Rect expected;
+};
+
+class FittingTable : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(FittingTable, FillsOneWayAndCentresTheOtherTruncatingOffsets) {
+    const FitCase& c = GetParam();
+    EXPECT_EQ(
+        CImageViewer::CalcImageRect(c.imageWidth, c.imageHeight, c.clientWidth, c.clientHeight),
+        c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkedValues, FittingTable,
+                         ::testing::Values(FitCase{800, 600, 640, 480, {0, 0, 640, 480}},
+                                           FitCase{1024, 768, 500, 400, {0, 12, 500, 375}},
+                                           FitCase{600, 800, 500, 400, {100, 0, 300, 400}},
+                                           FitCase{50, 30, 600, 400, {0, 20, 600, 360}},
+                                           FitCase{400, 300, 800, 500, {67, 0, 666, 500}},
+                                           FitCase{100, 100, 600, 400, {100, 0, 400, 400}},
+                                           FitCase{100, 100, 300, 500, {0, 100, 300, 300}},
+                                           FitCase{3, 1, 1000, 1000, {0, 333, 1000, 333}},
+                                           // An undecodable picture reads 0 x 0.
+                                           FitCase{0, 0, 600, 400, {0, 0, 0, 0}}));
+
+constexpr const char* kNoDecoder = "no image decoder in this build";
+
+bool DecoderAvailable(CPicture* picture) {
+    return picture->AcquireImage()->GetWidth() > 0;
+}
+
+// An MDI area, as the main window has, for the image windows of one test.
+class ImageViewer : public ::testing::Test {
+protected:
+    ImageViewer() {
+        area.resize(1000, 800);
+        area.show();
+    }
+
+    QMdiArea area;
+};
+
+void DeleteClosedFrames() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(ImageViewer, SmallPictureIsEnlargedAndTheFrameShrinksAroundIt) {
+    GuiCatalogue catalogue({"small.jpg"}, 50, 30);
+    CPicture* picture = catalogue.Picture("small");
+    if (!DecoderAvailable(picture))
+        GTEST_SKIP() << kNoDecoder;
+    QMdiSubWindow* frame = OpenViewerFrame(area, catalogue.doc, picture, QSize(600, 400));
+    CImageViewer* viewer = ViewerOf(frame);
+    EXPECT_EQ(viewer->size(), QSize(600, 360));
+    EXPECT_EQ(viewer->GetImageRect(), (Rect{0, 0, 600, 360}));
+    EXPECT_EQ(frame->windowTitle(), "small");
+}
+
+TEST_F(ImageViewer, DrawsASmoothScaleKeptForTheWindowSize) {
+    GuiCatalogue catalogue({"big.jpg"}, 1600, 1200);
+    CPicture* picture = catalogue.Picture("big");
+    if (!DecoderAvailable(picture))
+        GTEST_SKIP() << kNoDecoder;
+    QMdiSubWindow* frame = OpenViewerFrame(area, catalogue.doc, picture, QSize(200, 150));
+    CImageViewer* viewer = ViewerOf(frame);
+    viewer->repaint();
+    const QImage first = viewer->GetScaledImage();
+    EXPECT_EQ(first.size(), QSize(200, 150) * viewer->devicePixelRatioF());
+    // A decode at a reduced scale covers the small window.
+    EXPECT_LT(viewer->GetDecodedSize().width(), 1600);
+    EXPECT_GE(viewer->GetDecodedSize().width(), 200);
+    viewer->repaint();
+    EXPECT_EQ(viewer->GetScaledImage().cacheKey(), first.cacheKey());
+
+    frame->resize(frame->size() + QSize(600, 450));
+    viewer->repaint();
+    EXPECT_EQ(viewer->GetImageRect(), (Rect{0, 0, 800, 600}));
+    EXPECT_GE(viewer->GetDecodedSize().width(), 800);
+}
+
+TEST_F(ImageViewer, UndecodablePictureLeavesTheFrameAlone) {
+    GuiCatalogue catalogue({});
+    fixtures::WriteFile(catalogue.dir.File("broken.jpg"), std::string("not a picture"));
+    catalogue.doc.ScanDirectory();
+    CPicture* picture = catalogue.Picture("broken");
+    ASSERT_NE(picture, nullptr);
+    QMdiSubWindow* frame = OpenViewerFrame(area, catalogue.doc, picture, QSize(600, 400));
+    CImageViewer* viewer = ViewerOf(frame);
+    EXPECT_EQ(viewer->size(), QSize(600, 400));
+    EXPECT_EQ(viewer->GetImageRect(), Rect{});
+    viewer->repaint();
+    EXPECT_TRUE(viewer->GetScaledImage().isNull());
+}
+
+TEST_F(ImageViewer, TooltipShowsTheDescriptionAsTyped) {
+    GuiCatalogue catalogue({"a.jpg", "b.jpg"});
+    catalogue.Picture("a")->SetDescription("Tom & Jerry <b>not bold</b>");
+    CImageViewer* withText = ViewerOf(OpenViewerFrame(area, catalogue.doc, catalogue.Picture("a")));
+    CImageViewer* empty = ViewerOf(OpenViewerFrame(area, catalogue.doc, catalogue.Picture("b")));
+    QTextDocument shown;
+    shown.setHtml(withText->toolTip());
+    EXPECT_EQ(shown.toPlainText(), "Tom & Jerry <b>not bold</b>");
+    EXPECT_TRUE(empty->toolTip().isEmpty());
+}
+
+TEST_F(ImageViewer, ContextMenuHasTheTenItemsAndCloseClosesTheWindow) {
+    GuiCatalogue catalogue({"a.jpg"});
+    QPointer<QMdiSubWindow> frame = OpenViewerFrame(area, catalogue.doc, catalogue.Picture("a"));
+    QMenu menu;
+    ViewerOf(frame)->FillContextMenu(menu);
+    QStringList texts;
+    for (QAction* action : menu.actions())
+        texts << (action->isSeparator() ? QString("-") : action->text());
+    EXPECT_EQ(texts, QStringList({"Rotate 90 Right", "Rotate 180 Right", "Rotate 270 Right", "-",
+                                  "Flip X", "Flip Y", "-", "Delete", "-", "Close"}));
+    menu.actions().last()->trigger();
+    DeleteClosedFrames();
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_TRUE(catalogue.doc.GetViews().empty());
+    EXPECT_TRUE(catalogue.prompt.GetShown().empty());
+}
+
+TEST_F(ImageViewer, DeleteAsksAndCancelKeepsEverything) {
+    GuiCatalogue catalogue({"a.jpg"});
+    QPointer<QMdiSubWindow> frame = OpenViewerFrame(area, catalogue.doc, catalogue.Picture("a"));
+    catalogue.prompt.QueueAnswer(PromptAnswer::Cancel);
+    EXPECT_TRUE(ViewerOf(frame)->OnCommand(ID_IMAGE_DELETE));
+    ASSERT_EQ(catalogue.prompt.GetShown().size(), 1u);
+    EXPECT_EQ(catalogue.prompt.GetShown()[0].text,
+              "Are you sure you want to permanently delete this image from your hard drive?");
+    EXPECT_EQ(catalogue.prompt.GetShown()[0].buttons, PromptButtons::OkCancel);
+    DeleteClosedFrames();
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_NE(catalogue.Picture("a"), nullptr);
+    EXPECT_TRUE(fixtures::Exists(catalogue.dir.File("a.jpg")));
+}
+
+TEST_F(ImageViewer, DeleteOkRemovesThePictureAndClosesOnlyItsWindow) {
+    GuiCatalogue catalogue({"a.jpg", "b.jpg"});
+    QPointer<QMdiSubWindow> frameA = OpenViewerFrame(area, catalogue.doc, catalogue.Picture("a"));
+    QPointer<QMdiSubWindow> frameB = OpenViewerFrame(area, catalogue.doc, catalogue.Picture("b"));
+    ViewerOf(frameA)->OnCommand(ID_IMAGE_DELETE);
+    DeleteClosedFrames();
+    EXPECT_TRUE(frameA.isNull());
+    ASSERT_FALSE(frameB.isNull());
+    EXPECT_EQ(ViewerOf(frameB)->GetPicture(), catalogue.Picture("b"));
+    EXPECT_EQ(catalogue.Picture("a"), nullptr);
+    EXPECT_FALSE(fixtures::Exists(catalogue.dir.File("a.jpg")));
+}
+
+TEST_F(ImageViewer, DoubleClickOpensImageInformationAndPropertiesOpensTheCatalogues) {
+    GuiCatalogue catalogue({"a.jpg"});
+    ScriptedDialogs dialogs;
+    CImageViewer* viewer = ViewerOf(OpenViewerFrame(area, catalogue.doc, catalogue.Picture("a")));
+    QTest::mouseDClick(viewer, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(dialogs.imageRuns, 1);
+    EXPECT_EQ(dialogs.documentRuns, 0);
+    viewer->OnCommand(ID_EDIT_PROPERTIES);
+    EXPECT_EQ(dialogs.documentRuns, 1);
+    EXPECT_EQ(dialogs.imageRuns, 1);
+}
+
+TEST_F(ImageViewer, RotationRefitsWithoutResizingTheFrame) {
+    GuiCatalogue catalogue({"wide.jpg"}, 64, 32);
+    CPicture* picture = catalogue.Picture("wide");
+    if (!DecoderAvailable(picture))
+        GTEST_SKIP() << kNoDecoder;
+    QMdiSubWindow* frame = OpenViewerFrame(area, catalogue.doc, picture, QSize(600, 400));
+    CImageViewer* viewer = ViewerOf(frame);
+    const QSize before = viewer->size();
+    ASSERT_EQ(before, QSize(600, 300));
+    viewer->OnCommand(ID_IMAGE_ROTATE90);
+    EXPECT_EQ(viewer->size(), before);
+    EXPECT_EQ(viewer->GetImageRect(), (Rect{225, 0, 150, 300}));
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+#include "views/PropertiesDialogs.h"
+
+#include "pictures/CPicture.h"
+#include "pictures/Image.h"
+#include "views/CDocPropertiesDlg.h"
+#include "views/CImageInfoDlg.h"
+
+namespace {
+
+void ReadSize(const std::string& path, std::string& width, std::string& height) {
+    const auto image = Image::FromFile(path);
+    if (!image->IsValid() || image->GetWidth() <= 0 || image->GetHeight() <= 0)
+        return;
+    width = std::to_string(image->GetWidth());
+    height = std::to_string(image->GetHeight());
+}
+
+} // namespace
+
+PropertiesDialogs::PropertiesDialogs(std::function<QWidget*()> parent)
+    : m_parent(std::move(parent)) {}
+
+bool PropertiesDialogs::ShowDocumentProperties(std::string& name, std::string& description) {
+    CDocPropertiesDlg dialog(m_parent ? m_parent() : nullptr);
+    dialog.m_strName = name;
+    dialog.m_strDescription = description;
+    dialog.LoadControls();
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    name = dialog.m_strName;
+    description = dialog.m_strDescription;
+    return true;
+}
+
+void PropertiesDialogs::FillSizes(ImageInfoFields& fields) {
+    if (!fields.pPicture)
+        return;
+    const CPicture& picture = *fields.pPicture;
+    ReadSize(picture.GetFullPath(), fields.imageWidth, fields.imageHeight);
+    ReadSize(picture.GetThumbFullPath(CPicture::kThumb100), fields.thumb100Width,
+             fields.thumb100Height);
+    ReadSize(picture.GetThumbFullPath(CPicture::kThumb400), fields.thumb400Width,
+             fields.thumb400Height);
+}
+
+bool PropertiesDialogs::ShowImageInformation(ImageInfoFields& fields) {
+    CImageInfoDlg dialog(m_parent ? m_parent() : nullptr);
+    dialog.m_fields = fields;
+    FillSizes(dialog.m_fields);
+    dialog.LoadControls();
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    fields.description = dialog.m_fields.description;
+    fields.fileName = dialog.m_fields.fileName;
+    return true;
+}
