@@ -5,7 +5,9 @@
 #include <span>
 #include <vector>
 
-// The EXIF Orientation tag (0x0112) of a JPEG file, values 1 to 8 as EXIF defines them.
+// The EXIF Orientation tag (0x0112) of a JPEG file, values 1 to 8 as EXIF defines them, and the
+// other EXIF fields a quarter turn of the pixels makes wrong. Every offset in the file is checked
+// before it is followed, so a hostile file can make these fail but never read out of range.
 class ExifOrientation {
 public:
     // 1 when the file has no EXIF segment, no tag, or a value outside 1 to 8.
@@ -15,4 +17,10 @@ public:
     // structure does not allow it.
     static std::optional<std::vector<std::uint8_t>> Write(std::span<const std::uint8_t> jpeg,
                                                           int orientation);
+    // The same file ready for its pixels to be turned by a quarter: the EXIF pixel dimensions
+    // (0xA002, 0xA003) swapped and the embedded thumbnail (IFD1) unlinked, since it would show
+    // the old orientation. Nothing else changes; a file without EXIF comes back as it was.
+    // nullopt when the JPEG markers before the image data are broken.
+    static std::optional<std::vector<std::uint8_t>>
+    PrepareForQuarterTurn(std::span<const std::uint8_t> jpeg);
 };

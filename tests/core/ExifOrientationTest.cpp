@@ -1,0 +1,346 @@
+#include "pictures/ExifOrientation.h"
+#include "support/Fixtures.h"
+
+#include <gtest/gtest.h>
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+struct Entry {
+    std::uint16_t tag;
+    std::uint16_t type;
+    std::uint32_t count;
+    std::uint32_t value; // inline: a SHORT sits in the first two value bytes
+};
+
+// Lays out a TIFF block one directory after another in either byte order.
+class TiffWriter {
+public:
+    explicit TiffWriter(bool bigEndian) : m_big(bigEndian) {
+        m_bytes = bigEndian ? std::vector<std::uint8_t>{'M', 'M', 0, 42}
+                            : std::vector<std::uint8_t>{'I', 'I', 42, 0};
+        Append(8, 4);
+    }
+    // Appends a directory and returns its offset.
+    std::uint32_t AddIfd(const std::vector<Entry>& entries, std::uint32_t next = 0) {
+        const auto offset = static_cast<std::uint32_t>(m_bytes.size());
+        Append(static_cast<std::uint32_t>(entries.size()), 2);
+        for (const Entry& e : entries) {
+            Append(e.tag, 2);
+            Append(e.type, 2);
+            Append(e.count, 4);
+            if (e.type == 3) {
+                Append(e.value, 2);
+                Append(0, 2);
+            } else {
+                Append(e.value, 4);
+            }
+        }
+        Append(next, 4);
+        return offset;
+    }
+    void AppendBytes(std::size_t count, std::uint8_t value) {
+        m_bytes.insert(m_bytes.end(), count, value);
+    }
+    const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
+
+private:
+    void Append(std::uint32_t value, int width) {
+        for (int i = 0; i < width; ++i) {
+            const int shift = 8 * (m_big ? width - 1 - i : i);
+            m_bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+        }
+    }
+    bool m_big;
+    std::vector<std::uint8_t> m_bytes;
+};
+
+std::vector<std::uint8_t> PlainJpeg() {
+    return fixtures::EncodeJpeg(fixtures::MakePattern(32, 24), 80);
+}
+
+// Puts an APP1 EXIF segment with the TIFF block right after SOI, as cameras do.
+std::vector<std::uint8_t> WithExif(const std::vector<std::uint8_t>& jpeg,
+                                   const std::vector<std::uint8_t>& tiff) {
+    const std::size_t length = 2 + 6 + tiff.size();
+    std::vector<std::uint8_t> segment = {0xFF,
+                                         0xE1,
+                                         static_cast<std::uint8_t>(length >> 8),
+                                         static_cast<std::uint8_t>(length),
+                                         'E',
+                                         'x',
+                                         'i',
+                                         'f',
+                                         0,
+                                         0};
+    segment.insert(segment.end(), tiff.begin(), tiff.end());
+    std::vector<std::uint8_t> out = jpeg;
+    out.insert(out.begin() + 2, segment.begin(), segment.end());
+    return out;
+}
+
+constexpr std::size_t kTiffStart = 2 + 10; // SOI, then marker, length and "Exif\0\0"
+
+std::vector<std::uint8_t> ExifJpeg(bool bigEndian, std::vector<Entry> ifd0) {
+    TiffWriter tiff(bigEndian);
+    tiff.AddIfd(ifd0);
+    return WithExif(PlainJpeg(), tiff.Bytes());
+}
+
+std::vector<std::size_t> DifferingOffsets(const std::vector<std::uint8_t>& a,
+                                          const std::vector<std::uint8_t>& b) {
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+        if (a[i] != b[i])
+            offsets.push_back(i);
+    }
+    return offsets;
+}
+
+bool Decodes(const std::vector<std::uint8_t>& jpeg) {
+    std::unique_ptr<void, int (*)(tjhandle)> handle(tjInitDecompress(), tjDestroy);
+    int width = 0, height = 0, samp = 0, space = 0;
+    if (tjDecompressHeader3(handle.get(), jpeg.data(), jpeg.size(), &width, &height, &samp,
+                            &space) != 0)
+        return false;
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 3);
+    return tjDecompress2(handle.get(), jpeg.data(), jpeg.size(), pixels.data(), width, 0, height,
+                         TJPF_RGB, 0) == 0;
+}
+
+const Entry kMake{0x010F, 2, 4, 0x00434241}; // "ABC\0" inline
+const Entry kSoftware{0x0131, 2, 4, 0x00464544};
+
+TEST(ExifOrientationRead, Table) {
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> jpeg;
+        int expected;
+    } cases[] = {
+        {"no EXIF", PlainJpeg(), 1},
+        {"little-endian 6", ExifJpeg(false, {kMake, {0x0112, 3, 1, 6}}), 6},
+        {"big-endian 8", ExifJpeg(true, {kMake, {0x0112, 3, 1, 8}}), 8},
+        {"big-endian 3", ExifJpeg(true, {{0x0112, 3, 1, 3}}), 3},
+        {"no tag", ExifJpeg(false, {kMake, kSoftware}), 1},
+        {"value 0", ExifJpeg(false, {{0x0112, 3, 1, 0}}), 1},
+        {"value 9", ExifJpeg(true, {{0x0112, 3, 1, 9}}), 1},
+        {"wrong type", ExifJpeg(true, {{0x0112, 4, 1, 6}}), 1},
+        {"not a JPEG", {'G', 'I', 'F', '8', '9', 'a'}, 1},
+        {"empty", {}, 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExifOrientation::Read(c.jpeg), c.expected) << c.name;
+}
+
+TEST(ExifOrientationWrite, ExistingTagChangesOnlyItsValueBytes) {
+    for (const bool big : {false, true}) {
+        const auto before = ExifJpeg(big, {kMake, {0x0112, 3, 1, 1}, kSoftware});
+        const auto after = ExifOrientation::Write(before, 6);
+        ASSERT_TRUE(after);
+        ASSERT_EQ(after->size(), before.size());
+        // Header 8, count 2, one entry 12, then tag, type, count: the value's low byte.
+        const std::size_t valueAt = kTiffStart + 8 + 2 + 12 + 8 + (big ? 1 : 0);
+        EXPECT_EQ(DifferingOffsets(before, *after), std::vector<std::size_t>{valueAt}) << big;
+        EXPECT_EQ(ExifOrientation::Read(*after), 6);
+    }
+}
+
+TEST(ExifOrientationWrite, MissingTagIsAddedWithoutMovingAnything) {
+    for (const bool big : {false, true}) {
+        TiffWriter tiff(big);
+        tiff.AddIfd({kMake, kSoftware}, 0);
+        tiff.AppendBytes(1, 0x5A); // an odd length, so the new directory needs padding
+        const auto before = WithExif(PlainJpeg(), tiff.Bytes());
+        const auto after = ExifOrientation::Write(before, 8);
+        ASSERT_TRUE(after);
+        EXPECT_EQ(ExifOrientation::Read(*after), 8);
+        EXPECT_TRUE(Decodes(*after));
+
+        const std::size_t oldTiffEnd = kTiffStart + tiff.Bytes().size();
+        const std::size_t added = after->size() - before.size();
+        EXPECT_EQ(added, 1u + 2 + 3 * 12 + 4);
+        // Only the segment length and the IFD0 offset change before the appended directory;
+        // everything after it is the old file unchanged.
+        for (const std::size_t at : DifferingOffsets(
+                 std::vector<std::uint8_t>(before.begin(), before.begin() + oldTiffEnd),
+                 std::vector<std::uint8_t>(after->begin(), after->begin() + oldTiffEnd))) {
+            const bool lengthField = at == 4 || at == 5;
+            const bool ifdOffset = at >= kTiffStart + 4 && at < kTiffStart + 8;
+            EXPECT_TRUE(lengthField || ifdOffset) << at;
+        }
+        EXPECT_TRUE(std::equal(before.begin() + oldTiffEnd, before.end(),
+                               after->begin() + oldTiffEnd + added));
+
+        // The copied directory keeps its entries in tag order and the old values.
+        TiffWriter expected(big);
+        expected.AddIfd({kMake, {0x0112, 3, 1, 8}, kSoftware}, 0);
+        const auto& expectedBytes = expected.Bytes();
+        EXPECT_TRUE(std::equal(expectedBytes.begin() + 8, expectedBytes.end(),
+                               after->begin() + oldTiffEnd + 1));
+    }
+}
+
+TEST(ExifOrientationWrite, KeepsTheNextIfdLink) {
+    TiffWriter tiff(true);
+    tiff.AddIfd({kMake}, 26);
+    const std::uint32_t ifd1 = tiff.AddIfd({{0x0103, 3, 1, 6}});
+    ASSERT_EQ(ifd1, 26u);
+    const auto after = ExifOrientation::Write(WithExif(PlainJpeg(), tiff.Bytes()), 5);
+    ASSERT_TRUE(after);
+    const std::size_t linkAt = after->size() - PlainJpeg().size() + 2 - 4;
+    EXPECT_EQ(std::vector<std::uint8_t>(after->begin() + linkAt, after->begin() + linkAt + 4),
+              (std::vector<std::uint8_t>{0, 0, 0, 26}));
+}
+
+TEST(ExifOrientationWrite, NoExifGetsAMinimalSegmentAfterJfif) {
+    const auto before = PlainJpeg();
+    ASSERT_EQ(before[3], 0xE0); // TurboJPEG writes a JFIF APP0 first
+    const std::size_t app0End = 4 + ((before[4] << 8) | before[5]);
+    const auto after = ExifOrientation::Write(before, 6);
+    ASSERT_TRUE(after);
+    EXPECT_EQ(ExifOrientation::Read(*after), 6);
+    EXPECT_TRUE(Decodes(*after));
+    EXPECT_TRUE(std::equal(before.begin(), before.begin() + app0End, after->begin()));
+    EXPECT_EQ((*after)[app0End], 0xFF);
+    EXPECT_EQ((*after)[app0End + 1], 0xE1);
+    const std::size_t added = after->size() - before.size();
+    EXPECT_TRUE(
+        std::equal(before.begin() + app0End, before.end(), after->begin() + app0End + added));
+}
+
+TEST(ExifOrientationWrite, ReadAfterWriteRoundTrips) {
+    const std::vector<std::vector<std::uint8_t>> files = {
+        PlainJpeg(),
+        ExifJpeg(false, {kMake, {0x0112, 3, 1, 3}}),
+        ExifJpeg(true, {{0x0112, 3, 1, 1}, kSoftware}),
+        ExifJpeg(false, {kMake, kSoftware}),
+        ExifJpeg(true, {kSoftware}),
+        ExifJpeg(true, {{0x0112, 4, 1, 6}}),
+    };
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        for (int value = 1; value <= 8; ++value) {
+            const auto written = ExifOrientation::Write(files[f], value);
+            ASSERT_TRUE(written) << f << " " << value;
+            EXPECT_EQ(ExifOrientation::Read(*written), value) << f;
+            const auto again = ExifOrientation::Write(*written, value);
+            ASSERT_TRUE(again);
+            EXPECT_EQ(*again, *written) << "a second write changes nothing";
+        }
+    }
+}
+
+TEST(ExifOrientationWrite, RefusesBadValuesAndOversizedSegments) {
+    const auto jpeg = ExifJpeg(false, {kMake});
+    EXPECT_FALSE(ExifOrientation::Write(jpeg, 0));
+    EXPECT_FALSE(ExifOrientation::Write(jpeg, 9));
+    EXPECT_FALSE(ExifOrientation::Write(std::vector<std::uint8_t>{1, 2, 3, 4, 5}, 6));
+
+    TiffWriter tiff(false);
+    tiff.AddIfd({kMake});
+    tiff.AppendBytes(65533 - 6 - tiff.Bytes().size() - 10, 0);
+    const auto full = WithExif(PlainJpeg(), tiff.Bytes());
+    EXPECT_FALSE(ExifOrientation::Write(full, 6));
+}
+
+TEST(ExifOrientationPrepareForQuarterTurn, SwapsDimensionsAndUnlinksTheThumbnail) {
+    for (const bool big : {false, true}) {
+        TiffWriter tiff(big);
+        // IFD0 at 8 (2 entries, 30 bytes), the EXIF directory at 38, IFD1 at 68.
+        tiff.AddIfd({{0x0112, 3, 1, 1}, {0x8769, 4, 1, 38}}, 68);
+        tiff.AddIfd({{0xA002, 3, 1, 4000}, {0xA003, 4, 1, 3000}});
+        tiff.AddIfd({{0x0103, 3, 1, 6}});
+        const auto before = WithExif(PlainJpeg(), tiff.Bytes());
+        const auto after = ExifOrientation::PrepareForQuarterTurn(before);
+        ASSERT_TRUE(after);
+        ASSERT_EQ(after->size(), before.size());
+
+        TiffWriter expected(big);
+        expected.AddIfd({{0x0112, 3, 1, 1}, {0x8769, 4, 1, 38}}, 0);
+        expected.AddIfd({{0xA002, 3, 1, 3000}, {0xA003, 4, 1, 4000}});
+        expected.AddIfd({{0x0103, 3, 1, 6}});
+        EXPECT_EQ(*after, WithExif(PlainJpeg(), expected.Bytes())) << big;
+    }
+}
+
+TEST(ExifOrientationPrepareForQuarterTurn, WidensAShortThatCannotHoldTheOtherValue) {
+    TiffWriter tiff(false);
+    tiff.AddIfd({{0x8769, 4, 1, 26}});
+    tiff.AddIfd({{0xA002, 3, 1, 300}, {0xA003, 4, 1, 70000}});
+    const auto after = ExifOrientation::PrepareForQuarterTurn(WithExif(PlainJpeg(), tiff.Bytes()));
+    ASSERT_TRUE(after);
+    TiffWriter expected(false);
+    expected.AddIfd({{0x8769, 4, 1, 26}});
+    expected.AddIfd({{0xA002, 4, 1, 70000}, {0xA003, 4, 1, 300}});
+    EXPECT_EQ(*after, WithExif(PlainJpeg(), expected.Bytes()));
+}
+
+TEST(ExifOrientationPrepareForQuarterTurn, FileWithoutExifComesBackUnchanged) {
+    const auto jpeg = PlainJpeg();
+    EXPECT_EQ(ExifOrientation::PrepareForQuarterTurn(jpeg), jpeg);
+    EXPECT_FALSE(ExifOrientation::PrepareForQuarterTurn(std::vector<std::uint8_t>{0, 1, 2}));
+}
+
+TEST(ExifOrientationHostileInput, CyclicOffsetsDoNotLoop) {
+    TiffWriter tiff(true);
+    // IFD0 links to itself and names itself as the EXIF directory.
+    tiff.AddIfd({{0x0112, 3, 1, 6}, {0x8769, 4, 1, 8}, {0xA002, 3, 1, 10}, {0xA003, 3, 1, 20}}, 8);
+    const auto jpeg = WithExif(PlainJpeg(), tiff.Bytes());
+    EXPECT_EQ(ExifOrientation::Read(jpeg), 6);
+    const auto prepared = ExifOrientation::PrepareForQuarterTurn(jpeg);
+    ASSERT_TRUE(prepared);
+    EXPECT_EQ(ExifOrientation::Read(*prepared), 6);
+}
+
+TEST(ExifOrientationHostileInput, BrokenOffsetsAndCounts) {
+    const std::vector<std::vector<std::uint8_t>> tiffs = {
+        {'I', 'I', 42, 0, 0xFF, 0xFF, 0xFF, 0xFF},                // IFD0 far outside
+        {'M', 'M', 0, 42, 0, 0, 0, 8, 0xFF, 0xFF, 1, 0x12},       // 65535 entries claimed
+        {'M', 'M', 0, 42, 0, 0, 0, 2},                            // IFD0 inside the header
+        {'X', 'X', 0, 42, 0, 0, 0, 8, 0, 1, 1, 0x12, 0, 3, 0, 0}, // no byte order
+        {'I', 'I'},                                               // cut in the header
+        {},                                                       // nothing after "Exif\0\0"
+    };
+    for (const auto& tiff : tiffs) {
+        const auto jpeg = WithExif(PlainJpeg(), tiff);
+        EXPECT_EQ(ExifOrientation::Read(jpeg), 1);
+        EXPECT_FALSE(ExifOrientation::Write(jpeg, 6));
+        EXPECT_EQ(ExifOrientation::PrepareForQuarterTurn(jpeg), jpeg);
+    }
+}
+
+TEST(ExifOrientationHostileInput, TruncatedAndMutatedFilesNeverCrash) {
+    TiffWriter tiff(false);
+    tiff.AddIfd({{0x0112, 3, 1, 6}, {0x8769, 4, 1, 38}}, 68);
+    tiff.AddIfd({{0xA002, 3, 1, 4000}, {0xA003, 4, 1, 3000}});
+    tiff.AddIfd({{0x0103, 3, 1, 6}});
+    const auto jpeg = WithExif(PlainJpeg(), tiff.Bytes());
+    const std::size_t headerEnd = kTiffStart + tiff.Bytes().size() + 40;
+    for (std::size_t length = 0; length < headerEnd; ++length) {
+        const std::vector<std::uint8_t> cut(jpeg.begin(), jpeg.begin() + length);
+        const int value = ExifOrientation::Read(cut);
+        EXPECT_TRUE(value == 1 || value == 6);
+        (void)ExifOrientation::Write(cut, 3);
+        (void)ExifOrientation::PrepareForQuarterTurn(cut);
+    }
+    unsigned state = 12345;
+    for (int round = 0; round < 3000; ++round) {
+        auto mutated = jpeg;
+        for (int flips = 0; flips < 4; ++flips) {
+            state = state * 1103515245u + 12345u;
+            const std::size_t at = 2 + (state >> 8) % (headerEnd - 2);
+            mutated[at] = static_cast<std::uint8_t>(state >> 3);
+        }
+        const int value = ExifOrientation::Read(mutated);
+        EXPECT_GE(value, 1);
+        EXPECT_LE(value, 8);
+        if (const auto written = ExifOrientation::Write(mutated, 7)) {
+            EXPECT_EQ(ExifOrientation::Read(*written), 7);
+        }
+        (void)ExifOrientation::PrepareForQuarterTurn(mutated);
+    }
+}
+
+} // namespace
