@@ -168,7 +168,7 @@ bool CVelDoc::OnNewDocument() {
 bool CVelDoc::OnOpenDocument(const std::string& path) {
     CDocument::OnOpenDocument(path);
     m_bOwnsCatalogueFile = true;
-    LoadCatalogue(path);
+    m_bCatalogueFileRead = LoadCatalogue(path);
     return true;
 }
 

@@ -81,6 +81,8 @@ public:
     bool OnNewDocument() override;
     // Always succeeds: a catalogue file that cannot be read still gives the scanned pictures.
     bool OnOpenDocument(const std::string& path) override;
+    // After an open: whether the catalogue file could be read (else only the scan's pictures).
+    bool WasCatalogueFileRead() const { return m_bCatalogueFileRead; }
     // Writes pictures.xml in the catalogue directory whatever the path says. False when the file
     // could not be written (the user was told; path, title and modified flag stay) or the user
     // declined to replace a catalogue file this document did not come from.
@@ -94,4 +96,5 @@ private:
     // Set once this document has opened or saved the catalogue file in its directory, so that
     // only a save over someone else's file asks first.
     bool m_bOwnsCatalogueFile = false;
+    bool m_bCatalogueFileRead = false;
 };

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "catalogue/CVelDoc.h"
+#include "catalogue/IDirectoryChooser.h"
+#include "framework/CDocManager.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+// One catalogue opened the way the GUI opens it: File Open of DIR/pictures.xml when that file
+// exists, else File New with DIR as the chosen directory. Saving is the document's own save.
+class CatalogueSession : private IDirectoryChooser {
+public:
+    struct Options {
+        CPicture::Thumbnails thumbnails = CPicture::Thumbnails::Defer;
+        std::function<void(int done, int total)> progress;
+    };
+
+    explicit CatalogueSession(Options options);
+    ~CatalogueSession() override;
+    CatalogueSession(const CatalogueSession&) = delete;
+    CatalogueSession& operator=(const CatalogueSession&) = delete;
+
+    // nullptr when the directory is not one (the user was told).
+    CVelDoc* Open(const std::string& directory);
+    // Open for a command that will save: also nullptr when a catalogue file is there but could
+    // not be read, so that its descriptions are not overwritten by a catalogue without them.
+    CVelDoc* OpenForChange(const std::string& directory);
+    // The picture whose image file is at the path, in the catalogue of the path's directory.
+    CPicture* OpenPicture(const std::string& imagePath);
+    CVelDoc* Document() const { return m_pDocument; }
+    bool Save();
+
+    // An absolute directory without trailing "/", or nullopt when it is not a directory.
+    static std::optional<std::string> ResolveDirectory(const std::string& directory);
+
+private:
+    std::optional<std::string> ChooseDirectory() override { return m_chosen; }
+
+    Options m_options;
+    CDocManager m_manager;
+    CVelDoc* m_pDocument = nullptr;
+    std::optional<std::string> m_chosen;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Exit status of velcat.
+enum ExitStatus : int { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
+
+// One velcat command.
+class Command {
+public:
+    virtual ~Command() = default;
+    virtual std::string Name() const = 0;
+    virtual std::string Synopsis() const = 0; // the arguments, e.g. "DIR BASENAME TEXT"
+    virtual std::string Summary() const = 0;
+    virtual std::string Example() const = 0;
+    // The arguments after the command's name. kExitUsage when they do not fit the synopsis.
+    virtual int Run(const std::vector<std::string>& arguments) = 0;
+};
+
+std::vector<std::unique_ptr<Command>> MakeCommands();
+
+std::unique_ptr<Command> MakeUpdateCommand();
+std::unique_ptr<Command> MakeListCommand();
+std::unique_ptr<Command> MakeDescribeCommand();
+std::unique_ptr<Command> MakePropsCommand();
+std::unique_ptr<Command> MakeRenameCommand();
+std::unique_ptr<Command> MakeDeleteCommand();
+std::unique_ptr<Command> MakeRotateCommand();
+std::unique_ptr<Command> MakeFlipCommand();
+std::unique_ptr<Command> MakeDemoCommand();

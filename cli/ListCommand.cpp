@@ -1,0 +1,83 @@
+#include "catalogue/PictureOrder.h"
+#include "cli/CatalogueSession.h"
+#include "cli/Command.h"
+#include "cli/ListFormat.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+class ListCommand : public Command {
+public:
+    std::string Name() const override { return "list"; }
+    std::string Synopsis() const override { return "[--json] DIR"; }
+    std::string Summary() const override {
+        return "Prints the pictures of DIR's catalogue in the order of Vel's list: image name, a "
+               "tab and the description (\\, tab, CR, LF as \\\\, \\t, \\r, \\n), one a line; "
+               "--json prints one object with name, description and pictures. Changes nothing.";
+    }
+    std::string Example() const override { return "velcat list --json ~/Pictures/2024-summer"; }
+
+    int Run(const std::vector<std::string>& arguments) override {
+        bool json = false;
+        std::vector<std::string> rest;
+        for (const auto& argument : arguments) {
+            if (argument == "--json")
+                json = true;
+            else
+                rest.push_back(argument);
+        }
+        if (rest.size() != 1)
+            return kExitUsage;
+        CatalogueSession session({});
+        const CVelDoc* document = session.Open(rest[0]);
+        if (!document)
+            return kExitFailed;
+        std::vector<const CPicture*> pictures;
+        for (int index = 0; index < document->GetPictureCount(); ++index) {
+            if (const CPicture* picture = document->GetPicture(index))
+                pictures.push_back(picture);
+        }
+        // Stable, so names that compare equal keep the directory's order.
+        std::ranges::stable_sort(pictures, [](const CPicture* left, const CPicture* right) {
+            return PictureOrder::ComparePictures(left, right) < 0;
+        });
+        std::string out = json ? Json(*document, pictures) : Lines(pictures);
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        return kExitOk;
+    }
+
+private:
+    static std::string Lines(const std::vector<const CPicture*>& pictures) {
+        std::string out;
+        for (const CPicture* picture : pictures) {
+            out += ListFormat::Field(picture->GetImageName()) + "\t" +
+                   ListFormat::Field(picture->GetDescription()) + "\n";
+        }
+        return out;
+    }
+
+    static std::string Json(const CVelDoc& document, const std::vector<const CPicture*>& pictures) {
+        std::string out = "{\"name\":" + ListFormat::JsonString(document.m_strName) +
+                          ",\"description\":" + ListFormat::JsonString(document.m_strDescription) +
+                          ",\"pictures\":[";
+        bool first = true;
+        for (const CPicture* picture : pictures) {
+            out += first ? "" : ",";
+            first = false;
+            out += "{\"fileName\":" + ListFormat::JsonString(picture->GetBaseName()) +
+                   ",\"imageName\":" + ListFormat::JsonString(picture->GetImageName()) +
+                   ",\"description\":" + ListFormat::JsonString(picture->GetDescription()) +
+                   ",\"thumb100\":" + ListFormat::JsonString(picture->GetThumb100Path()) +
+                   ",\"thumb400\":" + ListFormat::JsonString(picture->GetThumb400Path()) + "}";
+        }
+        return out + "]}\n";
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Command> MakeListCommand() {
+    return std::make_unique<ListCommand>();
+}

@@ -1,0 +1,22 @@
+#include "cli/StderrPrompt.h"
+
+#include <cstdio>
+
+PromptAnswer StderrPrompt::Show(const std::string& text, PromptButtons buttons) {
+    m_bShown = true;
+    std::string line = "velcat: " + text;
+    while (!line.empty() && line.back() == '\n')
+        line.pop_back();
+    std::fprintf(stderr, "%s\n", line.c_str());
+    switch (buttons) {
+    case PromptButtons::Ok:
+        return PromptAnswer::Ok;
+    case PromptButtons::OkCancel:
+        return PromptAnswer::Cancel;
+    case PromptButtons::YesNo:
+    case PromptButtons::YesNoCancel:
+        break;
+    }
+    std::fputs("velcat: (answered No)\n", stderr);
+    return PromptAnswer::No;
+}

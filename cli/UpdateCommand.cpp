@@ -1,0 +1,44 @@
+#include "cli/CatalogueSession.h"
+#include "cli/Command.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+class UpdateCommand : public Command {
+public:
+    std::string Name() const override { return "update"; }
+    std::string Synopsis() const override { return "DIR"; }
+    std::string Summary() const override {
+        return "Catalogues DIR (reading DIR/pictures.xml when it is there), brings every "
+               "thumbnail up to date and saves DIR/pictures.xml.";
+    }
+    std::string Example() const override { return "velcat update ~/Pictures/2024-summer"; }
+
+    int Run(const std::vector<std::string>& arguments) override {
+        if (arguments.size() != 1)
+            return kExitUsage;
+        CatalogueSession::Options options;
+        options.thumbnails = CPicture::Thumbnails::Update;
+        const bool terminal = ::isatty(STDERR_FILENO) == 1;
+        if (terminal) {
+            options.progress = [](int done, int total) {
+                std::fprintf(stderr, "\rvelcat: %d of %d pictures", done, total);
+                if (done == total)
+                    std::fputc('\n', stderr);
+                std::fflush(stderr);
+            };
+        }
+        CatalogueSession session(options);
+        if (!session.OpenForChange(arguments[0]))
+            return kExitFailed;
+        return session.Save() ? kExitOk : kExitFailed;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Command> MakeUpdateCommand() {
+    return std::make_unique<UpdateCommand>();
+}
