@@ -1,0 +1,180 @@
+#include "support/Fixtures.h"
+#include "support/TempDir.h"
+
+#include <array>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quote(const std::string& argument) {
+    std::string quoted = "'";
+    for (char c : argument)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+Result Velcat(const TempDir& scratch, const std::vector<std::string>& arguments) {
+    std::string command = Quote(VELCAT_PATH);
+    for (const auto& argument : arguments)
+        command += " " + Quote(argument);
+    const std::string errPath = scratch.File("stderr.txt");
+    command += " 2>" + Quote(errPath);
+    Result result;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    std::array<char, 4096> buffer{};
+    std::size_t got = 0;
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        result.out.append(buffer.data(), got);
+    const int status = ::pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.err = fixtures::ReadText(errPath);
+    return result;
+}
+
+// A directory of pictures: small real JPEGs and a GIF.
+struct Pictures {
+    Pictures() {
+        ::mkdir(dir.File("album").c_str(), 0777);
+        fixtures::WriteJpeg(File("beach.jpg"), 64, 48);
+        fixtures::WriteJpeg(File("Cliffs.JPG"), 48, 64);
+        fixtures::WriteJpeg(File("_first.jpg"), 32, 32);
+        fixtures::WriteSimpleGif(File("anim.gif"), 40, 30);
+    }
+    std::string Album() const { return dir.File("album"); }
+    std::string File(const std::string& name) const { return dir.File("album/" + name); }
+    TempDir dir;
+};
+
+TEST(Velcat, HelpUsageAndUnknownCommands) {
+    TempDir scratch;
+    const Result help = Velcat(scratch, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* command :
+         {"update", "list", "describe", "props", "rename", "delete", "rotate", "flip", "demo"})
+        EXPECT_NE(help.out.find(std::string("  ") + command + " "), std::string::npos) << command;
+    EXPECT_NE(help.out.find("e.g. velcat"), std::string::npos);
+    EXPECT_EQ(Velcat(scratch, {}).status, 2);
+    EXPECT_EQ(Velcat(scratch, {"frobnicate"}).status, 2);
+    EXPECT_EQ(Velcat(scratch, {"update"}).status, 2);
+    EXPECT_EQ(Velcat(scratch, {"props", scratch.Path()}).status, 2);
+    EXPECT_EQ(Velcat(scratch, {"rotate", "x.jpg", "45"}).status, 2);
+    const Result missing = Velcat(scratch, {"list", scratch.File("nowhere")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("velcat: Not a directory: "), std::string::npos);
+}
+
+TEST(Velcat, UpdateThenListRoundTripsEveryDescription) {
+    Pictures p;
+    TempDir scratch;
+    ASSERT_EQ(Velcat(scratch, {"update", p.Album()}).status, 0);
+    const Result saved = Velcat(scratch, {"update", p.Album()});
+    EXPECT_EQ(saved.status, 0) << saved.err;
+    EXPECT_NE(saved.err.find("DOM saved to: " + p.File("pictures.xml")), std::string::npos);
+    EXPECT_TRUE(saved.out.empty());
+
+    const std::string tricky = "tab\there \\ back\r\nline \"q\" & <x> caf\xC3\xA9";
+    EXPECT_EQ(Velcat(scratch, {"describe", p.Album(), "beach", tricky}).status, 0);
+    EXPECT_EQ(Velcat(scratch, {"describe", p.Album(), "anim", "moving"}).status, 0);
+    EXPECT_EQ(
+        Velcat(scratch, {"props", p.Album(), "--name", "Summer", "--description", "Coast"}).status,
+        0);
+    EXPECT_EQ(Velcat(scratch, {"update", p.Album()}).status, 0);
+
+    const Result lines = Velcat(scratch, {"list", p.Album()});
+    EXPECT_EQ(lines.status, 0);
+    EXPECT_EQ(lines.out, "_first.jpg\t\n"
+                         "anim.gif\tmoving\n"
+                         "beach.jpg\ttab\\there \\\\ back\\r\\nline \"q\" & <x> caf\xC3\xA9\n"
+                         "Cliffs.JPG\t\n");
+
+    const Result json = Velcat(scratch, {"list", "--json", p.Album()});
+    EXPECT_EQ(json.status, 0);
+    EXPECT_NE(json.out.find("{\"name\":\"Summer\",\"description\":\"Coast\",\"pictures\":[{"
+                            "\"fileName\":\"_first\""),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("{\"fileName\":\"beach\",\"imageName\":\"beach.jpg\",\"description\":"
+                            "\"tab\\there \\\\ back\\r\\nline \\\"q\\\" & <x> caf\xC3\xA9\","
+                            "\"thumb100\":\"THUMB100\\\\beach_THUMB100.jpg\",\"thumb400\":"
+                            "\"THUMB400\\\\beach_THUMB400.jpg\"}"),
+              std::string::npos)
+        << json.out;
+    EXPECT_EQ(Velcat(scratch, {"describe", p.Album(), "BEACH", "x"}).status, 1);
+}
+
+TEST(Velcat, RenameAndDeleteKeepTheCatalogueInStep) {
+    Pictures p;
+    TempDir scratch;
+    ASSERT_EQ(Velcat(scratch, {"describe", p.Album(), "beach", "sand"}).status, 0);
+    // The thumbnails travel with the picture; make sure there are some to move.
+    for (const char* kind : {"THUMB100", "THUMB400"}) {
+        ::mkdir(p.File(kind).c_str(), 0777);
+        for (const char* name : {"beach", "anim"})
+            fixtures::WriteFile(p.File(std::string(kind) + "/" + name + "_" + kind + ".jpg"),
+                                std::string("t"));
+    }
+    const Result renamed = Velcat(scratch, {"rename", p.File("beach.jpg"), "Shore"});
+    EXPECT_EQ(renamed.status, 0) << renamed.err;
+    EXPECT_TRUE(fixtures::Exists(p.File("Shore.jpg")));
+    EXPECT_TRUE(fixtures::Exists(p.File("THUMB100/Shore_THUMB100.jpg")));
+    EXPECT_NE(Velcat(scratch, {"list", p.Album()}).out.find("Shore.jpg\tsand\n"),
+              std::string::npos);
+
+    EXPECT_EQ(Velcat(scratch, {"delete", p.File("anim.gif")}).status, 0);
+    EXPECT_FALSE(fixtures::Exists(p.File("anim.gif")));
+    EXPECT_FALSE(fixtures::Exists(p.File("THUMB400/anim_THUMB400.jpg")));
+    EXPECT_EQ(fixtures::ReadText(p.File("pictures.xml")).find("anim"), std::string::npos);
+
+    EXPECT_EQ(Velcat(scratch, {"delete", p.File("nothing.jpg")}).status, 1);
+    const Result clash = Velcat(scratch, {"rename", p.File("Shore.jpg"), "_first"});
+    EXPECT_EQ(clash.status, 1);
+    EXPECT_NE(clash.err.find("File exists already."), std::string::npos);
+}
+
+TEST(Velcat, UnreadableCatalogueIsNeverOverwritten) {
+    Pictures p;
+    TempDir scratch;
+    fixtures::WriteFile(p.File("pictures.xml"), std::string("<Pictures><Picture>"));
+    const Result update = Velcat(scratch, {"update", p.Album()});
+    EXPECT_EQ(update.status, 1);
+    EXPECT_NE(update.err.find("velcat: Failed to load DOM from " + p.File("pictures.xml") + ". "),
+              std::string::npos);
+    EXPECT_EQ(fixtures::ReadText(p.File("pictures.xml")), "<Pictures><Picture>");
+    EXPECT_EQ(Velcat(scratch, {"list", p.Album()}).status, 1);
+}
+
+TEST(Velcat, DemoMakesAWellFormedCatalogueAndRefusesAFullDirectory) {
+    TempDir scratch;
+    const std::string demo = scratch.File("demo");
+    const Result made = Velcat(scratch, {"demo", demo});
+    ASSERT_EQ(made.status, 0) << made.err;
+    pugi::xml_document parsed;
+    ASSERT_TRUE(parsed.load_file((demo + "/pictures.xml").c_str()));
+    const auto pictures = parsed.child("Pictures").children("Picture");
+    EXPECT_EQ(std::distance(pictures.begin(), pictures.end()), 12);
+    EXPECT_TRUE(fixtures::Exists(demo + "/spinner.gif"));
+    EXPECT_EQ(Velcat(scratch, {"update", demo}).status, 0);
+    EXPECT_NE(Velcat(scratch, {"list", demo}).out.find("harbour.jpg\tThe harbour at dawn\n"),
+              std::string::npos);
+    EXPECT_EQ(Velcat(scratch, {"demo", demo}).status, 1);
+}
+
+TEST(Velcat, TransformRefusesWhatIsNotAPictureFile) {
+    Pictures p;
+    TempDir scratch;
+    fixtures::WriteFile(p.File("notes.txt"), std::string("x"));
+    EXPECT_EQ(Velcat(scratch, {"rotate", p.File("notes.txt"), "90"}).status, 1);
+    EXPECT_EQ(Velcat(scratch, {"flip", p.File("gone.jpg"), "x"}).status, 1);
+}
+
+} // namespace
