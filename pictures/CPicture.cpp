@@ -193,7 +193,10 @@ void CPicture::MakeListBitmap(const std::string& path) {
 }
 
 void CPicture::SaveTransformed(Transformation transformation) {
+    // The decoded image belongs to the old file: the next AcquireImage must read the new one.
     UnloadImage();
-    LosslessTransform::ApplyOrReport(GetFullPath(), transformation);
-    UpdateThumbnails();
+    // A refused transform leaves the file and so its thumbnails as they were, and a second
+    // message about the same file would only repeat the first.
+    if (LosslessTransform::ApplyOrReport(GetFullPath(), transformation))
+        UpdateThumbnails();
 }

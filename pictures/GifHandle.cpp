@@ -30,6 +30,19 @@ GifWriter::GifWriter(int fd) {
     m_gif.reset(EGifOpenFileHandle(fd, &error));
 }
 
+GifWriter::GifWriter(std::vector<std::uint8_t>& sink) {
+    int error = 0;
+    m_gif.reset(EGifOpen(&sink, &GifWriter::Append, &error));
+}
+
+int GifWriter::Append(GifFileType* gif, const GifByteType* buffer, int length) {
+    if (length <= 0)
+        return 0;
+    auto* sink = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
+    sink->insert(sink->end(), buffer, buffer + length);
+    return length;
+}
+
 void GifWriter::Close::operator()(GifFileType* gif) const {
     int error = 0;
     EGifCloseFile(gif, &error);

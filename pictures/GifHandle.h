@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 // Owns a giflib decoder reading from memory, or an encoder writing to a file descriptor.
 class GifReader {
@@ -32,6 +33,8 @@ class GifWriter {
 public:
     // Writes to the descriptor, which the writer closes. Invalid on failure.
     explicit GifWriter(int fd);
+    // Appends to the bytes, which must outlive the writer. Invalid on failure.
+    explicit GifWriter(std::vector<std::uint8_t>& sink);
     bool IsValid() const { return m_gif != nullptr; }
     GifFileType* Get() const { return m_gif.get(); }
     // Finishes the file (EGifSpew closes it itself; call Release after a successful spew).
@@ -41,5 +44,7 @@ private:
     struct Close {
         void operator()(GifFileType* gif) const;
     };
+    static int Append(GifFileType* gif, const GifByteType* buffer, int length);
+
     std::unique_ptr<GifFileType, Close> m_gif;
 };

@@ -1,5 +1,98 @@
 #include "pictures/LosslessTransform.h"
 
-bool LosslessTransform::ApplyOrReport(const std::string&, Transformation) {
-    return false;
+#include "framework/Prompt.h"
+#include "pictures/FileOperations.h"
+#include "pictures/GifTransform.h"
+#include "pictures/LosslessJpeg.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <fcntl.h>
+#include <initializer_list>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// 0 with the whole file in bytes, else the errno of the step that failed.
+int ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int code = 0;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        code = errno;
+    else if (!S_ISREG(info.st_mode))
+        code = EINVAL;
+    else
+        bytes.reserve(static_cast<std::size_t>(info.st_size));
+    std::uint8_t buffer[1 << 16];
+    while (code == 0) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count == 0)
+            break;
+        if (count < 0) {
+            if (errno != EINTR)
+                code = errno;
+            continue;
+        }
+        bytes.insert(bytes.end(), buffer, buffer + count);
+    }
+    ::close(fd);
+    return code;
+}
+
+bool StartsWith(const std::vector<std::uint8_t>& bytes, std::initializer_list<std::uint8_t> magic) {
+    return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
+}
+
+const char* VerbFor(Transformation transformation) {
+    return transformation == Transformation::FlipX || transformation == Transformation::FlipY
+               ? "flip"
+               : "rotate";
+}
+
+void Report(const std::string& path, Transformation transformation,
+            const TransformFailure& failure) {
+    std::string message =
+        std::string("Could not ") + VerbFor(transformation) + " file: " + path + "\n\n";
+    if (failure.code != 0)
+        AppendFileErrorText(message, failure.code);
+    else
+        message += failure.text;
+    ShowPrompt(message);
+}
+
+} // namespace
+
+bool LosslessTransform::ApplyOrReport(const std::string& path, Transformation transformation) {
+    // Refused before anything is written; the file is replaced, so the check is on the mode
+    // bits, which even root must respect here.
+    if (IsReadOnlyFile(path)) {
+        std::string message = "Could not delete file: " + path + "\n\n";
+        AppendFileErrorText(message, EACCES);
+        ShowPrompt(message);
+        return false;
+    }
+    std::vector<std::uint8_t> bytes;
+    if (const int code = ReadWholeFile(path, bytes)) {
+        Report(path, transformation, {code, {}});
+        return false;
+    }
+    // The content decides, not the name: a GIF stays a GIF and a JPEG a JPEG.
+    std::optional<TransformFailure> failure;
+    if (StartsWith(bytes, {0xFF, 0xD8}))
+        failure = LosslessJpeg::ApplyToFile(path, bytes, transformation);
+    else if (StartsWith(bytes, {'G', 'I', 'F', '8'}))
+        failure = GifTransform::ApplyToFile(path, bytes, transformation);
+    else
+        failure = TransformFailure{0, "The file is neither a JPEG nor a GIF picture."};
+    if (failure) {
+        Report(path, transformation, *failure);
+        return false;
+    }
+    return true;
 }

@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev qt6-svg-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libjpeg-turbo-progs libxml2-utils
+    libjpeg62-turbo-dev
 )
 missing=()
 for package in "${packages[@]}"; do

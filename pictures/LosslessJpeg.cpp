@@ -1,0 +1,203 @@
+#include "pictures/LosslessJpeg.h"
+
+#include "pictures/ExifOrientation.h"
+#include "pictures/TurboJpegHandle.h"
+
+#include <array>
+
+namespace {
+
+// An orientation as the linear map from stored to shown coordinates (x to the right, y down):
+// shown = {xx * x + xy * y, yx * x + yy * y}.
+struct Map {
+    int xx, xy, yx, yy;
+    bool operator==(const Map&) const = default;
+};
+
+// Indexed by EXIF orientation - 1, as EXIF defines them: 2 mirrors left to right, 3 turns
+// 180 degrees, 4 mirrors top to bottom, 5 mirrors about the main diagonal, 6 turns 90 degrees
+// clockwise, 7 mirrors about the other diagonal, 8 turns 270 degrees clockwise.
+constexpr std::array<Map, 8> kMaps = {{
+    {1, 0, 0, 1},
+    {-1, 0, 0, 1},
+    {-1, 0, 0, -1},
+    {1, 0, 0, -1},
+    {0, 1, 1, 0},
+    {0, -1, 1, 0},
+    {0, -1, -1, 0},
+    {0, 1, -1, 0},
+}};
+
+// Indexed the same way: the operation on the stored picture that shows it as the orientation does.
+constexpr std::array<TJXOP, 8> kOperations = {TJXOP_NONE,       TJXOP_HFLIP,     TJXOP_ROT180,
+                                              TJXOP_VFLIP,      TJXOP_TRANSPOSE, TJXOP_ROT90,
+                                              TJXOP_TRANSVERSE, TJXOP_ROT270};
+
+int OrientationOf(Transformation transformation) {
+    switch (transformation) {
+    case Transformation::Rotate90:
+        return 6;
+    case Transformation::Rotate180:
+        return 3;
+    case Transformation::Rotate270:
+        return 8;
+    case Transformation::FlipX:
+        return 2;
+    case Transformation::FlipY:
+        return 4;
+    }
+    return 1;
+}
+
+Map Then(const Map& first, const Map& second) {
+    return {
+        second.xx * first.xx + second.xy * first.yx, second.xx * first.xy + second.xy * first.yy,
+        second.yx * first.xx + second.yy * first.yx, second.yx * first.xy + second.yy * first.yy};
+}
+
+int ValidOrientation(int orientation) {
+    return orientation >= 1 && orientation <= 8 ? orientation : 1;
+}
+
+// Progressive files stay progressive: tjTransform writes baseline data unless told otherwise.
+bool IsProgressive(std::span<const std::uint8_t> jpeg) {
+    std::size_t at = 2;
+    while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF) {
+        const std::uint8_t marker = jpeg[at + 1];
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        if (marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE)
+            return true;
+        if ((marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
+             marker != 0xCC) ||
+            marker == 0xDA)
+            return false;
+        at += 2 + ((static_cast<std::size_t>(jpeg[at + 2]) << 8) | jpeg[at + 3]);
+    }
+    return false;
+}
+
+TransformFailure LibraryFailure(const TurboJpegHandle& handle) {
+    return {0, handle.LastError()};
+}
+
+// Runs one tjTransform; with TJXOPT_NOOUTPUT it only proves that every coefficient can be read.
+TransformResult RunTransform(const TurboJpegHandle& handle, std::span<const std::uint8_t> jpeg,
+                             TJXOP operation, int options) {
+    tjtransform transform{};
+    transform.op = operation;
+    // Never TJXOPT_TRIM: a transform that would have to cut edge pixels fails instead.
+    transform.options = TJXOPT_PERFECT | options;
+    unsigned char* output = nullptr;
+    unsigned long outputSize = 0;
+    // A truncated or damaged file only raises warnings in libjpeg, which would turn it into a
+    // picture with grey blocks: stop on them instead.
+    const int result =
+        tjTransform(handle.Get(), jpeg.data(), static_cast<unsigned long>(jpeg.size()), 1, &output,
+                    &outputSize, &transform, TJFLAG_STOPONWARNING);
+    const TurboJpegBuffer owned(output);
+    if (result != 0)
+        return LibraryFailure(handle);
+    if ((options & TJXOPT_NOOUTPUT) != 0)
+        return std::vector<std::uint8_t>();
+    return std::vector<std::uint8_t>(output, output + outputSize);
+}
+
+} // namespace
+
+int LosslessJpeg::Compose(Transformation transformation, int orientation) {
+    const Map combined = Then(kMaps[static_cast<std::size_t>(ValidOrientation(orientation) - 1)],
+                              kMaps[static_cast<std::size_t>(OrientationOf(transformation) - 1)]);
+    for (std::size_t i = 0; i < kMaps.size(); ++i)
+        if (kMaps[i] == combined)
+            return static_cast<int>(i) + 1;
+    return 1;
+}
+
+TJXOP LosslessJpeg::OperationFor(int orientation) {
+    return kOperations[static_cast<std::size_t>(ValidOrientation(orientation) - 1)];
+}
+
+bool LosslessJpeg::IsPerfect(TJXOP operation, int width, int height, int subsampling) {
+    if (subsampling < 0 || subsampling >= TJ_NUMSAMP)
+        return operation == TJXOP_NONE || operation == TJXOP_TRANSPOSE;
+    // Partial blocks can stay at the right and bottom edges, never move to the left or top.
+    const bool wholeColumns = width % tjMCUWidth[subsampling] == 0;
+    const bool wholeRows = height % tjMCUHeight[subsampling] == 0;
+    switch (operation) {
+    case TJXOP_NONE:
+    case TJXOP_TRANSPOSE:
+        return true;
+    case TJXOP_HFLIP:
+    case TJXOP_ROT270:
+        return wholeColumns;
+    case TJXOP_VFLIP:
+    case TJXOP_ROT90:
+        return wholeRows;
+    case TJXOP_TRANSVERSE:
+    case TJXOP_ROT180:
+        return wholeColumns && wholeRows;
+    }
+    return false;
+}
+
+bool LosslessJpeg::SwapsAxes(TJXOP operation) {
+    return operation == TJXOP_TRANSPOSE || operation == TJXOP_TRANSVERSE ||
+           operation == TJXOP_ROT90 || operation == TJXOP_ROT270;
+}
+
+LosslessJpeg::Plan LosslessJpeg::PlanFor(Transformation transformation, int orientation, int width,
+                                         int height, int subsampling) {
+    orientation = ValidOrientation(orientation);
+    const int combined = Compose(transformation, orientation);
+    const TJXOP operation = OperationFor(combined);
+    if (IsPerfect(operation, width, height, subsampling))
+        return {operation, orientation == 1 ? 0 : 1};
+    return {TJXOP_NONE, combined};
+}
+
+TransformResult LosslessJpeg::Transform(std::span<const std::uint8_t> jpeg,
+                                        Transformation transformation) {
+    const TurboJpegHandle handle(TurboJpegHandle::Kind::Transform);
+    if (!handle.IsValid())
+        return LibraryFailure(handle);
+    int width = 0;
+    int height = 0;
+    int subsampling = 0;
+    int colorspace = 0;
+    if (tjDecompressHeader3(handle.Get(), jpeg.data(), static_cast<unsigned long>(jpeg.size()),
+                            &width, &height, &subsampling, &colorspace) != 0)
+        return LibraryFailure(handle);
+
+    const Plan plan =
+        PlanFor(transformation, ExifOrientation::Read(jpeg), width, height, subsampling);
+    std::vector<std::uint8_t> result;
+    if (plan.coefficients == TJXOP_NONE) {
+        // Only the tag changes, but a damaged file is refused all the same.
+        auto checked = RunTransform(handle, jpeg, TJXOP_NONE, TJXOPT_NOOUTPUT | TJXOPT_COPYNONE);
+        if (auto* failure = std::get_if<TransformFailure>(&checked))
+            return *failure;
+        result.assign(jpeg.begin(), jpeg.end());
+    } else {
+        auto turned = RunTransform(handle, jpeg, plan.coefficients,
+                                   IsProgressive(jpeg) ? TJXOPT_PROGRESSIVE : 0);
+        if (auto* failure = std::get_if<TransformFailure>(&turned))
+            return *failure;
+        result = std::move(std::get<std::vector<std::uint8_t>>(turned));
+    }
+    if (plan.orientation != 0) {
+        auto tagged = ExifOrientation::Write(result, plan.orientation);
+        if (!tagged)
+            return TransformFailure{0, "The EXIF data of the file cannot record the orientation."};
+        result = std::move(*tagged);
+    }
+    return result;
+}
+
+std::optional<TransformFailure> LosslessJpeg::ApplyToFile(const std::string& path,
+                                                          std::span<const std::uint8_t> jpeg,
+                                                          Transformation transformation) {
+    return ReplaceWithResult(path, Transform(jpeg, transformation));
+}
