@@ -181,8 +181,17 @@ TransformResult LosslessJpeg::Transform(std::span<const std::uint8_t> jpeg,
             return *failure;
         result.assign(jpeg.begin(), jpeg.end());
     } else {
-        auto turned = RunTransform(handle, jpeg, plan.coefficients,
-                                   IsProgressive(jpeg) ? TJXOPT_PROGRESSIVE : 0);
+        // The EXIF fields that describe the stored pixels are made right before the copy:
+        // tjTransform copies every marker as it finds it.
+        std::optional<std::vector<std::uint8_t>> prepared;
+        if (SwapsAxes(plan.coefficients)) {
+            prepared = ExifOrientation::PrepareForQuarterTurn(jpeg);
+            if (!prepared)
+                return TransformFailure{0, "The markers of the JPEG file are damaged."};
+        }
+        const std::span<const std::uint8_t> source = prepared ? *prepared : jpeg;
+        auto turned = RunTransform(handle, source, plan.coefficients,
+                                   IsProgressive(source) ? TJXOPT_PROGRESSIVE : 0);
         if (auto* failure = std::get_if<TransformFailure>(&turned))
             return *failure;
         result = std::move(std::get<std::vector<std::uint8_t>>(turned));
