@@ -153,13 +153,19 @@ void CVelView::SetViewType(ViewType type) {
         GetItemView()->setFocus();
 }
 
+std::vector<int> CVelView::GetSelectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : m_pSelection->selectedIndexes())
+        rows.push_back(index.row());
+    std::ranges::sort(rows);
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
 std::vector<CPicture*> CVelView::GetSelectedPictures() const {
-    QModelIndexList rows = m_pSelection->selectedRows(PictureListModel::ImageColumn);
-    std::ranges::sort(rows,
-                      [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
     std::vector<CPicture*> pictures;
-    for (const QModelIndex& index : rows) {
-        if (CPicture* picture = m_pModel->PictureOfRow(index.row()))
+    for (const int row : GetSelectedRows()) {
+        if (CPicture* picture = m_pModel->PictureOfRow(row))
             pictures.push_back(picture);
     }
     return pictures;
@@ -240,8 +246,8 @@ void CVelView::FillContextMenu(QMenu& menu) {
 }
 
 void CVelView::OnImageDelete() {
-    const QModelIndexList rows = m_pSelection->selectedRows(PictureListModel::ImageColumn);
-    if (rows.isEmpty()) {
+    const std::vector<int> rows = GetSelectedRows();
+    if (rows.empty()) {
         ShowPrompt("Please select an image to delete.");
         return;
     }
@@ -250,7 +256,7 @@ void CVelView::OnImageDelete() {
         return;
     }
     CVelDoc* doc = GetVelDoc();
-    CPicture* picture = m_pModel->PictureOfRow(rows.front().row());
+    CPicture* picture = m_pModel->PictureOfRow(rows.front());
     if (doc && picture)
         doc->DeletePicture(picture, nullptr);
 }

@@ -45,6 +45,8 @@ public:
     QAbstractItemView* GetItemView() const;
     PictureListModel* GetModel() const { return m_pModel; }
     QItemSelectionModel* GetSelectionModel() const { return m_pSelection; }
+    // The rows of the selected items, in list order.
+    std::vector<int> GetSelectedRows() const;
     // The selected pictures in list order.
     std::vector<CPicture*> GetSelectedPictures() const;
 

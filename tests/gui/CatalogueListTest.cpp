@@ -1,0 +1,328 @@
+#include "GuiCatalogue.h"
+
+#include "pictures/CPicture.h"
+#include "support/Fixtures.h"
+#include "views/CImageViewer.h"
+#include "views/CVelView.h"
+#include "views/PictureListModel.h"
+#include "views/Resource.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListView>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A catalogue window: the list view of a scanned catalogue, shown at a fixed size.
+class CatalogueList : public ::testing::Test {
+protected:
+    void Open(const std::vector<std::string>& fileNames) {
+        catalogue = std::make_unique<GuiCatalogue>(fileNames);
+        view = std::make_unique<CVelView>();
+        view->SetImageWindowHost(&host);
+        view->resize(700, 500);
+        catalogue->doc.AddView(view.get());
+        view->OnInitialUpdate();
+        view->show();
+        QApplication::processEvents();
+    }
+
+    void TearDown() override {
+        view.reset();
+        catalogue.reset();
+    }
+
+    PictureListModel& Model() const { return *view->GetModel(); }
+    QStringList FileColumn() const {
+        QStringList names;
+        for (int row = 0; row < Model().rowCount(); ++row)
+            names << Model().index(row, PictureListModel::FileColumn).data().toString();
+        return names;
+    }
+    QModelIndex Item(const std::string& baseName) const {
+        const int row = Model().RowOfSlot(catalogue->doc.FindSlot(catalogue->Picture(baseName)));
+        return Model().index(row, PictureListModel::ImageColumn);
+    }
+    QWidget* Viewport() const { return view->GetItemView()->viewport(); }
+    QRect ItemRect(const std::string& baseName) const {
+        return view->GetItemView()->visualRect(Item(baseName));
+    }
+    // Under the thumbnail's cell, where the label is drawn.
+    QPoint LabelPoint(const std::string& baseName) const {
+        const QRect rect = ItemRect(baseName);
+        return {rect.center().x(), rect.top() + PictureListModel::kCellSize + 8};
+    }
+    QPoint IconPoint(const std::string& baseName) const {
+        const QRect rect = ItemRect(baseName);
+        return {rect.center().x(), rect.top() + PictureListModel::kCellSize / 2};
+    }
+    void Click(QPoint point) const { QTest::mouseClick(Viewport(), Qt::LeftButton, {}, point); }
+    int SelectedCount() const { return static_cast<int>(view->GetSelectedRows().size()); }
+    void Select(const std::string& baseName) const {
+        view->GetSelectionModel()->select(Item(baseName),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    QLineEdit* OpenEditor() const {
+        for (QLineEdit* editor : view->GetItemView()->findChildren<QLineEdit*>()) {
+            if (editor->isVisible())
+                return editor;
+        }
+        return nullptr;
+    }
+
+    RecordingImageWindowHost host;
+    std::unique_ptr<GuiCatalogue> catalogue;
+    std::unique_ptr<CVelView> view;
+};
+
+TEST_F(CatalogueList, SortsByBaseNameWithLettersComparedAsLowerCase) {
+    Open({"b.jpg", "A.jpg", "_x.jpg", "c.jpg"});
+    EXPECT_EQ(FileColumn(), QStringList({"_x", "A", "b", "c"}));
+    EXPECT_EQ(view->windowTitle().toStdString(), catalogue->dir.Path());
+}
+
+TEST_F(CatalogueList, SortsGifsAmongJpegs) {
+    GuiCatalogue files({});
+    fixtures::WriteSimpleGif(files.dir.File("m.gif"), 20, 10);
+    fixtures::WriteJpeg(files.dir.File("Z.jpg"), 20, 10);
+    fixtures::WriteJpeg(files.dir.File("a.jpg"), 20, 10);
+    files.doc.ScanDirectory();
+    CVelView list;
+    files.doc.AddView(&list);
+    list.OnInitialUpdate();
+    QStringList names;
+    for (int row = 0; row < list.GetModel()->rowCount(); ++row)
+        names << list.GetModel()->index(row, PictureListModel::FileColumn).data().toString();
+    EXPECT_EQ(names, QStringList({"a", "m", "Z"}));
+    list.DetachFromDocument();
+}
+
+TEST_F(CatalogueList, LabelIsTheDescriptionWithoutLineBreaks) {
+    Open({"a.jpg"});
+    catalogue->Picture("a")->SetDescription("first\r\nsecond\nthird");
+    EXPECT_EQ(Item("a").data().toString(), "firstsecondthird");
+    EXPECT_EQ(Item("a").siblingAtColumn(PictureListModel::DescriptionColumn).data().toString(),
+              "first\r\nsecond\nthird");
+}
+
+TEST_F(CatalogueList, ClicksAddToTheSelectionAndEmptySpaceClearsIt) {
+    Open({"a.jpg", "b.jpg", "c.jpg", "d.jpg"});
+    Click(IconPoint("a"));
+    Click(IconPoint("b"));
+    Click(IconPoint("c"));
+    EXPECT_EQ(SelectedCount(), 3);
+    EXPECT_EQ(view->GetSelectedPictures(),
+              (std::vector<CPicture*>{catalogue->Picture("a"), catalogue->Picture("b"),
+                                      catalogue->Picture("c")}));
+    // A second click on a selected item's thumbnail neither deselects nor edits.
+    Click(IconPoint("b"));
+    EXPECT_EQ(SelectedCount(), 3);
+    EXPECT_EQ(OpenEditor(), nullptr);
+    Click(QPoint(690, 490));
+    EXPECT_EQ(SelectedCount(), 0);
+}
+
+TEST_F(CatalogueList, ClickOnTheLabelOfASelectedItemEditsIt) {
+    Open({"a.jpg", "b.jpg"});
+    catalogue->Picture("a")->SetDescription("old");
+    Click(LabelPoint("a"));
+    EXPECT_EQ(OpenEditor(), nullptr);
+    Click(LabelPoint("a"));
+    QLineEdit* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "old");
+}
+
+TEST_F(CatalogueList, LabelEditThatChangesTheTextMarksTheCatalogueModified) {
+    Open({"a.jpg"});
+    catalogue->Picture("a")->SetDescription("old");
+    view->GetItemView()->edit(Item("a"));
+    QLineEdit* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "Harbour at dawn");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(catalogue->Picture("a")->GetDescription(), "Harbour at dawn");
+    EXPECT_TRUE(catalogue->doc.IsModified());
+}
+
+TEST_F(CatalogueList, LabelEditLeftAsItWasOrCancelledChangesNothing) {
+    Open({"a.jpg"});
+    catalogue->Picture("a")->SetDescription("two\nlines");
+    EXPECT_TRUE(Model().setData(Item("a"), "twolines", Qt::EditRole));
+    EXPECT_EQ(catalogue->Picture("a")->GetDescription(), "two\nlines");
+    EXPECT_FALSE(catalogue->doc.IsModified());
+
+    view->GetItemView()->edit(Item("a"));
+    QLineEdit* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "typed");
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(catalogue->Picture("a")->GetDescription(), "two\nlines");
+    EXPECT_FALSE(catalogue->doc.IsModified());
+}
+
+TEST_F(CatalogueList, DeleteNeedsExactlyOneSelectedItem) {
+    Open({"a.jpg", "b.jpg"});
+    view->OnCommand(ID_IMAGE_DELETE);
+    Select("a");
+    Select("b");
+    view->OnCommand(ID_IMAGE_DELETE);
+    EXPECT_EQ(catalogue->prompt.Texts(),
+              (std::vector<std::string>{"Please select an image to delete.",
+                                        "Please select only a single image to delete."}));
+    EXPECT_EQ(Model().rowCount(), 2);
+    EXPECT_NE(catalogue->Picture("a"), nullptr);
+}
+
+TEST_F(CatalogueList, EmptyCatalogueHasNoItemsAndNothingToDelete) {
+    Open({});
+    EXPECT_EQ(Model().rowCount(), 0);
+    view->OnCommand(ID_IMAGE_DELETE);
+    EXPECT_EQ(catalogue->prompt.Texts(),
+              std::vector<std::string>{"Please select an image to delete."});
+}
+
+TEST_F(CatalogueList, DeleteRemovesTheItemAndClosesOnlyTheMatchingImageWindow) {
+    Open({"a.jpg", "b.jpg", "c.jpg"});
+    QMdiArea area;
+    area.show();
+    QPointer<QMdiSubWindow> frameB = OpenViewerFrame(area, catalogue->doc, catalogue->Picture("b"));
+    QPointer<QMdiSubWindow> frameC = OpenViewerFrame(area, catalogue->doc, catalogue->Picture("c"));
+    const int slotB = catalogue->doc.FindSlot(catalogue->Picture("b"));
+    Select("b");
+    view->OnCommand(ID_IMAGE_DELETE);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The list asks nothing before deleting.
+    for (const RecordingPrompt::Shown& shown : catalogue->prompt.GetShown())
+        EXPECT_EQ(shown.buttons, PromptButtons::Ok) << shown.text;
+    EXPECT_EQ(FileColumn(), QStringList({"a", "c"}));
+    EXPECT_EQ(catalogue->doc.GetPicture(slotB), nullptr);
+    EXPECT_FALSE(fixtures::Exists(catalogue->dir.File("b.jpg")));
+    EXPECT_TRUE(frameB.isNull());
+    ASSERT_FALSE(frameC.isNull());
+    EXPECT_EQ(ViewerOf(frameC)->GetPicture(), catalogue->Picture("c"));
+}
+
+TEST_F(CatalogueList, NewListAfterADeletionKeepsTheSlots) {
+    Open({"a.jpg", "b.jpg", "c.jpg"});
+    const int slotC = catalogue->doc.FindSlot(catalogue->Picture("c"));
+    catalogue->doc.DeletePicture(catalogue->Picture("a"), nullptr);
+    CVelView second;
+    catalogue->doc.AddView(&second);
+    second.OnInitialUpdate();
+    ASSERT_EQ(second.GetModel()->rowCount(), 2);
+    EXPECT_EQ(second.GetModel()->index(1, 0).data(PictureListModel::SlotRole).toInt(), slotC);
+    EXPECT_EQ(Model().rowCount(), 2);
+    second.DetachFromDocument();
+}
+
+TEST_F(CatalogueList, RenameThroughImageInformationResortsAndRetitlesEveryImageWindow) {
+    Open({"a.jpg", "b.jpg", "c.jpg"});
+    ScriptedDialogs dialogs;
+    dialogs.onImage = [](ImageInfoFields& fields) {
+        fields.fileName = "zebra";
+        return true;
+    };
+    QMdiArea area;
+    area.show();
+    QMdiSubWindow* frameA = OpenViewerFrame(area, catalogue->doc, catalogue->Picture("a"));
+    QMdiSubWindow* frameB = OpenViewerFrame(area, catalogue->doc, catalogue->Picture("b"));
+    Select("a");
+    QTest::mouseDClick(ViewerOf(frameA), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(FileColumn(), QStringList({"b", "c", "zebra"}));
+    EXPECT_EQ(frameA->windowTitle(), "zebra");
+    EXPECT_EQ(frameB->windowTitle(), "b");
+    EXPECT_TRUE(fixtures::Exists(catalogue->dir.File("zebra.jpg")));
+    // The selection follows the renamed item to its new place.
+    EXPECT_EQ(view->GetSelectedPictures(), std::vector<CPicture*>{catalogue->Picture("zebra")});
+}
+
+TEST_F(CatalogueList, OpenPassesTheSelectedPicturesInListOrder) {
+    Open({"c.jpg", "a.jpg", "b.jpg"});
+    view->OnCommand(ID_IMAGE_OPEN);
+    EXPECT_TRUE(host.opened.empty());
+    Select("c");
+    Select("a");
+    view->OnCommand(ID_IMAGE_OPEN);
+    ASSERT_EQ(host.opened.size(), 1u);
+    EXPECT_EQ(host.opened[0],
+              (std::vector<CPicture*>{catalogue->Picture("a"), catalogue->Picture("c")}));
+    QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, IconPoint("b"));
+    EXPECT_EQ(host.opened.size(), 2u);
+}
+
+TEST_F(CatalogueList, ModesShareTheSelectionAndTheShownModeChangesNothing) {
+    Open({"a.jpg", "b.jpg"});
+    Select("b");
+    QAbstractItemView* icons = view->GetItemView();
+    view->OnCommand(ID_VIEW_ICON);
+    EXPECT_EQ(view->GetItemView(), icons);
+    EXPECT_EQ(SelectedCount(), 1);
+
+    view->OnCommand(ID_VIEW_REPORT);
+    auto* report = qobject_cast<QTreeView*>(view->GetItemView());
+    ASSERT_NE(report, nullptr);
+    EXPECT_TRUE(report->isVisible());
+    EXPECT_EQ(report->columnWidth(0), 40);
+    EXPECT_EQ(report->columnWidth(1), 60);
+    EXPECT_EQ(report->columnWidth(2), 200);
+    EXPECT_EQ(Model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Image");
+    EXPECT_EQ(Model().headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "File");
+    EXPECT_EQ(Model().headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "Description");
+    EXPECT_EQ(view->GetSelectedPictures(), std::vector<CPicture*>{catalogue->Picture("b")});
+    // Text only outside the icon mode.
+    EXPECT_FALSE(Item("a").data(Qt::DecorationRole).isValid());
+
+    for (int id : {ID_VIEW_SMALLICON, ID_VIEW_LIST, ID_VIEW_ICON}) {
+        view->OnCommand(id);
+        EXPECT_NE(qobject_cast<QListView*>(view->GetItemView()), nullptr);
+        EXPECT_EQ(SelectedCount(), 1);
+    }
+    EXPECT_EQ(Item("a").data(Qt::DecorationRole).value<QPixmap>().size(), QSize(100, 100));
+}
+
+TEST_F(CatalogueList, ContextMenuOffersOpenAndDelete) {
+    Open({"a.jpg"});
+    QMenu menu;
+    view->FillContextMenu(menu);
+    QStringList texts;
+    for (QAction* action : menu.actions())
+        texts << (action->isSeparator() ? QString("-") : action->text());
+    EXPECT_EQ(texts, QStringList({"Open", "-", "Delete"}));
+    menu.actions().last()->trigger();
+    EXPECT_EQ(catalogue->prompt.Texts(),
+              std::vector<std::string>{"Please select an image to delete."});
+}
+
+TEST(CatalogueListCell, ThumbnailSitsAtTheTopLeftAndIsCutToTheCell) {
+    RgbImage tall;
+    tall.width = 100;
+    tall.height = 150;
+    tall.pixels.assign(100 * 150 * 3, 0);
+    const QImage cell = PictureListModel::MakeCell(&tall).toImage();
+    EXPECT_EQ(cell.size(), QSize(100, 100));
+    EXPECT_EQ(cell.pixelColor(0, 0), QColor(Qt::black));
+    EXPECT_EQ(cell.pixelColor(99, 99), QColor(Qt::black));
+
+    RgbImage wide;
+    wide.width = 100;
+    wide.height = 40;
+    wide.pixels.assign(100 * 40 * 3, 0);
+    const QImage wideCell = PictureListModel::MakeCell(&wide).toImage();
+    EXPECT_EQ(wideCell.pixelColor(50, 39), QColor(Qt::black));
+    EXPECT_EQ(wideCell.pixelColor(50, 40), QColor(Qt::white));
+}
+
+} // namespace
