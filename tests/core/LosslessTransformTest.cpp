@@ -143,4 +143,37 @@ TEST(LosslessTransform, GifStaysGifUnderItsOwnName) {
     EXPECT_EQ(Entries(dir.Path()), (std::set<std::string>{"anim.gif", "THUMB100", "THUMB400"}));
 }
 
+TEST(LosslessTransform, ThumbnailsAndTheImageFollowInTheSameSecond) {
+    TempDir dir;
+    RecordingPrompt prompt;
+    const std::string path = dir.File("landscape.jpg");
+    fixtures::WriteJpeg(path, 640, 480);
+    if (!Image::FromFile(path)->IsValid())
+        GTEST_SKIP() << "needs the JPEG decoder";
+    CPicture picture(path, "");
+    Image* before = picture.AcquireImage();
+    EXPECT_EQ(before->GetWidth(), 640);
+    // The thumbnails were written in this second, and so is the turned image: equal times
+    // count as stale, so both are made again.
+    picture.Rotate90();
+    EXPECT_FALSE(picture.IsImageLoaded());
+    const struct {
+        const char* kind;
+        int width;
+        int height;
+    } thumbnails[] = {{CPicture::kThumb100, 100, 133}, {CPicture::kThumb400, 400, 533}};
+    for (const auto& thumbnail : thumbnails) {
+        auto image = Image::FromFile(picture.GetThumbFullPath(thumbnail.kind));
+        EXPECT_EQ(image->GetWidth(), thumbnail.width) << thumbnail.kind;
+        EXPECT_EQ(image->GetHeight(), thumbnail.height) << thumbnail.kind;
+    }
+    ASSERT_TRUE(picture.GetListBitmap());
+    EXPECT_EQ(picture.GetListBitmap()->height, 133);
+    Image* after = picture.AcquireImage();
+    EXPECT_EQ(after->GetWidth(), 480);
+    EXPECT_EQ(after->GetHeight(), 640);
+    picture.ReleaseImage();
+    EXPECT_TRUE(prompt.Texts().empty());
+}
+
 } // namespace
