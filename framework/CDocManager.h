@@ -22,6 +22,7 @@ public:
     const std::vector<std::unique_ptr<CDocTemplate>>& GetTemplates() const { return m_templates; }
 
     RecentFileList& GetRecentFiles() { return m_recentFiles; }
+    const RecentFileList& GetRecentFiles() const { return m_recentFiles; }
 
     // The GUI's part: bring a document's first window forward, and close all of its windows.
     void SetActivateDocument(std::function<void(CDocument&)> activate) {

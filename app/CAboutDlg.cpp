@@ -1,0 +1,40 @@
+#include "app/CAboutDlg.h"
+
+#include <QGridLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+
+CAboutDlg::CAboutDlg(ProcessLauncher launcher, QString homePage, QWidget* parent)
+    : QDialog(parent), m_launcher(std::move(launcher)), m_strHomePage(std::move(homePage)),
+      m_pHomePage(new QPushButton("Home Page", this)) {
+    setWindowTitle("About Vel");
+    setModal(true);
+    auto* icon = new QLabel(this);
+    icon->setPixmap(QIcon(":/icons/vel.svg").pixmap(32, 32));
+    auto* version = new QLabel("Vel Version 1.0", this);
+    version->setTextFormat(Qt::PlainText);
+    auto* line = new QLabel("A picture catalogue for Linux", this);
+    line->setTextFormat(Qt::PlainText);
+    auto* ok = new QPushButton("OK", this);
+    ok->setDefault(true);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(icon, 0, 0, 2, 1, Qt::AlignTop);
+    layout->addWidget(version, 0, 1);
+    layout->addWidget(line, 1, 1);
+    layout->addWidget(ok, 0, 2);
+    layout->addWidget(m_pHomePage, 2, 2);
+    layout->setColumnStretch(1, 1);
+
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_pHomePage, &QPushButton::clicked, this, &CAboutDlg::OnHomePage);
+}
+
+void CAboutDlg::OnHomePage() {
+    // The address comes from the settings: only a web address goes to the opener.
+    const QUrl url(m_strHomePage, QUrl::StrictMode);
+    const bool web = url.isValid() && (url.scheme() == "http" || url.scheme() == "https");
+    OpenWithDesktop(m_launcher, web ? url.toString() : QString());
+}

@@ -1,0 +1,709 @@
+#include "app/CMainFrame.h"
+
+#include "app/CChildFrame.h"
+#include "app/GridLayout.h"
+#include "app/ResourceTables.h"
+#include "catalogue/CVelDoc.h"
+#include "framework/CDocManager.h"
+#include "framework/CDocTemplate.h"
+#include "framework/CView.h"
+#include "views/Resource.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QSettings>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTimer>
+#include <QToolBar>
+
+#include <memory>
+
+// The icons live in velapp, a static library: the program must pull them in by name.
+static void InitVelResources() {
+    Q_INIT_RESOURCE(vel);
+}
+
+namespace {
+
+constexpr const char* kBarStateGroup = "VelBarState";
+constexpr const char* kReady = "Ready";
+constexpr int kIdleUpdateMs = 250;
+constexpr int kWindowListLength = 9;
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+bool IsCheckable(int id) {
+    switch (id) {
+    case ID_VIEW_ICON:
+    case ID_VIEW_SMALLICON:
+    case ID_VIEW_LIST:
+    case ID_VIEW_REPORT:
+    case ID_VIEW_TOOLBAR:
+    case ID_VIEW_STATUS_BAR:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(CDocManager& docManager, ViewKit views, ProcessLauncher launcher,
+                       QWidget* parent)
+    : QMainWindow(parent), m_docManager(docManager), m_views(std::move(views)),
+      m_launcher(std::move(launcher)), m_pMdiArea(new QMdiArea(this)),
+      m_pIdleTimer(new QTimer(this)) {
+    InitVelResources();
+    setObjectName("MainFrame");
+    setWindowTitle("Vel");
+    setWindowIcon(QIcon(":/icons/vel.svg"));
+    setAcceptDrops(true);
+    m_pMdiArea->setViewMode(QMdiArea::SubWindowView);
+    m_pMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_pMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setCentralWidget(m_pMdiArea);
+    connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this] { OnActiveFrameChanged(); });
+
+    CreateActions();
+    for (int id : {IDR_MAINFRAME, IDR_VELTYPE, IDR_IMAGETYPE})
+        m_menuSets[id] = BuildMenuSet(id);
+    m_wndToolBar = BuildToolBar(IDR_MAINFRAME, "MainToolBar", "Standard");
+    addToolBarBreak(Qt::TopToolBarArea);
+    m_wndImageBar = BuildToolBar(IDR_IMAGEBAR, "ImageToolBar", "Image");
+    BuildStatusBar();
+    CreateAccelerators();
+
+    connect(m_pIdleTimer, &QTimer::timeout, this, [this] { UpdateCommandUI(); });
+    m_pIdleTimer->start(kIdleUpdateMs);
+    resize(1000, 720);
+    OnActiveFrameChanged();
+}
+
+CMainFrame::~CMainFrame() {
+    m_pIdleTimer->stop();
+    // Child frames detach their views as they go; the documents must not call back into a
+    // half-destroyed main window.
+    for (QMdiSubWindow* window : m_pMdiArea->subWindowList())
+        delete window;
+}
+
+void CMainFrame::SetDocTemplates(const CDocTemplate* catalogueTemplate,
+                                 const CDocTemplate* imageTemplate) {
+    m_pCatalogueTemplate = catalogueTemplate;
+    m_pImageTemplate = imageTemplate;
+}
+
+// --- Actions, menus, toolbars, status bar -------------------------------------------------------
+
+QAction* CMainFrame::MakeAction(int id) {
+    auto* action = new QAction(this);
+    const std::string menuText = resources::MenuText(id);
+    action->setText(Q(menuText.empty() ? resources::ToolTip(id) : menuText));
+    action->setStatusTip(Q(resources::StatusPrompt(id)));
+    action->setToolTip(Q(resources::ToolTip(id)));
+    const std::string icon = resources::IconPath(id);
+    if (!icon.empty())
+        action->setIcon(QIcon(Q(icon)));
+    action->setCheckable(IsCheckable(id));
+    action->setData(id);
+    connect(action, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
+    m_actions[id] = action;
+    return action;
+}
+
+void CMainFrame::CreateActions() {
+    for (int resourceId : {IDR_MAINFRAME, IDR_VELTYPE, IDR_IMAGETYPE}) {
+        for (const auto& popup : resources::MenuBar(resourceId)) {
+            for (int id : popup.items) {
+                if (id != resources::kSeparator && id != ID_FILE_MRU_FILE1 && !m_actions.count(id))
+                    MakeAction(id);
+            }
+        }
+    }
+    for (int resourceId : {IDR_MAINFRAME, IDR_IMAGEBAR}) {
+        for (int id : resources::ToolBar(resourceId)) {
+            if (id != resources::kSeparator && !m_actions.count(id))
+                MakeAction(id);
+        }
+    }
+
+    m_pRecentFilePlaceholder = new QAction(Q(resources::MenuText(ID_FILE_MRU_FILE1)), this);
+    m_pRecentFilePlaceholder->setEnabled(false);
+    for (int k = 0; k < 4; ++k) {
+        const int id = ID_FILE_MRU_FILE1 + k;
+        auto* action = new QAction(this);
+        action->setStatusTip(Q(resources::StatusPrompt(id)));
+        action->setData(id);
+        action->setVisible(false);
+        connect(action, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
+        m_recentFileActions.push_back(action);
+    }
+}
+
+CMainFrame::MenuSet CMainFrame::BuildMenuSet(int resourceId) {
+    MenuSet set;
+    for (const auto& popup : resources::MenuBar(resourceId)) {
+        auto* menu = new QMenu(Q(popup.title), this);
+        for (int id : popup.items) {
+            if (id == resources::kSeparator)
+                menu->addSeparator();
+            else if (id == ID_FILE_MRU_FILE1)
+                AddRecentFileItems(menu);
+            else
+                menu->addAction(m_actions.at(id));
+        }
+        connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
+        connect(menu, &QMenu::aboutToHide, this, [this] { m_pMessagePane->setText(kReady); });
+        if (popup.title == "&Window") {
+            set.windowMenu = menu;
+            set.windowMenuFixedCount = static_cast<int>(menu->actions().size());
+        }
+        set.popups.push_back(menu);
+    }
+    if (set.windowMenu) {
+        QMenu* windowMenu = set.windowMenu;
+        const int fixed = set.windowMenuFixedCount;
+        connect(windowMenu, &QMenu::aboutToShow, this, [this, windowMenu, fixed] {
+            UpdateWindowMenu(MenuSet{{}, windowMenu, fixed});
+        });
+    }
+    return set;
+}
+
+void CMainFrame::AddRecentFileItems(QMenu* menu) {
+    menu->addAction(m_pRecentFilePlaceholder);
+    for (QAction* action : m_recentFileActions)
+        menu->addAction(action);
+}
+
+QToolBar* CMainFrame::BuildToolBar(int resourceId, const QString& objectName,
+                                   const QString& title) {
+    auto* bar = new QToolBar(title, this);
+    bar->setObjectName(objectName);
+    bar->setIconSize(QSize(16, 16));
+    bar->setFloatable(true);
+    bar->setMovable(true);
+    for (int id : resources::ToolBar(resourceId)) {
+        if (id == resources::kSeparator)
+            bar->addSeparator();
+        else
+            bar->addAction(m_actions.at(id));
+    }
+    addToolBar(Qt::TopToolBarArea, bar);
+    return bar;
+}
+
+void CMainFrame::BuildStatusBar() {
+    m_pMessagePane = new QLabel(kReady, this);
+    m_pMessagePane->setObjectName("MessagePane");
+    statusBar()->addWidget(m_pMessagePane, 1);
+    // Qt cannot tell the lock keys' states portably, so the indicator panes stay blank.
+    for (const char* name : {"CAP", "NUM", "SCRL"}) {
+        auto* pane = new QLabel(this);
+        pane->setObjectName(QString("Indicator") + name);
+        pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(name) + 8);
+        statusBar()->addPermanentWidget(pane);
+    }
+}
+
+void CMainFrame::CreateAccelerators() {
+    for (const auto& accelerator : resources::Accelerators(IDR_MAINFRAME)) {
+        auto* shortcut = new QShortcut(QKeySequence(Q(accelerator.key)), this);
+        shortcut->setContext(Qt::WindowShortcut);
+        const int id = accelerator.commandId;
+        connect(shortcut, &QShortcut::activated, this, [this, id] { ExecuteCommand(id); });
+    }
+    for (const auto& accelerator : resources::Accelerators(IDR_IMAGETYPE)) {
+        m_pImageDelete = new QShortcut(QKeySequence(Q(accelerator.key)), this);
+        m_pImageDelete->setContext(Qt::WindowShortcut);
+        m_pImageDelete->setEnabled(false);
+        const int id = accelerator.commandId;
+        connect(m_pImageDelete, &QShortcut::activated, this, [this, id] { ExecuteCommand(id); });
+    }
+}
+
+QAction* CMainFrame::GetAction(int id) const {
+    auto it = m_actions.find(id);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+QAction* CMainFrame::GetRecentFileAction(int index) const {
+    if (index < 0 || index >= static_cast<int>(m_recentFileActions.size()))
+        return nullptr;
+    return m_recentFileActions[static_cast<std::size_t>(index)];
+}
+
+QString CMainFrame::GetStatusMessage() const {
+    return m_pMessagePane->text();
+}
+
+void CMainFrame::ShowStatusPrompt(const QString& prompt) {
+    if (!prompt.isEmpty())
+        m_pMessagePane->setText(prompt);
+    else
+        m_pMessagePane->setText(QApplication::activePopupWidget() ? QString() : QString(kReady));
+}
+
+bool CMainFrame::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip) {
+        ShowStatusPrompt(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+// --- Active window, menu bar, command state ----------------------------------------------------
+
+void CMainFrame::OnActiveFrameChanged() {
+    UpdateMenuBar();
+    UpdateCommandUI();
+}
+
+void CMainFrame::UpdateMenuBar() {
+    CChildFrame* active = MDIGetActive();
+    const int wanted = !active ? IDR_MAINFRAME : active->GetResourceId();
+    if (m_pImageDelete)
+        m_pImageDelete->setEnabled(wanted == IDR_IMAGETYPE);
+    if (wanted == m_nMenuBarId)
+        return;
+    m_nMenuBarId = wanted;
+    menuBar()->clear();
+    for (QMenu* menu : m_menuSets.at(wanted).popups)
+        menuBar()->addMenu(menu);
+}
+
+void CMainFrame::UpdateWindowMenu(const MenuSet& set) {
+    QList<QAction*> actions = set.windowMenu->actions();
+    for (int k = set.windowMenuFixedCount; k < actions.size(); ++k) {
+        set.windowMenu->removeAction(actions[k]);
+        actions[k]->deleteLater();
+    }
+    std::vector<CChildFrame*> frames;
+    for (QMdiSubWindow* window : m_pMdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        auto* frame = qobject_cast<CChildFrame*>(window);
+        if (frame && !frame->IsClosing())
+            frames.push_back(frame);
+    }
+    if (frames.empty())
+        return;
+    set.windowMenu->addSeparator();
+    CChildFrame* active = MDIGetActive();
+    for (std::size_t k = 0; k < frames.size() && k < kWindowListLength; ++k) {
+        CChildFrame* frame = frames[k];
+        QString caption = frame->windowTitle();
+        caption.replace("&", "&&");
+        QAction* item = set.windowMenu->addAction(QString("&%1 %2").arg(k + 1).arg(caption));
+        item->setCheckable(true);
+        item->setChecked(frame == active);
+        connect(item, &QAction::triggered, this, [this, frame] {
+            for (QMdiSubWindow* window : m_pMdiArea->subWindowList()) {
+                if (window == frame)
+                    ActivateFrame(frame);
+            }
+        });
+    }
+}
+
+void CMainFrame::UpdateRecentFileItems() {
+    const auto& paths = m_docManager.GetRecentFiles().GetPaths();
+    m_pRecentFilePlaceholder->setVisible(paths.empty());
+    for (std::size_t k = 0; k < m_recentFileActions.size(); ++k) {
+        QAction* action = m_recentFileActions[k];
+        action->setVisible(k < paths.size());
+        if (k < paths.size())
+            action->setText(Q(resources::RecentFileMenuText(k, paths[k])));
+    }
+}
+
+void CMainFrame::UpdateTitle() {
+    CChildFrame* active = MDIGetActive();
+    CDocument* document = active ? active->GetDocument() : nullptr;
+    const QString title =
+        document && !document->GetTitle().empty() ? "Vel - " + Q(document->GetTitle()) : "Vel";
+    if (windowTitle() != title)
+        setWindowTitle(title);
+}
+
+void CMainFrame::UpdateCommandUI() {
+    UpdateMenuBar();
+    for (const auto& [id, action] : m_actions) {
+        const CommandState state = QueryCommandState(id);
+        action->setEnabled(state.enabled);
+        if (action->isCheckable())
+            action->setChecked(state.checked);
+    }
+    UpdateRecentFileItems();
+    for (QAction* action : m_recentFileActions)
+        action->setEnabled(QueryCommandState(action->data().toInt()).enabled);
+    UpdateTitle();
+}
+
+CMainFrame::CommandState CMainFrame::QueryCommandState(int id) const {
+    CommandState state;
+    if (CChildFrame* active = MDIGetActive()) {
+        if (auto* target = dynamic_cast<ICommandTarget*>(active->GetViewWidget())) {
+            if (target->QueryCommand(id, state.enabled, state.checked)) {
+                state.handled = true;
+                return state;
+            }
+        }
+    }
+    if (QueryCommand(id, state.enabled, state.checked) ||
+        (m_pAppCommands && m_pAppCommands->QueryCommand(id, state.enabled, state.checked))) {
+        state.handled = true;
+        return state;
+    }
+    return {};
+}
+
+bool CMainFrame::ExecuteCommand(int id) {
+    bool enabled = false;
+    bool checked = false;
+    bool done = false;
+    CChildFrame* active = MDIGetActive();
+    auto* viewTarget = active ? dynamic_cast<ICommandTarget*>(active->GetViewWidget()) : nullptr;
+    if (viewTarget && viewTarget->QueryCommand(id, enabled, checked))
+        done = enabled && viewTarget->OnCommand(id);
+    else if (QueryCommand(id, enabled, checked))
+        done = enabled && OnCommand(id);
+    else if (m_pAppCommands && m_pAppCommands->QueryCommand(id, enabled, checked))
+        done = enabled && m_pAppCommands->OnCommand(id);
+    // The command may have closed this window's last document, or the program.
+    QTimer::singleShot(0, this, [this] { UpdateCommandUI(); });
+    return done;
+}
+
+bool CMainFrame::QueryCommand(int id, bool& enabled, bool& checked) const {
+    switch (id) {
+    case ID_OPEN_EXPLORER:
+    case ID_WINDOW_NEW:
+    case ID_WINDOW_CASCADE:
+    case ID_WINDOW_TILE_HORZ:
+    case ID_WINDOW_ARRANGE:
+        enabled = MDIGetActive() != nullptr;
+        return true;
+    case ID_WINDOW_CLOSE_IMAGES:
+    case ID_WINDOW_NEXT_IMAGE:
+    case ID_WINDOW_PREV_IMAGE:
+    case ID_WINDOW_ARRANGE_IMAGES:
+        enabled = true;
+        return true;
+    case ID_VIEW_TOOLBAR:
+        enabled = true;
+        checked = !m_wndToolBar->isHidden();
+        return true;
+    case ID_VIEW_STATUS_BAR:
+        enabled = true;
+        checked = !statusBar()->isHidden();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CMainFrame::OnCommand(int id) {
+    switch (id) {
+    case ID_OPEN_EXPLORER:
+        OnOpenExplorer();
+        return true;
+    case ID_WINDOW_CLOSE_IMAGES:
+        OnCloseAllImages();
+        return true;
+    case ID_WINDOW_NEXT_IMAGE:
+        OnNextImage();
+        return true;
+    case ID_WINDOW_PREV_IMAGE:
+        OnPrevImage();
+        return true;
+    case ID_WINDOW_ARRANGE_IMAGES:
+        OnArrangeImages();
+        return true;
+    case ID_WINDOW_NEW:
+        if (CChildFrame* active = MDIGetActive();
+            active && active->GetDocument() && m_pCatalogueTemplate)
+            m_docManager.CreateFrame(*m_pCatalogueTemplate, *active->GetDocument());
+        return true;
+    case ID_WINDOW_CASCADE:
+        m_pMdiArea->cascadeSubWindows();
+        return true;
+    case ID_WINDOW_TILE_HORZ:
+        m_pMdiArea->tileSubWindows();
+        return true;
+    case ID_WINDOW_ARRANGE:
+        ArrangeIcons();
+        return true;
+    case ID_VIEW_TOOLBAR:
+        m_wndToolBar->setVisible(m_wndToolBar->isHidden());
+        return true;
+    case ID_VIEW_STATUS_BAR:
+        statusBar()->setVisible(statusBar()->isHidden());
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CMainFrame::ArrangeIcons() {
+    // Minimized windows line up along the bottom edge, from the left.
+    const QSize client = m_pMdiArea->viewport()->size();
+    int x = 0;
+    for (QMdiSubWindow* window : m_pMdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (!window->isMinimized())
+            continue;
+        const QSize size = window->size();
+        window->move(x, client.height() - size.height());
+        x += size.width();
+    }
+}
+
+// --- Child frames ------------------------------------------------------------------------------
+
+CChildFrame* CMainFrame::CreateChildFrame(int resourceId, CDocument& document) {
+    QWidget* made = resourceId == IDR_IMAGETYPE
+                        ? (m_views.makeImageView ? m_views.makeImageView() : nullptr)
+                        : (m_views.makeCatalogueView ? m_views.makeCatalogueView(*this) : nullptr);
+    std::unique_ptr<QWidget> view(made);
+    CView* docView = dynamic_cast<CView*>(view.get());
+    if (!docView)
+        return nullptr;
+    auto* frame = new CChildFrame(resourceId, view.release());
+    frame->setWindowIcon(
+        QIcon(resourceId == IDR_IMAGETYPE ? ":/icons/image-window.svg" : ":/icons/catalogue.svg"));
+    m_pMdiArea->addSubWindow(frame);
+    if (resourceId != IDR_IMAGETYPE) {
+        const QSize client = m_pMdiArea->viewport()->size();
+        frame->resize(std::max(320, client.width() * 3 / 4),
+                      std::max(240, client.height() * 3 / 4));
+    }
+    document.AddView(docView);
+    docView->OnInitialUpdate();
+    frame->show();
+    ActivateFrame(frame);
+    m_pLastCreatedFrame = frame;
+    OnActiveFrameChanged();
+    return frame;
+}
+
+CChildFrame* CMainFrame::MDIGetActive() const {
+    auto* frame = qobject_cast<CChildFrame*>(m_pMdiArea->currentSubWindow());
+    return frame && !frame->IsClosing() ? frame : nullptr;
+}
+
+void CMainFrame::ActivateFrame(CChildFrame* frame) {
+    if (!frame)
+        return;
+    if (frame->isMinimized())
+        frame->showNormal();
+    else if (frame->isHidden())
+        frame->show();
+    m_pMdiArea->setActiveSubWindow(frame);
+    frame->raise();
+    OnActiveFrameChanged();
+}
+
+std::vector<CChildFrame*> CMainFrame::GetFrames(CDocument& document) const {
+    std::vector<CChildFrame*> frames;
+    for (CView* view : document.GetViews()) {
+        CChildFrame* frame = CChildFrame::FromView(view);
+        if (frame && !frame->IsClosing())
+            frames.push_back(frame);
+    }
+    return frames;
+}
+
+std::vector<CChildFrame*> CMainFrame::GetImageFrames(CDocument& document) const {
+    std::vector<CChildFrame*> frames;
+    for (CChildFrame* frame : GetFrames(document)) {
+        if (frame->IsImageWindow())
+            frames.push_back(frame);
+    }
+    return frames;
+}
+
+void CMainFrame::ActivateDocument(CDocument& document) {
+    const auto frames = GetFrames(document);
+    if (!frames.empty())
+        ActivateFrame(frames.front());
+}
+
+void CMainFrame::CloseDocumentFrames(CDocument& document) {
+    for (CChildFrame* frame : GetFrames(document))
+        frame->CloseNow();
+}
+
+// --- Image windows -----------------------------------------------------------------------------
+
+CChildFrame* CMainFrame::OpenImageFrame(CVelDoc& document, CPicture& picture) {
+    for (CChildFrame* frame : GetImageFrames(document)) {
+        if (m_views.getPicture && m_views.getPicture(frame->GetViewWidget()) == &picture) {
+            ActivateFrame(frame);
+            return frame;
+        }
+    }
+    if (!m_pImageTemplate)
+        return nullptr;
+    m_pLastCreatedFrame = nullptr;
+    if (!m_docManager.CreateFrame(*m_pImageTemplate, document) || !m_pLastCreatedFrame)
+        return nullptr;
+    CChildFrame* frame = m_pLastCreatedFrame;
+    if (m_views.setPicture)
+        m_views.setPicture(frame->GetViewWidget(), &picture);
+    return frame;
+}
+
+void CMainFrame::OpenImageWindow(CVelDoc& document, CPicture& picture) {
+    OpenImageFrame(document, picture);
+}
+
+void CMainFrame::OpenImageWindows(CVelDoc& document, const std::vector<CPicture*>& pictures) {
+    std::vector<CChildFrame*> frames;
+    for (CPicture* picture : pictures) {
+        if (!picture)
+            continue;
+        if (CChildFrame* frame = OpenImageFrame(document, *picture))
+            frames.push_back(frame);
+    }
+    if (frames.size() > 1)
+        ArrangeFramesInGrid(frames);
+}
+
+void CMainFrame::ArrangeFramesInGrid(const std::vector<CChildFrame*>& frames) {
+    const QSize client = m_pMdiArea->viewport()->size();
+    const int count = static_cast<int>(frames.size());
+    const GridLayout grid = GridLayout::Compute(count, client.width(), client.height());
+    for (int k = 0; k < count && grid.columns > 0; ++k) {
+        const GridLayout::Cell cell = grid.CellAt(k);
+        frames[static_cast<std::size_t>(k)]->setGeometry(cell.x, cell.y, cell.width, cell.height);
+    }
+}
+
+void CMainFrame::OnCloseAllImages() {
+    CChildFrame* active = MDIGetActive();
+    CDocument* document = active ? active->GetDocument() : nullptr;
+    if (!document)
+        return;
+    const auto frames = GetFrames(*document);
+    const auto images = GetImageFrames(*document);
+    if (images.empty())
+        return;
+    // When only image windows are left, closing them closes the catalogue: ask first, as
+    // closing the catalogue's window would.
+    if (images.size() == frames.size() && !document->SaveModified())
+        return;
+    for (CChildFrame* frame : images)
+        frame->CloseNow();
+}
+
+void CMainFrame::OnNextImage() {
+    CChildFrame* active = MDIGetActive();
+    CDocument* document = active ? active->GetDocument() : nullptr;
+    if (!document)
+        return;
+    const auto images = GetImageFrames(*document);
+    if (images.empty())
+        return;
+    if (!active->IsImageWindow()) {
+        ActivateFrame(images.front());
+        return;
+    }
+    auto it = std::find(images.begin(), images.end(), active);
+    ActivateFrame(it == images.end() || it + 1 == images.end() ? images.front() : *(it + 1));
+}
+
+void CMainFrame::OnPrevImage() {
+    CChildFrame* active = MDIGetActive();
+    CDocument* document = active ? active->GetDocument() : nullptr;
+    if (!document)
+        return;
+    const auto images = GetImageFrames(*document);
+    if (images.empty())
+        return;
+    auto it = std::find(images.begin(), images.end(), active);
+    ActivateFrame(it == images.end() || it == images.begin() ? images.back() : *(it - 1));
+}
+
+void CMainFrame::OnArrangeImages() {
+    CChildFrame* active = MDIGetActive();
+    CDocument* document = active ? active->GetDocument() : nullptr;
+    if (!document)
+        return;
+    const auto images = GetImageFrames(*document);
+    for (CChildFrame* frame : images) {
+        ActivateFrame(frame);
+        frame->showNormal();
+    }
+    if (images.size() > 1)
+        ArrangeFramesInGrid(images);
+}
+
+void CMainFrame::OnOpenExplorer() {
+    CChildFrame* active = MDIGetActive();
+    auto* document = active ? dynamic_cast<CVelDoc*>(active->GetDocument()) : nullptr;
+    if (!document)
+        return;
+    // Absolute, so the opener can never take it for an option.
+    OpenWithDesktop(m_launcher, QFileInfo(Q(document->m_strDirectory)).absoluteFilePath());
+}
+
+// --- Layout, closing, dropped files ------------------------------------------------------------
+
+void CMainFrame::LoadBarState(QSettings& settings) {
+    settings.beginGroup(kBarStateGroup);
+    const QByteArray state = settings.value("ToolBars").toByteArray();
+    if (!state.isEmpty())
+        restoreState(state);
+    if (settings.contains("StatusBar"))
+        statusBar()->setVisible(settings.value("StatusBar").toBool());
+    settings.endGroup();
+}
+
+void CMainFrame::SaveBarState(QSettings& settings) const {
+    settings.beginGroup(kBarStateGroup);
+    settings.setValue("ToolBars", saveState());
+    settings.setValue("StatusBar", !statusBar()->isHidden());
+    settings.endGroup();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (!m_docManager.SaveAllModified()) {
+        event->ignore();
+        return;
+    }
+    m_docManager.CloseAllDocuments();
+    event->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        for (const QUrl& url : event->mimeData()->urls()) {
+            if (url.isLocalFile()) {
+                event->acceptProposedAction();
+                return;
+            }
+        }
+    }
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    if (!m_openDocumentFile)
+        return;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            m_openDocumentFile(url.toLocalFile().toStdString());
+    }
+    event->acceptProposedAction();
+    activateWindow();
+}

@@ -1,0 +1,251 @@
+#include "app/CVelApp.h"
+
+#include "app/CAboutDlg.h"
+#include "app/CChildFrame.h"
+#include "app/CMainFrame.h"
+#include "catalogue/CVelDoc.h"
+#include "framework/CDocTemplate.h"
+#include "framework/Prompt.h"
+#include "views/Resource.h"
+
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QSettings>
+
+namespace {
+
+constexpr const char* kRecentFileSection = "Recent File List";
+constexpr const char* kOpenFilters = "Vel Files (*.xml);;All Files (*)";
+
+QString RecentFileKey(std::size_t index) {
+    return QString("File%1").arg(index + 1);
+}
+
+} // namespace
+
+CVelApp::CVelApp(Services services) : m_services(std::move(services)) {}
+
+CVelApp::~CVelApp() {
+    ExitInstance();
+}
+
+bool CVelApp::InitInstance(const std::vector<std::string>& arguments) {
+    m_pSettings = std::make_unique<QSettings>(kOrganisation, kApplication);
+    LoadRecentFiles();
+    RegisterDocTemplates();
+
+    m_pMainFrame =
+        std::make_unique<CMainFrame>(m_docManager, m_services.views, m_services.launcher);
+    m_pMainFrame->SetAppCommands(this);
+    m_pMainFrame->SetDocTemplates(m_pCatalogueTemplate, m_pImageTemplate);
+    m_pMainFrame->SetOpenDocumentFile([this](const std::string& path) { OpenDocumentFile(path); });
+    m_pMainFrame->LoadBarState(*m_pSettings);
+    m_qtFileDialogs.SetParent(m_pMainFrame.get());
+    m_docManager.SetActivateDocument(
+        [this](CDocument& document) { m_pMainFrame->ActivateDocument(document); });
+    m_docManager.SetCloseDocumentViews(
+        [this](CDocument& document) { m_pMainFrame->CloseDocumentFrames(document); });
+
+    CommandLineInfo info = CommandLineInfo::Parse(arguments);
+    // A bare start opens nothing and asks for no directory.
+    if (info.m_nShellCommand == CommandLineInfo::ShellCommand::FileNew)
+        info.m_nShellCommand = CommandLineInfo::ShellCommand::FileNothing;
+    if (!ProcessShellCommand(info))
+        return false;
+    m_pMainFrame->show();
+    m_pMainFrame->UpdateCommandUI();
+    return true;
+}
+
+void CVelApp::RegisterDocTemplates() {
+    auto makeDocument = [] { return std::make_unique<CVelDoc>(); };
+    m_pCatalogueTemplate = m_docManager.AddDocTemplate(std::make_unique<CDocTemplate>(
+        IDR_VELTYPE,
+        CDocTemplate::Strings{"Vel", "Vel", "Vel Files (*.xml)", ".xml", "Vel.Document",
+                              "Vel Document"},
+        makeDocument, [this](CDocument& document) {
+            return m_pMainFrame && m_pMainFrame->CreateChildFrame(IDR_VELTYPE, document);
+        }));
+    m_pImageTemplate = m_docManager.AddDocTemplate(std::make_unique<CDocTemplate>(
+        IDR_IMAGETYPE, CDocTemplate::Strings{"", "", "", "", "Vel.Document", "Vel Document"},
+        makeDocument, [this](CDocument& document) {
+            return m_pMainFrame && m_pMainFrame->CreateChildFrame(IDR_IMAGETYPE, document);
+        }));
+}
+
+bool CVelApp::ProcessShellCommand(const CommandLineInfo& info) {
+    using Command = CommandLineInfo::ShellCommand;
+    switch (info.m_nShellCommand) {
+    case Command::FileNew:
+        m_docManager.OnFileNew();
+        return true;
+    case Command::FileOpen:
+        return OpenDocumentFile(info.m_strFileName) != nullptr;
+    case Command::FilePrint:
+    case Command::FilePrintTo:
+        PrintFile(info);
+        return false;
+    case Command::AppUnregister:
+        m_pSettings->clear();
+        m_pSettings->sync();
+        m_bUnregistered = true;
+        ShowPrompt("System registry entries have been removed and the INI file (if any) was "
+                   "deleted.");
+        return false;
+    case Command::FileDDE:
+    case Command::FileNothing:
+        return true;
+    }
+    return true;
+}
+
+bool CVelApp::PrintFile(const CommandLineInfo& info) {
+    auto* document = dynamic_cast<CVelDoc*>(OpenDocumentFile(info.m_strFileName));
+    if (!document || !m_services.views.printCatalogue)
+        return false;
+    QPrinter printer;
+    if (info.m_nShellCommand == CommandLineInfo::ShellCommand::FilePrintTo)
+        printer.setPrinterName(QString::fromStdString(info.m_strPrinterName));
+    return m_services.views.printCatalogue(*document, printer);
+}
+
+int CVelApp::ExitInstance() {
+    if (m_bExited || !m_pSettings)
+        return 0;
+    m_bExited = true;
+    if (m_pMainFrame) {
+        m_docManager.CloseAllDocuments();
+        if (!m_bUnregistered)
+            m_pMainFrame->SaveBarState(*m_pSettings);
+        m_docManager.SetActivateDocument({});
+        m_docManager.SetCloseDocumentViews({});
+        m_pMainFrame.reset();
+    }
+    if (!m_bUnregistered)
+        SaveRecentFiles();
+    m_pSettings->sync();
+    return 0;
+}
+
+void CVelApp::LoadRecentFiles() {
+    std::vector<std::string> paths;
+    m_pSettings->beginGroup(kRecentFileSection);
+    for (std::size_t k = 0; k < kRecentFileCount; ++k) {
+        const QString path = m_pSettings->value(RecentFileKey(k)).toString();
+        if (!path.isEmpty())
+            paths.push_back(path.toStdString());
+    }
+    m_pSettings->endGroup();
+    m_docManager.GetRecentFiles().Assign(paths);
+}
+
+void CVelApp::SaveRecentFiles() {
+    m_pSettings->remove(kRecentFileSection);
+    m_pSettings->beginGroup(kRecentFileSection);
+    const auto& paths = m_docManager.GetRecentFiles().GetPaths();
+    for (std::size_t k = 0; k < paths.size() && k < kRecentFileCount; ++k)
+        m_pSettings->setValue(RecentFileKey(k), QString::fromStdString(paths[k]));
+    m_pSettings->endGroup();
+}
+
+CDocument* CVelApp::OpenDocumentFile(const std::string& path) {
+    return m_docManager.OpenDocumentFile(path);
+}
+
+QString CVelApp::GetHomePage() const {
+    return m_pSettings->value("HomePage", kDefaultHomePage).toString();
+}
+
+CDocument* CVelApp::GetActiveDocument() const {
+    CChildFrame* active = m_pMainFrame ? m_pMainFrame->MDIGetActive() : nullptr;
+    return active ? active->GetDocument() : nullptr;
+}
+
+bool CVelApp::QueryCommand(int id, bool& enabled, bool& checked) const {
+    checked = false;
+    switch (id) {
+    case ID_FILE_NEW:
+    case ID_FILE_OPEN:
+    case ID_FILE_PRINT_SETUP:
+    case ID_APP_ABOUT:
+    case ID_APP_EXIT:
+        enabled = true;
+        return true;
+    case ID_FILE_CLOSE:
+    case ID_FILE_SAVE:
+    case ID_FILE_SAVE_AS:
+        enabled = GetActiveDocument() != nullptr;
+        return true;
+    case ID_FILE_MRU_FILE1:
+    case ID_FILE_MRU_FILE2:
+    case ID_FILE_MRU_FILE3:
+    case ID_FILE_MRU_FILE4:
+        enabled = static_cast<std::size_t>(id - ID_FILE_MRU_FILE1) <
+                  m_docManager.GetRecentFiles().GetPaths().size();
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool CVelApp::OnCommand(int id) {
+    switch (id) {
+    case ID_FILE_NEW:
+        m_docManager.OnFileNew();
+        return true;
+    case ID_FILE_OPEN:
+        OnFileOpen();
+        return true;
+    case ID_FILE_PRINT_SETUP:
+        OnFilePrintSetup();
+        return true;
+    case ID_APP_ABOUT:
+        OnAppAbout();
+        return true;
+    case ID_APP_EXIT:
+        m_pMainFrame->close();
+        return true;
+    case ID_FILE_CLOSE:
+        if (CDocument* document = GetActiveDocument())
+            m_docManager.CloseDocument(*document);
+        return true;
+    case ID_FILE_SAVE:
+    case ID_FILE_SAVE_AS:
+        // Both write pictures.xml in the catalogue's directory; there is no name to ask for.
+        if (auto* document = dynamic_cast<CVelDoc*>(GetActiveDocument()))
+            document->DoSave(document->GetCatalogueFilePath());
+        return true;
+    case ID_FILE_MRU_FILE1:
+    case ID_FILE_MRU_FILE2:
+    case ID_FILE_MRU_FILE3:
+    case ID_FILE_MRU_FILE4: {
+        const auto index = static_cast<std::size_t>(id - ID_FILE_MRU_FILE1);
+        const auto& paths = m_docManager.GetRecentFiles().GetPaths();
+        if (index < paths.size()) {
+            const std::string path = paths[index];
+            OpenDocumentFile(path);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void CVelApp::OnAppAbout() {
+    CAboutDlg about(m_services.launcher, GetHomePage(), m_pMainFrame.get());
+    about.exec();
+}
+
+void CVelApp::OnFileOpen() {
+    IFileDialogs& dialogs = m_services.fileDialogs ? *m_services.fileDialogs : m_qtFileDialogs;
+    if (const auto path = dialogs.GetOpenFileName(kOpenFilters))
+        OpenDocumentFile(*path);
+}
+
+void CVelApp::OnFilePrintSetup() {
+    if (!m_pPrinter)
+        m_pPrinter = std::make_unique<QPrinter>();
+    QPageSetupDialog dialog(m_pPrinter.get(), m_pMainFrame.get());
+    dialog.exec();
+}

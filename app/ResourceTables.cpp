@@ -1,0 +1,266 @@
+#include "app/ResourceTables.h"
+
+#include "views/Resource.h"
+
+#include <map>
+
+namespace resources {
+
+namespace {
+
+const std::map<int, std::string>& MenuTexts() {
+    static const std::map<int, std::string> texts = {
+        {ID_FILE_NEW, "&New\tCtrl+N"},
+        {ID_FILE_OPEN, "&Open...\tCtrl+O"},
+        {ID_FILE_CLOSE, "&Close"},
+        {ID_FILE_SAVE, "&Save\tCtrl+S"},
+        {ID_FILE_SAVE_AS, "Save &As..."},
+        {ID_FILE_PRINT, "&Print...\tCtrl+P"},
+        {ID_FILE_PRINT_PREVIEW, "Print Pre&view"},
+        {ID_FILE_PRINT_SETUP, "P&rint Setup..."},
+        {ID_FILE_MRU_FILE1, "Recent File"},
+        {ID_APP_EXIT, "E&xit"},
+        {ID_EDIT_UNDO, "&Undo\tCtrl+Z"},
+        {ID_EDIT_CUT, "Cu&t\tCtrl+X"},
+        {ID_EDIT_COPY, "&Copy\tCtrl+C"},
+        {ID_EDIT_PASTE, "&Paste\tCtrl+V"},
+        {ID_EDIT_PROPERTIES, "Properties ..."},
+        {ID_VIEW_ICON, "&Icon"},
+        {ID_VIEW_SMALLICON, "&Small Icon"},
+        {ID_VIEW_LIST, "&List"},
+        {ID_VIEW_REPORT, "&Report"},
+        {ID_VIEW_TOOLBAR, "&Toolbar"},
+        {ID_VIEW_STATUS_BAR, "&Status Bar"},
+        {ID_IMAGE_OPEN, "&Open"},
+        {ID_IMAGE_DELETE, "&Delete\tDel"},
+        {ID_IMAGE_ROTATE90, "Rotate 90 Right"},
+        {ID_IMAGE_ROTATE180, "Rotate 180 Right"},
+        {ID_IMAGE_ROTATE270, "Rotate 270 Right"},
+        {ID_IMAGE_FLIPX, "Flip X"},
+        {ID_IMAGE_FLIPY, "Flip Y"},
+        {ID_WINDOW_NEW, "&New Window"},
+        {ID_WINDOW_CASCADE, "&Cascade"},
+        {ID_WINDOW_TILE_HORZ, "&Tile"},
+        {ID_WINDOW_ARRANGE, "&Arrange Icons"},
+        {ID_WINDOW_CLOSE_IMAGES, "Close All &Images"},
+        {ID_WINDOW_ARRANGE_IMAGES, "Arrange All Images"},
+        {ID_WINDOW_NEXT_IMAGE, "&Next Image\tTAB"},
+        {ID_WINDOW_PREV_IMAGE, "&Previous Image\tSHIFT-TAB"},
+        {ID_APP_ABOUT, "&About Vel..."},
+    };
+    return texts;
+}
+
+const std::map<int, std::string>& Strings() {
+    static const std::map<int, std::string> strings = {
+        {ID_OPEN_EXPLORER, "Open Windows File Explorer in this directory\nOpen File Explorer"},
+        {ID_WINDOW_CLOSE_IMAGES, "Close all image viewers\nClose Images"},
+        {ID_WINDOW_NEXT_IMAGE, "Proceed to the next image\nNext Image"},
+        {ID_WINDOW_PREV_IMAGE, "Go back to the previous image\nPrevious Image"},
+        {ID_WINDOW_ARRANGE_IMAGES, "Arrange All Images\nArrange Images"},
+        {ID_FILE_NEW, "Create a new document\nNew"},
+        {ID_FILE_OPEN, "Open an existing document\nOpen"},
+        {ID_FILE_CLOSE, "Close the active document\nClose"},
+        {ID_FILE_SAVE, "Save the active document\nSave"},
+        {ID_FILE_SAVE_AS, "Save the active document with a new name\nSave As"},
+        {ID_FILE_PRINT_SETUP, "Change the printer and printing options\nPrint Setup"},
+        {ID_FILE_PRINT, "Print the active document\nPrint"},
+        {ID_FILE_PRINT_PREVIEW, "Display full pages\nPrint Preview"},
+        {ID_FILE_MRU_FILE1, "Open this document"},
+        {ID_FILE_MRU_FILE2, "Open this document"},
+        {ID_FILE_MRU_FILE3, "Open this document"},
+        {ID_FILE_MRU_FILE4, "Open this document"},
+        {ID_EDIT_COPY, "Copy the selection and put it on the Clipboard\nCopy"},
+        {ID_EDIT_CUT, "Cut the selection and put it on the Clipboard\nCut"},
+        {ID_EDIT_PASTE, "Insert Clipboard contents\nPaste"},
+        {ID_EDIT_UNDO, "Undo the last action\nUndo"},
+        {ID_WINDOW_NEW, "Open another window for the active document\nNew Window"},
+        {ID_WINDOW_ARRANGE, "Arrange icons at the bottom of the window\nArrange Icons"},
+        {ID_WINDOW_CASCADE, "Arrange windows so they overlap\nCascade Windows"},
+        {ID_WINDOW_TILE_HORZ, "Arrange windows as non-overlapping tiles\nTile Windows"},
+        {ID_APP_ABOUT, "Display program information, version number and copyright\nAbout"},
+        {ID_APP_EXIT, "Quit the application; prompts to save documents\nExit"},
+        {ID_NEXT_PANE, "Switch to the next window pane\nNext Pane"},
+        {ID_PREV_PANE, "Switch back to the previous window pane\nPrevious Pane"},
+        {ID_VIEW_TOOLBAR, "Show or hide the toolbar\nToggle ToolBar"},
+        {ID_VIEW_STATUS_BAR, "Show or hide the status bar\nToggle StatusBar"},
+    };
+    return strings;
+}
+
+} // namespace
+
+const std::vector<Popup>& MenuBar(int resourceId) {
+    static const Popup fileMain{"&File",
+                                {ID_FILE_NEW, ID_FILE_OPEN, kSeparator, ID_FILE_PRINT_SETUP,
+                                 kSeparator, ID_FILE_MRU_FILE1, kSeparator, ID_APP_EXIT}};
+    static const Popup fileDocument{"&File",
+                                    {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_CLOSE, ID_FILE_SAVE,
+                                     ID_FILE_SAVE_AS, kSeparator, ID_FILE_PRINT,
+                                     ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, kSeparator,
+                                     ID_FILE_MRU_FILE1, kSeparator, ID_APP_EXIT}};
+    static const Popup edit{"&Edit",
+                            {ID_EDIT_UNDO, kSeparator, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE,
+                             kSeparator, ID_EDIT_PROPERTIES}};
+    static const Popup window{"&Window",
+                              {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ,
+                               ID_WINDOW_ARRANGE, kSeparator, ID_WINDOW_CLOSE_IMAGES,
+                               ID_WINDOW_ARRANGE_IMAGES, ID_WINDOW_NEXT_IMAGE,
+                               ID_WINDOW_PREV_IMAGE}};
+    static const Popup help{"&Help", {ID_APP_ABOUT}};
+
+    static const std::vector<Popup> mainFrame{
+        fileMain, {"&View", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}}, help};
+    static const std::vector<Popup> catalogue{
+        fileDocument,
+        edit,
+        {"&View",
+         {ID_VIEW_ICON, ID_VIEW_SMALLICON, ID_VIEW_LIST, ID_VIEW_REPORT, kSeparator,
+          ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}},
+        {"&Image", {ID_IMAGE_OPEN, kSeparator, ID_IMAGE_DELETE}},
+        window,
+        help};
+    static const std::vector<Popup> image{
+        fileDocument,
+        edit,
+        {"&Image",
+         {ID_IMAGE_ROTATE90, ID_IMAGE_ROTATE180, ID_IMAGE_ROTATE270, kSeparator, ID_IMAGE_FLIPX,
+          ID_IMAGE_FLIPY, kSeparator, ID_IMAGE_DELETE}},
+        window,
+        help};
+    switch (resourceId) {
+    case IDR_VELTYPE:
+        return catalogue;
+    case IDR_IMAGETYPE:
+        return image;
+    default:
+        return mainFrame;
+    }
+}
+
+std::string MenuText(int commandId) {
+    auto it = MenuTexts().find(commandId);
+    return it == MenuTexts().end() ? std::string() : it->second;
+}
+
+std::string CommandString(int commandId) {
+    auto it = Strings().find(commandId);
+    return it == Strings().end() ? std::string() : it->second;
+}
+
+std::string StatusPrompt(int commandId) {
+    const std::string text = CommandString(commandId);
+    return text.substr(0, text.find('\n'));
+}
+
+std::string ToolTip(int commandId) {
+    const std::string text = CommandString(commandId);
+    const auto newline = text.find('\n');
+    return newline == std::string::npos ? std::string() : text.substr(newline + 1);
+}
+
+const std::vector<Accelerator>& Accelerators(int resourceId) {
+    static const std::vector<Accelerator> mainFrame{
+        {"Ctrl+C", ID_EDIT_COPY},
+        {"Ctrl+N", ID_FILE_NEW},
+        {"Ctrl+O", ID_FILE_OPEN},
+        {"Ctrl+P", ID_FILE_PRINT},
+        {"Ctrl+S", ID_FILE_SAVE},
+        {"Ctrl+V", ID_EDIT_PASTE},
+        {"Alt+Backspace", ID_EDIT_UNDO},
+        {"Shift+Del", ID_EDIT_CUT},
+        {"F6", ID_NEXT_PANE},
+        {"Shift+F6", ID_PREV_PANE},
+        {"Ctrl+Ins", ID_EDIT_COPY},
+        {"Shift+Ins", ID_EDIT_PASTE},
+        {"Tab", ID_WINDOW_NEXT_IMAGE},
+        {"Shift+Tab", ID_WINDOW_PREV_IMAGE},
+        {"Ctrl+X", ID_EDIT_CUT},
+        {"Ctrl+Z", ID_EDIT_UNDO},
+    };
+    static const std::vector<Accelerator> image{{"Del", ID_IMAGE_DELETE}};
+    static const std::vector<Accelerator> none;
+    switch (resourceId) {
+    case IDR_MAINFRAME:
+        return mainFrame;
+    case IDR_IMAGETYPE:
+        return image;
+    default:
+        return none;
+    }
+}
+
+const std::vector<int>& ToolBar(int resourceId) {
+    static const std::vector<int> mainBar{ID_FILE_NEW,   ID_FILE_OPEN, ID_FILE_SAVE,    kSeparator,
+                                          ID_EDIT_CUT,   ID_EDIT_COPY, ID_EDIT_PASTE,   kSeparator,
+                                          ID_FILE_PRINT, kSeparator,   ID_OPEN_EXPLORER};
+    static const std::vector<int> imageBar{
+        ID_WINDOW_CLOSE_IMAGES, ID_WINDOW_ARRANGE_IMAGES, kSeparator,
+        ID_WINDOW_PREV_IMAGE,   ID_WINDOW_NEXT_IMAGE,     kSeparator,
+        ID_OPEN_EXPLORER};
+    static const std::vector<int> none;
+    if (resourceId == IDR_MAINFRAME)
+        return mainBar;
+    if (resourceId == IDR_IMAGEBAR)
+        return imageBar;
+    return none;
+}
+
+std::string IconPath(int commandId) {
+    static const std::map<int, std::string> icons = {
+        {ID_FILE_NEW, ":/icons/new.svg"},
+        {ID_FILE_OPEN, ":/icons/open.svg"},
+        {ID_FILE_SAVE, ":/icons/save.svg"},
+        {ID_EDIT_CUT, ":/icons/cut.svg"},
+        {ID_EDIT_COPY, ":/icons/copy.svg"},
+        {ID_EDIT_PASTE, ":/icons/paste.svg"},
+        {ID_FILE_PRINT, ":/icons/print.svg"},
+        {ID_OPEN_EXPLORER, ":/icons/explorer.svg"},
+        {ID_WINDOW_CLOSE_IMAGES, ":/icons/close-images.svg"},
+        {ID_WINDOW_ARRANGE_IMAGES, ":/icons/arrange-images.svg"},
+        {ID_WINDOW_PREV_IMAGE, ":/icons/previous-image.svg"},
+        {ID_WINDOW_NEXT_IMAGE, ":/icons/next-image.svg"},
+    };
+    auto it = icons.find(commandId);
+    return it == icons.end() ? std::string() : it->second;
+}
+
+std::string AbbreviatePath(const std::string& path, std::size_t maxLength) {
+    if (path.size() <= maxLength)
+        return path;
+    static const std::string ellipsis = "...";
+    // Keep "/first/" at the front and whole trailing components at the back.
+    const auto firstEnd = path.find('/', path.front() == '/' ? 1 : 0);
+    const std::string head =
+        firstEnd == std::string::npos ? std::string() : path.substr(0, firstEnd + 1);
+    std::string tail;
+    std::size_t pos = path.size();
+    while (pos > 0) {
+        const auto slash = path.rfind('/', pos - 1);
+        if (slash == std::string::npos || slash < head.size())
+            break;
+        const std::string candidate = path.substr(slash);
+        if (head.size() + ellipsis.size() + candidate.size() > maxLength)
+            break;
+        tail = candidate;
+        pos = slash;
+    }
+    if (tail.empty()) {
+        // Not even the file name fits beside the head: keep the end of the file name.
+        const std::size_t keep = maxLength > ellipsis.size() ? maxLength - ellipsis.size() : 0;
+        return ellipsis + path.substr(path.size() - keep);
+    }
+    return head + ellipsis + tail;
+}
+
+std::string RecentFileMenuText(std::size_t index, const std::string& path, std::size_t maxLength) {
+    std::string shown;
+    for (char c : AbbreviatePath(path, maxLength)) {
+        if (c == '&')
+            shown += '&';
+        shown += c;
+    }
+    return "&" + std::to_string(index + 1) + " " + shown;
+}
+
+} // namespace resources
