@@ -5,6 +5,7 @@
 #include "app/QtFileDialogs.h"
 #include "app/ViewKit.h"
 #include "framework/CDocManager.h"
+#include "framework/CDocument.h"
 #include "views/ICommandTarget.h"
 
 #include <memory>

@@ -1,0 +1,27 @@
+#include "app/ViewKit.h"
+
+#include "views/CImageViewer.h"
+#include "views/CVelView.h"
+#include "views/ContactSheetPrinter.h"
+
+ViewKit MakeVelViewKit() {
+    ViewKit kit;
+    kit.makeCatalogueView = [](IImageWindowHost& host) -> QWidget* {
+        auto* view = new CVelView;
+        view->SetImageWindowHost(&host);
+        return view;
+    };
+    kit.makeImageView = []() -> QWidget* { return new CImageViewer; };
+    kit.getPicture = [](QWidget* view) -> CPicture* {
+        auto* viewer = qobject_cast<CImageViewer*>(view);
+        return viewer ? viewer->GetPicture() : nullptr;
+    };
+    kit.setPicture = [](QWidget* view, CPicture* picture) {
+        if (auto* viewer = qobject_cast<CImageViewer*>(view))
+            viewer->SetPicture(picture);
+    };
+    kit.printCatalogue = [](CVelDoc& document, QPrinter& printer) {
+        return ContactSheetPrinter::Print(document, printer);
+    };
+    return kit;
+}

@@ -1,0 +1,23 @@
+#include "app/CVelApp.h"
+#include "app/GuiServices.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("Vel");
+    QApplication::setOrganizationName(CVelApp::kOrganisation);
+    QApplication::setDesktopFileName("vel");
+    GuiServices services;
+
+    std::vector<std::string> arguments;
+    for (int k = 1; k < argc; ++k)
+        arguments.emplace_back(argv[k]);
+
+    CVelApp app(CVelApp::Services{MakeVelViewKit()});
+    if (!app.InitInstance(arguments))
+        return app.ExitInstance();
+    const int result = QApplication::exec();
+    app.ExitInstance();
+    return result;
+}
