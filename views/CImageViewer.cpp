@@ -8,6 +8,8 @@
 #include "views/Resource.h"
 
 #include <QContextMenuEvent>
+#include <QLayout>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPainter>
@@ -77,14 +79,27 @@ void CImageViewer::CalcImageRect() {
     m_imageRect = CalcImageRect(imageWidth, imageHeight, width(), height());
 }
 
+QSize CImageViewer::sizeHint() const {
+    // A new image window takes three quarters of the window area, as new document windows do.
+    if (const auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        if (const QMdiArea* area = frame->mdiArea())
+            return area->viewport()->size() * 3 / 4;
+    }
+    return {640, 480};
+}
+
 void CImageViewer::SetPicture(CPicture* pPicture) {
     m_pPicture = pPicture;
     ForgetPixels();
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    // The client size the frame was given, even before the frame has laid itself out.
+    if (frame && frame->layout())
+        frame->layout()->activate();
     CalcImageRect();
     if (m_imageRect.width > 0 && m_imageRect.height > 0) {
         const int dw = m_imageRect.width - width();
         const int dh = m_imageRect.height - height();
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        if (frame)
             frame->resize(frame->width() + dw, frame->height() + dh);
         else if (isWindow())
             resize(m_imageRect.width, m_imageRect.height);
@@ -150,7 +165,7 @@ void CImageViewer::resizeEvent(QResizeEvent* event) {
 
 void CImageViewer::FillContextMenu(QMenu& menu) {
     const auto add = [&](const char* text, int id) {
-        menu.addAction(tr(text), this, [this, id] { OnCommand(id); });
+        menu.addAction(tr(text), this, [this, id] { OnCommand(id); })->setEnabled(m_pPicture);
     };
     add("Rotate 90 Right", ID_IMAGE_ROTATE90);
     add("Rotate 180 Right", ID_IMAGE_ROTATE180);
@@ -162,8 +177,6 @@ void CImageViewer::FillContextMenu(QMenu& menu) {
     add("Delete", ID_IMAGE_DELETE);
     menu.addSeparator();
     menu.addAction(tr("Close"), this, &CImageViewer::CloseFrame);
-    for (QAction* action : menu.actions())
-        action->setEnabled(action->isSeparator() || m_pPicture || action->text() == tr("Close"));
 }
 
 void CImageViewer::contextMenuEvent(QContextMenuEvent* event) {

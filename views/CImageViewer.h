@@ -42,6 +42,8 @@ public:
     // The size of the decoded pixels the scaled image was made from.
     QSize GetDecodedSize() const { return m_decoded.size(); }
 
+    QSize sizeHint() const override;
+
     void OnUpdate(CView* pSender, int hint, CObject* pHint) override;
     bool QueryCommand(int id, bool& enabled, bool& checked) const override;
     bool OnCommand(int id) override;

@@ -97,11 +97,16 @@ void PictureListModel::Resort() {
         return PictureOrder::ComparePictures(m_pDocument->GetPicture(left),
                                              m_pDocument->GetPicture(right)) < 0;
     });
+    // Selections and the focus item follow their pictures to the new places.
+    std::vector<int> rowOfSlot(m_cells.size(), -1);
+    for (std::size_t row = 0; row < m_slots.size(); ++row)
+        rowOfSlot[static_cast<std::size_t>(m_slots[row])] = static_cast<int>(row);
     QModelIndexList after;
     after.reserve(before.size());
-    for (qsizetype i = 0; i < before.size(); ++i)
-        after.push_back(
-            index(RowOfSlot(beforeSlots[static_cast<std::size_t>(i)]), before[i].column()));
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const int slot = beforeSlots[static_cast<std::size_t>(i)];
+        after.push_back(index(rowOfSlot[static_cast<std::size_t>(slot)], before[i].column()));
+    }
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
