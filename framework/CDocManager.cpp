@@ -97,9 +97,11 @@ CDocument* CDocManager::OpenDocumentFile(const std::string& path) {
 
 bool CDocManager::CreateFrame(const CDocTemplate& docTemplate, CDocument& document) {
     document.SetOnLastViewRemoved([this](CDocument* closing) {
+        // Clearing the callback destroys this closure and its copy of this: keep it first.
+        CDocManager* manager = this;
         closing->SetOnLastViewRemoved({});
         closing->OnCloseDocument();
-        Discard(closing);
+        manager->Discard(closing);
     });
     return docTemplate.CreateNewFrame(document);
 }

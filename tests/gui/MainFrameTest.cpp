@@ -1,0 +1,279 @@
+#include "ShellFixture.h"
+
+#include "app/ResourceTables.h"
+#include "catalogue/CVelDoc.h"
+#include "views/Resource.h"
+
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Items = std::vector<std::string>;
+
+TEST(MainFrame, StartsWithNoDocumentAndTheMainMenu) {
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start());
+    EXPECT_EQ(shell.Frame().GetMenuBarId(), IDR_MAINFRAME);
+    EXPECT_EQ(shell.MenuTitles(), (Items{"&File", "&View", "&Help"}));
+    EXPECT_EQ(shell.MenuItems("&File"),
+              (Items{"&New\tCtrl+N", "&Open...\tCtrl+O", "-", "P&rint Setup...", "-", "Recent File",
+                     "-", "E&xit"}));
+    EXPECT_EQ(shell.MenuItems("&View"), (Items{"&Toolbar", "&Status Bar"}));
+    EXPECT_EQ(shell.MenuItems("&Help"), (Items{"&About Vel..."}));
+    EXPECT_TRUE(shell.App().GetDocManager().GetDocuments().empty());
+    EXPECT_EQ(shell.chooser.asked, 0);
+    EXPECT_TRUE(shell.prompt.GetShown().empty());
+    EXPECT_EQ(shell.Frame().GetStatusMessage(), "Ready");
+}
+
+TEST(MainFrame, MenuBarFollowsTheActiveWindow) {
+    CatalogueOnDisk catalogue;
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start());
+    CVelDoc* doc = shell.Open(catalogue.FilePath());
+    ASSERT_NE(doc, nullptr);
+    CChildFrame* list = shell.Active();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(shell.Frame().GetMenuBarId(), IDR_VELTYPE);
+    EXPECT_EQ(shell.MenuTitles(), (Items{"&File", "&Edit", "&View", "&Image", "&Window", "&Help"}));
+    EXPECT_EQ(shell.MenuItems("&Image"), (Items{"&Open", "-", "&Delete\tDel"}));
+    EXPECT_EQ(shell.MenuItems("&Edit"),
+              (Items{"&Undo\tCtrl+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V", "-",
+                     "Properties ..."}));
+
+    shell.Frame().OpenImageWindow(*doc, *doc->GetPicture(0));
+    ProcessEvents();
+    EXPECT_EQ(shell.Frame().GetMenuBarId(), IDR_IMAGETYPE);
+    EXPECT_EQ(shell.MenuTitles(), (Items{"&File", "&Edit", "&Image", "&Window", "&Help"}));
+    EXPECT_EQ(shell.MenuItems("&Image"),
+              (Items{"Rotate 90 Right", "Rotate 180 Right", "Rotate 270 Right", "-", "Flip X",
+                     "Flip Y", "-", "&Delete\tDel"}));
+
+    shell.Frame().ActivateFrame(list);
+    EXPECT_EQ(shell.Frame().GetMenuBarId(), IDR_VELTYPE);
+
+    list->close();
+    ProcessEvents();
+    EXPECT_EQ(shell.Frame().GetMenuBarId(), IDR_IMAGETYPE);
+    shell.Active()->close();
+    ProcessEvents();
+    EXPECT_EQ(shell.Frame().GetMenuBarId(), IDR_MAINFRAME);
+    EXPECT_TRUE(shell.App().GetDocManager().GetDocuments().empty());
+}
+
+TEST(MainFrame, WindowMenuListsTheOpenWindowsByCaption) {
+    CatalogueOnDisk catalogue;
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start());
+    CVelDoc* doc = shell.Open(catalogue.FilePath());
+    ASSERT_NE(doc, nullptr);
+    shell.Frame().OpenImageWindow(*doc, *doc->FindPicture("b"));
+    QMenu* window = nullptr;
+    for (QAction* popup : shell.Frame().menuBar()->actions()) {
+        if (popup->text() == "&Window")
+            window = popup->menu();
+    }
+    ASSERT_NE(window, nullptr);
+    emit window->aboutToShow();
+    const Items items = shell.MenuItems("&Window");
+    ASSERT_GE(items.size(), 3u);
+    EXPECT_EQ(items[items.size() - 2], "&1 " + catalogue.dir.Path());
+    EXPECT_EQ(items.back(), "&2 b");
+}
+
+struct CommandCase {
+    int id;
+    bool noDocument;
+    bool catalogueWindow;
+    bool imageWindow;
+};
+
+TEST(MainFrame, CommandsEnabledInEachState) {
+    const std::vector<CommandCase> cases = {
+        {ID_FILE_NEW, true, true, true},
+        {ID_FILE_OPEN, true, true, true},
+        {ID_FILE_PRINT_SETUP, true, true, true},
+        {ID_APP_ABOUT, true, true, true},
+        {ID_APP_EXIT, true, true, true},
+        {ID_FILE_CLOSE, false, true, true},
+        {ID_FILE_SAVE, false, true, true},
+        {ID_FILE_SAVE_AS, false, true, true},
+        {ID_FILE_PRINT, false, true, false},
+        {ID_FILE_PRINT_PREVIEW, false, true, false},
+        {ID_EDIT_UNDO, false, false, false},
+        {ID_EDIT_CUT, false, false, false},
+        {ID_EDIT_COPY, false, false, false},
+        {ID_EDIT_PASTE, false, false, false},
+        {ID_OPEN_EXPLORER, false, true, true},
+        {ID_WINDOW_NEW, false, true, true},
+        {ID_WINDOW_CASCADE, false, true, true},
+        {ID_WINDOW_CLOSE_IMAGES, true, true, true},
+        {ID_WINDOW_NEXT_IMAGE, true, true, true},
+        {ID_WINDOW_PREV_IMAGE, true, true, true},
+        {ID_WINDOW_ARRANGE_IMAGES, true, true, true},
+        {ID_VIEW_TOOLBAR, true, true, true},
+        {ID_VIEW_STATUS_BAR, true, true, true},
+        {ID_IMAGE_ROTATE90, false, false, true},
+        {ID_NEXT_PANE, false, false, false},
+    };
+    CatalogueOnDisk catalogue;
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(shell.Enabled(c.id), c.noDocument);
+    }
+    CVelDoc* doc = shell.Open(catalogue.FilePath());
+    ASSERT_NE(doc, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(shell.Enabled(c.id), c.catalogueWindow);
+    }
+    shell.Frame().OpenImageWindow(*doc, *doc->GetPicture(0));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(shell.Enabled(c.id), c.imageWindow);
+    }
+    // The toolbar buttons share the menu items' actions.
+    shell.Frame().UpdateCommandUI();
+    EXPECT_FALSE(shell.Frame().GetAction(ID_EDIT_CUT)->isEnabled());
+    EXPECT_TRUE(shell.Frame().GetAction(ID_OPEN_EXPLORER)->isEnabled());
+}
+
+TEST(MainFrame, DisabledCommandsDoNothing) {
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start());
+    EXPECT_FALSE(shell.Frame().ExecuteCommand(ID_OPEN_EXPLORER));
+    EXPECT_FALSE(shell.Frame().ExecuteCommand(ID_EDIT_PASTE));
+    EXPECT_TRUE(shell.launched.empty());
+    // The image-window commands are always enabled and do nothing without a window.
+    EXPECT_TRUE(shell.Frame().ExecuteCommand(ID_WINDOW_NEXT_IMAGE));
+    EXPECT_TRUE(shell.Frame().ExecuteCommand(ID_WINDOW_CLOSE_IMAGES));
+}
+
+TEST(MainFrame, ToolbarsHoldTheirButtonsWithPromptsAndToolTips) {
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start());
+    auto ids = [](QToolBar* bar) {
+        std::vector<int> result;
+        for (QAction* action : bar->actions())
+            result.push_back(action->isSeparator() ? 0 : action->data().toInt());
+        return result;
+    };
+    EXPECT_EQ(ids(shell.Frame().GetToolBar()), resources::ToolBar(IDR_MAINFRAME));
+    EXPECT_EQ(ids(shell.Frame().GetImageBar()), resources::ToolBar(IDR_IMAGEBAR));
+    QAction* explorer = shell.Frame().GetAction(ID_OPEN_EXPLORER);
+    EXPECT_EQ(explorer->toolTip(), "Open File Explorer");
+    EXPECT_FALSE(explorer->icon().isNull());
+
+    explorer->showStatusText(&shell.Frame());
+    EXPECT_EQ(shell.Frame().GetStatusMessage(), "Open Windows File Explorer in this directory");
+    shell.Frame().ShowStatusPrompt(QString());
+    EXPECT_EQ(shell.Frame().GetStatusMessage(), "Ready");
+    // Both toolbars start at the top, the image toolbar on a row under the main one.
+    EXPECT_EQ(shell.Frame().toolBarArea(shell.Frame().GetToolBar()), Qt::TopToolBarArea);
+    EXPECT_EQ(shell.Frame().toolBarArea(shell.Frame().GetImageBar()), Qt::TopToolBarArea);
+    EXPECT_TRUE(shell.Frame().toolBarBreak(shell.Frame().GetImageBar()));
+}
+
+TEST(MainFrame, ViewToolbarTogglesOnlyTheMainToolbar) {
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start());
+    EXPECT_TRUE(shell.Frame().QueryCommandState(ID_VIEW_TOOLBAR).checked);
+    shell.Frame().ExecuteCommand(ID_VIEW_TOOLBAR);
+    EXPECT_TRUE(shell.Frame().GetToolBar()->isHidden());
+    EXPECT_FALSE(shell.Frame().GetImageBar()->isHidden());
+    EXPECT_FALSE(shell.Frame().QueryCommandState(ID_VIEW_TOOLBAR).checked);
+    shell.Frame().ExecuteCommand(ID_VIEW_STATUS_BAR);
+    EXPECT_TRUE(shell.Frame().statusBar()->isHidden());
+    EXPECT_FALSE(shell.Frame().QueryCommandState(ID_VIEW_STATUS_BAR).checked);
+}
+
+TEST(MainFrame, BarLayoutSurvivesARestart) {
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start());
+    CMainFrame& first = shell.Frame();
+    first.addToolBar(Qt::LeftToolBarArea, first.GetToolBar());
+    first.GetImageBar()->hide();
+    first.statusBar()->hide();
+    ASSERT_TRUE(shell.Restart());
+    CMainFrame& second = shell.Frame();
+    EXPECT_EQ(second.toolBarArea(second.GetToolBar()), Qt::LeftToolBarArea);
+    EXPECT_TRUE(second.GetImageBar()->isHidden());
+    EXPECT_FALSE(second.GetToolBar()->isHidden());
+    EXPECT_TRUE(second.statusBar()->isHidden());
+    QSettings settings(CVelApp::kOrganisation, CVelApp::kApplication);
+    EXPECT_TRUE(settings.contains("VelBarState/ToolBars"));
+}
+
+TEST(MainFrame, FloatingToolbarStaysFloatingAfterARestart) {
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start());
+    QToolBar* bar = shell.Frame().GetImageBar();
+    // What dragging a toolbar off its dock does: it becomes a window of its own.
+    bar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    bar->move(300, 200);
+    bar->show();
+    ASSERT_TRUE(bar->isFloating());
+    ASSERT_TRUE(shell.Restart());
+    EXPECT_TRUE(shell.Frame().GetImageBar()->isFloating());
+    EXPECT_FALSE(shell.Frame().GetToolBar()->isFloating());
+}
+
+TEST(MainFrame, OpenFileExplorerPassesTheDirectoryAsOneArgument) {
+    CatalogueOnDisk catalogue;
+    // A directory whose name holds blanks, quotes and a leading dash.
+    const std::string odd = catalogue.dir.File("-my \"best\" photos");
+    ASSERT_EQ(std::system(("mkdir -p '" + odd + "'").c_str()), 0);
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start());
+    CVelDoc* doc = shell.Open(catalogue.FilePath());
+    ASSERT_NE(doc, nullptr);
+    doc->m_strDirectory = odd;
+    EXPECT_TRUE(shell.Frame().ExecuteCommand(ID_OPEN_EXPLORER));
+    ASSERT_EQ(shell.launched.size(), 1u);
+    EXPECT_EQ(shell.launched[0].program, "xdg-open");
+    EXPECT_EQ(shell.launched[0].arguments, QStringList{QString::fromStdString(odd)});
+    EXPECT_TRUE(shell.prompt.GetShown().empty());
+
+    // From an image window it is the picture's catalogue directory.
+    shell.Frame().OpenImageWindow(*doc, *doc->GetPicture(1));
+    shell.Frame().ExecuteCommand(ID_OPEN_EXPLORER);
+    ASSERT_EQ(shell.launched.size(), 2u);
+    EXPECT_EQ(shell.launched[1].arguments, QStringList{QString::fromStdString(odd)});
+}
+
+TEST(MainFrame, OpenFileExplorerTellsWhenTheOpenerCannotStart) {
+    CatalogueOnDisk catalogue;
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start());
+    ASSERT_NE(shell.Open(catalogue.FilePath()), nullptr);
+    shell.launchSucceeds = false;
+    shell.Frame().ExecuteCommand(ID_OPEN_EXPLORER);
+    EXPECT_EQ(shell.prompt.Texts(), (std::vector<std::string>{"CreateProcess failed."}));
+}
+
+TEST(MainFrame, ChildCaptionsComeFromTheViewsOnly) {
+    CatalogueOnDisk catalogue;
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start());
+    CVelDoc* doc = shell.Open(catalogue.FilePath());
+    ASSERT_NE(doc, nullptr);
+    shell.Frame().ExecuteCommand(ID_WINDOW_NEW);
+    const auto frames = shell.Frame().GetFrames(*doc);
+    ASSERT_EQ(frames.size(), 2u);
+    for (CChildFrame* frame : frames)
+        EXPECT_EQ(frame->windowTitle().toStdString(), catalogue.dir.Path());
+    frames[1]->GetViewWidget()->setWindowTitle("renamed");
+    EXPECT_EQ(frames[1]->windowTitle(), "renamed");
+}
+
+} // namespace

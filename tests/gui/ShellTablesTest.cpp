@@ -1,0 +1,114 @@
+#include "app/CommandLineInfo.h"
+#include "app/GridLayout.h"
+#include "app/ResourceTables.h"
+#include "views/Resource.h"
+
+#include <gtest/gtest.h>
+
+using Command = CommandLineInfo::ShellCommand;
+
+struct CommandLineCase {
+    std::vector<std::string> arguments;
+    Command command;
+    std::string file;
+    std::string printer;
+};
+
+TEST(CommandLine, ParsesEachForm) {
+    const std::vector<CommandLineCase> cases = {
+        {{}, Command::FileNew, "", ""},
+        {{"/photos/pictures.xml"}, Command::FileOpen, "/photos/pictures.xml", ""},
+        {{"/p"}, Command::FileOpen, "/p", ""}, // a leading "/" is a path here
+        {{"/Unregister"}, Command::FileOpen, "/Unregister", ""},
+        {{"-p", "a/pictures.xml"}, Command::FilePrint, "a/pictures.xml", ""},
+        {{"-pt", "a.xml", "Office", "drv", "port"}, Command::FilePrintTo, "a.xml", "Office"},
+        {{"-P", "a.xml"}, Command::FileOpen, "a.xml", ""}, // "p" is compared with its case
+        {{"-dde"}, Command::FileDDE, "", ""},
+        {{"-DDE"}, Command::FileNew, "", ""},
+        {{"-Unregister"}, Command::AppUnregister, "", ""},
+        {{"-unregserver"}, Command::AppUnregister, "", ""},
+        {{"-Embedding"}, Command::FileNothing, "", ""},
+        {{"-AUTOMATION"}, Command::FileNothing, "", ""},
+        {{"-unknown", "x.xml"}, Command::FileOpen, "x.xml", ""},
+        {{"./-dir/pictures.xml"}, Command::FileOpen, "./-dir/pictures.xml", ""},
+        {{"one.xml", "two.xml"}, Command::FileOpen, "one.xml", ""},
+        {{"-"}, Command::FileOpen, "-", ""},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const auto& argument : c.arguments)
+            line += argument + " ";
+        SCOPED_TRACE(line);
+        const CommandLineInfo info = CommandLineInfo::Parse(c.arguments);
+        EXPECT_EQ(info.m_nShellCommand, c.command);
+        EXPECT_EQ(info.m_strFileName, c.file);
+        EXPECT_EQ(info.m_strPrinterName, c.printer);
+    }
+}
+
+TEST(CommandLine, PrintToTakesPrinterDriverAndPort) {
+    const auto info = CommandLineInfo::Parse({"-pt", "a.xml", "Office", "drv", "port"});
+    EXPECT_EQ(info.m_strDriverName, "drv");
+    EXPECT_EQ(info.m_strPortName, "port");
+}
+
+TEST(GridLayout, ColumnsAndRowsByCount) {
+    const std::vector<std::array<int, 3>> table = {
+        {2, 2, 1}, {3, 2, 2},  {4, 2, 2},  {5, 3, 2},  {6, 3, 2},  {7, 3, 3},  {8, 3, 3},
+        {9, 3, 3}, {10, 4, 3}, {11, 4, 3}, {12, 4, 3}, {13, 4, 4}, {16, 4, 4}, {17, 5, 4},
+    };
+    for (const auto& [n, columns, rows] : table) {
+        SCOPED_TRACE(n);
+        const GridLayout grid = GridLayout::Compute(n, 1000, 600);
+        EXPECT_EQ(grid.columns, columns);
+        EXPECT_EQ(grid.rows, rows);
+    }
+}
+
+TEST(GridLayout, FiveWindowsInAThousandBySixHundred) {
+    const GridLayout grid = GridLayout::Compute(5, 1000, 600);
+    EXPECT_EQ(grid.cellWidth, 333);
+    EXPECT_EQ(grid.cellHeight, 300);
+    const std::vector<GridLayout::Cell> expected = {{0, 0, 333, 300},
+                                                    {333, 0, 333, 300},
+                                                    {666, 0, 333, 300},
+                                                    {0, 300, 333, 300},
+                                                    {333, 300, 333, 300}};
+    EXPECT_EQ(grid.Cells(5), expected);
+}
+
+TEST(GridLayout, ThreeWindowsLeaveTheFourthCellEmpty) {
+    const GridLayout grid = GridLayout::Compute(3, 1000, 600);
+    const std::vector<GridLayout::Cell> expected = {
+        {0, 0, 500, 300}, {500, 0, 500, 300}, {0, 300, 500, 300}};
+    EXPECT_EQ(grid.Cells(3), expected);
+}
+
+TEST(GridLayout, OneWindowOrNoneIsNeverPlaced) {
+    EXPECT_TRUE(GridLayout::Compute(1, 1000, 600).Cells(1).empty());
+    EXPECT_TRUE(GridLayout::Compute(0, 1000, 600).Cells(0).empty());
+}
+
+TEST(RecentFileText, ShowsPathsUpTo99CharactersWhole) {
+    const std::string path99 = "/" + std::string(90, 'd') + "/pic.xml";
+    ASSERT_EQ(path99.size(), 99u);
+    EXPECT_EQ(resources::RecentFileMenuText(0, path99), "&1 " + path99);
+    EXPECT_EQ(resources::RecentFileMenuText(3, "/a&b/pictures.xml"), "&4 /a&&b/pictures.xml");
+}
+
+TEST(RecentFileText, ShortensLongerPathsInTheMiddle) {
+    const std::string path =
+        "/home/" + std::string(60, 'x') + "/" + std::string(40, 'y') + "/pictures.xml";
+    const std::string shown = resources::AbbreviatePath(path, 99);
+    EXPECT_LE(shown.size(), 99u);
+    EXPECT_EQ(shown, "/home/.../" + std::string(40, 'y') + "/pictures.xml");
+}
+
+TEST(Resources, StringsSplitIntoPromptAndToolTip) {
+    EXPECT_EQ(resources::StatusPrompt(ID_OPEN_EXPLORER),
+              "Open Windows File Explorer in this directory");
+    EXPECT_EQ(resources::ToolTip(ID_OPEN_EXPLORER), "Open File Explorer");
+    EXPECT_EQ(resources::StatusPrompt(ID_FILE_MRU_FILE3), "Open this document");
+    EXPECT_EQ(resources::ToolTip(ID_FILE_MRU_FILE3), "");
+    EXPECT_EQ(resources::StatusPrompt(ID_IMAGE_ROTATE90), "");
+}
