@@ -52,9 +52,9 @@ void DebugLog(const char* format, ...) {
     Write(std::string_view(buffer, debuglog::kMaxLine));
 }
 
-void LogCallFailed(std::string_view call, std::uint32_t code, std::source_location where) {
-    const std::string file(FileStem(where.file_name()));
+void LogCallFailed(std::string_view call, std::uint32_t code, const char* file, int line) {
+    const std::string stem(FileStem(file));
     const std::string text(call);
-    DebugLog("%s:%d  HRCALL Failed: %s\n  hr = 0x%.8x\n", file.c_str(),
-             static_cast<int>(where.line()), text.c_str(), static_cast<unsigned>(code));
+    DebugLog("%s:%d  HRCALL Failed: %s\n  hr = 0x%.8x\n", stem.c_str(), line, text.c_str(),
+             static_cast<unsigned>(code));
 }

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <source_location>
 #include <string_view>
 
 // Vel's diagnostic log. Lines go to standard output unless another sink is set (velcat sends them
@@ -38,6 +37,8 @@ void SetSink(Sink sink);
 // printf-style; the text is written as it is (the caller ends it with "\n").
 void DebugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// The "HRCALL Failed" line for a call that failed with the code.
-void LogCallFailed(std::string_view call, std::uint32_t code,
-                   std::source_location where = std::source_location::current());
+// The "HRCALL Failed" line for a call that failed with the code. The compiler fills in the
+// caller's file and line (std::source_location would do it too, but clang 14, which the fuzz
+// build uses, cannot compile libstdc++'s).
+void LogCallFailed(std::string_view call, std::uint32_t code, const char* file = __builtin_FILE(),
+                   int line = __builtin_LINE());

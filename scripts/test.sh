@@ -7,3 +7,16 @@ git ls-files -co --exclude-standard -- '*.cpp' '*.h' | xargs -r clang-format --d
 scripts/build.sh build
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+
+# The same suite under AddressSanitizer and UndefinedBehaviorSanitizer. Leaks are checked
+# everywhere; only the suppressions file excuses allocations Qt and its plugins keep for life.
+scripts/build.sh build-asan -DVEL_SANITIZE=ON -DVEL_BUILD_BENCH=OFF
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+    LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0" \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)"
+
+# A short run of every fuzz target (clang's libFuzzer), from the committed seed corpora.
+CC=clang-14 CXX=clang++-14 scripts/build.sh build-fuzz -DVEL_FUZZ=ON -DVEL_BUILD_GUI=OFF \
+    -DVEL_BUILD_TESTS=OFF -DVEL_BUILD_BENCH=OFF
+tests/fuzz/run.sh build-fuzz "${VEL_FUZZ_SECONDS:-45}"

@@ -1,0 +1,181 @@
+// Writes the seed corpora of the fuzz targets: small, valid files of every kind each target
+// reads, so fuzzing starts from the structures that matter. Usage: vel_fuzz_seeds CORPUS_DIR
+#include "catalogue/CVelDoc.h"
+#include "catalogue/CatalogueWriter.h"
+#include "catalogue/DebugLog.h"
+#include "support/Fixtures.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void Put(std::uint8_t byte, Bytes& out) {
+    out.push_back(byte);
+}
+
+void Put16(unsigned value, bool bigEndian, Bytes& out) {
+    if (bigEndian) {
+        Put(static_cast<std::uint8_t>(value >> 8), out);
+        Put(static_cast<std::uint8_t>(value), out);
+    } else {
+        Put(static_cast<std::uint8_t>(value), out);
+        Put(static_cast<std::uint8_t>(value >> 8), out);
+    }
+}
+
+void Put32(unsigned value, bool bigEndian, Bytes& out) {
+    if (bigEndian) {
+        Put16(value >> 16, true, out);
+        Put16(value & 0xFFFF, true, out);
+    } else {
+        Put16(value & 0xFFFF, false, out);
+        Put16(value >> 16, false, out);
+    }
+}
+
+// The JPEG with an APP1 EXIF segment right after SOI: IFD0 holds the orientation tag (or, when
+// there is none, an ImageWidth tag), then an empty next-IFD link.
+Bytes WithExif(const Bytes& jpeg, std::optional<int> orientation, bool bigEndian) {
+    Bytes tiff;
+    Put(bigEndian ? 'M' : 'I', tiff);
+    Put(bigEndian ? 'M' : 'I', tiff);
+    Put16(42, bigEndian, tiff);
+    Put32(8, bigEndian, tiff);
+    Put16(1, bigEndian, tiff);
+    Put16(orientation ? 0x0112 : 0x0100, bigEndian, tiff);
+    Put16(3, bigEndian, tiff);
+    Put32(1, bigEndian, tiff);
+    Put16(static_cast<unsigned>(orientation.value_or(64)), bigEndian, tiff);
+    Put16(0, bigEndian, tiff);
+    Put32(0, bigEndian, tiff);
+
+    const std::string exifHeader("Exif\0\0", 6);
+    Bytes out(jpeg.begin(), jpeg.begin() + 2);
+    Put(0xFF, out);
+    Put(0xE1, out);
+    Put16(static_cast<unsigned>(2 + exifHeader.size() + tiff.size()), true, out);
+    out.insert(out.end(), exifHeader.begin(), exifHeader.end());
+    out.insert(out.end(), tiff.begin(), tiff.end());
+    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    return out;
+}
+
+Bytes Prefixed(std::uint8_t first, const Bytes& rest) {
+    Bytes out{first};
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+}
+
+void Save(const std::filesystem::path& dir, const std::string& name, const Bytes& bytes) {
+    std::filesystem::create_directories(dir);
+    fixtures::WriteFile((dir / name).string(), bytes);
+}
+
+void SaveText(const std::filesystem::path& dir, const std::string& name, const std::string& text) {
+    Save(dir, name, Bytes(text.begin(), text.end()));
+}
+
+Bytes Jpeg(int width, int height, fixtures::Subsampling subsampling, bool progressive = false) {
+    return fixtures::EncodeJpeg(fixtures::MakePattern(width, height), 75, subsampling, progressive);
+}
+
+Bytes Gif(int width, int height, int frames, bool interlaced, const std::filesystem::path& work) {
+    std::vector<fixtures::GifFrame> list;
+    for (int i = 0; i < frames; ++i) {
+        fixtures::GifFrame frame;
+        frame.left = i;
+        frame.top = i;
+        frame.width = width - i;
+        frame.height = height - i;
+        frame.transparentIndex = i == 1 ? 3 : -1;
+        frame.indices.resize(static_cast<std::size_t>(frame.width) * frame.height);
+        for (std::size_t p = 0; p < frame.indices.size(); ++p)
+            frame.indices[p] = static_cast<std::uint8_t>((p / 3 + i) % 16);
+        list.push_back(frame);
+    }
+    std::filesystem::create_directories(work / "gifs");
+    const std::string path = (work / "gifs" / "seed.gif").string();
+    fixtures::WriteGif(path, width, height, list, interlaced);
+    return fixtures::ReadFile(path);
+}
+
+std::string Catalogue(const std::filesystem::path& work) {
+    for (const char* name : {"beach.JPG", "anim.gif", "Sea & Sky.jpg"})
+        fixtures::WriteFile((work / name).string(), Jpeg(8, 8, fixtures::Subsampling::S420));
+    CVelDoc document;
+    document.SetScanThumbnails(CPicture::Thumbnails::Defer);
+    document.m_strDirectory = work.string();
+    document.ScanDirectory();
+    document.m_strName = "Summer";
+    document.m_strDescription = "Two\nlines & <more>";
+    for (int slot = 0; slot < document.GetPictureCount(); ++slot)
+        document.GetPicture(slot)->SetDescription("Picture " + std::to_string(slot) + "\r\nof 3");
+    return CatalogueWriter::Serialise(document).value_or("");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fputs("usage: vel_fuzz_seeds CORPUS_DIR\n", stderr);
+        return 2;
+    }
+    debuglog::SetSink([](std::string_view) {});
+    const std::filesystem::path corpus = argv[1];
+    const std::filesystem::path work = std::filesystem::temp_directory_path() / "vel-fuzz-seeds";
+    std::filesystem::remove_all(work);
+    std::filesystem::create_directories(work);
+
+    using fixtures::Subsampling;
+    const Bytes plain = Jpeg(16, 8, Subsampling::S420);
+    const Bytes odd = Jpeg(19, 13, Subsampling::S422);
+    const Bytes gray = Jpeg(8, 16, Subsampling::Gray);
+    const Bytes progressive = Jpeg(24, 16, Subsampling::S444, true);
+    const Bytes stillGif = Gif(12, 9, 1, false, work);
+    const Bytes animatedGif = Gif(10, 10, 3, false, work);
+    const Bytes interlacedGif = Gif(9, 14, 1, true, work);
+
+    const auto exif = corpus / "exif_orientation";
+    Save(exif, "plain", Prefixed(5, plain));
+    Save(exif, "le-orientation-6", Prefixed(2, WithExif(plain, 6, false)));
+    Save(exif, "be-orientation-3", Prefixed(7, WithExif(odd, 3, true)));
+    Save(exif, "exif-without-tag", Prefixed(0, WithExif(gray, std::nullopt, false)));
+
+    // The first byte's lowest bit chooses the file's kind: 0 JPEG, 1 GIF.
+    const auto image = corpus / "image_thumbnail";
+    Save(image, "jpeg-420", Prefixed(0, plain));
+    Save(image, "jpeg-422-odd-size", Prefixed(0, odd));
+    Save(image, "jpeg-gray", Prefixed(0, gray));
+    Save(image, "jpeg-progressive", Prefixed(0, progressive));
+    Save(image, "jpeg-exif-orientation-6", Prefixed(0, WithExif(odd, 6, false)));
+    Save(image, "jpeg-truncated",
+         Prefixed(0, Bytes(plain.begin(), plain.begin() + static_cast<long>(plain.size() / 2))));
+    Save(image, "gif-still", Prefixed(1, stillGif));
+    Save(image, "gif-animated", Prefixed(1, animatedGif));
+    Save(image, "gif-interlaced", Prefixed(1, interlacedGif));
+
+    // The first byte chooses the transformation (its value modulo 5).
+    const auto gif = corpus / "gif_transform";
+    Save(gif, "still-rotate90", Prefixed(0, stillGif));
+    Save(gif, "animated-rotate180", Prefixed(1, animatedGif));
+    Save(gif, "interlaced-rotate270", Prefixed(2, interlacedGif));
+    Save(gif, "animated-flipx", Prefixed(3, animatedGif));
+    Save(gif, "still-flipy", Prefixed(4, stillGif));
+
+    const auto catalogue = corpus / "catalogue_reader";
+    SaveText(catalogue, "written", Catalogue(work));
+    SaveText(catalogue, "empty-root", "<?xml version='1.0'?><Pictures/>");
+    SaveText(catalogue, "nested-and-odd",
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!-- kept -->\n<Pictures><Directory>x"
+             "</Directory><a><Picture><Description><![CDATA[c & d]]></Description>"
+             "<FileName>beach</FileName></Picture></a><Picture><FileName/></Picture>"
+             "<Document><Name>&#233;t&#xE9; &amp; &lt;</Name><Description><!--first-->"
+             "</Description></Document></Pictures>");
+
+    std::filesystem::remove_all(work);
+    return 0;
+}
