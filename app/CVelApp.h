@@ -53,6 +53,7 @@ public:
     QSettings& GetSettings() const { return *m_pSettings; }
     bool IsUnregistered() const { return m_bUnregistered; }
     QString GetHomePage() const;
+    const Services& GetServices() const { return m_services; }
 
     bool QueryCommand(int id, bool& enabled, bool& checked) const override;
     bool OnCommand(int id) override;

@@ -1,0 +1,187 @@
+#include "ShellFixture.h"
+
+#include "app/CAboutDlg.h"
+#include "catalogue/CVelDoc.h"
+#include "views/Resource.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::string> RecentFileTexts(ShellFixture& shell) {
+    shell.Frame().UpdateCommandUI();
+    std::vector<std::string> texts;
+    for (int k = 0; k < 4; ++k) {
+        QAction* action = shell.Frame().GetRecentFileAction(k);
+        if (action->isVisible())
+            texts.push_back(action->text().toStdString());
+    }
+    return texts;
+}
+
+TEST(VelApp, AFifthCataloguePushesTheOldestOutAndTheListSurvivesARestart) {
+    std::vector<std::unique_ptr<CatalogueOnDisk>> catalogues;
+    for (int k = 0; k < 5; ++k)
+        catalogues.push_back(std::make_unique<CatalogueOnDisk>(std::vector<std::string>{"a.jpg"}));
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start());
+    for (const auto& catalogue : catalogues)
+        ASSERT_NE(shell.Open(catalogue->FilePath()), nullptr);
+    const std::vector<std::string> expected = {
+        "&1 " + catalogues[4]->FilePath(), "&2 " + catalogues[3]->FilePath(),
+        "&3 " + catalogues[2]->FilePath(), "&4 " + catalogues[1]->FilePath()};
+    EXPECT_EQ(RecentFileTexts(shell), expected);
+
+    ASSERT_TRUE(shell.Restart());
+    EXPECT_EQ(RecentFileTexts(shell), expected);
+    QSettings settings(CVelApp::kOrganisation, CVelApp::kApplication);
+    EXPECT_EQ(settings.value("Recent File List/File1").toString().toStdString(),
+              catalogues[4]->FilePath());
+
+    // A recent file opens from the menu.
+    EXPECT_TRUE(shell.Frame().ExecuteCommand(ID_FILE_MRU_FILE1 + 2));
+    ASSERT_NE(shell.Active(), nullptr);
+    EXPECT_EQ(shell.Active()->GetDocument()->GetPathName(), catalogues[2]->FilePath());
+}
+
+TEST(VelApp, EmptyRecentListShowsTheGreyedPlaceholder) {
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start());
+    EXPECT_TRUE(RecentFileTexts(shell).empty());
+    const auto items = shell.MenuItems("&File");
+    EXPECT_NE(std::find(items.begin(), items.end(), "Recent File"), items.end());
+    EXPECT_FALSE(shell.Enabled(ID_FILE_MRU_FILE1));
+}
+
+TEST(VelApp, OpeningAnOpenPathActivatesItsFirstWindow) {
+    CatalogueOnDisk first;
+    CatalogueOnDisk second({"x.jpg"});
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start());
+    CVelDoc* doc = shell.Open(first.FilePath());
+    CChildFrame* window = shell.Active();
+    ASSERT_NE(shell.Open(second.FilePath()), nullptr);
+    ASSERT_NE(shell.Active(), window);
+    EXPECT_EQ(shell.Open(first.dir.Path() + "/./pictures.xml"), doc);
+    EXPECT_EQ(shell.Active(), window);
+    EXPECT_EQ(shell.App().GetDocManager().GetDocuments().size(), 2u);
+}
+
+TEST(VelApp, CommandLineFileOpensAsACatalogueOfItsDirectory) {
+    CatalogueOnDisk catalogue;
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start({catalogue.dir.File("anything.txt")}));
+    ProcessEvents();
+    ASSERT_NE(shell.Active(), nullptr);
+    auto* doc = dynamic_cast<CVelDoc*>(shell.Active()->GetDocument());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->m_strDirectory, catalogue.dir.Path());
+    EXPECT_EQ(doc->GetPictureCount(), 3);
+    EXPECT_EQ(shell.Frame().GetMenuBarId(), IDR_VELTYPE);
+}
+
+TEST(VelApp, SwitchesOfNoDocumentOpenNothing) {
+    for (const char* flag : {"-dde", "-Embedding", "-Automation"}) {
+        SCOPED_TRACE(flag);
+        ShellFixture shell;
+        ASSERT_TRUE(shell.Start({flag}));
+        EXPECT_TRUE(shell.App().GetDocManager().GetDocuments().empty());
+        EXPECT_EQ(shell.chooser.asked, 0);
+    }
+}
+
+TEST(VelApp, UnregisterRemovesTheSettingsAndEnds) {
+    ShellFixture shell;
+    {
+        QSettings settings(CVelApp::kOrganisation, CVelApp::kApplication);
+        settings.setValue("Recent File List/File1", "/old/pictures.xml");
+    }
+    EXPECT_FALSE(shell.Start({"-Unregister"}));
+    EXPECT_EQ(shell.prompt.Texts(),
+              (std::vector<std::string>{"System registry entries have been removed and the INI "
+                                        "file (if any) was deleted."}));
+    shell.Stop();
+    QSettings settings(CVelApp::kOrganisation, CVelApp::kApplication);
+    EXPECT_TRUE(settings.allKeys().isEmpty());
+}
+
+TEST(VelApp, FileOpenOffersVelFilesFirst) {
+    CatalogueOnDisk catalogue;
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start());
+    shell.fileDialogs.answer = catalogue.FilePath();
+    EXPECT_TRUE(shell.Frame().ExecuteCommand(ID_FILE_OPEN));
+    ASSERT_EQ(shell.fileDialogs.filtersAsked.size(), 1u);
+    EXPECT_EQ(shell.fileDialogs.filtersAsked[0], "Vel Files (*.xml);;All Files (*)");
+    EXPECT_EQ(shell.App().GetDocManager().GetDocuments().size(), 1u);
+}
+
+TEST(VelApp, FileNewMakesACatalogueAndAsksForItsDirectory) {
+    CatalogueOnDisk catalogue;
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start());
+    shell.Frame().ExecuteCommand(ID_FILE_NEW); // cancelled
+    EXPECT_EQ(shell.chooser.asked, 1);
+    EXPECT_TRUE(shell.App().GetDocManager().GetDocuments().empty());
+
+    shell.chooser.answer = catalogue.dir.Path();
+    shell.Frame().ExecuteCommand(ID_FILE_NEW);
+    ProcessEvents();
+    EXPECT_EQ(shell.chooser.asked, 2);
+    ASSERT_NE(shell.Active(), nullptr);
+    EXPECT_EQ(shell.Active()->windowTitle().toStdString(), catalogue.dir.Path());
+}
+
+TEST(VelApp, ExitAsksAboutModifiedCataloguesAndCancelKeepsRunning) {
+    CatalogueOnDisk catalogue;
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start());
+    CVelDoc* doc = shell.Open(catalogue.FilePath());
+    doc->SetModifiedFlag(true);
+    shell.prompt.QueueAnswer(PromptAnswer::Cancel);
+    QCloseEvent close;
+    QApplication::sendEvent(&shell.Frame(), &close);
+    EXPECT_FALSE(close.isAccepted());
+    EXPECT_EQ(shell.prompt.Texts(), (std::vector<std::string>{"Save changes to pictures.xml?"}));
+    EXPECT_EQ(shell.App().GetDocManager().GetDocuments().size(), 1u);
+
+    shell.prompt.QueueAnswer(PromptAnswer::No);
+    QCloseEvent again;
+    QApplication::sendEvent(&shell.Frame(), &again);
+    EXPECT_TRUE(again.isAccepted());
+    EXPECT_TRUE(shell.App().GetDocManager().GetDocuments().empty());
+}
+
+TEST(VelApp, HomePageOpensTheAddressFromTheSettings) {
+    ShellFixture shell;
+    {
+        QSettings settings(CVelApp::kOrganisation, CVelApp::kApplication);
+        settings.setValue("HomePage", "https://photos.example.com/vel");
+    }
+    ASSERT_TRUE(shell.Start());
+    CAboutDlg about(shell.App().GetServices().launcher, shell.App().GetHomePage());
+    about.OnHomePage();
+    ASSERT_EQ(shell.launched.size(), 1u);
+    EXPECT_EQ(shell.launched[0].program, "xdg-open");
+    EXPECT_EQ(shell.launched[0].arguments, QStringList{"https://photos.example.com/vel"});
+    EXPECT_TRUE(shell.prompt.GetShown().empty());
+}
+
+TEST(VelApp, HomePageThatIsNoWebAddressIsNotStarted) {
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start());
+    for (const char* address : {"--help", "file:///etc/passwd", ""}) {
+        SCOPED_TRACE(address);
+        shell.prompt.Clear();
+        CAboutDlg about(shell.App().GetServices().launcher, address);
+        about.OnHomePage();
+        EXPECT_TRUE(shell.launched.empty());
+        EXPECT_EQ(shell.prompt.Texts(), (std::vector<std::string>{"CreateProcess failed."}));
+    }
+}
+
+} // namespace
