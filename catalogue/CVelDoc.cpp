@@ -91,12 +91,14 @@ bool CVelDoc::ChooseDirectory() {
 
 void CVelDoc::ScanDirectory() {
     m_strDirectory = DirectoryScan::TrimDirectory(m_strDirectory);
-    DirectoryScan::MakePictures(DirectoryScan::FindPictureFiles(m_strDirectory), m_scanThumbnails,
-                                [this](std::unique_ptr<CPicture> picture, int done, int total) {
-                                    AddPicture(std::move(picture));
-                                    if (m_scanProgress)
-                                        m_scanProgress(done, total);
-                                });
+    m_bScanCompleted = DirectoryScan::MakePictures(
+        DirectoryScan::FindPictureFiles(m_strDirectory), m_scanThumbnails,
+        [this](std::unique_ptr<CPicture> picture, int done, int total) {
+            AddPicture(std::move(picture));
+            if (m_scanProgress)
+                m_scanProgress(done, total);
+        },
+        m_scanMonitor);
     SetTitle(m_strDirectory);
 }
 

@@ -63,6 +63,14 @@ public:
     void SetScanProgress(std::function<void(int done, int total)> progress) {
         m_scanProgress = std::move(progress);
     }
+    // Called on the scanning thread after each picture and regularly while thumbnails are made,
+    // so an interface can repaint; false cancels the thumbnail work, and the pictures not done
+    // by then join the catalogue without it.
+    void SetScanMonitor(std::function<bool(int done, int total)> monitor) {
+        m_scanMonitor = std::move(monitor);
+    }
+    // False when the last scan's thumbnail work was cancelled.
+    bool WasScanCompleted() const { return m_bScanCompleted; }
 
     // Catalogues the directory that holds the file, then takes the names and descriptions from
     // it. False when the file could not be read (the user was told; the scanned pictures stay).
@@ -93,6 +101,8 @@ private:
     std::vector<std::unique_ptr<CPicture>> m_pictures;
     CPicture::Thumbnails m_scanThumbnails = CPicture::Thumbnails::Update;
     std::function<void(int, int)> m_scanProgress;
+    std::function<bool(int, int)> m_scanMonitor;
+    bool m_bScanCompleted = true;
     // Set once this document has opened or saved the catalogue file in its directory, so that
     // only a save over someone else's file asks first.
     bool m_bOwnsCatalogueFile = false;

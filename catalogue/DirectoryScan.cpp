@@ -53,10 +53,27 @@ std::vector<std::string> DirectoryScan::FindPictureFiles(const std::string& dire
     return paths;
 }
 
-void DirectoryScan::MakePictures(const std::vector<std::string>& paths,
-                                 CPicture::Thumbnails thumbnails, const Receive& receive) {
+bool DirectoryScan::MakePictures(const std::vector<std::string>& paths,
+                                 CPicture::Thumbnails thumbnails, const Receive& receive,
+                                 const ThumbnailScheduler::Monitor& monitor) {
     const int total = static_cast<int>(paths.size());
-    int done = 0;
-    for (const std::string& path : paths)
-        receive(std::make_unique<CPicture>(path, "", thumbnails), ++done, total);
+    std::vector<std::unique_ptr<CPicture>> pictures;
+    std::vector<CPicture*> work;
+    pictures.reserve(paths.size());
+    work.reserve(paths.size());
+    for (const std::string& path : paths) {
+        pictures.push_back(std::make_unique<CPicture>(path, "", CPicture::Thumbnails::Defer));
+        work.push_back(pictures.back().get());
+    }
+    if (thumbnails == CPicture::Thumbnails::Defer) {
+        for (int index = 0; index < total; ++index)
+            receive(std::move(pictures[static_cast<std::size_t>(index)]), index + 1, total);
+        return true;
+    }
+    return ThumbnailScheduler::Run(
+        work,
+        [&](int index) {
+            receive(std::move(pictures[static_cast<std::size_t>(index)]), index + 1, total);
+        },
+        monitor);
 }

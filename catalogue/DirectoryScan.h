@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/ThumbnailScheduler.h"
 #include "pictures/CPicture.h"
 
 #include <functional>
@@ -9,9 +10,9 @@
 #include <vector>
 
 // Finds the pictures of one catalogue directory and makes their records. Listing and making are
-// apart so that the thumbnail work of many pictures can later be spread over worker threads
-// (records made with Thumbnails::Defer, then UpdateThumbnails each) without touching the rules of
-// which entries are pictures or in what order they come.
+// apart so that the thumbnail work of many pictures is spread over worker threads (records made
+// with Thumbnails::Defer, then ThumbnailScheduler) without touching the rules of which entries
+// are pictures or in what order they come.
 class DirectoryScan {
 public:
     // Names ending in .jpg or .gif in any case; a name of fewer than four characters never
@@ -27,7 +28,11 @@ public:
 
     using Receive = std::function<void(std::unique_ptr<CPicture> picture, int done, int total)>;
     // Makes one record per path, in order, each with an empty description, and hands each over
-    // as soon as it is made.
-    static void MakePictures(const std::vector<std::string>& paths, CPicture::Thumbnails thumbnails,
-                             const Receive& receive);
+    // in order as soon as its thumbnails are up to date (Update: on ThumbnailScheduler's
+    // workers; messages are shown on this thread, in order, each text once per scan). The
+    // monitor is called on this thread while the work goes on; when it returns false the
+    // pictures not yet begun are handed over without their thumbnail work. False when cancelled.
+    static bool MakePictures(const std::vector<std::string>& paths, CPicture::Thumbnails thumbnails,
+                             const Receive& receive,
+                             const ThumbnailScheduler::Monitor& monitor = {});
 };

@@ -103,7 +103,9 @@ void CPicture::Rename(const std::string& newBaseName) {
         m_szFName = oldBaseName;
         return;
     }
-    RenameFileOrReport(oldThumb100, GetThumbFullPath(kThumb100));
+    if (RenameFileOrReport(oldThumb100, GetThumbFullPath(kThumb100)) &&
+        m_strListBitmapPath == oldThumb100)
+        m_strListBitmapPath = GetThumbFullPath(kThumb100);
     RenameFileOrReport(oldThumb400, GetThumbFullPath(kThumb400));
 }
 
@@ -134,7 +136,7 @@ void CPicture::UpdateThumbnails() {
     const std::string thumb100 = GetThumbFullPath(kThumb100);
     WriteThumbnail(thumb100, info.st_mtime, 100);
     WriteThumbnail(GetThumbFullPath(kThumb400), info.st_mtime, 400);
-    MakeListBitmap(thumb100);
+    DeferListBitmap(thumb100);
     ReleaseImage();
 }
 
@@ -183,13 +185,34 @@ void CPicture::CalcThumbnailSize(int size, int width, int height, int& thumbWidt
     thumbHeight = static_cast<int>(ratio * static_cast<double>(size));
 }
 
-void CPicture::MakeListBitmap(const std::string& path) {
+std::shared_ptr<const RgbImage> CPicture::LoadListBitmap(const std::string& path) {
     auto image = Image::FromFile(path);
     const RgbImage* pixels = image->GetPixels(image->GetWidth(), image->GetHeight());
     if (pixels && !pixels->IsEmpty())
-        m_pListBitmap = std::make_shared<const RgbImage>(*pixels);
-    else
-        m_pListBitmap.reset();
+        return std::make_shared<const RgbImage>(*pixels);
+    return nullptr;
+}
+
+void CPicture::MakeListBitmap(const std::string& path) {
+    m_pListBitmap = LoadListBitmap(path);
+    m_bListBitmapPending = false;
+    m_strListBitmapPath = path;
+    ++m_nListBitmapVersion;
+}
+
+void CPicture::DeferListBitmap(const std::string& path) {
+    m_pListBitmap.reset();
+    m_bListBitmapPending = true;
+    m_strListBitmapPath = path;
+    ++m_nListBitmapVersion;
+}
+
+std::shared_ptr<const RgbImage> CPicture::GetListBitmap() const {
+    if (m_bListBitmapPending) {
+        m_pListBitmap = LoadListBitmap(m_strListBitmapPath);
+        m_bListBitmapPending = false;
+    }
+    return m_pListBitmap;
 }
 
 void CPicture::SaveTransformed(Transformation transformation) {

@@ -5,6 +5,7 @@
 #include "pictures/RgbImage.h"
 #include "pictures/Transformation.h"
 
+#include <cstdint>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -49,7 +50,15 @@ public:
     bool IsImageLoaded() const { return m_pImage != nullptr; }
     int GetImageRefs() const { return m_nImageRefs; }
 
-    std::shared_ptr<const RgbImage> GetListBitmap() const { return m_pListBitmap; }
+    // The list bitmap, decoded from its file on first use after UpdateThumbnails (which only
+    // notes the file: a scan of ten thousand pictures must not decode ten thousand files).
+    // Interface thread only.
+    std::shared_ptr<const RgbImage> GetListBitmap() const;
+    // The file the list bitmap comes from, empty when none was made; for the list's bitmap
+    // cache, which decodes it away from the picture.
+    const std::string& GetListBitmapPath() const { return m_strListBitmapPath; }
+    // Changes whenever the list bitmap may have changed (a new thumbnail after a turn).
+    std::uint64_t GetListBitmapVersion() const { return m_nListBitmapVersion; }
 
     void Rename(const std::string& newBaseName);
     void DeleteFiles();
@@ -58,7 +67,10 @@ public:
     void WriteThumbnail(const std::string& path, std::time_t imageTime, int size);
     static void CalcThumbnailSize(int size, int width, int height, int& thumbWidth,
                                   int& thumbHeight);
+    // Decodes the file into the list bitmap now.
     void MakeListBitmap(const std::string& path);
+    // Takes the file as the list bitmap's, to be decoded when first asked for.
+    void DeferListBitmap(const std::string& path);
 
     void Rotate90() { SaveTransformed(Transformation::Rotate90); }
     void Rotate180() { SaveTransformed(Transformation::Rotate180); }
@@ -67,12 +79,18 @@ public:
     void FlipY() { SaveTransformed(Transformation::FlipY); }
     void SaveTransformed(Transformation transformation);
 
+    // The pixels of a 100-pixel thumbnail file; nullptr when it cannot be read. Any thread.
+    static std::shared_ptr<const RgbImage> LoadListBitmap(const std::string& path);
+
 private:
     std::string m_szDir;
     std::string m_szFName;
     std::string m_szExt;
     std::string m_strDescription;
     std::unique_ptr<Image> m_pImage;
-    std::shared_ptr<const RgbImage> m_pListBitmap;
+    mutable std::shared_ptr<const RgbImage> m_pListBitmap;
+    mutable bool m_bListBitmapPending = false;
+    std::string m_strListBitmapPath;
+    std::uint64_t m_nListBitmapVersion = 0;
     int m_nImageRefs = 0;
 };

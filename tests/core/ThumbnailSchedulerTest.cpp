@@ -1,0 +1,234 @@
+#include "catalogue/ThumbnailScheduler.h"
+#include "catalogue/CVelDoc.h"
+#include "catalogue/DirectoryScan.h"
+#include "support/Fixtures.h"
+#include "support/RecordingPrompt.h"
+#include "support/TempDir.h"
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::time_t kImageTime = 1'600'000'000;
+
+// Restores the process-wide number of workers after a test changed it.
+class JobsSetting {
+public:
+    explicit JobsSetting(int jobs) { ThumbnailScheduler::SetJobs(jobs); }
+    ~JobsSetting() { ThumbnailScheduler::SetJobs(0); }
+};
+
+struct ScanResult {
+    std::vector<std::string> names;    // in slot order
+    std::vector<std::string> messages; // in the order shown
+    std::map<std::string, std::vector<std::uint8_t>> thumbnails;
+    std::map<std::string, bool> listBitmaps;
+};
+
+ScanResult Scan(const std::string& directory, int jobs) {
+    const JobsSetting setting(jobs);
+    RecordingPrompt prompt;
+    CVelDoc doc;
+    doc.m_strDirectory = directory;
+    doc.ScanDirectory();
+    ScanResult result;
+    for (int i = 0; i < doc.GetPictureCount(); ++i) {
+        result.names.push_back(doc.GetPicture(i)->GetImageName());
+        result.listBitmaps[doc.GetPicture(i)->GetImageName()] =
+            doc.GetPicture(i)->GetListBitmap() != nullptr;
+    }
+    result.messages = prompt.Texts();
+    for (const char* kind : {CPicture::kThumb100, CPicture::kThumb400}) {
+        const fs::path thumbs = fs::path(directory) / kind;
+        if (!fs::is_directory(thumbs))
+            continue;
+        for (const auto& entry : fs::directory_iterator(thumbs))
+            result.thumbnails[std::string(kind) + "/" + entry.path().filename().string()] =
+                fixtures::ReadFile(entry.path().string());
+    }
+    return result;
+}
+
+// Good pictures, undecodable ones with stale thumbnails, a picture whose file is gone, a
+// read-only stale thumbnail, and two pictures sharing their thumbnail files.
+void MakeMixedDirectory(const TempDir& dir) {
+    fs::remove_all(dir.File(CPicture::kThumb100));
+    fs::remove_all(dir.File(CPicture::kThumb400));
+    ::mkdir(dir.File(CPicture::kThumb100).c_str(), 0777);
+    ::mkdir(dir.File(CPicture::kThumb400).c_str(), 0777);
+    for (int i = 0; i < 24; ++i) {
+        const std::string name = "good" + std::to_string(i);
+        fixtures::WriteJpeg(dir.File(name + ".jpg"), 64 + 8 * i, 48 + 4 * (i % 5));
+        fixtures::SetMTime(dir.File(name + ".jpg"), kImageTime);
+    }
+    for (int i = 0; i < 6; ++i) {
+        const std::string name = "bad" + std::to_string(i);
+        fixtures::WriteFile(dir.File(name + ".jpg"), std::string("not a picture"));
+        fixtures::SetMTime(dir.File(name + ".jpg"), kImageTime);
+        for (const char* kind : {CPicture::kThumb100, CPicture::kThumb400}) {
+            const std::string thumb =
+                dir.File(std::string(kind) + "/" + name + "_" + kind + ".jpg");
+            fixtures::WriteFile(thumb, std::string("old"));
+            fixtures::SetMTime(thumb, kImageTime - 10);
+        }
+    }
+    fixtures::WriteJpeg(dir.File("ro.jpg"), 80, 60);
+    fixtures::SetMTime(dir.File("ro.jpg"), kImageTime);
+    const std::string readOnly = dir.File("THUMB100/ro_THUMB100.jpg");
+    fixtures::WriteFile(readOnly, std::string("old"));
+    fixtures::SetMTime(readOnly, kImageTime - 10);
+    fixtures::MakeReadOnly(readOnly);
+    fixtures::WriteJpeg(dir.File("twin.jpg"), 90, 60);
+    fixtures::WriteSimpleGif(dir.File("twin.gif"), 60, 90);
+    fixtures::SetMTime(dir.File("twin.jpg"), kImageTime);
+    fixtures::SetMTime(dir.File("twin.gif"), kImageTime);
+    fs::remove(dir.File("gone.jpg"));
+    fs::create_symlink(dir.File("nowhere.jpg"), dir.File("gone.jpg"));
+}
+
+TEST(ThumbnailScheduler, ParallelScanWritesAndSaysWhatASerialScanDoes) {
+    TempDir dir;
+    MakeMixedDirectory(dir);
+    const ScanResult serial = Scan(dir.Path(), 1);
+    MakeMixedDirectory(dir);
+    const ScanResult parallel = Scan(dir.Path(), 8);
+
+    EXPECT_EQ(parallel.names, serial.names);
+    EXPECT_EQ(parallel.messages, serial.messages);
+    EXPECT_EQ(parallel.thumbnails, serial.thumbnails);
+    EXPECT_EQ(parallel.listBitmaps, serial.listBitmaps);
+
+    // The messages come in slot order: the one about the vanished file and the one about the
+    // read-only thumbnail stand where their pictures stand.
+    ASSERT_EQ(serial.messages.size(), 2u);
+    const auto slotOf = [&](const std::string& name) {
+        return std::ranges::find(serial.names, name) - serial.names.begin();
+    };
+    const bool goneFirst = slotOf("gone.jpg") < slotOf("ro.jpg");
+    const std::string gone = "This image file doesn't appear to exist: " + dir.File("gone.jpg");
+    const std::string readOnly =
+        "Could not delete older thumbnail file: " + dir.File("THUMB100/ro_THUMB100.jpg") +
+        "\n\nFile is read-only.";
+    const std::vector<std::string> expected = goneFirst ? std::vector<std::string>{gone, readOnly}
+                                                        : std::vector<std::string>{readOnly, gone};
+    EXPECT_EQ(serial.messages, expected);
+    // Undecodable pictures lose their stale thumbnails and the read-only one stays.
+    EXPECT_EQ(serial.thumbnails.count("THUMB100/bad0_THUMB100.jpg"), 0u);
+    EXPECT_EQ(serial.thumbnails.at("THUMB100/ro_THUMB100.jpg"),
+              std::vector<std::uint8_t>({'o', 'l', 'd'}));
+}
+
+TEST(ThumbnailScheduler, SameMessageIsShownOncePerScan) {
+    for (const int jobs : {1, 8}) {
+        TempDir dir;
+        fixtures::WriteFile(dir.File(CPicture::kThumb100), std::string("a plain file"));
+        for (int i = 0; i < 30; ++i)
+            fixtures::WriteJpeg(dir.File("p" + std::to_string(i) + ".jpg"), 40, 30);
+        const ScanResult result = Scan(dir.Path(), jobs);
+        EXPECT_EQ(result.names.size(), 30u);
+        EXPECT_EQ(result.messages,
+                  std::vector<std::string>{"A non-directory file entity exists at: " +
+                                           dir.File(CPicture::kThumb100)})
+            << jobs << " jobs";
+        EXPECT_FALSE(fs::exists(dir.File("THUMB400/p0_THUMB400.jpg")));
+        // A second scan is a new scan: it tells the user again.
+        EXPECT_EQ(Scan(dir.Path(), jobs).messages.size(), 1u);
+    }
+}
+
+TEST(ThumbnailScheduler, CancelFinishesWhatWasBegunAndDeliversTheRestUntouched) {
+    std::vector<std::unique_ptr<CPicture>> owned;
+    std::vector<CPicture*> pictures;
+    for (int i = 0; i < 10; ++i) {
+        owned.push_back(std::make_unique<CPicture>("/nowhere/p" + std::to_string(i) + ".jpg", "",
+                                                   CPicture::Thumbnails::Defer));
+        pictures.push_back(owned.back().get());
+    }
+    std::atomic<bool> cancelled{false};
+    std::mutex mutex;
+    std::set<std::string> worked;
+    const auto work = [&](CPicture& picture) {
+        // Only the first picture is done before the user cancels; the two workers hold one
+        // picture each until then.
+        if (picture.GetBaseName() != "p0")
+            cancelled.wait(false);
+        ShowPrompt("made " + picture.GetBaseName());
+        const std::lock_guard lock(mutex);
+        worked.insert(picture.GetBaseName());
+    };
+    RecordingPrompt prompt;
+    std::vector<int> delivered;
+    const bool completed = ThumbnailScheduler::Run(
+        pictures, [&](int index) { delivered.push_back(index); },
+        [&](int done, int) {
+            if (done == 0)
+                return true;
+            cancelled = true;
+            cancelled.notify_all();
+            return false;
+        },
+        2, work);
+    EXPECT_FALSE(completed);
+    EXPECT_EQ(delivered, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(worked, (std::set<std::string>{"p0", "p1", "p2"}));
+    EXPECT_EQ(prompt.Texts(), (std::vector<std::string>{"made p0", "made p1", "made p2"}));
+}
+
+TEST(ThumbnailScheduler, CancelledScanOpensTheCatalogueWithEveryPicture) {
+    TempDir dir;
+    for (int i = 0; i < 12; ++i)
+        fixtures::WriteJpeg(dir.File("p" + std::to_string(i) + ".jpg"), 64, 48);
+    RecordingPrompt prompt;
+    const JobsSetting setting(1);
+    CVelDoc doc;
+    doc.m_strDirectory = dir.Path();
+    int calls = 0;
+    doc.SetScanMonitor([&](int, int) { return ++calls < 2; });
+    doc.ScanDirectory();
+    EXPECT_FALSE(doc.WasScanCompleted());
+    EXPECT_EQ(doc.GetPictureCount(), 12);
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(prompt.Texts().empty());
+}
+
+TEST(ThumbnailScheduler, MonitorSeesEveryDeliveryAndTheScanCompletes) {
+    TempDir dir;
+    for (int i = 0; i < 5; ++i)
+        fixtures::WriteJpeg(dir.File("p" + std::to_string(i) + ".jpg"), 64, 48);
+    CVelDoc doc;
+    doc.m_strDirectory = dir.Path();
+    std::vector<std::pair<int, int>> progress;
+    std::set<int> monitored;
+    doc.SetScanProgress([&](int done, int total) { progress.emplace_back(done, total); });
+    doc.SetScanMonitor([&](int done, int total) {
+        EXPECT_EQ(total, 5);
+        monitored.insert(done);
+        return true;
+    });
+    doc.ScanDirectory();
+    EXPECT_TRUE(doc.WasScanCompleted());
+    EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}}));
+    EXPECT_TRUE(monitored.contains(5));
+}
+
+TEST(ThumbnailScheduler, JobsSettingFallsBackToTheProcessorCount) {
+    {
+        const JobsSetting setting(3);
+        EXPECT_EQ(ThumbnailScheduler::GetJobs(), 3);
+    }
+    EXPECT_GE(ThumbnailScheduler::GetJobs(), 1);
+    const JobsSetting negative(-2);
+    EXPECT_GE(ThumbnailScheduler::GetJobs(), 1);
+}
+
+} // namespace
