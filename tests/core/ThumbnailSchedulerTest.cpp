@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -155,16 +156,23 @@ TEST(ThumbnailScheduler, CancelFinishesWhatWasBegunAndDeliversTheRestUntouched) 
         pictures.push_back(owned.back().get());
     }
     std::atomic<bool> cancelled{false};
+    std::atomic<int> begun{0};
     std::mutex mutex;
-    std::set<std::string> worked;
+    std::vector<std::string> worked;
     const auto work = [&](CPicture& picture) {
-        // Only the first picture is done before the user cancels; the two workers hold one
-        // picture each until then.
-        if (picture.GetBaseName() != "p0")
+        ++begun;
+        begun.notify_all();
+        // The first picture is done once the other worker holds the second, which it keeps
+        // until the user has cancelled.
+        if (picture.GetBaseName() == "p0") {
+            for (int seen = begun.load(); seen < 2; seen = begun.load())
+                begun.wait(seen);
+        } else {
             cancelled.wait(false);
+        }
         ShowPrompt("made " + picture.GetBaseName());
         const std::lock_guard lock(mutex);
-        worked.insert(picture.GetBaseName());
+        worked.push_back(picture.GetBaseName());
     };
     RecordingPrompt prompt;
     std::vector<int> delivered;
@@ -180,8 +188,17 @@ TEST(ThumbnailScheduler, CancelFinishesWhatWasBegunAndDeliversTheRestUntouched) 
         2, work);
     EXPECT_FALSE(completed);
     EXPECT_EQ(delivered, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
-    EXPECT_EQ(worked, (std::set<std::string>{"p0", "p1", "p2"}));
-    EXPECT_EQ(prompt.Texts(), (std::vector<std::string>{"made p0", "made p1", "made p2"}));
+    // The pictures begun before the cancel are finished and their messages shown in order; the
+    // workers take no picture once they see the cancel (a worker released at that instant may
+    // still take one, so how many follow p1 is not fixed here).
+    std::ranges::sort(worked);
+    ASSERT_GE(worked.size(), 2u);
+    for (std::size_t i = 0; i < worked.size(); ++i)
+        EXPECT_EQ(worked[i], "p" + std::to_string(i));
+    std::vector<std::string> expected;
+    for (const std::string& name : worked)
+        expected.push_back("made " + name);
+    EXPECT_EQ(prompt.Texts(), expected);
 }
 
 TEST(ThumbnailScheduler, CancelledScanOpensTheCatalogueWithEveryPicture) {
