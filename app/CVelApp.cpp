@@ -50,9 +50,16 @@ bool CVelApp::InitInstance(const std::vector<std::string>& arguments) {
     // A bare start opens nothing and asks for no directory.
     if (info.m_nShellCommand == CommandLineInfo::ShellCommand::FileNew)
         info.m_nShellCommand = CommandLineInfo::ShellCommand::FileNothing;
+    // Printing and unregistering end the program with the main window never shown; anything
+    // else opens its windows in the shown main window, so they are sized for its real client.
+    using Command = CommandLineInfo::ShellCommand;
+    const bool staysHidden = info.m_nShellCommand == Command::FilePrint ||
+                             info.m_nShellCommand == Command::FilePrintTo ||
+                             info.m_nShellCommand == Command::AppUnregister;
+    if (!staysHidden)
+        m_pMainFrame->show();
     if (!ProcessShellCommand(info))
         return false;
-    m_pMainFrame->show();
     m_pMainFrame->UpdateCommandUI();
     return true;
 }
