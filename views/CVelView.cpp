@@ -27,6 +27,8 @@ namespace {
 constexpr int kImageColumnWidth = 40;
 constexpr int kFileColumnWidth = 60;
 constexpr int kDescriptionColumnWidth = 200;
+constexpr int kSmallIconCellWidth = 150;
+constexpr int kListCellWidth = 220;
 
 void SetUpItemView(QAbstractItemView& view) {
     view.setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -53,15 +55,13 @@ CVelView::CVelView(QWidget* parent)
     SetUpItemView(*m_pList);
     SetUpItemView(*m_pTree);
 
-    m_pList->setViewMode(QListView::IconMode);
     m_pList->setMovement(QListView::Static);
     m_pList->setResizeMode(QListView::Adjust);
-    m_pList->setIconSize(QSize(PictureListModel::kCellSize, PictureListModel::kCellSize));
-    m_pList->setGridSize(QSize(PictureListModel::kCellSize + 20, PictureListModel::kCellSize + 40));
-    m_pList->setWordWrap(true);
+    m_pList->setWrapping(true);
     // Every item has the same size: big catalogues lay out without measuring each one.
     m_pList->setUniformItemSizes(true);
     m_pList->setLayoutMode(QListView::Batched);
+    LayOutList();
 
     m_pTree->setRootIsDecorated(false);
     m_pTree->setItemsExpandable(false);
@@ -123,34 +123,46 @@ void CVelView::SetViewType(ViewType type) {
     const bool hadFocus = GetItemView()->hasFocus();
     m_viewType = type;
     m_pModel->SetShowThumbnails(type == ViewType::Icon);
-    switch (type) {
-    case ViewType::Icon:
-        m_pList->setViewMode(QListView::IconMode);
-        m_pList->setIconSize(QSize(PictureListModel::kCellSize, PictureListModel::kCellSize));
-        m_pList->setGridSize(
-            QSize(PictureListModel::kCellSize + 20, PictureListModel::kCellSize + 40));
-        m_pList->setWordWrap(true);
-        break;
-    case ViewType::SmallIcon:
-    case ViewType::List:
-        m_pList->setViewMode(QListView::ListMode);
-        m_pList->setGridSize(QSize());
-        m_pList->setIconSize(QSize());
-        m_pList->setWordWrap(false);
-        // Small icons run in rows from the left, the list in columns from the top.
-        m_pList->setFlow(type == ViewType::SmallIcon ? QListView::LeftToRight
-                                                     : QListView::TopToBottom);
-        m_pList->setWrapping(true);
-        m_pList->setResizeMode(QListView::Adjust);
-        break;
-    case ViewType::Report:
-        break;
-    }
+    LayOutList();
     m_pList->setMovement(QListView::Static);
     m_pStack->setCurrentWidget(GetItemView());
     setFocusProxy(GetItemView());
     if (hadFocus)
         GetItemView()->setFocus();
+}
+
+void CVelView::LayOutList() {
+    // Cells of one size, so that an empty label still takes its place.
+    const int lineHeight = m_pList->fontMetrics().height() + 4;
+    switch (m_viewType) {
+    case ViewType::Icon: {
+        const int cell = PictureListModel::kCellSize;
+        m_pList->setViewMode(QListView::IconMode);
+        m_pList->setIconSize(QSize(cell, cell));
+        m_pList->setWordWrap(true);
+        m_pModel->SetItemSize(QSize(cell + 16, cell + 2 * lineHeight + 4));
+        m_pList->setGridSize(QSize(cell + 20, cell + 2 * lineHeight + 12));
+        break;
+    }
+    case ViewType::SmallIcon:
+    case ViewType::List: {
+        const int width = m_viewType == ViewType::SmallIcon ? kSmallIconCellWidth : kListCellWidth;
+        m_pList->setViewMode(QListView::ListMode);
+        m_pList->setIconSize(QSize());
+        m_pList->setWordWrap(false);
+        m_pModel->SetItemSize(QSize(width - 4, lineHeight));
+        m_pList->setGridSize(QSize(width, lineHeight));
+        // Small icons run in rows from the left, the list in columns from the top.
+        m_pList->setFlow(m_viewType == ViewType::SmallIcon ? QListView::LeftToRight
+                                                           : QListView::TopToBottom);
+        m_pList->setWrapping(true);
+        m_pList->setResizeMode(QListView::Adjust);
+        break;
+    }
+    case ViewType::Report:
+        m_pModel->SetItemSize(QSize());
+        break;
+    }
 }
 
 std::vector<int> CVelView::GetSelectedRows() const {

@@ -66,6 +66,7 @@ private:
     void OnLButtonDown(QAbstractItemView& view, const QPoint& point);
     bool IsOnLabel(QAbstractItemView& view, const QModelIndex& index, const QPoint& point) const;
     void ClearSelection();
+    void LayOutList();
 
     PictureListModel* m_pModel;
     QItemSelectionModel* m_pSelection;

@@ -32,8 +32,9 @@ std::vector<int> PictureListModel::SortedSlots(const CVelDoc& document) {
 }
 
 QPixmap PictureListModel::MakeCell(const RgbImage* pListBitmap) {
-    QImage cell(kCellSize, kCellSize, QImage::Format_RGB888);
-    cell.fill(Qt::white);
+    // What the bitmap leaves of the cell shows the list's own background.
+    QImage cell(kCellSize, kCellSize, QImage::Format_ARGB32_Premultiplied);
+    cell.fill(Qt::transparent);
     if (pListBitmap && !pListBitmap->IsEmpty()) {
         const QImage bitmap(pListBitmap->pixels.data(), pListBitmap->width, pListBitmap->height,
                             pListBitmap->width * 3, QImage::Format_RGB888);
@@ -59,6 +60,15 @@ void PictureListModel::SetShowThumbnails(bool show) {
     if (!m_slots.empty())
         emit dataChanged(index(0, ImageColumn), index(rowCount() - 1, ImageColumn),
                          {Qt::DecorationRole});
+}
+
+void PictureListModel::SetItemSize(QSize size) {
+    if (size == m_itemSize)
+        return;
+    m_itemSize = size;
+    if (!m_slots.empty())
+        emit dataChanged(index(0, ImageColumn), index(rowCount() - 1, ImageColumn),
+                         {Qt::SizeHintRole});
 }
 
 int PictureListModel::RowOfSlot(int slot) const {
@@ -147,6 +157,8 @@ QVariant PictureListModel::data(const QModelIndex& index, int role) const {
             return LabelOf(*picture);
         if (role == Qt::DecorationRole && m_bShowThumbnails)
             return ThumbnailOfSlot(slot);
+        if (role == Qt::SizeHintRole && m_itemSize.isValid())
+            return m_itemSize;
         break;
     case FileColumn:
         if (role == Qt::DisplayRole)

@@ -36,6 +36,8 @@ public:
 
     // Icon mode shows thumbnails; the other modes show text only.
     void SetShowThumbnails(bool show);
+    // The size of every item in the list modes (none: the view measures).
+    void SetItemSize(QSize size);
 
     int SlotOfRow(int row) const { return m_slots[static_cast<std::size_t>(row)]; }
     int RowOfSlot(int slot) const;
@@ -66,5 +68,6 @@ private:
     CVelDoc* m_pDocument = nullptr;
     std::vector<int> m_slots;
     bool m_bShowThumbnails = true;
+    QSize m_itemSize;
     mutable std::vector<CachedCell> m_cells;
 };

@@ -285,10 +285,14 @@ TEST_F(CatalogueList, ModesShareTheSelectionAndTheShownModeChangesNothing) {
     // Text only outside the icon mode.
     EXPECT_FALSE(Item("a").data(Qt::DecorationRole).isValid());
 
+    catalogue->Picture("b")->SetDescription("A long description of the second picture");
     for (int id : {ID_VIEW_SMALLICON, ID_VIEW_LIST, ID_VIEW_ICON}) {
         view->OnCommand(id);
         EXPECT_NE(qobject_cast<QListView*>(view->GetItemView()), nullptr);
         EXPECT_EQ(SelectedCount(), 1);
+        // Items are as wide as their cells, though the first label is empty.
+        EXPECT_GT(ItemRect("b").width(), 100) << id;
+        EXPECT_EQ(ItemRect("b").size(), ItemRect("a").size()) << id;
     }
     EXPECT_EQ(Item("a").data(Qt::DecorationRole).value<QPixmap>().size(), QSize(100, 100));
 }
@@ -322,7 +326,7 @@ TEST(CatalogueListCell, ThumbnailSitsAtTheTopLeftAndIsCutToTheCell) {
     wide.pixels.assign(100 * 40 * 3, 0);
     const QImage wideCell = PictureListModel::MakeCell(&wide).toImage();
     EXPECT_EQ(wideCell.pixelColor(50, 39), QColor(Qt::black));
-    EXPECT_EQ(wideCell.pixelColor(50, 40), QColor(Qt::white));
+    EXPECT_EQ(wideCell.pixelColor(50, 40).alpha(), 0);
 }
 
 } // namespace

@@ -86,17 +86,17 @@ TEST_F(ImageViewer, DrawsASmoothScaleKeptForTheWindowSize) {
         GTEST_SKIP() << kNoDecoder;
     QMdiSubWindow* frame = OpenViewerFrame(area, catalogue.doc, picture, QSize(200, 150));
     CImageViewer* viewer = ViewerOf(frame);
-    viewer->repaint();
+    viewer->grab();
     const QImage first = viewer->GetScaledImage();
     EXPECT_EQ(first.size(), QSize(200, 150) * viewer->devicePixelRatioF());
     // A decode at a reduced scale covers the small window.
     EXPECT_LT(viewer->GetDecodedSize().width(), 1600);
     EXPECT_GE(viewer->GetDecodedSize().width(), 200);
-    viewer->repaint();
+    viewer->grab();
     EXPECT_EQ(viewer->GetScaledImage().cacheKey(), first.cacheKey());
 
     frame->resize(frame->size() + QSize(600, 450));
-    viewer->repaint();
+    viewer->grab();
     EXPECT_EQ(viewer->GetImageRect(), (Rect{0, 0, 800, 600}));
     EXPECT_GE(viewer->GetDecodedSize().width(), 800);
 }
@@ -111,7 +111,7 @@ TEST_F(ImageViewer, UndecodablePictureLeavesTheFrameAlone) {
     CImageViewer* viewer = ViewerOf(frame);
     EXPECT_EQ(viewer->size(), QSize(600, 400));
     EXPECT_EQ(viewer->GetImageRect(), Rect{});
-    viewer->repaint();
+    viewer->grab();
     EXPECT_TRUE(viewer->GetScaledImage().isNull());
 }
 
