@@ -1,5 +1,7 @@
 #include "pictures/ExifOrientation.h"
 
+#include "pictures/JpegMarkers.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -28,45 +30,25 @@ struct JpegLayout {
     std::size_t insertAt = 2;   // where a new APP1 goes: after SOI and any leading APP0
 };
 
-// Walks the markers before the image data. nullopt when the file is no JPEG or a segment runs
-// past the end of the file.
+// nullopt when the file is no JPEG or a segment runs past the end of the file.
 std::optional<JpegLayout> ScanMarkers(std::span<const std::uint8_t> jpeg) {
-    if (jpeg.size() < 4 || jpeg[0] != 0xFF || jpeg[1] != 0xD8)
+    const auto segments = JpegMarkers::Scan(jpeg);
+    if (!segments)
         return std::nullopt;
     JpegLayout layout;
     bool onlyApp0SoFar = true;
-    std::size_t position = 2;
-    while (position < jpeg.size()) {
-        if (jpeg[position] != 0xFF)
-            return std::nullopt;
-        while (position < jpeg.size() && jpeg[position] == 0xFF)
-            ++position;
-        if (position >= jpeg.size())
-            break;
-        const std::uint8_t marker = jpeg[position++];
-        if (marker == 0xDA || marker == 0xD9)
-            break;
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
-            continue;
-        if (marker == 0x00 || jpeg.size() - position < 2)
-            return std::nullopt;
-        const std::size_t length = (std::size_t{jpeg[position]} << 8) | jpeg[position + 1];
-        if (length < 2 || jpeg.size() - position < length)
-            return std::nullopt;
-        const std::size_t payload = position + 2;
-        const std::size_t end = position + length;
-        if (marker == 0xE1 && !layout.hasExif && end - payload >= kExifSignature.size() &&
-            std::equal(kExifSignature.begin(), kExifSignature.end(), jpeg.begin() + payload)) {
+    for (const auto& segment : *segments) {
+        if (segment.marker == 0xE1 && !layout.hasExif &&
+            JpegMarkers::PayloadStartsWith(jpeg, segment, kExifSignature)) {
             layout.hasExif = true;
-            layout.exifMarker = position - 2;
-            layout.tiffStart = payload + kExifSignature.size();
-            layout.tiffEnd = end;
+            layout.exifMarker = segment.start;
+            layout.tiffStart = segment.payload + kExifSignature.size();
+            layout.tiffEnd = segment.end;
         }
-        if (marker == 0xE0 && onlyApp0SoFar)
-            layout.insertAt = end;
+        if (segment.marker == 0xE0 && onlyApp0SoFar)
+            layout.insertAt = segment.end;
         else
             onlyApp0SoFar = false;
-        position = end;
     }
     return layout;
 }

@@ -2,6 +2,7 @@
 
 #include "pictures/RgbImage.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -9,6 +10,9 @@
 // A file that cannot be read or decoded still gives an Image; every query on it then fails
 // quietly (sizes read 0, pixels are empty). Sizes and pixels are as the picture is shown: a
 // JPEG's EXIF orientation is applied.
+//
+// The file is read into memory whole and closed at once: an Image never keeps its file open.
+// Images may be used on several threads at once, each image on one thread at a time.
 class Image {
 public:
     static std::unique_ptr<Image> FromFile(const std::string& path);
@@ -23,7 +27,19 @@ public:
     virtual void SetDecodeHint(int minWidth, int minHeight) = 0;
     // Pixels covering at least minWidth x minHeight (or the full size when smaller), decoded at
     // the smallest scale that does; nullptr on failure. Valid until the next call on the image.
+    // A decode whose pixels would exceed the pixel budget is made at a smaller scale that fits,
+    // or refused.
     virtual const RgbImage* GetPixels(int minWidth, int minHeight) = 0;
     // A filtered (area-averaged) thumbnail of exactly width x height; empty on failure.
     virtual RgbImage MakeThumbnail(int width, int height) = 0;
+
+    // The most pixels one decode may produce, for all images of the process (250 megapixels
+    // unless set), so that a file claiming a huge size cannot exhaust memory.
+    static void SetPixelBudget(std::int64_t pixels);
+    static std::int64_t GetPixelBudget();
+    // How many pixel decodes have been attempted in this process, successful or not.
+    static std::uint64_t GetDecodeCount();
+
+protected:
+    static void CountDecode();
 };

@@ -1,0 +1,136 @@
+#include "pictures/AreaScaler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+constexpr int kWeightBits = 14;
+constexpr std::uint32_t kWeightOne = 1u << kWeightBits;
+// The first pass keeps this many bits below the 8 of a sample, so the second pass rounds once.
+constexpr int kIntermediateBits = 8;
+
+// For every output index, the source indices it reads and their weights, which add up to one.
+struct Taps {
+    std::vector<int> first;
+    std::vector<int> count;
+    std::vector<std::size_t> start; // into weights
+    std::vector<std::uint16_t> weights;
+};
+
+void AddShrinkTaps(Taps& taps, int source, int target, int index) {
+    const std::int64_t begin = std::int64_t{index} * source;
+    const std::int64_t end = begin + source;
+    const int first = static_cast<int>(begin / target);
+    const int last = static_cast<int>((end - 1) / target);
+    taps.first.push_back(first);
+    taps.count.push_back(last - first + 1);
+    taps.start.push_back(taps.weights.size());
+    std::uint32_t sum = 0;
+    const std::size_t firstWeight = taps.weights.size();
+    std::size_t heaviest = firstWeight;
+    for (int s = first; s <= last; ++s) {
+        const std::int64_t overlap = std::min<std::int64_t>(std::int64_t{s + 1} * target, end) -
+                                     std::max<std::int64_t>(std::int64_t{s} * target, begin);
+        const auto weight = static_cast<std::uint16_t>(overlap * kWeightOne / source);
+        taps.weights.push_back(weight);
+        if (weight > taps.weights[heaviest])
+            heaviest = taps.weights.size() - 1;
+        sum += weight;
+    }
+    // Rounding each weight down loses a little; the heaviest tap takes it, so flat areas stay flat.
+    taps.weights[heaviest] = static_cast<std::uint16_t>(taps.weights[heaviest] + kWeightOne - sum);
+}
+
+void AddEnlargeTaps(Taps& taps, int source, int target, int index) {
+    const double centre = std::max(0.0, (index + 0.5) * static_cast<double>(source) / target - 0.5);
+    const int first = std::min(static_cast<int>(centre), source - 1);
+    const auto second = static_cast<std::uint16_t>(
+        first + 1 < source ? std::lround((centre - first) * kWeightOne) : 0);
+    taps.first.push_back(first);
+    taps.start.push_back(taps.weights.size());
+    taps.weights.push_back(static_cast<std::uint16_t>(kWeightOne - second));
+    if (second > 0) {
+        taps.weights.push_back(second);
+        taps.count.push_back(2);
+    } else {
+        taps.count.push_back(1);
+    }
+}
+
+Taps MakeTaps(int source, int target) {
+    Taps taps;
+    taps.first.reserve(target);
+    for (int i = 0; i < target; ++i) {
+        if (target <= source)
+            AddShrinkTaps(taps, source, target, i);
+        else
+            AddEnlargeTaps(taps, source, target, i);
+    }
+    return taps;
+}
+
+} // namespace
+
+RgbImage AreaScaler::Scale(const RgbImage& source, int width, int height) {
+    if (source.IsEmpty() || width <= 0 || height <= 0 ||
+        source.pixels.size() < static_cast<std::size_t>(source.width) * source.height * 3)
+        return {};
+    const Taps across = MakeTaps(source.width, width);
+    const Taps down = MakeTaps(source.height, height);
+    const std::size_t rowValues = static_cast<std::size_t>(width) * 3;
+
+    // First pass: every source row a row reads is shrunk to the output width.
+    std::vector<std::uint16_t> narrow(rowValues * source.height);
+    std::vector<bool> needed(source.height, false);
+    for (int y = 0; y < height; ++y)
+        std::fill_n(needed.begin() + down.first[y], down.count[y], true);
+    for (int sy = 0; sy < source.height; ++sy) {
+        if (!needed[sy])
+            continue;
+        const std::uint8_t* in =
+            source.pixels.data() + static_cast<std::size_t>(sy) * source.width * 3;
+        std::uint16_t* out = narrow.data() + rowValues * sy;
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* p = in + static_cast<std::size_t>(across.first[x]) * 3;
+            const std::uint16_t* w = across.weights.data() + across.start[x];
+            std::uint32_t r = 0, g = 0, b = 0;
+            for (int t = 0; t < across.count[x]; ++t, p += 3) {
+                r += p[0] * std::uint32_t{w[t]};
+                g += p[1] * std::uint32_t{w[t]};
+                b += p[2] * std::uint32_t{w[t]};
+            }
+            constexpr int shift = kWeightBits - kIntermediateBits;
+            constexpr std::uint32_t half = 1u << (shift - 1);
+            out[x * 3] = static_cast<std::uint16_t>((r + half) >> shift);
+            out[x * 3 + 1] = static_cast<std::uint16_t>((g + half) >> shift);
+            out[x * 3 + 2] = static_cast<std::uint16_t>((b + half) >> shift);
+        }
+    }
+
+    // Second pass: the narrowed rows are averaged down to the output height.
+    RgbImage result;
+    result.width = width;
+    result.height = height;
+    result.pixels.resize(rowValues * height);
+    std::vector<std::uint32_t> sum(rowValues);
+    constexpr int shift = kWeightBits + kIntermediateBits;
+    constexpr std::uint32_t half = 1u << (shift - 1);
+    for (int y = 0; y < height; ++y) {
+        std::fill(sum.begin(), sum.end(), half);
+        const std::uint16_t* w = down.weights.data() + down.start[y];
+        for (int t = 0; t < down.count[y]; ++t) {
+            const std::uint16_t* row = narrow.data() + rowValues * (down.first[y] + t);
+            const std::uint32_t weight = w[t];
+            for (std::size_t i = 0; i < rowValues; ++i)
+                sum[i] += row[i] * weight;
+        }
+        std::uint8_t* out = result.pixels.data() + rowValues * y;
+        for (std::size_t i = 0; i < rowValues; ++i)
+            out[i] = static_cast<std::uint8_t>(sum[i] >> shift);
+    }
+    return result;
+}

@@ -1,0 +1,63 @@
+#include "pictures/DecodedImage.h"
+
+#include "pictures/AreaScaler.h"
+#include "pictures/OrientedPixels.h"
+
+#include <algorithm>
+#include <utility>
+
+void DecodedImage::SetGeometry(int storedWidth, int storedHeight, int orientation) {
+    m_orientation = orientation;
+    const bool swap = OrientedPixels::SwapsAxes(orientation);
+    m_width = swap ? storedHeight : storedWidth;
+    m_height = swap ? storedWidth : storedHeight;
+}
+
+void DecodedImage::SetDecodeHint(int minWidth, int minHeight) {
+    m_hintWidth = minWidth;
+    m_hintHeight = minHeight;
+}
+
+const RgbImage* DecodedImage::StoredPixelsCovering(int minWidth, int minHeight) {
+    if (!IsValid())
+        return nullptr;
+    int width = std::clamp(std::max(minWidth, m_hintWidth), 0, m_width);
+    int height = std::clamp(std::max(minHeight, m_hintHeight), 0, m_height);
+    if (OrientedPixels::SwapsAxes(m_orientation))
+        std::swap(width, height);
+    if (m_decode && (m_decode->largest ||
+                     (m_decode->pixels.width >= width && m_decode->pixels.height >= height)))
+        return &m_decode->pixels;
+    // A file that failed once fails again: it is not decoded a second time.
+    if (m_decodeFailed)
+        return nullptr;
+    m_shown.reset();
+    m_decode = DecodeCovering(width, height);
+    if (!m_decode || m_decode->pixels.IsEmpty()) {
+        m_decode.reset();
+        m_decodeFailed = true;
+        return nullptr;
+    }
+    return &m_decode->pixels;
+}
+
+const RgbImage* DecodedImage::GetPixels(int minWidth, int minHeight) {
+    const RgbImage* stored = StoredPixelsCovering(minWidth, minHeight);
+    if (!stored || m_orientation == 1)
+        return stored;
+    if (!m_shown)
+        m_shown = OrientedPixels::Apply(*stored, m_orientation);
+    return &*m_shown;
+}
+
+RgbImage DecodedImage::MakeThumbnail(int width, int height) {
+    if (width <= 0 || height <= 0)
+        return {};
+    const RgbImage* stored = StoredPixelsCovering(width, height);
+    if (!stored)
+        return {};
+    // Scaled before it is turned, so only the small thumbnail is turned.
+    const bool swap = OrientedPixels::SwapsAxes(m_orientation);
+    return OrientedPixels::Apply(
+        AreaScaler::Scale(*stored, swap ? height : width, swap ? width : height), m_orientation);
+}

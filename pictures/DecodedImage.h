@@ -1,0 +1,43 @@
+#pragma once
+
+#include "pictures/Image.h"
+
+#include <optional>
+
+// What JPEG and GIF images share: the size as shown, the one decode kept and reused for every
+// request it covers, the turn to the EXIF orientation, and thumbnails scaled from the decode.
+class DecodedImage : public Image {
+public:
+    bool IsValid() const override { return m_width > 0 && m_height > 0; }
+    int GetWidth() const override { return m_width; }
+    int GetHeight() const override { return m_height; }
+    void SetDecodeHint(int minWidth, int minHeight) override;
+    const RgbImage* GetPixels(int minWidth, int minHeight) override;
+    RgbImage MakeThumbnail(int width, int height) override;
+
+protected:
+    struct Decode {
+        RgbImage pixels;
+        // No decode of this file can be larger: full size, or the most the budget allows.
+        bool largest = false;
+    };
+
+    // The size as the file stores it and the EXIF orientation; an image without a size is
+    // invalid.
+    void SetGeometry(int storedWidth, int storedHeight, int orientation);
+    // Pixels as the file stores them, covering at least the size unless they are the largest
+    // possible; nullopt when the file cannot be decoded or the pixel budget forbids it.
+    virtual std::optional<Decode> DecodeCovering(int minWidth, int minHeight) = 0;
+
+private:
+    const RgbImage* StoredPixelsCovering(int minWidth, int minHeight);
+
+    int m_width = 0;
+    int m_height = 0;
+    int m_orientation = 1;
+    int m_hintWidth = 0;
+    int m_hintHeight = 0;
+    std::optional<Decode> m_decode;
+    bool m_decodeFailed = false;
+    std::optional<RgbImage> m_shown; // m_decode turned to the orientation, made when asked for
+};

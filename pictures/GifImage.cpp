@@ -1,0 +1,112 @@
+#include "pictures/GifImage.h"
+
+#include "pictures/GifHandle.h"
+
+#include <algorithm>
+
+namespace {
+
+struct FirstFrame {
+    int transparentIndex = -1;
+    bool found = false;
+};
+
+// Reads records up to the first image descriptor, keeping the transparency of its graphic
+// control extension. A GIF may hold any number of extensions before it, so each is skipped
+// block by block.
+FirstFrame SeekFirstFrame(GifFileType* gif) {
+    FirstFrame frame;
+    GifRecordType type = UNDEFINED_RECORD_TYPE;
+    while (DGifGetRecordType(gif, &type) == GIF_OK) {
+        if (type == IMAGE_DESC_RECORD_TYPE) {
+            frame.found = DGifGetImageDesc(gif) == GIF_OK;
+            return frame;
+        }
+        if (type == TERMINATE_RECORD_TYPE)
+            return frame;
+        if (type != EXTENSION_RECORD_TYPE)
+            continue;
+        int code = 0;
+        GifByteType* block = nullptr;
+        if (DGifGetExtension(gif, &code, &block) != GIF_OK)
+            return frame;
+        if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4)
+            frame.transparentIndex = (block[1] & 1) ? block[4] : -1;
+        while (block) {
+            if (DGifGetExtensionNext(gif, &block) != GIF_OK)
+                return frame;
+        }
+    }
+    return frame;
+}
+
+} // namespace
+
+GifImage::GifImage(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)) {
+    const GifReader reader(m_bytes);
+    if (!reader.IsValid())
+        return;
+    m_screenWidth = reader.Get()->SWidth;
+    m_screenHeight = reader.Get()->SHeight;
+    SetGeometry(m_screenWidth, m_screenHeight, 1);
+}
+
+std::optional<DecodedImage::Decode> GifImage::DecodeCovering(int, int) {
+    const std::int64_t pixels = std::int64_t{m_screenWidth} * m_screenHeight;
+    if (pixels > GetPixelBudget())
+        return std::nullopt;
+    CountDecode();
+    const GifReader reader(m_bytes);
+    if (!reader.IsValid())
+        return std::nullopt;
+    GifFileType* gif = reader.Get();
+    const FirstFrame frame = SeekFirstFrame(gif);
+    if (!frame.found)
+        return std::nullopt;
+    const GifImageDesc& desc = gif->Image;
+    const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+    if (desc.Width <= 0 || desc.Height <= 0 || !map || !map->Colors)
+        return std::nullopt;
+
+    Decode decode;
+    decode.largest = true;
+    decode.pixels.width = m_screenWidth;
+    decode.pixels.height = m_screenHeight;
+    decode.pixels.pixels.assign(static_cast<std::size_t>(pixels) * 3, 0);
+
+    // Interlaced frames arrive in four passes over every 8th, 8th, 4th and 2nd row.
+    static constexpr int kPassStart[] = {0, 4, 2, 1};
+    static constexpr int kPassStep[] = {8, 8, 4, 2};
+    const int passes = desc.Interlace ? 4 : 1;
+    std::vector<GifPixelType> line(static_cast<std::size_t>(desc.Width));
+    // What lies outside the screen is read, so the rows stay in step, but not drawn.
+    const int firstColumn = std::max(0, -desc.Left);
+    const int lastColumn = std::min(desc.Width, m_screenWidth - desc.Left);
+    int rowsRead = 0;
+    for (int pass = 0; pass < passes; ++pass) {
+        const int start = desc.Interlace ? kPassStart[pass] : 0;
+        const int step = desc.Interlace ? kPassStep[pass] : 1;
+        for (int row = start; row < desc.Height; row += step) {
+            if (DGifGetLine(gif, line.data(), desc.Width) != GIF_OK)
+                // A cut-off file keeps the rows it has; one without any is no picture.
+                return rowsRead > 0 ? std::optional<Decode>(std::move(decode)) : std::nullopt;
+            ++rowsRead;
+            const int y = desc.Top + row;
+            if (y < 0 || y >= m_screenHeight)
+                continue;
+            std::uint8_t* rowOut =
+                decode.pixels.pixels.data() + static_cast<std::size_t>(y) * m_screenWidth * 3;
+            for (int x = firstColumn; x < lastColumn; ++x) {
+                const int index = line[x];
+                if (index == frame.transparentIndex || index >= map->ColorCount)
+                    continue;
+                const GifColorType& colour = map->Colors[index];
+                std::uint8_t* out = rowOut + static_cast<std::size_t>(desc.Left + x) * 3;
+                out[0] = colour.Red;
+                out[1] = colour.Green;
+                out[2] = colour.Blue;
+            }
+        }
+    }
+    return decode;
+}

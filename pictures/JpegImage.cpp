@@ -1,0 +1,139 @@
+#include "pictures/JpegImage.h"
+
+#include "pictures/ExifOrientation.h"
+#include "pictures/JpegMarkers.h"
+#include "pictures/TurboJpegHandle.h"
+
+#include <array>
+#include <memory>
+
+namespace {
+
+struct Scale {
+    int num;
+    int denom;
+};
+// The scales the IDCT produces directly, smallest first.
+constexpr std::array<Scale, 4> kScales = {{{1, 8}, {1, 4}, {1, 2}, {1, 1}}};
+
+// One decompressor per thread: thumbnails are made on many threads at once.
+thread_local std::unique_ptr<TurboJpegHandle> t_decompressor;
+
+TurboJpegHandle& Decompressor() {
+    if (!t_decompressor)
+        t_decompressor = std::make_unique<TurboJpegHandle>(TurboJpegHandle::Kind::Decompress);
+    return *t_decompressor;
+}
+
+// TurboJPEG leaves a handle half way through a header after an error there, and every later
+// call on it then fails: a failed handle is replaced.
+void DropDecompressor() {
+    t_decompressor.reset();
+}
+
+int Scaled(int size, Scale scale) {
+    return (size * scale.num + scale.denom - 1) / scale.denom;
+}
+
+std::int64_t Pixels(int width, int height) {
+    return std::int64_t{width} * height;
+}
+
+// CMYK as Photoshop writes it (with an Adobe marker) is stored inverted: 255 means no ink.
+void CmykToRgb(const std::vector<std::uint8_t>& cmyk, bool inverted, RgbImage& rgb) {
+    const std::size_t count = cmyk.size() / 4;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* in = cmyk.data() + i * 4;
+        std::uint8_t* out = rgb.pixels.data() + i * 3;
+        const unsigned k = inverted ? in[3] : 255u - in[3];
+        for (int c = 0; c < 3; ++c) {
+            const unsigned ink = inverted ? in[c] : 255u - in[c];
+            out[c] = static_cast<std::uint8_t>((ink * k + 127) / 255);
+        }
+    }
+}
+
+} // namespace
+
+JpegImage::JpegImage(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)) {
+    TurboJpegHandle& handle = Decompressor();
+    int width = 0, height = 0, subsampling = 0, colorspace = 0;
+    if (!handle.IsValid() ||
+        tjDecompressHeader3(handle.Get(), m_bytes.data(), m_bytes.size(), &width, &height,
+                            &subsampling, &colorspace) != 0 ||
+        width <= 0 || height <= 0) {
+        DropDecompressor();
+        return;
+    }
+    m_storedWidth = width;
+    m_storedHeight = height;
+    m_colorspace = colorspace;
+    static constexpr std::array<std::uint8_t, 5> kAdobe = {'A', 'd', 'o', 'b', 'e'};
+    if (const auto segments = JpegMarkers::Scan(m_bytes)) {
+        for (const auto& segment : *segments) {
+            const std::uint8_t m = segment.marker;
+            if (m == 0xC2 || m == 0xC6 || m == 0xCA || m == 0xCE)
+                m_progressive = true;
+            if (m == 0xEE && JpegMarkers::PayloadStartsWith(m_bytes, segment, kAdobe))
+                m_adobe = true;
+        }
+    }
+    SetGeometry(width, height, ExifOrientation::Read(m_bytes));
+}
+
+std::optional<DecodedImage::Decode> JpegImage::DecodeCovering(int minWidth, int minHeight) {
+    const std::int64_t budget = GetPixelBudget();
+    // A progressive file holds the coefficients of the whole picture in memory whatever the
+    // scale, so its full size must fit the budget.
+    if (m_progressive && Pixels(m_storedWidth, m_storedHeight) > budget)
+        return std::nullopt;
+    std::size_t chosen = kScales.size() - 1;
+    for (std::size_t i = 0; i < kScales.size(); ++i) {
+        if (Scaled(m_storedWidth, kScales[i]) >= minWidth &&
+            Scaled(m_storedHeight, kScales[i]) >= minHeight) {
+            chosen = i;
+            break;
+        }
+    }
+    auto fits = [&](std::size_t i) {
+        return Pixels(Scaled(m_storedWidth, kScales[i]), Scaled(m_storedHeight, kScales[i])) <=
+               budget;
+    };
+    while (chosen > 0 && !fits(chosen))
+        --chosen;
+    if (!fits(chosen))
+        return std::nullopt;
+
+    TurboJpegHandle& handle = Decompressor();
+    if (!handle.IsValid())
+        return std::nullopt;
+    const Scale scale = kScales[chosen];
+    const int width = Scaled(m_storedWidth, scale);
+    const int height = Scaled(m_storedHeight, scale);
+    const bool cmyk = m_colorspace == TJCS_CMYK || m_colorspace == TJCS_YCCK;
+    const int format = cmyk ? TJPF_CMYK : TJPF_RGB;
+    // Reduced-size decodes are for thumbnails, where the plain chroma upsampling cannot be seen.
+    const int flags = TJFLAG_LIMITSCANS | (scale.num != scale.denom ? TJFLAG_FASTUPSAMPLE : 0);
+
+    Decode decode;
+    decode.largest = chosen == kScales.size() - 1 || !fits(chosen + 1);
+    decode.pixels.width = width;
+    decode.pixels.height = height;
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(Pixels(width, height)) *
+                                     tjPixelSize[format]);
+    CountDecode();
+    // A truncated file decodes with a warning and grey where data is missing: that is kept.
+    if (tjDecompress2(handle.Get(), m_bytes.data(), m_bytes.size(), buffer.data(), width, 0, height,
+                      format, flags) != 0 &&
+        tjGetErrorCode(handle.Get()) != TJERR_WARNING) {
+        DropDecompressor();
+        return std::nullopt;
+    }
+    if (cmyk) {
+        decode.pixels.pixels.resize(static_cast<std::size_t>(Pixels(width, height)) * 3);
+        CmykToRgb(buffer, m_adobe, decode.pixels);
+    } else {
+        decode.pixels.pixels = std::move(buffer);
+    }
+    return decode;
+}

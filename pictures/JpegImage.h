@@ -1,0 +1,25 @@
+#pragma once
+
+#include "pictures/DecodedImage.h"
+
+#include <cstdint>
+#include <vector>
+
+// A JPEG file through TurboJPEG: measured from its header, decoded at the smallest DCT scale
+// (1/8, 1/4, 1/2 or 1) that covers what is asked. Grey files come out as RGB, CMYK and YCCK
+// files are converted to RGB.
+class JpegImage final : public DecodedImage {
+public:
+    explicit JpegImage(std::vector<std::uint8_t> bytes);
+
+protected:
+    std::optional<Decode> DecodeCovering(int minWidth, int minHeight) override;
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+    int m_storedWidth = 0;
+    int m_storedHeight = 0;
+    int m_colorspace = 0;
+    bool m_progressive = false;
+    bool m_adobe = false;
+};

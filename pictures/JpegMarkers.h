@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+// The marker segments of a JPEG file before its image data, found with every length checked
+// against the end of the file.
+class JpegMarkers {
+public:
+    struct Segment {
+        std::uint8_t marker = 0;
+        std::size_t start = 0;   // the 0xFF right before the marker byte
+        std::size_t payload = 0; // the first byte after the length field
+        std::size_t end = 0;     // one past the segment
+    };
+
+    // The segments from SOI up to SOS or EOI (neither included). nullopt when the file does not
+    // start with SOI, or a segment is malformed or runs past the end.
+    static std::optional<std::vector<Segment>> Scan(std::span<const std::uint8_t> jpeg);
+    // Whether the payload starts with the bytes (an APP segment's identifier).
+    static bool PayloadStartsWith(std::span<const std::uint8_t> jpeg, const Segment& segment,
+                                  std::span<const std::uint8_t> prefix);
+};
