@@ -58,6 +58,8 @@ protected:
     ImageViewer() {
         area.resize(1000, 800);
         area.show();
+        // repaint() paints nothing until the window has been exposed.
+        QCoreApplication::processEvents();
     }
 
     QMdiArea area;
