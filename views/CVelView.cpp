@@ -285,33 +285,43 @@ void CVelView::OnEditProperties() {
         doc->EditProperties();
 }
 
+QPrinter& CVelView::PrinterFor(const CVelDoc& document, QPrinter& local) const {
+    QPrinter* shared = m_printerSource ? m_printerSource() : nullptr;
+    QPrinter& printer = shared ? *shared : local;
+    printer.setDocName(ToQString(document.GetTitle()));
+    return printer;
+}
+
+void CVelView::PrintOrReport(const CVelDoc& document, QPrinter& printer) {
+    if (!ContactSheetPrinter::Print(document, printer))
+        ShowPrompt("The contact sheet could not be printed.");
+}
+
 void CVelView::OnFilePrint() {
     CVelDoc* doc = GetVelDoc();
     if (!doc)
         return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(ToQString(doc->GetTitle()));
+    QPrinter local(QPrinter::HighResolution);
+    QPrinter& printer = PrinterFor(*doc, local);
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() == QDialog::Accepted)
-        ContactSheetPrinter::Print(*doc, printer);
+        PrintOrReport(*doc, printer);
 }
 
 void CVelView::OnFilePrintDirect() {
     CVelDoc* doc = GetVelDoc();
     if (!doc)
         return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(ToQString(doc->GetTitle()));
-    ContactSheetPrinter::Print(*doc, printer);
+    QPrinter local(QPrinter::HighResolution);
+    PrintOrReport(*doc, PrinterFor(*doc, local));
 }
 
 void CVelView::OnFilePrintPreview() {
     CVelDoc* doc = GetVelDoc();
     if (!doc)
         return;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(ToQString(doc->GetTitle()));
-    QPrintPreviewDialog preview(&printer, this);
+    QPrinter local(QPrinter::HighResolution);
+    QPrintPreviewDialog preview(&PrinterFor(*doc, local), this);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [doc](QPrinter* target) { ContactSheetPrinter::Print(*doc, *target); });
     preview.exec();

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class CPicture;
@@ -15,6 +16,7 @@ class QAbstractItemView;
 class QItemSelectionModel;
 class QListView;
 class QMenu;
+class QPrinter;
 class QModelIndex;
 class QStackedWidget;
 class QTreeView;
@@ -31,6 +33,11 @@ public:
     ~CVelView() override;
 
     void SetImageWindowHost(IImageWindowHost* pHost) { m_pHost = pHost; }
+    // The printer that Print Setup configured, if any; else each print starts from the
+    // default printer.
+    void SetPrinterSource(std::function<QPrinter*()> source) {
+        m_printerSource = std::move(source);
+    }
     CVelDoc* GetVelDoc() const;
 
     void OnInitialUpdate() override;
@@ -66,6 +73,8 @@ private:
     void OnLButtonDown(QAbstractItemView& view, const QPoint& point);
     bool IsOnLabel(QAbstractItemView& view, const QModelIndex& index, const QPoint& point) const;
     void ClearSelection();
+    QPrinter& PrinterFor(const CVelDoc& document, QPrinter& local) const;
+    void PrintOrReport(const CVelDoc& document, QPrinter& printer);
     void LayOutList();
 
     PictureListModel* m_pModel;
@@ -75,4 +84,5 @@ private:
     QTreeView* m_pTree;
     ViewType m_viewType = ViewType::Icon;
     IImageWindowHost* m_pHost = nullptr;
+    std::function<QPrinter*()> m_printerSource;
 };

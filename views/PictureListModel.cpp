@@ -132,11 +132,12 @@ int PictureListModel::columnCount(const QModelIndex& parent) const {
 const QPixmap& PictureListModel::ThumbnailOfSlot(int slot) const {
     CachedCell& cell = m_cells[static_cast<std::size_t>(slot)];
     const CPicture* picture = m_pDocument->GetPicture(slot);
-    std::shared_ptr<const RgbImage> bitmap = picture ? picture->GetListBitmap() : nullptr;
+    const std::uint64_t version = picture ? picture->GetListBitmapVersion() : 0;
     // A picture that made a new list bitmap (after a turn) gets a new cell.
-    if (!cell.made || cell.bitmap != bitmap) {
+    if (!cell.made || cell.version != version) {
+        const std::shared_ptr<const RgbImage> bitmap = picture ? picture->GetListBitmap() : nullptr;
         cell.pixmap = MakeCell(bitmap.get());
-        cell.bitmap = std::move(bitmap);
+        cell.version = version;
         cell.made = true;
     }
     return cell.pixmap;

@@ -3,7 +3,7 @@
 #include <QAbstractTableModel>
 #include <QPixmap>
 
-#include <memory>
+#include <cstdint>
 #include <vector>
 
 class CPicture;
@@ -60,7 +60,7 @@ private:
     const QPixmap& ThumbnailOfSlot(int slot) const;
 
     struct CachedCell {
-        std::shared_ptr<const RgbImage> bitmap;
+        std::uint64_t version = 0;
         QPixmap pixmap;
         bool made = false;
     };

@@ -2,9 +2,14 @@
 
 #include "pictures/CPicture.h"
 #include "support/Fixtures.h"
+#include "views/CVelView.h"
 #include "views/ContactSheetLayout.h"
 #include "views/ContactSheetPrinter.h"
+#include "views/Resource.h"
 
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
 
@@ -18,6 +23,21 @@ int CountPdfPages(const std::string& path) {
     return static_cast<int>(pdf.count(QRegularExpression("/Type\\s*/Page(?![a-zA-Z])")));
 }
 
+void AddPictures(GuiCatalogue& catalogue, int count) {
+    for (int i = 0; i < count; ++i)
+        catalogue.doc.AddPicture(std::make_unique<CPicture>(
+            catalogue.dir.File("p" + std::to_string(i) + ".jpg"), "picture " + std::to_string(i),
+            CPicture::Thumbnails::Defer));
+}
+
+// A4 with half-inch margins, printing to a PDF file.
+void SetUpPdf(QPrinter& printer, const std::string& path) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageMargins(QMarginsF(36, 36, 36, 36), QPageLayout::Point);
+    printer.setOutputFileName(QString::fromStdString(path));
+}
+
 struct SheetCase {
     int pictures;
     int pages;
@@ -29,17 +49,11 @@ class ContactSheet : public ::testing::TestWithParam<SheetCase> {};
 TEST_P(ContactSheet, PrintsToPdfOnAsManyPagesAsTheThumbnailsNeed) {
     const SheetCase& c = GetParam();
     GuiCatalogue catalogue({});
-    for (int i = 0; i < c.pictures; ++i)
-        catalogue.doc.AddPicture(std::make_unique<CPicture>(
-            catalogue.dir.File("p" + std::to_string(i) + ".jpg"), "picture " + std::to_string(i),
-            CPicture::Thumbnails::Defer));
+    AddPictures(catalogue, c.pictures);
     catalogue.doc.m_strName = "Harbour";
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageMargins(QMarginsF(36, 36, 36, 36), QPageLayout::Point);
     const std::string output = catalogue.dir.File("sheet.pdf");
-    printer.setOutputFileName(QString::fromStdString(output));
+    SetUpPdf(printer, output);
 
     EXPECT_EQ(ContactSheetPrinter::PageCount(catalogue.doc, printer), c.pages);
     ASSERT_TRUE(ContactSheetPrinter::Print(catalogue.doc, printer));
@@ -49,6 +63,56 @@ TEST_P(ContactSheet, PrintsToPdfOnAsManyPagesAsTheThumbnailsNeed) {
 INSTANTIATE_TEST_SUITE_P(Counts, ContactSheet,
                          ::testing::Values(SheetCase{0, 1}, SheetCase{1, 1}, SheetCase{16, 1},
                                            SheetCase{17, 2}, SheetCase{33, 3}));
+
+// The list's print commands print through the printer Print Setup configured.
+class ListPrinting : public ::testing::Test {
+protected:
+    ListPrinting() {
+        AddPictures(catalogue, 17);
+        SetUpPdf(printer, output);
+        catalogue.doc.AddView(&view);
+        view.OnInitialUpdate();
+        view.SetPrinterSource([this] { return &printer; });
+    }
+    ~ListPrinting() override { view.DetachFromDocument(); }
+
+    GuiCatalogue catalogue{{}};
+    QPrinter printer{QPrinter::HighResolution};
+    const std::string output = catalogue.dir.File("list.pdf");
+    CVelView view;
+};
+
+TEST_F(ListPrinting, PrintWithoutDialogPrintsTheSheet) {
+    EXPECT_TRUE(view.OnCommand(ID_FILE_PRINT_DIRECT));
+    EXPECT_EQ(CountPdfPages(output), 2);
+    EXPECT_TRUE(catalogue.prompt.GetShown().empty());
+}
+
+TEST_F(ListPrinting, PrintDialogOkPrintsTheSheet) {
+    WhenShown<QPrintDialog>([](QPrintDialog& dialog) { dialog.accept(); });
+    EXPECT_TRUE(view.OnCommand(ID_FILE_PRINT));
+    EXPECT_EQ(CountPdfPages(output), 2);
+}
+
+TEST_F(ListPrinting, PreviewShowsTheSheetsPages) {
+    int previewPages = -1;
+    WhenShown<QPrintPreviewDialog>([&previewPages](QPrintPreviewDialog& dialog) {
+        if (auto* preview = dialog.findChild<QPrintPreviewWidget*>()) {
+            preview->updatePreview();
+            previewPages = preview->pageCount();
+        }
+        dialog.reject();
+    });
+    EXPECT_TRUE(view.OnCommand(ID_FILE_PRINT_PREVIEW));
+    EXPECT_EQ(previewPages, 2);
+}
+
+TEST_F(ListPrinting, PrinterThatCannotStartIsReported) {
+    printer.setOutputFileName(QString::fromStdString(catalogue.dir.File("missing/dir/list.pdf")));
+    view.OnCommand(ID_FILE_PRINT_DIRECT);
+    EXPECT_EQ(catalogue.prompt.Texts(),
+              std::vector<std::string>{"The contact sheet could not be printed."});
+}
 
 TEST(ContactSheetLayout, FillsRowsFromTheLeftUnderTheHeader) {
     const auto layout = ContactSheetLayout::ForPage(523, 770);

@@ -6,7 +6,9 @@
 #include "support/TempDir.h"
 #include "views/IImageWindowHost.h"
 
+#include <QApplication>
 #include <QSize>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -36,6 +38,16 @@ struct GuiCatalogue {
 QMdiSubWindow* OpenViewerFrame(QMdiArea& area, CVelDoc& doc, CPicture* picture,
                                QSize clientSize = QSize(600, 400));
 CImageViewer* ViewerOf(QMdiSubWindow* frame);
+
+// Acts on the modal dialog once it runs, as a user would, so that exec() returns.
+template <class Dialog> void WhenShown(std::function<void(Dialog&)> act) {
+    QTimer::singleShot(0, [act] {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget()))
+            act(*dialog);
+        else
+            WhenShown<Dialog>(act);
+    });
+}
 
 // Records what the list asks of the main window.
 class RecordingImageWindowHost : public IImageWindowHost {

@@ -12,9 +12,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
-
-#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -34,16 +31,6 @@ std::vector<QWidget*> TabChain(QWidget* first) {
 void LoseFocus(QWidget* widget) {
     QFocusEvent focusOut(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(widget, &focusOut);
-}
-
-// Acts on the modal dialog once it runs, as a user would, so exec() returns.
-template <class Dialog> void WhenShown(std::function<void(Dialog&)> act) {
-    QTimer::singleShot(0, [act] {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget()))
-            act(*dialog);
-        else
-            WhenShown<Dialog>(act);
-    });
 }
 
 TEST(ImageInfoDialog, CaptionLabelsTabOrderAndFocusOnOk) {
