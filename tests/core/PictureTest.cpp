@@ -1,0 +1,217 @@
+#include "pictures/CPicture.h"
+#include "support/Fixtures.h"
+#include "support/RecordingPrompt.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+namespace {
+
+std::set<std::string> Listing(const std::string& directory) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory))
+        names.insert(std::filesystem::relative(entry.path(), directory).string());
+    return names;
+}
+
+TEST(CPictureNames, DerivedFromTheSplitPath) {
+    const struct {
+        const char* path;
+        const char* dir;
+        const char* base;
+        const char* ext;
+        const char* imageName;
+        const char* thumb100;
+        const char* thumb400Full;
+    } cases[] = {
+        {"/p/my.photo.JPG", "/p/", "my.photo", ".JPG", "my.photo.JPG",
+         "THUMB100\\my.photo_THUMB100.jpg", "/p/THUMB400/my.photo_THUMB400.jpg"},
+        {"/p/anim.gif", "/p/", "anim", ".gif", "anim.gif", "THUMB100\\anim_THUMB100.jpg",
+         "/p/THUMB400/anim_THUMB400.jpg"},
+        {"/p/noextension", "/p/", "noextension", "", "noextension",
+         "THUMB100\\noextension_THUMB100.jpg", "/p/THUMB400/noextension_THUMB400.jpg"},
+        {"/my.dir/photo", "/my.dir/", "photo", "", "photo", "THUMB100\\photo_THUMB100.jpg",
+         "/my.dir/THUMB400/photo_THUMB400.jpg"},
+        {"here.jpg", "", "here", ".jpg", "here.jpg", "THUMB100\\here_THUMB100.jpg",
+         "THUMB400/here_THUMB400.jpg"},
+    };
+    for (const auto& c : cases) {
+        const CPicture picture(c.path, "description", CPicture::Thumbnails::Defer);
+        EXPECT_EQ(picture.GetDirectory(), c.dir) << c.path;
+        EXPECT_EQ(picture.GetBaseName(), c.base) << c.path;
+        EXPECT_EQ(picture.GetExtension(), c.ext) << c.path;
+        EXPECT_EQ(picture.GetImageName(), c.imageName) << c.path;
+        EXPECT_EQ(picture.GetFullPath(), c.path) << c.path;
+        EXPECT_EQ(picture.GetThumb100Path(), c.thumb100) << c.path;
+        EXPECT_EQ(picture.GetThumbFullPath(CPicture::kThumb400), c.thumb400Full) << c.path;
+        EXPECT_EQ(picture.GetThumbDirectory(CPicture::kThumb100), std::string(c.dir) + "THUMB100")
+            << c.path;
+        EXPECT_EQ(picture.GetDescription(), "description");
+    }
+    // A JPEG and a GIF of one base name share their thumbnails.
+    EXPECT_EQ(CPicture("/p/x.jpg", "", CPicture::Thumbnails::Defer).GetThumb400Path(),
+              CPicture("/p/x.gif", "", CPicture::Thumbnails::Defer).GetThumb400Path());
+}
+
+class PictureOnDisk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fixtures::WriteJpeg(dir.File("photo.jpg"), 64, 48);
+        picture = std::make_unique<CPicture>(dir.File("photo.jpg"), "");
+        ASSERT_TRUE(fixtures::Exists(Thumb("100", "photo")));
+        ASSERT_TRUE(fixtures::Exists(Thumb("400", "photo")));
+        prompt.Clear();
+    }
+    std::string Thumb(const std::string& size, const std::string& base) const {
+        return dir.File("THUMB" + size + "/" + base + "_THUMB" + size + ".jpg");
+    }
+
+    TempDir dir;
+    RecordingPrompt prompt;
+    std::unique_ptr<CPicture> picture;
+};
+
+TEST_F(PictureOnDisk, AcquireAndReleaseCount) {
+    EXPECT_FALSE(picture->IsImageLoaded());
+    Image* first = picture->AcquireImage();
+    Image* second = picture->AcquireImage();
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first->GetWidth(), 64);
+    picture->ReleaseImage();
+    EXPECT_TRUE(picture->IsImageLoaded());
+    EXPECT_EQ(picture->GetImageRefs(), 1);
+    picture->ReleaseImage();
+    EXPECT_FALSE(picture->IsImageLoaded());
+    EXPECT_EQ(picture->GetImageRefs(), 0);
+}
+
+TEST_F(PictureOnDisk, UnloadDropsEveryReferenceAndTheNextAcquireReadsTheFileAgain) {
+    for (int i = 0; i < 5; ++i)
+        picture->AcquireImage();
+    EXPECT_EQ(picture->GetImageRefs(), 5);
+    picture->UnloadImage();
+    EXPECT_FALSE(picture->IsImageLoaded());
+    EXPECT_EQ(picture->GetImageRefs(), 0);
+
+    fixtures::WriteJpeg(dir.File("photo.jpg"), 80, 60);
+    EXPECT_EQ(picture->AcquireImage()->GetWidth(), 80);
+    EXPECT_EQ(picture->GetImageRefs(), 1);
+
+    picture->UnloadImage();
+    picture->UnloadImage(); // nothing loaded: the count stays
+    EXPECT_EQ(picture->GetImageRefs(), 0);
+}
+
+TEST_F(PictureOnDisk, UnreadableFileStillGivesAnImage) {
+    fixtures::WriteFile(dir.File("photo.jpg"), std::string("not a picture"));
+    Image* image = picture->AcquireImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_FALSE(image->IsValid());
+    EXPECT_EQ(image->GetWidth(), 0);
+    EXPECT_EQ(picture->GetImageRefs(), 1);
+    EXPECT_TRUE(prompt.GetShown().empty());
+}
+
+TEST_F(PictureOnDisk, RenameMovesTheImageAndBothThumbnails) {
+    picture->AcquireImage();
+    picture->Rename("holiday");
+    EXPECT_FALSE(picture->IsImageLoaded());
+    EXPECT_EQ(picture->GetBaseName(), "holiday");
+    EXPECT_TRUE(prompt.GetShown().empty());
+    EXPECT_EQ(Listing(dir.Path()), (std::set<std::string>{"holiday.jpg", "THUMB100", "THUMB400",
+                                                          "THUMB100/holiday_THUMB100.jpg",
+                                                          "THUMB400/holiday_THUMB400.jpg"}));
+}
+
+TEST_F(PictureOnDisk, RenameThatChangesOnlyTheCaseRenamesAllThree) {
+    picture->Rename("PHOTO");
+    EXPECT_TRUE(prompt.GetShown().empty());
+    EXPECT_TRUE(fixtures::Exists(dir.File("PHOTO.jpg")));
+    EXPECT_TRUE(fixtures::Exists(Thumb("100", "PHOTO")));
+    EXPECT_TRUE(fixtures::Exists(Thumb("400", "PHOTO")));
+    EXPECT_FALSE(fixtures::Exists(dir.File("photo.jpg")));
+}
+
+TEST_F(PictureOnDisk, RenameOntoAnExistingFileChangesNothing) {
+    fixtures::WriteFile(dir.File("taken.jpg"), std::string("other"));
+    const auto before = Listing(dir.Path());
+    picture->Rename("taken");
+    ASSERT_EQ(prompt.Texts().size(), 1u);
+    EXPECT_EQ(prompt.Texts()[0], "Could not rename file '" + dir.File("photo.jpg") + "' to '" +
+                                     dir.File("taken.jpg") + "'\n\nFile exists already.");
+    EXPECT_EQ(picture->GetBaseName(), "photo");
+    EXPECT_EQ(Listing(dir.Path()), before);
+    EXPECT_EQ(fixtures::ReadText(dir.File("taken.jpg")), "other");
+}
+
+TEST_F(PictureOnDisk, RenameWithMissingThumbnailsReportsBoth) {
+    std::filesystem::remove(Thumb("100", "photo"));
+    std::filesystem::remove(Thumb("400", "photo"));
+    picture->Rename("new");
+    EXPECT_EQ(picture->GetBaseName(), "new");
+    EXPECT_TRUE(fixtures::Exists(dir.File("new.jpg")));
+    ASSERT_EQ(prompt.Texts().size(), 2u);
+    EXPECT_EQ(prompt.Texts()[0], "Could not rename file '" + Thumb("100", "photo") + "' to '" +
+                                     Thumb("100", "new") + "'\n\nFile not found.");
+    EXPECT_EQ(prompt.Texts()[1], "Could not rename file '" + Thumb("400", "photo") + "' to '" +
+                                     Thumb("400", "new") + "'\n\nFile not found.");
+}
+
+TEST_F(PictureOnDisk, RenameRefusesNamesThatAreNoFileNames) {
+    const auto before = Listing(dir.Path());
+    const struct {
+        std::string name;
+        std::string reason;
+    } cases[] = {
+        {"sub/name", "File name contains invalid characters."},
+        {std::string("nul\0name", 8), "File name contains invalid characters."},
+        {".", "File name contains invalid characters."},
+        {"..", "File name contains invalid characters."},
+        {"../escape", "File name contains invalid characters."},
+        {std::string(300, 'n'), "Unknown Error: 36"},
+    };
+    for (const auto& c : cases) {
+        prompt.Clear();
+        picture->Rename(c.name);
+        ASSERT_EQ(prompt.Texts().size(), 1u);
+        const std::string text = prompt.Texts()[0];
+        EXPECT_EQ(text.substr(0, 22), "Could not rename file ");
+        EXPECT_EQ(text.substr(text.size() - c.reason.size()), c.reason);
+        EXPECT_EQ(picture->GetBaseName(), "photo");
+        EXPECT_EQ(Listing(dir.Path()), before);
+    }
+}
+
+TEST_F(PictureOnDisk, DeleteRemovesTheImageAndBothThumbnails) {
+    picture->AcquireImage();
+    picture->DeleteFiles();
+    EXPECT_FALSE(picture->IsImageLoaded());
+    EXPECT_TRUE(prompt.GetShown().empty());
+    EXPECT_EQ(Listing(dir.Path()), (std::set<std::string>{"THUMB100", "THUMB400"}));
+}
+
+TEST_F(PictureOnDisk, ReadOnlyImageIsNotDeletedAndKeepsItsThumbnails) {
+    fixtures::MakeReadOnly(dir.File("photo.jpg"));
+    const auto before = Listing(dir.Path());
+    picture->DeleteFiles();
+    ASSERT_EQ(prompt.Texts().size(), 1u);
+    EXPECT_EQ(prompt.Texts()[0],
+              "Could not delete file: " + dir.File("photo.jpg") + "\n\nFile is read-only.");
+    EXPECT_EQ(Listing(dir.Path()), before);
+}
+
+TEST_F(PictureOnDisk, DeleteWithMissingThumbnailsReportsBoth) {
+    std::filesystem::remove(Thumb("100", "photo"));
+    std::filesystem::remove(Thumb("400", "photo"));
+    picture->DeleteFiles();
+    EXPECT_FALSE(fixtures::Exists(dir.File("photo.jpg")));
+    EXPECT_EQ(prompt.Texts(),
+              (std::vector<std::string>{
+                  "Could not delete file: " + Thumb("100", "photo") + "\n\nFile not found.",
+                  "Could not delete file: " + Thumb("400", "photo") + "\n\nFile not found."}));
+}
+
+} // namespace
