@@ -142,6 +142,27 @@ TEST_F(CatalogueList, ClickOnTheLabelOfASelectedItemEditsIt) {
     EXPECT_EQ(editor->text(), "old");
 }
 
+TEST_F(CatalogueList, ReportModeEditsOnlyFromTheImageColumn) {
+    Open({"a.jpg", "b.jpg"});
+    catalogue->Picture("a")->SetDescription("old");
+    view->OnCommand(ID_VIEW_REPORT);
+    QApplication::processEvents();
+    const QRect label = ItemRect("a");
+    const QRect file =
+        view->GetItemView()->visualRect(Item("a").siblingAtColumn(PictureListModel::FileColumn));
+    Click(file.center());
+    EXPECT_EQ(SelectedCount(), 1);
+    Click(file.center());
+    EXPECT_EQ(OpenEditor(), nullptr);
+    Click(label.center());
+    ASSERT_NE(OpenEditor(), nullptr);
+    EXPECT_EQ(OpenEditor()->text(), "old");
+    QTest::keyClick(OpenEditor(), Qt::Key_Escape);
+    QApplication::processEvents();
+    Click(QPoint(10, Viewport()->height() - 5));
+    EXPECT_EQ(SelectedCount(), 0);
+}
+
 TEST_F(CatalogueList, LabelEditThatChangesTheTextMarksTheCatalogueModified) {
     Open({"a.jpg"});
     catalogue->Picture("a")->SetDescription("old");
