@@ -55,7 +55,7 @@ CDocPropertiesDlg::CDocPropertiesDlg(QWidget* parent)
 
 void CDocPropertiesDlg::LoadControls() {
     m_pName->setText(ToQString(m_strName));
-    m_pDescription->setPlainText(ToQString(m_strDescription));
+    m_pDescription->setPlainText(ToQStringLines(m_strDescription));
     m_pOk->setFocus();
 }
 

@@ -78,7 +78,7 @@ QLabel* CImageInfoDlg::SizeLabel(int column, bool height) const {
 }
 
 void CImageInfoDlg::LoadControls() {
-    m_pDescription->setPlainText(ToQString(m_fields.description));
+    m_pDescription->setPlainText(ToQStringLines(m_fields.description));
     m_pSizes[0][1]->setText(ToQString(m_fields.imageHeight));
     m_pSizes[0][0]->setText(ToQString(m_fields.imageWidth));
     m_pSizes[1][1]->setText(ToQString(m_fields.thumb100Height));
@@ -98,7 +98,7 @@ void CImageInfoDlg::OnKillFocusFileName() {
     StoreControls();
     m_fields.OnFileNameEdited(fileNameBefore);
     if (m_fields.description != ToStdString(m_pDescription->toPlainText()))
-        m_pDescription->setPlainText(ToQString(m_fields.description));
+        m_pDescription->setPlainText(ToQStringLines(m_fields.description));
 }
 
 void CImageInfoDlg::accept() {

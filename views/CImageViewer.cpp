@@ -99,7 +99,8 @@ void CImageViewer::SetPicture(CPicture* pPicture) {
     if (m_imageRect.width > 0 && m_imageRect.height > 0) {
         const int dw = m_imageRect.width - width();
         const int dh = m_imageRect.height - height();
-        if (frame)
+        // A window that fills the whole area keeps doing so.
+        if (frame && !frame->isMaximized())
             frame->resize(frame->width() + dw, frame->height() + dh);
         else if (isWindow())
             resize(m_imageRect.width, m_imageRect.height);

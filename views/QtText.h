@@ -12,3 +12,8 @@ inline QString ToQString(const std::string& text) {
 inline std::string ToStdString(const QString& text) {
     return text.toStdString();
 }
+
+// Multi-line text for an edit field: a CR LF pair from another system is one line break.
+inline QString ToQStringLines(const std::string& text) {
+    return QString::fromStdString(text).replace("\r\n", "\n");
+}

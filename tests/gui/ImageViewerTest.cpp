@@ -81,6 +81,23 @@ TEST_F(ImageViewer, SmallPictureIsEnlargedAndTheFrameShrinksAroundIt) {
     EXPECT_EQ(frame->windowTitle(), "small");
 }
 
+TEST_F(ImageViewer, MaximizedWindowStaysMaximized) {
+    GuiCatalogue catalogue({"small.jpg"}, 50, 30);
+    CPicture* picture = catalogue.Picture("small");
+    if (!DecoderAvailable(picture))
+        GTEST_SKIP() << kNoDecoder;
+    auto* viewer = new CImageViewer;
+    QMdiSubWindow* frame = area.addSubWindow(viewer);
+    frame->showMaximized();
+    const QSize client = viewer->size();
+    catalogue.doc.AddView(viewer);
+    viewer->OnInitialUpdate();
+    viewer->SetPicture(picture);
+    EXPECT_TRUE(frame->isMaximized());
+    EXPECT_EQ(viewer->size(), client);
+    EXPECT_EQ(viewer->GetImageRect().width, client.width());
+}
+
 TEST_F(ImageViewer, DrawsASmoothScaleKeptForTheWindowSize) {
     GuiCatalogue catalogue({"big.jpg"}, 1600, 1200);
     CPicture* picture = catalogue.Picture("big");
