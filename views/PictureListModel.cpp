@@ -9,7 +9,8 @@
 
 #include <algorithm>
 
-PictureListModel::PictureListModel(QObject* parent) : QAbstractTableModel(parent) {}
+PictureListModel::PictureListModel(QObject* parent)
+    : QAbstractTableModel(parent), m_cells(kKeptCells) {}
 
 QString PictureListModel::LabelOf(const CPicture& picture) {
     std::string label = picture.GetDescription();
@@ -49,7 +50,7 @@ void PictureListModel::SetDocument(CVelDoc* pDocument) {
     beginResetModel();
     m_pDocument = pDocument;
     m_slots = pDocument ? SortedSlots(*pDocument) : std::vector<int>();
-    m_cells.assign(pDocument ? static_cast<std::size_t>(pDocument->GetPictureCount()) : 0, {});
+    m_cells.clear();
     endResetModel();
 }
 
@@ -89,8 +90,7 @@ void PictureListModel::RemoveSlot(int slot) {
         return;
     beginRemoveRows(QModelIndex(), row, row);
     m_slots.erase(m_slots.begin() + row);
-    if (static_cast<std::size_t>(slot) < m_cells.size())
-        m_cells[static_cast<std::size_t>(slot)] = {};
+    m_cells.remove(slot);
     endRemoveRows();
 }
 
@@ -108,7 +108,7 @@ void PictureListModel::Resort() {
                                              m_pDocument->GetPicture(right)) < 0;
     });
     // Selections and the focus item follow their pictures to the new places.
-    std::vector<int> rowOfSlot(m_cells.size(), -1);
+    std::vector<int> rowOfSlot(static_cast<std::size_t>(m_pDocument->GetPictureCount()), -1);
     for (std::size_t row = 0; row < m_slots.size(); ++row)
         rowOfSlot[static_cast<std::size_t>(m_slots[row])] = static_cast<int>(row);
     QModelIndexList after;
@@ -129,18 +129,16 @@ int PictureListModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-const QPixmap& PictureListModel::ThumbnailOfSlot(int slot) const {
-    CachedCell& cell = m_cells[static_cast<std::size_t>(slot)];
+QPixmap PictureListModel::ThumbnailOfSlot(int slot) const {
     const CPicture* picture = m_pDocument->GetPicture(slot);
     const std::uint64_t version = picture ? picture->GetListBitmapVersion() : 0;
     // A picture that made a new list bitmap (after a turn) gets a new cell.
-    if (!cell.made || cell.version != version) {
-        const std::shared_ptr<const RgbImage> bitmap = picture ? picture->GetListBitmap() : nullptr;
-        cell.pixmap = MakeCell(bitmap.get());
-        cell.version = version;
-        cell.made = true;
-    }
-    return cell.pixmap;
+    if (const CachedCell* cell = m_cells.object(slot); cell && cell->version == version)
+        return cell->pixmap;
+    const std::shared_ptr<const RgbImage> bitmap = picture ? picture->GetListBitmap() : nullptr;
+    QPixmap pixmap = MakeCell(bitmap.get());
+    m_cells.insert(slot, new CachedCell{version, pixmap});
+    return pixmap;
 }
 
 QVariant PictureListModel::data(const QModelIndex& index, int role) const {

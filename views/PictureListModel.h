@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QCache>
 #include <QPixmap>
 
 #include <cstdint>
@@ -19,6 +20,7 @@ public:
     enum Column { ImageColumn = 0, FileColumn = 1, DescriptionColumn = 2, ColumnCount = 3 };
     static constexpr int SlotRole = Qt::UserRole + 1;
     static constexpr int kCellSize = 100;
+    static constexpr int kKeptCells = 800;
 
     explicit PictureListModel(QObject* parent = nullptr);
 
@@ -57,17 +59,17 @@ public:
 
 private:
     // The one place the list reads a picture's bitmap.
-    const QPixmap& ThumbnailOfSlot(int slot) const;
+    QPixmap ThumbnailOfSlot(int slot) const;
 
     struct CachedCell {
         std::uint64_t version = 0;
         QPixmap pixmap;
-        bool made = false;
     };
 
     CVelDoc* m_pDocument = nullptr;
     std::vector<int> m_slots;
     bool m_bShowThumbnails = true;
     QSize m_itemSize;
-    mutable std::vector<CachedCell> m_cells;
+    // The cells drawn last; a list scrolled through ten thousand pictures keeps only these.
+    mutable QCache<int, CachedCell> m_cells;
 };
