@@ -46,9 +46,7 @@ INSTANTIATE_TEST_SUITE_P(WorkedValues, FittingTable,
                                            // An undecodable picture reads 0 x 0.
                                            FitCase{0, 0, 600, 400, {0, 0, 0, 0}}));
 
-constexpr const char* kNoDecoder = "no image decoder in this build";
-
-bool DecoderAvailable(CPicture* picture) {
+bool Decodes(CPicture* picture) {
     return picture->AcquireImage()->GetWidth() > 0;
 }
 
@@ -72,8 +70,7 @@ void DeleteClosedFrames() {
 TEST_F(ImageViewer, SmallPictureIsEnlargedAndTheFrameShrinksAroundIt) {
     GuiCatalogue catalogue({"small.jpg"}, 50, 30);
     CPicture* picture = catalogue.Picture("small");
-    if (!DecoderAvailable(picture))
-        GTEST_SKIP() << kNoDecoder;
+    ASSERT_TRUE(Decodes(picture));
     QMdiSubWindow* frame = OpenViewerFrame(area, catalogue.doc, picture, QSize(600, 400));
     CImageViewer* viewer = ViewerOf(frame);
     EXPECT_EQ(viewer->size(), QSize(600, 360));
@@ -84,8 +81,7 @@ TEST_F(ImageViewer, SmallPictureIsEnlargedAndTheFrameShrinksAroundIt) {
 TEST_F(ImageViewer, MaximizedWindowStaysMaximized) {
     GuiCatalogue catalogue({"small.jpg"}, 50, 30);
     CPicture* picture = catalogue.Picture("small");
-    if (!DecoderAvailable(picture))
-        GTEST_SKIP() << kNoDecoder;
+    ASSERT_TRUE(Decodes(picture));
     auto* viewer = new CImageViewer;
     QMdiSubWindow* frame = area.addSubWindow(viewer);
     frame->showMaximized();
@@ -101,8 +97,7 @@ TEST_F(ImageViewer, MaximizedWindowStaysMaximized) {
 TEST_F(ImageViewer, DrawsASmoothScaleKeptForTheWindowSize) {
     GuiCatalogue catalogue({"big.jpg"}, 1600, 1200);
     CPicture* picture = catalogue.Picture("big");
-    if (!DecoderAvailable(picture))
-        GTEST_SKIP() << kNoDecoder;
+    ASSERT_TRUE(Decodes(picture));
     QMdiSubWindow* frame = OpenViewerFrame(area, catalogue.doc, picture, QSize(200, 150));
     CImageViewer* viewer = ViewerOf(frame);
     viewer->grab();
@@ -206,8 +201,7 @@ TEST_F(ImageViewer, DoubleClickOpensImageInformationAndPropertiesOpensTheCatalog
 TEST_F(ImageViewer, RotationRefitsWithoutResizingTheFrame) {
     GuiCatalogue catalogue({"wide.jpg"}, 64, 32);
     CPicture* picture = catalogue.Picture("wide");
-    if (!DecoderAvailable(picture))
-        GTEST_SKIP() << kNoDecoder;
+    ASSERT_TRUE(Decodes(picture));
     QMdiSubWindow* frame = OpenViewerFrame(area, catalogue.doc, picture, QSize(600, 400));
     CImageViewer* viewer = ViewerOf(frame);
     const QSize before = viewer->size();

@@ -123,8 +123,6 @@ TEST(ImageInfoDialog, OkWithANewNameRenamesAndCancelChangesNothing) {
 TEST(ImageInfoDialog, SizeGridShowsThePictureAndThumbnailSizes) {
     GuiCatalogue catalogue({"a.jpg"}, 200, 100);
     CPicture* picture = catalogue.Picture("a");
-    if (picture->AcquireImage()->GetWidth() == 0)
-        GTEST_SKIP() << "no image decoder in this build";
     ImageInfoFields fields;
     fields.pPicture = picture;
     PropertiesDialogs::FillSizes(fields);
