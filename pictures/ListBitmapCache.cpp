@@ -60,6 +60,15 @@ void ListBitmapCache::Forget(Key key) {
     Untouch(key);
 }
 
+void ListBitmapCache::Clear() {
+    const std::lock_guard lock(m_mutex);
+    m_entries.clear();
+    m_requests.clear();
+    m_queued.clear();
+    m_recent.clear();
+    m_asked.clear();
+}
+
 void ListBitmapCache::Touch(Key key) {
     const auto asked = m_asked.find(key);
     if (asked != m_asked.end()) {

@@ -43,6 +43,8 @@ public:
     Lookup Get(Key key, std::uint64_t version, const std::string& path);
     // Drops what is kept or queued for the key.
     void Forget(Key key);
+    // Drops everything kept and queued (the keys now name other pictures).
+    void Clear();
 
     std::size_t GetCapacity() const { return m_nCapacity; }
     // Bitmaps kept now, never more than the capacity.

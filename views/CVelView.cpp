@@ -73,6 +73,12 @@ CVelView::CVelView(QWidget* parent)
     m_pTree->header()->resizeSection(PictureListModel::FileColumn, kFileColumnWidth);
     m_pTree->header()->resizeSection(PictureListModel::DescriptionColumn, kDescriptionColumnWidth);
 
+    // A thumbnail decoded in the background is drawn as soon as it is there.
+    connect(m_pModel, &PictureListModel::ThumbnailReady, this, [this](const QModelIndex& index) {
+        m_pList->update(index);
+        m_pTree->update(index);
+    });
+
     m_pList->viewport()->installEventFilter(this);
     m_pTree->viewport()->installEventFilter(this);
 

@@ -6,11 +6,18 @@
 #include "views/QtText.h"
 
 #include <QPainter>
+#include <QPixmapCache>
 
 #include <algorithm>
+#include <atomic>
 
 PictureListModel::PictureListModel(QObject* parent)
-    : QAbstractTableModel(parent), m_cells(kKeptCells) {}
+    : QAbstractTableModel(parent), m_bitmaps(kKeptBitmaps, [this](int slot) {
+          QMetaObject::invokeMethod(
+              this, [this, slot] { OnBitmapReady(slot); }, Qt::QueuedConnection);
+      }) {}
+
+PictureListModel::~PictureListModel() = default;
 
 QString PictureListModel::LabelOf(const CPicture& picture) {
     std::string label = picture.GetDescription();
@@ -50,7 +57,9 @@ void PictureListModel::SetDocument(CVelDoc* pDocument) {
     beginResetModel();
     m_pDocument = pDocument;
     m_slots = pDocument ? SortedSlots(*pDocument) : std::vector<int>();
-    m_cells.clear();
+    static std::atomic<quint64> documentsShown{0};
+    m_strCellKeyPrefix = QStringLiteral("vel-list-%1-").arg(++documentsShown);
+    m_bitmaps.Clear();
     endResetModel();
 }
 
@@ -90,7 +99,7 @@ void PictureListModel::RemoveSlot(int slot) {
         return;
     beginRemoveRows(QModelIndex(), row, row);
     m_slots.erase(m_slots.begin() + row);
-    m_cells.remove(slot);
+    m_bitmaps.Forget(slot);
     endRemoveRows();
 }
 
@@ -131,14 +140,28 @@ int PictureListModel::columnCount(const QModelIndex& parent) const {
 
 QPixmap PictureListModel::ThumbnailOfSlot(int slot) const {
     const CPicture* picture = m_pDocument->GetPicture(slot);
-    const std::uint64_t version = picture ? picture->GetListBitmapVersion() : 0;
+    static const QPixmap blank = MakeCell(nullptr);
+    if (!picture)
+        return blank;
+    const std::uint64_t version = picture->GetListBitmapVersion();
     // A picture that made a new list bitmap (after a turn) gets a new cell.
-    if (const CachedCell* cell = m_cells.object(slot); cell && cell->version == version)
-        return cell->pixmap;
-    const std::shared_ptr<const RgbImage> bitmap = picture ? picture->GetListBitmap() : nullptr;
-    QPixmap pixmap = MakeCell(bitmap.get());
-    m_cells.insert(slot, new CachedCell{version, pixmap});
-    return pixmap;
+    const QString key = m_strCellKeyPrefix + QString::number(slot) + '-' + QString::number(version);
+    QPixmap cell;
+    if (QPixmapCache::find(key, &cell))
+        return cell;
+    const ListBitmapCache::Lookup lookup =
+        m_bitmaps.Get(slot, version, picture->GetListBitmapPath());
+    if (!lookup.ready)
+        return blank;
+    cell = MakeCell(lookup.bitmap.get());
+    QPixmapCache::insert(key, cell);
+    return cell;
+}
+
+void PictureListModel::OnBitmapReady(int slot) {
+    const int row = RowOfSlot(slot);
+    if (row >= 0 && m_bShowThumbnails)
+        emit ThumbnailReady(index(row, ImageColumn));
 }
 
 QVariant PictureListModel::data(const QModelIndex& index, int role) const {

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "pictures/ListBitmapCache.h"
+
 #include <QAbstractTableModel>
-#include <QCache>
 #include <QPixmap>
 
 #include <cstdint>
@@ -13,16 +14,20 @@ struct RgbImage;
 
 // The catalogue list's items over a document: one row per picture, in list order, holding the
 // picture's slot index. Texts are read from the pictures when asked for, so they are always
-// current; thumbnails come from the pictures' list bitmaps, converted once and kept.
+// current; thumbnails come from the pictures' list thumbnail files, decoded in the background for
+// the items the list draws (a blank cell until then) and kept for a bounded number of them.
 class PictureListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { ImageColumn = 0, FileColumn = 1, DescriptionColumn = 2, ColumnCount = 3 };
     static constexpr int SlotRole = Qt::UserRole + 1;
     static constexpr int kCellSize = 100;
-    static constexpr int kKeptCells = 800;
+
+    // List bitmaps kept decoded at most; a screen of the largest window shows a few hundred.
+    static constexpr int kKeptBitmaps = 600;
 
     explicit PictureListModel(QObject* parent = nullptr);
+    ~PictureListModel() override;
 
     // Rebuilds the rows from the document's pictures and sorts them.
     void SetDocument(CVelDoc* pDocument);
@@ -57,19 +62,23 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
+signals:
+    // The row's thumbnail has been decoded: the views draw it again. (Not dataChanged, which
+    // would reset a label being edited in that row.)
+    void ThumbnailReady(const QModelIndex& index);
+
 private:
     // The one place the list reads a picture's bitmap.
     QPixmap ThumbnailOfSlot(int slot) const;
-
-    struct CachedCell {
-        std::uint64_t version = 0;
-        QPixmap pixmap;
-    };
+    // On the interface thread: the slot's bitmap is decoded, its item can be drawn again.
+    void OnBitmapReady(int slot);
 
     CVelDoc* m_pDocument = nullptr;
     std::vector<int> m_slots;
     bool m_bShowThumbnails = true;
     QSize m_itemSize;
-    // The cells drawn last; a list scrolled through ten thousand pictures keeps only these.
-    mutable QCache<int, CachedCell> m_cells;
+    // Names this model's cells in the process's pixmap cache, which bounds them.
+    QString m_strCellKeyPrefix;
+    // Last, so that its worker stops before anything it reports to is gone.
+    mutable ListBitmapCache m_bitmaps;
 };

@@ -1,0 +1,65 @@
+#include "GuiCatalogue.h"
+
+#include "pictures/CPicture.h"
+#include "views/CVelView.h"
+#include "views/PictureListModel.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+
+#include <cstdio>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QColor CornerOf(const QModelIndex& index) {
+    return index.data(Qt::DecorationRole).value<QPixmap>().toImage().pixelColor(0, 0);
+}
+
+TEST(ListThumbnails, ThumbnailsArriveFromTheBackgroundAndTheListIsToldOfEach) {
+    GuiCatalogue catalogue({"a.jpg", "b.jpg", "c.jpg"}, 80, 60);
+    CVelView view;
+    view.resize(600, 400);
+    catalogue.doc.AddView(&view);
+    PictureListModel& model = *view.GetModel();
+    QSignalSpy ready(&model, &PictureListModel::ThumbnailReady);
+    view.OnInitialUpdate();
+    view.show();
+    // Asking for a decoration queues its decode; the cell is blank until the bitmap is there.
+    for (int row = 0; row < model.rowCount(); ++row)
+        model.index(row, PictureListModel::ImageColumn).data(Qt::DecorationRole);
+    for (int tries = 0; ready.count() < model.rowCount() && tries < 200; ++tries)
+        ready.wait(50);
+    ASSERT_EQ(ready.count(), model.rowCount());
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex index = model.index(row, PictureListModel::ImageColumn);
+        EXPECT_EQ(CornerOf(index).alpha(), 255) << row;
+        // The bitmap drawn is the picture's own list bitmap.
+        const auto bitmap = model.PictureOfRow(row)->GetListBitmap();
+        ASSERT_NE(bitmap, nullptr);
+        EXPECT_EQ(CornerOf(index), QColor(bitmap->pixels[0], bitmap->pixels[1], bitmap->pixels[2]));
+    }
+    view.DetachFromDocument();
+}
+
+TEST(ListThumbnails, PictureWithoutThumbnailFileGetsABlankCell) {
+    GuiCatalogue catalogue({"a.jpg"});
+    CPicture* picture = catalogue.Picture("a");
+    std::remove(picture->GetThumbFullPath(CPicture::kThumb100).c_str());
+    picture->UpdateThumbnails();
+    std::remove(picture->GetThumbFullPath(CPicture::kThumb100).c_str());
+    CVelView view;
+    catalogue.doc.AddView(&view);
+    view.OnInitialUpdate();
+    PictureListModel& model = *view.GetModel();
+    QSignalSpy ready(&model, &PictureListModel::ThumbnailReady);
+    const QModelIndex index = model.index(0, PictureListModel::ImageColumn);
+    index.data(Qt::DecorationRole);
+    for (int tries = 0; ready.isEmpty() && tries < 200; ++tries)
+        ready.wait(50);
+    EXPECT_EQ(CornerOf(index).alpha(), 0);
+    view.DetachFromDocument();
+}
+
+} // namespace
