@@ -4,9 +4,11 @@
 #include "app/CChildFrame.h"
 #include "app/CMainFrame.h"
 #include "catalogue/CVelDoc.h"
+#include "catalogue/ThumbnailScheduler.h"
 #include "framework/CDocTemplate.h"
 #include "framework/Prompt.h"
 #include "views/Resource.h"
+#include "views/ScanProgress.h"
 
 #include <QPageSetupDialog>
 #include <QPrinter>
@@ -31,6 +33,8 @@ CVelApp::~CVelApp() {
 
 bool CVelApp::InitInstance(const std::vector<std::string>& arguments) {
     m_pSettings = std::make_unique<QSettings>(kOrganisation, kApplication);
+    // Threads that make thumbnails; 0 or none: one per processor core.
+    ThumbnailScheduler::SetJobs(m_pSettings->value("Jobs", 0).toInt());
     LoadRecentFiles();
     RegisterDocTemplates();
 
@@ -65,7 +69,11 @@ bool CVelApp::InitInstance(const std::vector<std::string>& arguments) {
 }
 
 void CVelApp::RegisterDocTemplates() {
-    auto makeDocument = [] { return std::make_unique<CVelDoc>(); };
+    auto makeDocument = [this] {
+        auto document = std::make_unique<CVelDoc>();
+        document->SetScanMonitor(ScanProgress::MakeMonitor(m_pMainFrame.get()));
+        return document;
+    };
     m_pCatalogueTemplate = m_docManager.AddDocTemplate(std::make_unique<CDocTemplate>(
         IDR_VELTYPE,
         CDocTemplate::Strings{"Vel", "Vel", "Vel Files (*.xml)", ".xml", "Vel.Document",
