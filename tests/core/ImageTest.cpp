@@ -340,7 +340,8 @@ TEST(Image, PixelBudgetScalesDownOrRefuses) {
     const auto baseline = fixtures::EncodeJpeg(fixtures::MakePattern(800, 600));
     {
         const PixelBudget budget(50'000);
-        const RgbImage* pixels = ImageOf(dir, baseline)->GetPixels(800, 600);
+        const auto image = ImageOf(dir, baseline);
+        const RgbImage* pixels = image->GetPixels(800, 600);
         ASSERT_NE(pixels, nullptr);
         EXPECT_EQ(pixels->width, 200) << "the largest scale inside the budget";
         EXPECT_EQ(ImageOf(dir, baseline)->MakeThumbnail(400, 300).width, 400);
@@ -443,6 +444,35 @@ TEST(Image, BadFilesGiveInvalidImagesWithoutCrashing) {
     }
     EXPECT_FALSE(Image::FromFile(dir.File("missing.jpg"))->IsValid());
     EXPECT_FALSE(Image::FromFile(dir.Path())->IsValid()) << "a directory";
+}
+
+TEST(Image, MutatedFilesNeverCrash) {
+    TempDir dir;
+    fixtures::WriteSimpleGif(dir.File("seed.gif"), 40, 30);
+    const std::vector<std::vector<std::uint8_t>> seeds = {
+        fixtures::EncodeJpeg(fixtures::MakePattern(40, 30)),
+        fixtures::EncodeJpeg(fixtures::MakePattern(40, 30), 90, Subsampling::S444, true),
+        *ExifOrientation::Write(fixtures::EncodeJpeg(fixtures::MakePattern(40, 30)), 6),
+        fixtures::ReadFile(dir.File("seed.gif")),
+    };
+    unsigned state = 2024;
+    for (int round = 0; round < 1500; ++round) {
+        auto bytes = seeds[round % seeds.size()];
+        for (int flips = 0; flips < 1 + round % 5; ++flips) {
+            state = state * 1103515245u + 12345u;
+            bytes[3 + (state >> 8) % (bytes.size() - 3)] = static_cast<std::uint8_t>(state >> 20);
+        }
+        const auto image = ImageOf(dir, bytes);
+        if (!image->IsValid())
+            continue;
+        EXPECT_GT(image->GetWidth(), 0);
+        const RgbImage thumbnail = image->MakeThumbnail(20, 15);
+        EXPECT_TRUE(thumbnail.IsEmpty() || (thumbnail.width == 20 && thumbnail.height == 15));
+        if (const RgbImage* pixels = image->GetPixels(image->GetWidth(), image->GetHeight())) {
+            EXPECT_EQ(pixels->pixels.size(),
+                      static_cast<std::size_t>(pixels->width) * pixels->height * 3);
+        }
+    }
 }
 
 TEST(Image, KeepsNoFileOpen) {
