@@ -6,6 +6,7 @@
 #include "pictures/JpegEncoder.h"
 #include "pictures/LosslessTransform.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <sys/stat.h>
@@ -19,7 +20,10 @@ int CheckBaseName(const std::string& baseName, const std::string& extension) {
     if (baseName.find('/') != std::string::npos || baseName.find('\0') != std::string::npos ||
         baseName == "." || baseName == ".." || (baseName.empty() && extension.empty()))
         return EINVAL;
-    if (baseName.size() + extension.size() > NAME_MAX)
+    // The thumbnails' names are longer than the image's: a name only the image could take would
+    // leave the picture renamed without its thumbnails.
+    const std::size_t thumbnailSuffix = std::string("_THUMB100.jpg").size();
+    if (baseName.size() + std::max(extension.size(), thumbnailSuffix) > NAME_MAX)
         return ENAMETOOLONG;
     return 0;
 }

@@ -172,6 +172,8 @@ TEST_F(PictureOnDisk, RenameRefusesNamesThatAreNoFileNames) {
         {"..", "File name contains invalid characters."},
         {"../escape", "File name contains invalid characters."},
         {std::string(300, 'n'), "Unknown Error: 36"},
+        // Short enough for the image, too long for its thumbnails.
+        {std::string(245, 'n'), "Unknown Error: 36"},
     };
     for (const auto& c : cases) {
         prompt.Clear();
