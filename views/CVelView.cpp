@@ -4,6 +4,7 @@
 #include "framework/Prompt.h"
 #include "views/ContactSheetPrinter.h"
 #include "views/IImageWindowHost.h"
+#include "views/PictureItemDelegate.h"
 #include "views/PictureListModel.h"
 #include "views/QtText.h"
 #include "views/Resource.h"
@@ -55,6 +56,7 @@ CVelView::CVelView(QWidget* parent)
     SetUpItemView(*m_pList);
     SetUpItemView(*m_pTree);
 
+    m_pList->setItemDelegate(new PictureItemDelegate(m_pList));
     m_pList->setMovement(QListView::Static);
     m_pList->setResizeMode(QListView::Adjust);
     m_pList->setWrapping(true);

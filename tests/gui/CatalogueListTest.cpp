@@ -331,6 +331,30 @@ TEST_F(CatalogueList, ContextMenuOffersOpenAndDelete) {
               std::vector<std::string>{"Please select an image to delete."});
 }
 
+// Pixels of the highlight colour in the top row of the item's thumbnail area.
+int HighlightPixelsAtTheTop(const QImage& shot, const QRect& item, const QColor& highlight) {
+    int count = 0;
+    for (int y = item.top(); y < item.top() + 6; ++y) {
+        for (int x = item.left(); x <= item.right(); ++x)
+            count += shot.pixelColor(x, y) == highlight ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(CatalogueList, SelectedThumbnailIsFramedEvenWithoutALabel) {
+    Open({"a.jpg", "b.jpg"});
+    Select("a");
+    QApplication::processEvents();
+    const QImage shot = Viewport()->grab().toImage();
+    const QColor highlight = Viewport()->palette().color(QPalette::Active, QPalette::Highlight);
+    const qreal ratio = shot.devicePixelRatio();
+    const auto device = [ratio](QRect rect) {
+        return QRect(rect.topLeft() * ratio, rect.size() * ratio);
+    };
+    EXPECT_GT(HighlightPixelsAtTheTop(shot, device(ItemRect("a")), highlight), 50);
+    EXPECT_EQ(HighlightPixelsAtTheTop(shot, device(ItemRect("b")), highlight), 0);
+}
+
 TEST(CatalogueListCell, ThumbnailSitsAtTheTopLeftAndIsCutToTheCell) {
     RgbImage tall;
     tall.width = 100;

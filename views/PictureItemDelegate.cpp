@@ -1,0 +1,24 @@
+#include "views/PictureItemDelegate.h"
+
+#include <QApplication>
+#include <QPainter>
+
+void PictureItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+    QStyledItemDelegate::paint(painter, option, index);
+    if (!(option.state & QStyle::State_Selected))
+        return;
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    if (!(item.features & QStyleOptionViewItem::HasDecoration))
+        return;
+    const QWidget* widget = option.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    const QRect thumbnail = style->subElementRect(QStyle::SE_ItemViewItemDecoration, &item, widget);
+    constexpr int kFrameWidth = 3;
+    painter->save();
+    painter->setPen(QPen(item.palette.color(QPalette::Active, QPalette::Highlight), kFrameWidth));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(thumbnail.adjusted(1, 1, -2, -2));
+    painter->restore();
+}
