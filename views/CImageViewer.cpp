@@ -6,6 +6,7 @@
 #include "pictures/Image.h"
 #include "views/QtText.h"
 #include "views/Resource.h"
+#include "views/RgbImageView.h"
 
 #include <QContextMenuEvent>
 #include <QLayout>
@@ -14,16 +15,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QTextDocument>
-
-namespace {
-
-QImage ToQImage(const RgbImage& pixels) {
-    const QImage view(pixels.pixels.data(), pixels.width, pixels.height, pixels.width * 3,
-                      QImage::Format_RGB888);
-    return view.copy();
-}
-
-} // namespace
 
 CImageViewer::CImageViewer(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
@@ -140,7 +131,7 @@ void CImageViewer::PrepareScaled() {
             m_scaled = QImage();
             return;
         }
-        m_decoded = ToQImage(*pixels);
+        m_decoded = ViewOfPixels(*pixels).copy();
         m_bDecodedFull =
             m_decoded.width() >= image->GetWidth() && m_decoded.height() >= image->GetHeight();
     }

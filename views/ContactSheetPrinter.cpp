@@ -5,6 +5,7 @@
 #include "views/ContactSheetLayout.h"
 #include "views/PictureListModel.h"
 #include "views/QtText.h"
+#include "views/RgbImageView.h"
 
 #include <QFont>
 #include <QPainter>
@@ -52,8 +53,7 @@ void DrawCell(QPainter& painter, const ContactSheetLayout& layout, int indexOnPa
     const QRectF box = layout.ThumbnailRect(indexOnPage);
     const std::shared_ptr<const RgbImage> bitmap = picture.GetListBitmap();
     if (bitmap && !bitmap->IsEmpty()) {
-        const QImage image(bitmap->pixels.data(), bitmap->width, bitmap->height, bitmap->width * 3,
-                           QImage::Format_RGB888);
+        const QImage image = ViewOfPixels(*bitmap);
         QSizeF size = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatio);
         const QRectF target(box.left() + (box.width() - size.width()) / 2, box.top(), size.width(),
                             size.height());

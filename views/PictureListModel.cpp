@@ -4,6 +4,7 @@
 #include "catalogue/PictureOrder.h"
 #include "pictures/CPicture.h"
 #include "views/QtText.h"
+#include "views/RgbImageView.h"
 
 #include <QPainter>
 #include <QPixmapCache>
@@ -44,11 +45,9 @@ QPixmap PictureListModel::MakeCell(const RgbImage* pListBitmap) {
     QImage cell(kCellSize, kCellSize, QImage::Format_ARGB32_Premultiplied);
     cell.fill(Qt::transparent);
     if (pListBitmap && !pListBitmap->IsEmpty()) {
-        const QImage bitmap(pListBitmap->pixels.data(), pListBitmap->width, pListBitmap->height,
-                            pListBitmap->width * 3, QImage::Format_RGB888);
         QPainter painter(&cell);
         // Top left, and what lies beyond the cell is cut off.
-        painter.drawImage(QPoint(0, 0), bitmap);
+        painter.drawImage(QPoint(0, 0), ViewOfPixels(*pListBitmap));
     }
     return QPixmap::fromImage(cell);
 }
