@@ -87,6 +87,12 @@ std::optional<DecodedImage::Decode> JpegImage::DecodeCovering(int minWidth, int 
     // scale, so its full size must fit the budget.
     if (m_progressive && Pixels(m_storedWidth, m_storedHeight) > budget)
         return std::nullopt;
+    // Every 8 x 8 block takes at least one bit in any JPEG. A file with less data than that is
+    // a header claiming a size it cannot hold: decoding it would fill a huge buffer with grey.
+    const std::int64_t blocks =
+        std::int64_t{(m_storedWidth + 7) / 8} * std::int64_t{(m_storedHeight + 7) / 8};
+    if (static_cast<std::int64_t>(m_bytes.size()) * 8 < blocks)
+        return std::nullopt;
     std::size_t chosen = kScales.size() - 1;
     for (std::size_t i = 0; i < kScales.size(); ++i) {
         if (Scaled(m_storedWidth, kScales[i]) >= minWidth &&

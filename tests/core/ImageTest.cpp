@@ -384,10 +384,13 @@ TEST(Image, HugeClaimedSizeAllocatesNothingBig) {
     EXPECT_EQ(progressive->GetPixels(65000, 65000), nullptr);
     EXPECT_TRUE(progressive->MakeThumbnail(100, 100).IsEmpty());
 
-    const PixelBudget budget(1'000'000);
+    // Within the budget at 1/8, but the file is far too small to hold such a picture.
+    const auto before = Image::GetDecodeCount();
     const auto baseline = ImageOf(dir, HugeClaim(false));
     EXPECT_EQ(baseline->GetHeight(), 65000);
     EXPECT_EQ(baseline->GetPixels(100, 100), nullptr);
+    EXPECT_TRUE(baseline->MakeThumbnail(100, 100).IsEmpty());
+    EXPECT_EQ(Image::GetDecodeCount(), before);
 }
 
 std::size_t ScanStart(const std::vector<std::uint8_t>& jpeg) {
