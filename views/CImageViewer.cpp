@@ -97,10 +97,21 @@ void CImageViewer::SetPicture(CPicture* pPicture) {
             resize(m_imageRect.width, m_imageRect.height);
     }
     setWindowTitle(pPicture ? ToQString(pPicture->GetBaseName()) : QString());
-    const std::string description = pPicture ? pPicture->GetDescription() : std::string();
+    UpdateToolTip();
+    update();
+}
+
+void CImageViewer::UpdateToolTip() {
+    const std::string description = m_pPicture ? m_pPicture->GetDescription() : std::string();
     // Rich text would swallow "&", "<" and the like: the description is shown as typed.
     setToolTip(description.empty() ? QString() : Qt::convertFromPlainText(ToQString(description)));
-    update();
+}
+
+bool CImageViewer::event(QEvent* event) {
+    // The tip shows the description as it is now, also after it was edited elsewhere.
+    if (event->type() == QEvent::ToolTip)
+        UpdateToolTip();
+    return QWidget::event(event);
 }
 
 void CImageViewer::ForgetPixels() {

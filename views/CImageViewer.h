@@ -54,6 +54,7 @@ public:
     void FillContextMenu(class QMenu& menu);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -66,6 +67,7 @@ private:
     void ForgetPixels();
     void PrepareScaled();
     void CloseFrame();
+    void UpdateToolTip();
 
     CPicture* m_pPicture = nullptr;
     ImageRect m_imageRect;

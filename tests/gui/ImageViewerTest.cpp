@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -138,6 +139,13 @@ TEST_F(ImageViewer, TooltipShowsTheDescriptionAsTyped) {
     shown.setHtml(withText->toolTip());
     EXPECT_EQ(shown.toPlainText(), "Tom & Jerry <b>not bold</b>");
     EXPECT_TRUE(empty->toolTip().isEmpty());
+
+    // A description given later shows the next time the tip is asked for.
+    catalogue.Picture("b")->SetDescription("Later");
+    QHelpEvent ask(QEvent::ToolTip, QPoint(5, 5), empty->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(empty, &ask);
+    shown.setHtml(empty->toolTip());
+    EXPECT_EQ(shown.toPlainText(), "Later");
 }
 
 TEST_F(ImageViewer, ContextMenuHasTheTenItemsAndCloseClosesTheWindow) {
