@@ -9,6 +9,7 @@
 #include "views/QtText.h"
 #include "views/Resource.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QListView>
@@ -81,6 +82,11 @@ CVelView::CVelView(QWidget* parent)
         m_pTree->update(index);
     });
 
+    m_editTimer.setSingleShot(true);
+    connect(&m_editTimer, &QTimer::timeout, this, [this] {
+        if (m_pendingEdit.isValid() && m_pSelection->isSelected(m_pendingEdit))
+            GetItemView()->edit(m_pendingEdit);
+    });
     m_pList->viewport()->installEventFilter(this);
     m_pTree->viewport()->installEventFilter(this);
 
@@ -207,6 +213,7 @@ bool CVelView::IsOnLabel(QAbstractItemView& view, const QModelIndex& index,
 }
 
 void CVelView::OnLButtonDown(QAbstractItemView& view, const QPoint& point) {
+    m_editTimer.stop();
     const QModelIndex hit = view.indexAt(point);
     if (!hit.isValid()) {
         ClearSelection();
@@ -218,8 +225,11 @@ void CVelView::OnLButtonDown(QAbstractItemView& view, const QPoint& point) {
         m_pSelection->select(item, QItemSelectionModel::Select | QItemSelectionModel::Rows);
         return;
     }
-    if (IsOnLabel(view, hit, point))
-        view.edit(item);
+    if (IsOnLabel(view, hit, point)) {
+        // Editing waits until the click cannot be the first of a double click, which opens.
+        m_pendingEdit = item;
+        m_editTimer.start(QApplication::doubleClickInterval());
+    }
 }
 
 bool CVelView::eventFilter(QObject* watched, QEvent* event) {
@@ -242,8 +252,10 @@ bool CVelView::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease:
         return true;
     case QEvent::MouseButtonDblClick:
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            m_editTimer.stop();
             OpenSelectedImages();
+        }
         return true;
     case QEvent::MouseMove:
         return static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton;

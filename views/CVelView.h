@@ -3,6 +3,8 @@
 #include "framework/CView.h"
 #include "views/ICommandTarget.h"
 
+#include <QPersistentModelIndex>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -52,6 +54,8 @@ public:
     QAbstractItemView* GetItemView() const;
     PictureListModel* GetModel() const { return m_pModel; }
     QItemSelectionModel* GetSelectionModel() const { return m_pSelection; }
+    // True while a click on a selected item's label waits to start editing it.
+    bool IsEditPending() const { return m_editTimer.isActive(); }
     // The rows of the selected items, in list order.
     std::vector<int> GetSelectedRows() const;
     // The selected pictures in list order.
@@ -85,4 +89,6 @@ private:
     ViewType m_viewType = ViewType::Icon;
     IImageWindowHost* m_pHost = nullptr;
     std::function<QPrinter*()> m_printerSource;
+    QTimer m_editTimer;
+    QPersistentModelIndex m_pendingEdit;
 };

@@ -137,9 +137,33 @@ TEST_F(CatalogueList, ClickOnTheLabelOfASelectedItemEditsIt) {
     Click(LabelPoint("a"));
     EXPECT_EQ(OpenEditor(), nullptr);
     Click(LabelPoint("a"));
-    QLineEdit* editor = OpenEditor();
-    ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->text(), "old");
+    EXPECT_TRUE(view->IsEditPending());
+    QTRY_VERIFY(OpenEditor() != nullptr);
+    EXPECT_EQ(OpenEditor()->text(), "old");
+}
+
+TEST_F(CatalogueList, ClickElsewhereBeforeEditingStartsCancelsTheEdit) {
+    Open({"a.jpg", "b.jpg"});
+    Select("a");
+    Click(LabelPoint("a"));
+    Click(QPoint(690, 490));
+    EXPECT_FALSE(view->IsEditPending());
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    EXPECT_EQ(OpenEditor(), nullptr);
+}
+
+TEST_F(CatalogueList, DoubleClickOnASelectedLabelOpensInsteadOfEditing) {
+    Open({"a.jpg", "b.jpg"});
+    Select("a");
+    Select("b");
+    QTest::mouseClick(Viewport(), Qt::LeftButton, {}, LabelPoint("a"));
+    QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, LabelPoint("a"));
+    ASSERT_EQ(host.opened.size(), 1u);
+    EXPECT_EQ(host.opened[0],
+              (std::vector<CPicture*>{catalogue->Picture("a"), catalogue->Picture("b")}));
+    EXPECT_FALSE(view->IsEditPending());
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    EXPECT_EQ(OpenEditor(), nullptr);
 }
 
 TEST_F(CatalogueList, ReportModeEditsOnlyFromTheImageColumn) {
@@ -155,7 +179,7 @@ TEST_F(CatalogueList, ReportModeEditsOnlyFromTheImageColumn) {
     Click(file.center());
     EXPECT_EQ(OpenEditor(), nullptr);
     Click(label.center());
-    ASSERT_NE(OpenEditor(), nullptr);
+    QTRY_VERIFY(OpenEditor() != nullptr);
     EXPECT_EQ(OpenEditor()->text(), "old");
     QTest::keyClick(OpenEditor(), Qt::Key_Escape);
     QApplication::processEvents();
