@@ -10,6 +10,7 @@
 #include <optional>
 #include <pugixml.hpp>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -123,7 +124,21 @@ std::string WithCrLf(const std::string& text) {
     return out;
 }
 
-void ReadPictureElement(pugi::xml_node element, CVelDoc& document) {
+// The first picture in slot order for each base name, as CVelDoc::FindPicture finds it, so that
+// reading a catalogue of ten thousand pictures is not ten thousand searches through them all.
+using PicturesByName = std::unordered_map<std::string, CPicture*>;
+
+PicturesByName IndexByName(const CVelDoc& document) {
+    PicturesByName index;
+    index.reserve(static_cast<std::size_t>(document.GetPictureCount()));
+    for (int slot = 0; slot < document.GetPictureCount(); ++slot) {
+        if (CPicture* picture = document.GetPicture(slot))
+            index.try_emplace(picture->GetBaseName(), picture);
+    }
+    return index;
+}
+
+void ReadPictureElement(pugi::xml_node element, const PicturesByName& pictures) {
     std::string fileName;
     std::string description;
     for (pugi::xml_node child : element.children()) {
@@ -135,8 +150,8 @@ void ReadPictureElement(pugi::xml_node element, CVelDoc& document) {
         else if (name == "Description")
             description = WithCrLf(ChildValue(child));
     }
-    if (CPicture* picture = document.FindPicture(fileName))
-        picture->SetDescription(description);
+    if (const auto found = pictures.find(fileName); found != pictures.end())
+        found->second->SetDescription(description);
 }
 
 } // namespace
@@ -164,7 +179,8 @@ bool CatalogueReader::Read(const std::string& path, CVelDoc& document) {
     }
     for (pugi::xml_node element : ElementsByTagName(root, "Document"))
         ReadDocumentElement(element, document);
+    const PicturesByName pictures = IndexByName(document);
     for (pugi::xml_node element : ElementsByTagName(root, "Picture"))
-        ReadPictureElement(element, document);
+        ReadPictureElement(element, pictures);
     return true;
 }
