@@ -50,7 +50,9 @@ std::vector<GifByteType> MapRaster(const GifByteType* raster, int width, int hei
 bool PutExtensions(GifFileType* out, int count, const ExtensionBlock* blocks) {
     for (int i = 0; i < count; ++i) {
         const ExtensionBlock& block = blocks[i];
-        if (block.Function != CONTINUE_EXT_FUNC_CODE &&
+        // giflib marks continuation blocks with the label 0, which a file may also give its own
+        // extension: the first block always opens one, or the copy would not read again.
+        if ((i == 0 || block.Function != CONTINUE_EXT_FUNC_CODE) &&
             EGifPutExtensionLeader(out, block.Function) != GIF_OK)
             return false;
         if (EGifPutExtensionBlock(out, block.ByteCount, block.Bytes) != GIF_OK)
