@@ -1,0 +1,185 @@
+// velcat killed (SIGKILL) at random moments of update, describe, rotate and rename: whenever it
+// dies, the catalogue file is the old one or the new one, whole; each picture holds its old or
+// its new bytes under its old or its new name; every thumbnail on disk decodes whole.
+#include "catalogue/DirectoryScan.h"
+#include "support/ChildProcess.h"
+#include "support/DecodeCheck.h"
+#include "support/Fixtures.h"
+#include "support/TempDir.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <random>
+#include <set>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Files = std::map<std::string, std::vector<std::uint8_t>>;
+
+constexpr int kKillsPerCommand = 80;
+constexpr const char* kCatalogue = "pictures.xml";
+
+// Every regular file below the directory, by its path relative to it.
+Files Snapshot(const std::string& dir) {
+    Files files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), dir).string()] = fixtures::ReadFile(entry.path());
+    return files;
+}
+
+std::set<std::string> PictureNames(const Files& files) {
+    std::set<std::string> names;
+    for (const auto& [path, bytes] : files)
+        if (path.find('/') == std::string::npos && DirectoryScan::IsPictureName(path))
+            names.insert(path);
+    return names;
+}
+
+void CopyDirectory(const std::string& from, const std::string& to) {
+    fs::remove_all(to);
+    fs::copy(from, to, fs::copy_options::recursive);
+}
+
+struct Command {
+    std::string name;
+    // Brings a fresh directory to the state the command starts from.
+    std::function<void(const std::string& dir)> prepare;
+    std::function<std::vector<std::string>(const std::string& dir)> arguments;
+};
+
+void PrintTo(const Command& command, std::ostream* out) {
+    *out << command.name;
+}
+
+std::vector<std::string> Velcat(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), VELCAT_PATH);
+    return arguments;
+}
+
+void MakePictures(const std::string& dir) {
+    fixtures::WriteJpeg(dir + "/beach.jpg", 320, 240);
+    fixtures::WriteJpeg(dir + "/tower.jpg", 240, 320, fixtures::Subsampling::S422);
+    fixtures::WriteJpeg(dir + "/night.JPG", 160, 96, fixtures::Subsampling::S444);
+    fixtures::WriteJpeg(dir + "/gray.jpg", 128, 128, fixtures::Subsampling::Gray);
+    fixtures::WriteSimpleGif(dir + "/anim.gif", 60, 40);
+}
+
+void MakeCatalogue(const std::string& dir) {
+    MakePictures(dir);
+    const auto done = ChildProcess::Run(Velcat({"update", dir}));
+    ASSERT_TRUE(done.Succeeded()) << done.Describe();
+    const auto described =
+        ChildProcess::Run(Velcat({"describe", dir, "tower", "Old tower\nin the rain"}));
+    ASSERT_TRUE(described.Succeeded()) << described.Describe();
+}
+
+// What a killed run may leave: for each file, one of the two states.
+void ExpectOldOrNew(const Files& before, const Files& after, const std::string& dir,
+                    const std::string& context) {
+    const Files now = Snapshot(dir);
+    SCOPED_TRACE(context);
+
+    const auto catalogue = now.find(kCatalogue);
+    if (catalogue == now.end()) {
+        EXPECT_EQ(before.count(kCatalogue), 0u) << "the catalogue file is gone";
+    } else {
+        const bool isOld = before.count(kCatalogue) && before.at(kCatalogue) == catalogue->second;
+        const bool isNew = after.count(kCatalogue) && after.at(kCatalogue) == catalogue->second;
+        EXPECT_TRUE(isOld || isNew)
+            << "pictures.xml is neither the old nor the new file:\n"
+            << std::string(catalogue->second.begin(), catalogue->second.end());
+    }
+
+    const std::set<std::string> names = PictureNames(now);
+    EXPECT_TRUE(names == PictureNames(before) || names == PictureNames(after))
+        << "the directory holds other pictures than before or after";
+    for (const std::string& name : names) {
+        const std::vector<std::uint8_t>& bytes = now.at(name);
+        const bool isOld = before.count(name) && before.at(name) == bytes;
+        const bool isNew = after.count(name) && after.at(name) == bytes;
+        EXPECT_TRUE(isOld || isNew) << name << " is neither its old nor its new picture";
+    }
+
+    for (const auto& [path, bytes] : now) {
+        if (path.rfind("THUMB", 0) != 0 || !path.ends_with(".jpg"))
+            continue;
+        EXPECT_TRUE(decodecheck::DecodeJpegWhole(bytes)) << path << " does not decode whole";
+    }
+}
+
+class KillTest : public testing::TestWithParam<Command> {};
+
+TEST_P(KillTest, LeavesEveryFileOldOrNew) {
+    const Command& command = GetParam();
+    TempDir temp;
+    const std::string start = temp.File("start");
+    const std::string work = temp.File("work");
+    fs::create_directory(start);
+    command.prepare(start);
+    if (HasFatalFailure())
+        return;
+    const Files before = Snapshot(start);
+
+    // Whole runs give the new state and how long the command takes (the middle of three, as the
+    // first run may be slow to start).
+    std::vector<std::chrono::steady_clock::duration> durations;
+    for (int run = 0; run < 3; ++run) {
+        CopyDirectory(start, work);
+        const auto began = std::chrono::steady_clock::now();
+        const auto whole = ChildProcess::Run(Velcat(command.arguments(work)));
+        durations.push_back(std::chrono::steady_clock::now() - began);
+        ASSERT_TRUE(whole.Succeeded()) << whole.Describe();
+    }
+    std::sort(durations.begin(), durations.end());
+    const Files after = Snapshot(work);
+    ASSERT_NE(before, after) << "the command changed nothing";
+
+    // Kills spread over the whole run; the seed makes a failure repeatable.
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    const auto longest = std::chrono::duration_cast<std::chrono::microseconds>(durations[1]);
+    std::uniform_int_distribution<long> delay(0, std::max<long>(longest.count(), 1000));
+    int interrupted = 0;
+    for (int kill = 0; kill < kKillsPerCommand && !HasFailure(); ++kill) {
+        CopyDirectory(start, work);
+        ChildProcess::Limits limits;
+        limits.killAfter = std::chrono::microseconds(delay(random));
+        const auto result = ChildProcess::Run(Velcat(command.arguments(work)), limits);
+        if (!result.exited)
+            ++interrupted;
+        ExpectOldOrNew(before, after, work,
+                       command.name + " killed after " + std::to_string(limits.killAfter->count()) +
+                           " us (seed " + std::to_string(seed) + ")");
+    }
+    // Enough kills must land while the command runs, or the test proves nothing.
+    EXPECT_GT(interrupted, kKillsPerCommand / 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Velcat, KillTest,
+    testing::Values(
+        Command{"update", MakePictures,
+                [](const std::string& dir) {
+                    return std::vector<std::string>{"update", dir};
+                }},
+        Command{"describe", MakeCatalogue,
+                [](const std::string& dir) {
+                    return std::vector<std::string>{"describe", dir, "beach",
+                                                    "A long day\nat the sea & <sun>"};
+                }},
+        Command{"rotate", MakeCatalogue,
+                [](const std::string& dir) {
+                    return std::vector<std::string>{"rotate", dir + "/tower.jpg", "90"};
+                }},
+        Command{"rename", MakeCatalogue,
+                [](const std::string& dir) {
+                    return std::vector<std::string>{"rename", dir + "/tower.jpg", "old tower"};
+                }}),
+    [](const testing::TestParamInfo<Command>& info) { return info.param.name; });
+
+} // namespace
