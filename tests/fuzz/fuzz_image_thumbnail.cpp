@@ -2,6 +2,7 @@
 // every thumbnail that was written decodes whole.
 #include "FuzzScratch.h"
 #include "pictures/CPicture.h"
+#include "pictures/Image.h"
 
 #include <cstdlib>
 #include <unistd.h>
@@ -9,6 +10,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return 0;
+    // A budget small enough that huge claimed sizes are refused quickly, large enough that
+    // scaled decodes of them are still tried.
+    static const bool budgeted = (Image::SetPixelBudget(2 << 20), true);
+    (void)budgeted;
     const FuzzScratch& scratch = FuzzScratch::Get();
     scratch.Clear();
     // The first byte's lowest bit chooses the file's kind: 0 JPEG, 1 GIF.
