@@ -52,11 +52,10 @@ const RgbImage* DecodedImage::GetPixels(int minWidth, int minHeight) {
 
 RgbImage DecodedImage::MakeThumbnail(int width, int height) {
     // A thumbnail of a very narrow picture can be far taller than the picture: one that no JPEG
-    // could hold (65535 pixels each way) or that the pixel budget refuses is not made, rather
-    // than scaled for minutes into gigabytes.
+    // could hold (65535 pixels each way) is not made, rather than scaled for minutes into
+    // gigabytes.
     constexpr int kMaxJpegSide = 65535;
-    if (width <= 0 || height <= 0 || width > kMaxJpegSide || height > kMaxJpegSide ||
-        static_cast<std::int64_t>(width) * height > GetPixelBudget())
+    if (width <= 0 || height <= 0 || width > kMaxJpegSide || height > kMaxJpegSide)
         return {};
     const RgbImage* stored = StoredPixelsCovering(width, height);
     if (!stored)
