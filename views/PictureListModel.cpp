@@ -27,16 +27,20 @@ QString PictureListModel::LabelOf(const CPicture& picture) {
     return ToQString(label);
 }
 
+void PictureListModel::SortSlots(const CVelDoc& document, std::vector<int>& slotOrder) {
+    std::stable_sort(slotOrder.begin(), slotOrder.end(), [&document](int left, int right) {
+        return PictureOrder::ComparePictures(document.GetPicture(left),
+                                             document.GetPicture(right)) < 0;
+    });
+}
+
 std::vector<int> PictureListModel::SortedSlots(const CVelDoc& document) {
     std::vector<int> slotOrder;
     for (int slot = 0; slot < document.GetPictureCount(); ++slot) {
         if (document.GetPicture(slot))
             slotOrder.push_back(slot);
     }
-    std::stable_sort(slotOrder.begin(), slotOrder.end(), [&document](int left, int right) {
-        return PictureOrder::ComparePictures(document.GetPicture(left),
-                                             document.GetPicture(right)) < 0;
-    });
+    SortSlots(document, slotOrder);
     return slotOrder;
 }
 
@@ -111,10 +115,7 @@ void PictureListModel::Resort() {
     beforeSlots.reserve(static_cast<std::size_t>(before.size()));
     for (const QModelIndex& index : before)
         beforeSlots.push_back(SlotOfRow(index.row()));
-    std::stable_sort(m_slots.begin(), m_slots.end(), [this](int left, int right) {
-        return PictureOrder::ComparePictures(m_pDocument->GetPicture(left),
-                                             m_pDocument->GetPicture(right)) < 0;
-    });
+    SortSlots(*m_pDocument, m_slots);
     // Selections and the focus item follow their pictures to the new places.
     std::vector<int> rowOfSlot(static_cast<std::size_t>(m_pDocument->GetPictureCount()), -1);
     for (std::size_t row = 0; row < m_slots.size(); ++row)

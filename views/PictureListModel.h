@@ -37,6 +37,8 @@ public:
     static QString LabelOf(const CPicture& picture);
     // The slots of the document's pictures in list order, empty slots left out.
     static std::vector<int> SortedSlots(const CVelDoc& document);
+    // Puts slots of the document's pictures in list order.
+    static void SortSlots(const CVelDoc& document, std::vector<int>& slotOrder);
     // The picture's thumbnail in a kCellSize square cell, drawn at the top left; a blank cell
     // when the picture has no list bitmap.
     static QPixmap MakeCell(const RgbImage* pListBitmap);
