@@ -12,19 +12,8 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <sys/stat.h>
 
 namespace {
-
-bool IsDirectory(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool EntryExists(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
-}
 
 std::string AbsolutePath(const std::string& path) {
     if (path.empty() || path.front() == '/')

@@ -2,23 +2,9 @@
 
 #include "catalogue/DirectoryScan.h"
 #include "framework/Prompt.h"
+#include "pictures/FileOperations.h"
 
 #include <filesystem>
-#include <sys/stat.h>
-
-namespace {
-
-bool IsDirectory(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool EntryExists(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
-}
-
-} // namespace
 
 CatalogueSession::CatalogueSession(Options options) : m_options(std::move(options)) {
     m_manager.AddDocTemplate(std::make_unique<CDocTemplate>(

@@ -34,6 +34,16 @@ bool IsReadOnlyFile(const std::string& path) {
            (info.st_mode & S_IWUSR) == 0;
 }
 
+bool IsDirectory(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool EntryExists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
 int DeleteFileChecked(const std::string& path) {
     // Root may unlink anything; the owner-write bit is what makes a file read-only in Vel.
     if (IsReadOnlyFile(path))

@@ -17,3 +17,7 @@ void AppendFileErrorText(std::string& message, int code);
 int DeleteFileChecked(const std::string& path);
 int RenameNoReplace(const std::string& oldPath, const std::string& newPath);
 bool IsReadOnlyFile(const std::string& path);
+// Follows links, as opening the path would.
+bool IsDirectory(const std::string& path);
+// Any entry, a dangling link included.
+bool EntryExists(const std::string& path);
