@@ -18,6 +18,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -87,6 +88,9 @@ CVelView::CVelView(QWidget* parent)
         if (m_pendingEdit.isValid() && m_pSelection->isSelected(m_pendingEdit))
             GetItemView()->edit(m_pendingEdit);
     });
+    connect(m_pList->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &CVelView::PrefetchAroundScreen);
+
     m_pList->viewport()->installEventFilter(this);
     m_pTree->viewport()->installEventFilter(this);
 
@@ -129,6 +133,22 @@ QAbstractItemView* CVelView::GetItemView() const {
     if (m_viewType == ViewType::Report)
         return m_pTree;
     return m_pList;
+}
+
+void CVelView::PrefetchAroundScreen() {
+    const QSize grid = m_pList->gridSize();
+    if (grid.isEmpty())
+        return;
+    // The first item shown: items sit inside their grid cells, so look at the middle of one.
+    QModelIndex first;
+    for (int y = grid.height() / 2; !first.isValid() && y < 2 * grid.height(); y += grid.height())
+        first = m_pList->indexAt(QPoint(grid.width() / 2, y));
+    if (!first.isValid())
+        return;
+    const QSize area = m_pList->viewport()->size();
+    const int perScreen =
+        std::max(1, (area.width() / grid.width()) * (area.height() / grid.height() + 1));
+    m_pModel->PrefetchThumbnails(first.row() - perScreen, first.row() + 2 * perScreen);
 }
 
 void CVelView::SetViewType(ViewType type) {

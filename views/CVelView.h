@@ -70,6 +70,9 @@ public:
     void OnFilePrintDirect();
     void OnFilePrintPreview();
 
+    // Queues the thumbnails of a screenful of items before and after those shown.
+    void PrefetchAroundScreen();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -145,7 +145,7 @@ QPixmap PictureListModel::ThumbnailOfSlot(int slot) const {
         return blank;
     const std::uint64_t version = picture->GetListBitmapVersion();
     // A picture that made a new list bitmap (after a turn) gets a new cell.
-    const QString key = m_strCellKeyPrefix + QString::number(slot) + '-' + QString::number(version);
+    const QString key = CellKey(slot, version);
     QPixmap cell;
     if (QPixmapCache::find(key, &cell))
         return cell;
@@ -156,6 +156,23 @@ QPixmap PictureListModel::ThumbnailOfSlot(int slot) const {
     cell = MakeCell(lookup.bitmap.get());
     QPixmapCache::insert(key, cell);
     return cell;
+}
+
+QString PictureListModel::CellKey(int slot, std::uint64_t version) const {
+    return m_strCellKeyPrefix + QString::number(slot) + '-' + QString::number(version);
+}
+
+void PictureListModel::PrefetchThumbnails(int firstRow, int lastRow) const {
+    if (!m_pDocument || !m_bShowThumbnails)
+        return;
+    // Farthest first: the queue takes what was asked for last first.
+    for (int row = std::min(lastRow, rowCount() - 1); row >= std::max(firstRow, 0); --row) {
+        const int slot = SlotOfRow(row);
+        const CPicture* picture = m_pDocument->GetPicture(slot);
+        QPixmap drawn;
+        if (picture && !QPixmapCache::find(CellKey(slot, picture->GetListBitmapVersion()), &drawn))
+            m_bitmaps.Get(slot, picture->GetListBitmapVersion(), picture->GetListBitmapPath());
+    }
 }
 
 void PictureListModel::OnBitmapReady(int slot) {

@@ -43,6 +43,11 @@ public:
     // when the picture has no list bitmap.
     static QPixmap MakeCell(const RgbImage* pListBitmap);
 
+    // Queues the thumbnails of the rows (clamped to the list) that have none ready, so those
+    // near the screen are there before they scroll into view; what is drawn next still comes
+    // first.
+    void PrefetchThumbnails(int firstRow, int lastRow) const;
+
     // Icon mode shows thumbnails; the other modes show text only.
     void SetShowThumbnails(bool show);
     // The size of every item in the list modes (none: the view measures).
@@ -72,6 +77,7 @@ signals:
 private:
     // The one place the list reads a picture's bitmap.
     QPixmap ThumbnailOfSlot(int slot) const;
+    QString CellKey(int slot, std::uint64_t version) const;
     // On the interface thread: the slot's bitmap is decoded, its item can be drawn again.
     void OnBitmapReady(int slot);
 

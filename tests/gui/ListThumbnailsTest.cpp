@@ -6,8 +6,12 @@
 
 #include <QApplication>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +63,40 @@ TEST(ListThumbnails, PictureWithoutThumbnailFileGetsABlankCell) {
     for (int tries = 0; ready.isEmpty() && tries < 200; ++tries)
         ready.wait(50);
     EXPECT_EQ(CornerOf(index).alpha(), 0);
+    view.DetachFromDocument();
+}
+
+TEST(ListThumbnails, ItemsJustBelowTheScreenAreDecodedBeforeTheyAreShown) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 80; ++i)
+        names.push_back("p" + std::to_string(100 + i) + ".jpg");
+    GuiCatalogue catalogue(names);
+    CVelView view;
+    view.resize(300, 260);
+    catalogue.doc.AddView(&view);
+    view.OnInitialUpdate();
+    view.show();
+    PictureListModel& model = *view.GetModel();
+    std::set<int> ready;
+    QObject::connect(&model, &PictureListModel::ThumbnailReady,
+                     [&ready](const QModelIndex& index) { ready.insert(index.row()); });
+    const auto settle = [&] {
+        for (std::size_t seen = ready.size() + 1, tries = 0; seen != ready.size() && tries < 40;
+             ++tries) {
+            seen = ready.size();
+            QTest::qWait(50);
+        }
+    };
+    settle();
+    ASSERT_FALSE(ready.empty());
+    const int lastShown = *ready.rbegin();
+    ASSERT_LT(lastShown, 40) << "the screen should show only some of the items";
+    ready.clear();
+    view.PrefetchAroundScreen();
+    settle();
+    // The screenful after the one shown was decoded without being drawn.
+    EXPECT_TRUE(ready.contains(lastShown + 1));
+    EXPECT_FALSE(ready.contains(79));
     view.DetachFromDocument();
 }
 
