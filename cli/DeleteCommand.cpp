@@ -1,6 +1,8 @@
 #include "cli/CatalogueSession.h"
 #include "cli/Command.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 class DeleteCommand : public Command {
@@ -22,7 +24,13 @@ public:
         CPicture* picture = session.OpenPicture(arguments[0]);
         if (!picture)
             return kExitFailed;
+        const std::string imagePath = picture->GetFullPath();
         session.Document()->DeletePicture(picture, nullptr);
+        // An image the file system kept (read-only, say) is still a picture of the directory:
+        // saving now would drop its description from the catalogue file.
+        struct stat info {};
+        if (::lstat(imagePath.c_str(), &info) == 0)
+            return kExitFailed;
         return session.Save() ? kExitOk : kExitFailed;
     }
 };

@@ -1,5 +1,7 @@
 #include "pictures/AtomicFile.h"
 
+#include "pictures/FileOperations.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +42,8 @@ int WriteAll(int fd, std::span<const unsigned char> data) {
 
 int AtomicFile::Write(const std::string& path, std::span<const unsigned char> data,
                       Durability durability) {
+    if (IsReadOnlyFile(path))
+        return EACCES;
     std::string name = TemplateBeside(path);
     std::vector<char> buffer(name.begin(), name.end());
     buffer.push_back('\0');

@@ -12,6 +12,8 @@ public:
     enum class Durability { Flushed, Cached };
 
     // 0 on success, else the errno of the step that failed; the target is then untouched.
+    // A target without its owner-write bit is read-only and is refused with EACCES, even for
+    // root: replacing it through the rename would otherwise ignore the bit.
     // Flushed calls fsync before the rename, so a power loss cannot leave an empty file either.
     // The new file keeps the old file's permission bits; a new target gets 0666 less the umask.
     static int Write(const std::string& path, std::span<const unsigned char> data,
