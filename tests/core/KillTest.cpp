@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using Files = std::map<std::string, std::vector<std::uint8_t>>;
 
-constexpr int kKillsPerCommand = 80;
+constexpr int kKillsPerCommand = 125;
 constexpr const char* kCatalogue = "pictures.xml";
 
 // Every regular file below the directory, by its path relative to it.

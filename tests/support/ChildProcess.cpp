@@ -4,9 +4,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -24,14 +25,32 @@ void ApplyLimitsInChild(const ChildProcess::Limits& limits, int outputFd) {
     }
 }
 
-// Kills the child when its time is up, then reads its output to the end.
+// Reads the child's output to its end, killing the child when its time is up.
 ChildProcess::Result Collect(pid_t pid, int outputFd, const ChildProcess::Limits& limits) {
+    using Clock = std::chrono::steady_clock;
     ChildProcess::Result result;
-    if (limits.killAfter) {
-        std::this_thread::sleep_for(*limits.killAfter);
-        ::kill(pid, SIGKILL);
-    }
+    std::optional<Clock::time_point> killAt;
+    if (limits.killAfter)
+        killAt = Clock::now() + *limits.killAfter;
     for (;;) {
+        timespec wait{};
+        timespec* timeout = nullptr;
+        if (killAt) {
+            const auto left = std::max(Clock::duration::zero(), *killAt - Clock::now());
+            const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left);
+            wait.tv_sec = static_cast<time_t>(nanoseconds.count() / 1'000'000'000);
+            wait.tv_nsec = static_cast<long>(nanoseconds.count() % 1'000'000'000);
+            timeout = &wait;
+        }
+        pollfd readable{outputFd, POLLIN, 0};
+        const int ready = ::ppoll(&readable, 1, timeout, nullptr);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0) {
+            ::kill(pid, SIGKILL);
+            killAt.reset();
+            continue;
+        }
         char buffer[4096];
         const ssize_t got = ::read(outputFd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)

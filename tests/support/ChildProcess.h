@@ -13,7 +13,8 @@ public:
     struct Limits {
         // RLIMIT_AS in bytes; none when 0.
         std::size_t addressSpace = 0;
-        // The child gets SIGKILL this long after it started; none when unset.
+        // The child gets SIGKILL this long after it started (unless its output has ended by
+        // then: it has exited, or closed its output); none when unset.
         std::optional<std::chrono::microseconds> killAfter;
         // Started as this user and group (with no supplementary groups), through setpriv.
         std::optional<unsigned> runAsUid;
