@@ -2,6 +2,7 @@
 
 #include "catalogue/CVelDoc.h"
 #include "catalogue/DebugLog.h"
+#include "catalogue/Utf8Text.h"
 #include "framework/Prompt.h"
 
 #include <cerrno>
@@ -126,14 +127,32 @@ std::string WithCrLf(const std::string& text) {
 
 // The first picture in slot order for each base name, as CVelDoc::FindPicture finds it, so that
 // reading a catalogue of ten thousand pictures is not ten thousand searches through them all.
-using PicturesByName = std::unordered_map<std::string, CPicture*>;
+// The writer stores a name that is not valid XML text (bytes that are not UTF-8, control
+// characters) with U+FFFD in their place; such an entry finds its picture through the name as
+// the writer cleaned it, or its description would be lost at every save.
+struct PicturesByName {
+    std::unordered_map<std::string, CPicture*> exact;
+    std::unordered_map<std::string, CPicture*> cleaned;
+
+    CPicture* Find(const std::string& fileName) const {
+        if (const auto found = exact.find(fileName); found != exact.end())
+            return found->second;
+        const auto found = cleaned.find(fileName);
+        return found == cleaned.end() ? nullptr : found->second;
+    }
+};
 
 PicturesByName IndexByName(const CVelDoc& document) {
     PicturesByName index;
-    index.reserve(static_cast<std::size_t>(document.GetPictureCount()));
+    index.exact.reserve(static_cast<std::size_t>(document.GetPictureCount()));
     for (int slot = 0; slot < document.GetPictureCount(); ++slot) {
-        if (CPicture* picture = document.GetPicture(slot))
-            index.try_emplace(picture->GetBaseName(), picture);
+        CPicture* picture = document.GetPicture(slot);
+        if (!picture)
+            continue;
+        const std::string& name = picture->GetBaseName();
+        index.exact.try_emplace(name, picture);
+        if (std::string cleaned = Utf8Text::ToXmlText(name); cleaned != name)
+            index.cleaned.try_emplace(std::move(cleaned), picture);
     }
     return index;
 }
@@ -150,8 +169,8 @@ void ReadPictureElement(pugi::xml_node element, const PicturesByName& pictures) 
         else if (name == "Description")
             description = WithCrLf(ChildValue(child));
     }
-    if (const auto found = pictures.find(fileName); found != pictures.end())
-        found->second->SetDescription(description);
+    if (CPicture* picture = pictures.Find(fileName))
+        picture->SetDescription(description);
 }
 
 } // namespace
