@@ -4,8 +4,9 @@
 #include <QFileDialog>
 
 std::optional<std::string> CFolderChooser::ChooseDirectory() {
-    const QString directory = QFileDialog::getExistingDirectory(
-        QApplication::activeWindow(), kTitle, QString(), QFileDialog::ShowDirsOnly);
+    QWidget* parent = m_parent ? m_parent() : QApplication::activeWindow();
+    const QString directory =
+        QFileDialog::getExistingDirectory(parent, kTitle, QString(), QFileDialog::ShowDirsOnly);
     if (directory.isEmpty())
         return std::nullopt;
     return directory.toStdString();

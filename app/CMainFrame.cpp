@@ -484,6 +484,8 @@ CChildFrame* CMainFrame::CreateChildFrame(int resourceId, CDocument& document) {
         QIcon(resourceId == IDR_IMAGETYPE ? ":/icons/image-window.svg" : ":/icons/catalogue.svg"));
     m_pMdiArea->addSubWindow(frame);
     if (resourceId != IDR_IMAGETYPE) {
+        if (m_views.setPrinterSource)
+            m_views.setPrinterSource(frame->GetViewWidget(), m_printerSource);
         const QSize client = m_pMdiArea->viewport()->size();
         frame->resize(std::max(320, client.width() * 3 / 4),
                       std::max(240, client.height() * 3 / 4));

@@ -19,6 +19,7 @@ class CDocument;
 class QLabel;
 class QMdiArea;
 class QMenu;
+class QPrinter;
 class QSettings;
 class QShortcut;
 class QTimer;
@@ -48,6 +49,10 @@ public:
     // Where dropped files go.
     void SetOpenDocumentFile(std::function<void(const std::string&)> open) {
         m_openDocumentFile = std::move(open);
+    }
+    // The printer that catalogue windows print on (the one Print Setup chose).
+    void SetPrinterSource(std::function<QPrinter*()> printer) {
+        m_printerSource = std::move(printer);
     }
     void SetDocTemplates(const CDocTemplate* catalogueTemplate, const CDocTemplate* imageTemplate);
 
@@ -135,6 +140,7 @@ private:
     ProcessLauncher m_launcher;
     ICommandTarget* m_pAppCommands = nullptr;
     std::function<void(const std::string&)> m_openDocumentFile;
+    std::function<QPrinter*()> m_printerSource;
     const CDocTemplate* m_pCatalogueTemplate = nullptr;
     const CDocTemplate* m_pImageTemplate = nullptr;
     CChildFrame* m_pLastCreatedFrame = nullptr;

@@ -3,16 +3,23 @@
 #include "app/CAboutDlg.h"
 #include "app/CChildFrame.h"
 #include "app/CMainFrame.h"
+#include "app/ScopedDirectoryAnswer.h"
 #include "catalogue/CVelDoc.h"
+#include "catalogue/DirectoryScan.h"
 #include "catalogue/ThumbnailScheduler.h"
 #include "framework/CDocTemplate.h"
 #include "framework/Prompt.h"
 #include "views/Resource.h"
 #include "views/ScanProgress.h"
 
-#include <QPageSetupDialog>
+#include <QDialogButtonBox>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QSettings>
+
+#include <filesystem>
+#include <sys/stat.h>
 
 namespace {
 
@@ -21,6 +28,23 @@ constexpr const char* kOpenFilters = "Vel Files (*.xml);;All Files (*)";
 
 QString RecentFileKey(std::size_t index) {
     return QString("File%1").arg(index + 1);
+}
+
+// The directory a path names, absolute and without a trailing "/"; nothing for any other path.
+std::optional<std::string> DirectoryOf(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return std::nullopt;
+    std::error_code error;
+    const auto absolute = std::filesystem::absolute(path, error);
+    if (error)
+        return std::nullopt;
+    return DirectoryScan::TrimDirectory(absolute.lexically_normal().string());
+}
+
+bool EntryExists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
 }
 
 } // namespace
@@ -42,6 +66,7 @@ bool CVelApp::InitInstance(const std::vector<std::string>& arguments) {
         std::make_unique<CMainFrame>(m_docManager, m_services.views, m_services.launcher);
     m_pMainFrame->SetAppCommands(this);
     m_pMainFrame->SetDocTemplates(m_pCatalogueTemplate, m_pImageTemplate);
+    m_pMainFrame->SetPrinterSource([this] { return &GetPrinter(); });
     m_pMainFrame->SetOpenDocumentFile([this](const std::string& path) { OpenDocumentFile(path); });
     m_pMainFrame->LoadBarState(*m_pSettings);
     m_qtFileDialogs.SetParent(m_pMainFrame.get());
@@ -164,7 +189,30 @@ void CVelApp::SaveRecentFiles() {
 }
 
 CDocument* CVelApp::OpenDocumentFile(const std::string& path) {
+    if (const auto directory = DirectoryOf(path))
+        return OpenDirectory(*directory);
     return m_docManager.OpenDocumentFile(path);
+}
+
+CDocument* CVelApp::OpenDirectory(const std::string& directory) {
+    const std::string catalogueFile =
+        DirectoryScan::JoinPath(directory, CVelDoc::kCatalogueFileName);
+    // A catalogue file that is there but cannot be read is opened all the same, so the user is
+    // told why its descriptions are missing.
+    if (EntryExists(catalogueFile))
+        return m_docManager.OpenDocumentFile(catalogueFile);
+    // Without one the directory is a new catalogue, as File New makes it: nothing is read, so
+    // there is nothing to complain about. A second request brings the first one forward.
+    for (CDocument* document : m_docManager.GetDocuments()) {
+        auto* catalogue = dynamic_cast<CVelDoc*>(document);
+        if (catalogue && catalogue->GetPathName().empty() &&
+            catalogue->m_strDirectory == directory) {
+            m_pMainFrame->ActivateDocument(*catalogue);
+            return catalogue;
+        }
+    }
+    ScopedDirectoryAnswer answer(directory);
+    return m_docManager.OnFileNew();
 }
 
 QString CVelApp::GetHomePage() const {
@@ -258,9 +306,20 @@ void CVelApp::OnFileOpen() {
         OpenDocumentFile(*path);
 }
 
-void CVelApp::OnFilePrintSetup() {
+QPrinter& CVelApp::GetPrinter() {
     if (!m_pPrinter)
-        m_pPrinter = std::make_unique<QPrinter>();
-    QPageSetupDialog dialog(m_pPrinter.get(), m_pMainFrame.get());
+        m_pPrinter = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *m_pPrinter;
+}
+
+void CVelApp::OnFilePrintSetup() {
+    // The print dialog on the shared printer: the printer, its properties, paper and
+    // orientation, kept for every later print. It prints nothing, so its button says OK.
+    QPrintDialog dialog(&GetPrinter(), m_pMainFrame.get());
+    dialog.setWindowTitle("Print Setup");
+    for (auto* buttons : dialog.findChildren<QDialogButtonBox*>()) {
+        if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
+            ok->setText("OK");
+    }
     dialog.exec();
 }

@@ -45,7 +45,8 @@ public:
     // Saves the bar layout as the main window goes, then the settings; returns the exit code.
     int ExitInstance();
 
-    // The document now showing the file (also one already open), or nullptr.
+    // The document now showing the file (also one already open), or nullptr. A directory opens
+    // its catalogue: its pictures.xml when there is one, else a new catalogue of it.
     CDocument* OpenDocumentFile(const std::string& path);
 
     CMainFrame* GetMainFrame() const { return m_pMainFrame.get(); }
@@ -61,6 +62,8 @@ public:
     void OnAppAbout();
     void OnFileOpen();
     void OnFilePrintSetup();
+    // The printer of Print Setup, which catalogue windows print on; made when first asked for.
+    QPrinter& GetPrinter();
 
     // The image document type; valid from start-up on.
     const CDocTemplate* m_pImageTemplate = nullptr;
@@ -72,6 +75,7 @@ private:
     bool ProcessShellCommand(const CommandLineInfo& info);
     bool PrintFile(const CommandLineInfo& info);
     CDocument* GetActiveDocument() const;
+    CDocument* OpenDirectory(const std::string& directory);
 
     Services m_services;
     QtFileDialogs m_qtFileDialogs;

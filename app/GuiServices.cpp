@@ -2,7 +2,9 @@
 
 #include <QApplication>
 
-GuiServices::GuiServices() : m_dialogs([] { return QApplication::activeWindow(); }) {
+GuiServices::GuiServices()
+    : m_folderChooser([this] { return DialogParent(); }),
+      m_dialogs([this] { return DialogParent(); }) {
     SetPrompt(&m_prompt);
     SetDirectoryChooser(&m_folderChooser);
     SetPropertiesDialogs(&m_dialogs);
@@ -12,4 +14,8 @@ GuiServices::~GuiServices() {
     SetPropertiesDialogs(nullptr);
     SetDirectoryChooser(nullptr);
     SetPrompt(nullptr);
+}
+
+QWidget* GuiServices::DialogParent() const {
+    return m_pMainWindow ? m_pMainWindow.data() : QApplication::activeWindow();
 }

@@ -4,6 +4,9 @@
 #include "app/CMessageBoxPrompt.h"
 #include "views/PropertiesDialogs.h"
 
+#include <QPointer>
+#include <QWidget>
+
 // The program's message box, folder chooser and property dialogs, installed process-wide for
 // this object's life.
 class GuiServices {
@@ -13,7 +16,14 @@ public:
     GuiServices(const GuiServices&) = delete;
     GuiServices& operator=(const GuiServices&) = delete;
 
+    // The window that owns the folder chooser and the property dialogs, so they open centred
+    // over it and stay in front of it; until it is set (or once it is gone), the active window.
+    void SetMainWindow(QWidget* mainWindow) { m_pMainWindow = mainWindow; }
+
 private:
+    QWidget* DialogParent() const;
+
+    QPointer<QWidget> m_pMainWindow;
     CMessageBoxPrompt m_prompt;
     CFolderChooser m_folderChooser;
     PropertiesDialogs m_dialogs;

@@ -23,5 +23,9 @@ ViewKit MakeVelViewKit() {
     kit.printCatalogue = [](CVelDoc& document, QPrinter& printer) {
         return ContactSheetPrinter::Print(document, printer);
     };
+    kit.setPrinterSource = [](QWidget* view, std::function<QPrinter*()> printer) {
+        if (auto* list = qobject_cast<CVelView*>(view))
+            list->SetPrinterSource(std::move(printer));
+    };
     return kit;
 }

@@ -22,6 +22,8 @@ struct ViewKit {
     std::function<void(QWidget* view, CPicture* picture)> setPicture;
     // Prints a catalogue's contact sheet; false when nothing could be printed.
     std::function<bool(CVelDoc& document, QPrinter& printer)> printCatalogue;
+    // Tells a catalogue view which printer File Print, Print Preview and Print Direct use.
+    std::function<void(QWidget* view, std::function<QPrinter*()> printer)> setPrinterSource;
 };
 
 // The catalogue list and the image viewer of views/.

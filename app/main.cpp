@@ -1,3 +1,4 @@
+#include "app/CMainFrame.h"
 #include "app/CVelApp.h"
 #include "app/GuiServices.h"
 
@@ -15,7 +16,9 @@ int main(int argc, char** argv) {
         arguments.emplace_back(argv[k]);
 
     CVelApp app(CVelApp::Services{MakeVelViewKit()});
-    if (!app.InitInstance(arguments))
+    const bool runs = app.InitInstance(arguments);
+    services.SetMainWindow(app.GetMainFrame());
+    if (!runs)
         return app.ExitInstance();
     const int result = QApplication::exec();
     app.ExitInstance();

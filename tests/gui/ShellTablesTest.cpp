@@ -18,6 +18,8 @@ TEST(CommandLine, ParsesEachForm) {
     const std::vector<CommandLineCase> cases = {
         {{}, Command::FileNew, "", ""},
         {{"/photos/pictures.xml"}, Command::FileOpen, "/photos/pictures.xml", ""},
+        {{"/home/me/Photos"}, Command::FileOpen, "/home/me/Photos", ""}, // a directory
+        {{"Photos/"}, Command::FileOpen, "Photos/", ""},
         {{"/p"}, Command::FileOpen, "/p", ""}, // a leading "/" is a path here
         {{"/Unregister"}, Command::FileOpen, "/Unregister", ""},
         {{"-p", "a/pictures.xml"}, Command::FilePrint, "a/pictures.xml", ""},

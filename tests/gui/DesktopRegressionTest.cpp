@@ -1,0 +1,113 @@
+#include "GuiCatalogue.h"
+#include "ShellFixture.h"
+
+#include "app/GuiServices.h"
+#include "catalogue/CVelDoc.h"
+#include "support/Fixtures.h"
+#include "views/CDocPropertiesDlg.h"
+#include "views/Resource.h"
+
+#include <QPrinter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CVelDoc* ActiveCatalogue(ShellFixture& shell) {
+    return shell.Active() ? dynamic_cast<CVelDoc*>(shell.Active()->GetDocument()) : nullptr;
+}
+
+TEST(DirectoryArgument, OpensTheDirectorysCatalogueFile) {
+    CatalogueOnDisk catalogue;
+    ShellFixture shell;
+    // With and without the trailing "/" a shell's completion adds.
+    for (const std::string& argument : {catalogue.dir.Path(), catalogue.dir.Path() + "/"}) {
+        SCOPED_TRACE(argument);
+        ASSERT_TRUE(shell.Restart({argument}));
+        ProcessEvents();
+        CVelDoc* doc = ActiveCatalogue(shell);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->GetPathName(), catalogue.FilePath());
+        EXPECT_TRUE(doc->WasCatalogueFileRead());
+        EXPECT_EQ(doc->m_strDirectory, catalogue.dir.Path());
+        EXPECT_TRUE(shell.prompt.Texts().empty());
+    }
+}
+
+TEST(DirectoryArgument, WithoutCatalogueFileOpensQuietlyAsANewCatalogue) {
+    TempDir dir;
+    fixtures::WriteJpeg(dir.File("one.jpg"), 40, 30);
+    fixtures::WriteJpeg(dir.File("two.jpg"), 30, 40);
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start({dir.Path()}));
+    ProcessEvents();
+    CVelDoc* doc = ActiveCatalogue(shell);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(shell.prompt.Texts().empty());
+    EXPECT_EQ(shell.chooser.asked, 0);
+    EXPECT_EQ(doc->m_strDirectory, dir.Path());
+    EXPECT_EQ(doc->GetPictureCount(), 2);
+    EXPECT_TRUE(doc->GetPathName().empty());
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(shell.Active()->windowTitle().toStdString(), dir.Path());
+    EXPECT_FALSE(fixtures::Exists(dir.File("pictures.xml")));
+
+    // The directory again brings the same catalogue forward; Save writes its file.
+    EXPECT_EQ(shell.App().OpenDocumentFile(dir.Path()), doc);
+    EXPECT_EQ(shell.App().GetDocManager().GetDocuments().size(), 1u);
+    EXPECT_TRUE(shell.Frame().ExecuteCommand(ID_FILE_SAVE));
+    EXPECT_TRUE(fixtures::Exists(dir.File("pictures.xml")));
+    EXPECT_TRUE(shell.prompt.Texts().empty());
+    // File New still asks for its directory afterwards.
+    shell.Frame().ExecuteCommand(ID_FILE_NEW);
+    EXPECT_EQ(shell.chooser.asked, 1);
+}
+
+TEST(DirectoryArgument, AnUnreadableCatalogueFileIsStillReported) {
+    CatalogueOnDisk catalogue;
+    fixtures::WriteFile(catalogue.FilePath(), std::string("<Pictures><Document>"));
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start({catalogue.dir.Path()}));
+    ProcessEvents();
+    CVelDoc* doc = ActiveCatalogue(shell);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_FALSE(doc->WasCatalogueFileRead());
+    ASSERT_EQ(shell.prompt.Texts().size(), 1u);
+    EXPECT_EQ(shell.prompt.Texts()[0].rfind("Failed to load DOM from " + catalogue.FilePath(), 0),
+              0u);
+}
+
+TEST(PrintSetupPrinter, IsThePrinterCatalogueWindowsPrintOn) {
+    CatalogueOnDisk catalogue;
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start());
+    ASSERT_NE(shell.Open(catalogue.FilePath()), nullptr);
+    // What Print Setup chose: a PDF file.
+    QPrinter& printer = shell.App().GetPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(catalogue.dir.File("sheet.pdf")));
+    EXPECT_TRUE(shell.Frame().ExecuteCommand(ID_FILE_PRINT_DIRECT));
+    EXPECT_TRUE(shell.prompt.Texts().empty());
+    const auto pdf = fixtures::ReadFile(catalogue.dir.File("sheet.pdf"));
+    ASSERT_GT(pdf.size(), 4u);
+    EXPECT_EQ(std::string(pdf.begin(), pdf.begin() + 4), "%PDF");
+}
+
+TEST(PropertyDialogs, OpenOverTheMainWindowEvenWhenItIsNotActive) {
+    GuiServices services;
+    CatalogueOnDisk catalogue;
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start());
+    CVelDoc* doc = shell.Open(catalogue.FilePath());
+    ASSERT_NE(doc, nullptr);
+    services.SetMainWindow(&shell.Frame());
+    QWidget* parent = nullptr;
+    WhenShown<CDocPropertiesDlg>([&parent](CDocPropertiesDlg& dialog) {
+        parent = dialog.parentWidget();
+        dialog.reject();
+    });
+    doc->EditProperties();
+    EXPECT_EQ(parent, &shell.Frame());
+}
+
+} // namespace
