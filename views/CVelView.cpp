@@ -176,6 +176,10 @@ void CVelView::LayOutList() {
         m_pList->setWordWrap(true);
         m_pModel->SetItemSize(QSize(cell + 16, cell + 2 * lineHeight + 4));
         m_pList->setGridSize(QSize(cell + 20, cell + 2 * lineHeight + 12));
+        // Rows from the left, as small icons run; the list mode's columns must not stay.
+        m_pList->setFlow(QListView::LeftToRight);
+        m_pList->setWrapping(true);
+        m_pList->setResizeMode(QListView::Adjust);
         break;
     }
     case ViewType::SmallIcon:

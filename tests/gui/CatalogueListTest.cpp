@@ -342,6 +342,21 @@ TEST_F(CatalogueList, ModesShareTheSelectionAndTheShownModeChangesNothing) {
     EXPECT_EQ(Item("a").data(Qt::DecorationRole).value<QPixmap>().size(), QSize(100, 100));
 }
 
+TEST_F(CatalogueList, IconModeAfterListModeRunsInRowsAgain) {
+    Open({"a.jpg", "b.jpg", "c.jpg"});
+    const QRect first = ItemRect("a");
+    const QRect second = ItemRect("b");
+    ASSERT_GT(second.left(), first.left());
+    EXPECT_EQ(second.top(), first.top());
+    for (int id : {ID_VIEW_LIST, ID_VIEW_SMALLICON, ID_VIEW_REPORT}) {
+        view->OnCommand(id);
+        view->OnCommand(ID_VIEW_ICON);
+        QApplication::processEvents();
+        EXPECT_EQ(ItemRect("a"), first) << id;
+        EXPECT_EQ(ItemRect("b"), second) << id;
+    }
+}
+
 TEST_F(CatalogueList, ContextMenuOffersOpenAndDelete) {
     Open({"a.jpg"});
     QMenu menu;
