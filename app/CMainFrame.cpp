@@ -9,6 +9,7 @@
 #include "framework/CView.h"
 #include "views/Resource.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -138,6 +139,11 @@ void CMainFrame::CreateActions() {
                 MakeAction(id);
         }
     }
+
+    // The four list modes exclude each other, and the menu shows them as a choice of one.
+    auto* viewModes = new QActionGroup(this);
+    for (int id : {ID_VIEW_ICON, ID_VIEW_SMALLICON, ID_VIEW_LIST, ID_VIEW_REPORT})
+        viewModes->addAction(m_actions.at(id));
 
     m_pRecentFilePlaceholder = new QAction(Q(resources::MenuText(ID_FILE_MRU_FILE1)), this);
     m_pRecentFilePlaceholder->setEnabled(false);

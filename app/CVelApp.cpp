@@ -9,6 +9,7 @@
 #include "catalogue/ThumbnailScheduler.h"
 #include "framework/CDocTemplate.h"
 #include "framework/Prompt.h"
+#include "views/ContactSheetPrinter.h"
 #include "views/Resource.h"
 #include "views/ScanProgress.h"
 
@@ -123,7 +124,10 @@ bool CVelApp::ProcessShellCommand(const CommandLineInfo& info) {
         return OpenDocumentFile(info.m_strFileName) != nullptr;
     case Command::FilePrint:
     case Command::FilePrintTo:
-        PrintFile(info);
+        // Nobody watches a print started from the command line: a failure says so and ends
+        // the program with a failure status.
+        if (!PrintFile(info))
+            m_nExitCode = 1;
         return false;
     case Command::AppUnregister:
         m_pSettings->clear();
@@ -143,15 +147,19 @@ bool CVelApp::PrintFile(const CommandLineInfo& info) {
     auto* document = dynamic_cast<CVelDoc*>(OpenDocumentFile(info.m_strFileName));
     if (!document || !m_services.views.printCatalogue)
         return false;
-    QPrinter printer;
+    QPrinter printer(QPrinter::HighResolution);
     if (info.m_nShellCommand == CommandLineInfo::ShellCommand::FilePrintTo)
         printer.setPrinterName(QString::fromStdString(info.m_strPrinterName));
-    return m_services.views.printCatalogue(*document, printer);
+    printer.setDocName(QString::fromStdString(document->GetTitle()));
+    if (m_services.views.printCatalogue(*document, printer))
+        return true;
+    ShowPrompt(ContactSheetPrinter::kPrintFailed);
+    return false;
 }
 
 int CVelApp::ExitInstance() {
     if (m_bExited || !m_pSettings)
-        return 0;
+        return m_nExitCode;
     m_bExited = true;
     if (m_pMainFrame) {
         m_docManager.CloseAllDocuments();
@@ -164,7 +172,7 @@ int CVelApp::ExitInstance() {
     if (!m_bUnregistered)
         SaveRecentFiles();
     m_pSettings->sync();
-    return 0;
+    return m_nExitCode;
 }
 
 void CVelApp::LoadRecentFiles() {

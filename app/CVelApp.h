@@ -42,7 +42,8 @@ public:
 
     // The arguments after the program name. True when the program is to run its event loop.
     bool InitInstance(const std::vector<std::string>& arguments);
-    // Saves the bar layout as the main window goes, then the settings; returns the exit code.
+    // Saves the bar layout as the main window goes, then the settings; returns the exit code:
+    // 1 when a print the command line asked for failed, else 0.
     int ExitInstance();
 
     // The document now showing the file (also one already open), or nullptr. A directory opens
@@ -86,4 +87,5 @@ private:
     const CDocTemplate* m_pCatalogueTemplate = nullptr;
     bool m_bUnregistered = false;
     bool m_bExited = false;
+    int m_nExitCode = 0;
 };

@@ -338,7 +338,7 @@ QPrinter& CVelView::PrinterFor(const CVelDoc& document, QPrinter& local) const {
 
 void CVelView::PrintOrReport(const CVelDoc& document, QPrinter& printer) {
     if (!ContactSheetPrinter::Print(document, printer))
-        ShowPrompt("The contact sheet could not be printed.");
+        ShowPrompt(ContactSheetPrinter::kPrintFailed);
 }
 
 void CVelView::OnFilePrint() {

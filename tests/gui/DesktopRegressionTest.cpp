@@ -110,4 +110,28 @@ TEST(PropertyDialogs, OpenOverTheMainWindowEvenWhenItIsNotActive) {
     EXPECT_EQ(parent, &shell.Frame());
 }
 
+
+TEST(CommandLinePrint, AFailedPrintIsReportedAndEndsWithAFailureStatus) {
+    CatalogueOnDisk catalogue;
+    for (const bool prints : {true, false}) {
+        SCOPED_TRACE(prints);
+        ShellFixture shell; // settings and prompts of a first run
+        CVelApp::Services services;
+        services.views = MakeVelViewKit();
+        int asked = 0;
+        services.views.printCatalogue = [&](CVelDoc& document, QPrinter&) {
+            ++asked;
+            EXPECT_EQ(document.m_strDirectory, catalogue.dir.Path());
+            return prints;
+        };
+        CVelApp app(std::move(services));
+        EXPECT_FALSE(app.InitInstance({"-p", catalogue.dir.Path()}));
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(shell.prompt.Texts(),
+                  prints ? std::vector<std::string>{}
+                         : std::vector<std::string>{"The contact sheet could not be printed."});
+        EXPECT_EQ(app.ExitInstance(), prints ? 0 : 1);
+    }
+}
+
 } // namespace
