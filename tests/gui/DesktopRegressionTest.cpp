@@ -110,7 +110,6 @@ TEST(PropertyDialogs, OpenOverTheMainWindowEvenWhenItIsNotActive) {
     EXPECT_EQ(parent, &shell.Frame());
 }
 
-
 TEST(CommandLinePrint, AFailedPrintIsReportedAndEndsWithAFailureStatus) {
     CatalogueOnDisk catalogue;
     for (const bool prints : {true, false}) {
