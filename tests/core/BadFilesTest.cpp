@@ -8,6 +8,7 @@
 #include "support/DecodeCheck.h"
 #include "support/Fixtures.h"
 #include "support/RecordingPrompt.h"
+#include "support/ScopedPixelBudget.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
@@ -181,21 +182,9 @@ TEST(BadFiles, ScanFitsInOneGibibyteOfAddressSpace) {
 #endif
 }
 
-// Restores the process-wide pixel budget.
-class PixelBudget {
-public:
-    explicit PixelBudget(std::int64_t pixels) : m_previous(Image::GetPixelBudget()) {
-        Image::SetPixelBudget(pixels);
-    }
-    ~PixelBudget() { Image::SetPixelBudget(m_previous); }
-
-private:
-    std::int64_t m_previous;
-};
-
 TEST(BadFiles, PixelBudgetRefusesOnlyWhatNoScaledDecodeFits) {
     EXPECT_EQ(Image::GetPixelBudget(), 250'000'000);
-    const PixelBudget budget(1'000'000);
+    const ScopedPixelBudget budget(1'000'000);
     TempDir dir;
     // 4.3 megapixels, decoded at a quarter (600 x 450) inside the budget.
     fixtures::WriteJpeg(dir.File("large.jpg"), 2400, 1800);

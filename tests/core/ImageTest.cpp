@@ -2,6 +2,7 @@
 #include "pictures/AreaScaler.h"
 #include "pictures/ExifOrientation.h"
 #include "support/Fixtures.h"
+#include "support/ScopedPixelBudget.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -17,17 +18,6 @@
 namespace {
 
 using fixtures::Subsampling;
-
-class PixelBudget {
-public:
-    explicit PixelBudget(std::int64_t pixels) : m_previous(Image::GetPixelBudget()) {
-        Image::SetPixelBudget(pixels);
-    }
-    ~PixelBudget() { Image::SetPixelBudget(m_previous); }
-
-private:
-    std::int64_t m_previous;
-};
 
 using Rgb = std::array<int, 3>;
 
@@ -339,7 +329,7 @@ TEST(Image, PixelBudgetScalesDownOrRefuses) {
     TempDir dir;
     const auto baseline = fixtures::EncodeJpeg(fixtures::MakePattern(800, 600));
     {
-        const PixelBudget budget(50'000);
+        const ScopedPixelBudget budget(50'000);
         const auto image = ImageOf(dir, baseline);
         const RgbImage* pixels = image->GetPixels(800, 600);
         ASSERT_NE(pixels, nullptr);
@@ -347,13 +337,13 @@ TEST(Image, PixelBudgetScalesDownOrRefuses) {
         EXPECT_EQ(ImageOf(dir, baseline)->MakeThumbnail(400, 300).width, 400);
     }
     {
-        const PixelBudget budget(1'000);
+        const ScopedPixelBudget budget(1'000);
         EXPECT_EQ(ImageOf(dir, baseline)->GetPixels(10, 10), nullptr);
         EXPECT_TRUE(ImageOf(dir, baseline)->MakeThumbnail(100, 75).IsEmpty());
     }
     {
         // A progressive file keeps all its coefficients, so its full size counts.
-        const PixelBudget budget(100'000);
+        const ScopedPixelBudget budget(100'000);
         const auto progressive =
             fixtures::EncodeJpeg(fixtures::MakePattern(800, 600), 90, Subsampling::S420, true);
         EXPECT_EQ(ImageOf(dir, progressive)->GetPixels(100, 75), nullptr);
