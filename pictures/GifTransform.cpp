@@ -69,6 +69,12 @@ bool PutFrame(GifFileType* out, const SavedImage& frame, int screenWidth, int sc
     const GifImageDesc& desc = frame.ImageDesc;
     const Rect placed = MapRect({desc.Left, desc.Top, desc.Width, desc.Height}, screenWidth,
                                 screenHeight, transformation);
+    // giflib forgets, without freeing it, the copy it made of the previous frame's own palette
+    // when a frame has none: free it first, or every such frame leaks it.
+    if (!desc.ColorMap && out->Image.ColorMap) {
+        GifFreeMapObject(out->Image.ColorMap);
+        out->Image.ColorMap = nullptr;
+    }
     if (!PutExtensions(out, frame.ExtensionBlockCount, frame.ExtensionBlocks) ||
         EGifPutImageDesc(out, placed.left, placed.top, placed.width, placed.height, desc.Interlace,
                          desc.ColorMap) != GIF_OK)
