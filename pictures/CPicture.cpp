@@ -108,8 +108,11 @@ void CPicture::Rename(const std::string& newBaseName) {
         return;
     }
     if (RenameFileOrReport(oldThumb100, GetThumbFullPath(kThumb100)) &&
-        m_strListBitmapPath == oldThumb100)
+        m_strListBitmapPath == oldThumb100) {
         m_strListBitmapPath = GetThumbFullPath(kThumb100);
+        // A list bitmap being read from the old name in the background may have missed it.
+        ++m_nListBitmapVersion;
+    }
     RenameFileOrReport(oldThumb400, GetThumbFullPath(kThumb400));
 }
 

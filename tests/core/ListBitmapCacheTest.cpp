@@ -118,8 +118,12 @@ TEST(ListBitmapCache, PictureDecodesItsListBitmapOnFirstUse) {
     ExpectSamePixels(picture.GetListBitmap(), CPicture::LoadListBitmap(thumb));
     picture.UpdateThumbnails();
     EXPECT_NE(picture.GetListBitmapVersion(), version);
+    const std::uint64_t beforeRename = picture.GetListBitmapVersion();
     picture.Rename("b");
     EXPECT_EQ(picture.GetListBitmapPath(), picture.GetThumbFullPath(CPicture::kThumb100));
+    EXPECT_NE(picture.GetListBitmapVersion(), beforeRename);
+    ExpectSamePixels(picture.GetListBitmap(),
+                     CPicture::LoadListBitmap(picture.GetListBitmapPath()));
 }
 
 } // namespace
