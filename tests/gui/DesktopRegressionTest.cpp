@@ -5,9 +5,16 @@
 #include "catalogue/CVelDoc.h"
 #include "support/Fixtures.h"
 #include "views/CDocPropertiesDlg.h"
+#include "views/CVelView.h"
+#include "views/PictureListModel.h"
 #include "views/Resource.h"
 
+#include <QAbstractItemView>
+#include <QClipboard>
+#include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QPrinter>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +138,44 @@ TEST(CommandLinePrint, AFailedPrintIsReportedAndEndsWithAFailureStatus) {
                          : std::vector<std::string>{"The contact sheet could not be printed."});
         EXPECT_EQ(app.ExitInstance(), prints ? 0 : 1);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(LabelEditorInTheMainWindow, KeepsTheClipboardAndEditingKeys) {
+    CatalogueOnDisk catalogue({"a.jpg", "b.jpg"});
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start());
+    CVelDoc* doc = shell.Open(catalogue.FilePath());
+    ASSERT_NE(doc, nullptr);
+    shell.Frame().activateWindow();
+    QApplication::setActiveWindow(&shell.Frame());
+    // The window's shortcuts are live: Ctrl+S in the list saves.
+    doc->SetModifiedFlag(true);
+    auto* view = qobject_cast<CVelView*>(shell.Active()->GetViewWidget());
+    ASSERT_NE(view, nullptr);
+    view->GetItemView()->setFocus();
+    QTest::keyClick(view->GetItemView(), Qt::Key_S, Qt::ControlModifier);
+    ASSERT_FALSE(doc->IsModified());
+
+    const QModelIndex first = view->GetModel()->index(0, 0);
+    view->GetSelectionModel()->select(first, QItemSelectionModel::Select);
+    view->GetItemView()->setCurrentIndex(first);
+    view->GetItemView()->edit(first);
+    QLineEdit* editor = view->GetItemView()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setFocus();
+    QApplication::clipboard()->setText("pasted");
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(editor->text(), "pasted");
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(editor->text(), "");
+    EXPECT_EQ(QApplication::clipboard()->text(), "pasted");
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor->text(), "pasted");
 }
 
 } // namespace
