@@ -203,6 +203,18 @@ void CImageViewer::Transform(void (CPicture::*transform)()) {
     ForgetPixels();
     CalcImageRect();
     repaint();
+    // The picture's thumbnails were made again: the catalogue's lists draw them anew, so a
+    // turned picture is not shown the old way round beside its window.
+    if (CVelDoc* doc = GetVelDoc()) {
+        for (CView* view : doc->GetViews()) {
+            auto* widget = dynamic_cast<QWidget*>(view);
+            if (!widget || widget == this)
+                continue;
+            // A view's own update leaves its opaque children (the item views) as they were.
+            for (QWidget* part : widget->findChildren<QWidget*>())
+                part->update();
+        }
+    }
 }
 
 void CImageViewer::OnImageDelete() {

@@ -3,8 +3,10 @@
 
 #include "app/GuiServices.h"
 #include "catalogue/CVelDoc.h"
+#include "pictures/CPicture.h"
 #include "support/Fixtures.h"
 #include "views/CDocPropertiesDlg.h"
+#include "views/CImageViewer.h"
 #include "views/CVelView.h"
 #include "views/PictureListModel.h"
 #include "views/Resource.h"
@@ -176,6 +178,45 @@ TEST(LabelEditorInTheMainWindow, KeepsTheClipboardAndEditingKeys) {
     EXPECT_EQ(QApplication::clipboard()->text(), "pasted");
     QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(editor->text(), "pasted");
+}
+
+} // namespace
+
+namespace {
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+TEST(TurnedPicture, IsDrawnAnewInTheCatalogueListBesideItsWindow) {
+    CatalogueOnDisk catalogue({"turn.jpg"});
+    fixtures::WriteJpeg(catalogue.dir.File("turn.jpg"), 64, 48);
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start());
+    CVelDoc* doc = shell.Open(catalogue.FilePath());
+    ASSERT_NE(doc, nullptr);
+    auto* list = qobject_cast<CVelView*>(shell.Active()->GetViewWidget());
+    ASSERT_NE(list, nullptr);
+    CPicture* picture = doc->FindPicture("turn");
+    shell.Frame().OpenImageWindow(*doc, *picture);
+    ProcessEvents();
+    auto* viewer = qobject_cast<CImageViewer*>(shell.Active()->GetViewWidget());
+    ASSERT_NE(viewer, nullptr);
+    const std::uint64_t before = picture->GetListBitmapVersion();
+
+    PaintCounter counter(list->GetItemView()->viewport());
+    viewer->OnCommand(ID_IMAGE_ROTATE90);
+    ProcessEvents();
+    EXPECT_NE(picture->GetListBitmapVersion(), before);
+    EXPECT_GT(counter.paints, 0);
 }
 
 } // namespace
