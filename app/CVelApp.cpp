@@ -20,7 +20,9 @@
 #include <QSettings>
 
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
+#include <utility>
 
 namespace {
 
@@ -41,6 +43,22 @@ std::optional<std::string> DirectoryOf(const std::string& path) {
     if (error)
         return std::nullopt;
     return DirectoryScan::TrimDirectory(absolute.lexically_normal().string());
+}
+
+// The directory of a picture file a path names, and the picture's file name; nothing for any
+// other path.
+std::optional<std::pair<std::string, std::string>> PictureFileOf(const std::string& path) {
+    struct stat info {};
+    const auto slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (!DirectoryScan::IsPictureName(name) || ::stat(path.c_str(), &info) != 0 ||
+        !S_ISREG(info.st_mode))
+        return std::nullopt;
+    const auto directory =
+        DirectoryOf(slash == std::string::npos ? "." : path.substr(0, slash + 1));
+    if (!directory)
+        return std::nullopt;
+    return std::make_pair(*directory, name);
 }
 
 bool EntryExists(const std::string& path) {
@@ -199,6 +217,19 @@ void CVelApp::SaveRecentFiles() {
 CDocument* CVelApp::OpenDocumentFile(const std::string& path) {
     if (const auto directory = DirectoryOf(path))
         return OpenDirectory(*directory);
+    // A picture (named on the command line, dropped on the window) opens in its window, in the
+    // catalogue of its directory, rather than being read as a broken catalogue file.
+    if (const auto picture = PictureFileOf(path)) {
+        auto* catalogue = dynamic_cast<CVelDoc*>(OpenDirectory(picture->first));
+        for (int slot = 0; catalogue && slot < catalogue->GetPictureCount(); ++slot) {
+            CPicture* shown = catalogue->GetPicture(slot);
+            if (shown && shown->GetImageName() == picture->second) {
+                m_pMainFrame->OpenImageWindow(*catalogue, *shown);
+                break;
+            }
+        }
+        return catalogue;
+    }
     return m_docManager.OpenDocumentFile(path);
 }
 

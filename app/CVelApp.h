@@ -47,7 +47,8 @@ public:
     int ExitInstance();
 
     // The document now showing the file (also one already open), or nullptr. A directory opens
-    // its catalogue: its pictures.xml when there is one, else a new catalogue of it.
+    // its catalogue: its pictures.xml when there is one, else a new catalogue of it; a picture
+    // opens its directory's catalogue and its own image window.
     CDocument* OpenDocumentFile(const std::string& path);
 
     CMainFrame* GetMainFrame() const { return m_pMainFrame.get(); }

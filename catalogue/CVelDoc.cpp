@@ -158,8 +158,13 @@ bool CVelDoc::OnNewDocument() {
 
 bool CVelDoc::OnOpenDocument(const std::string& path) {
     CDocument::OnOpenDocument(path);
-    m_bOwnsCatalogueFile = true;
     m_bCatalogueFileRead = LoadCatalogue(path);
+    // A file that was no catalogue (a picture, a text file) gave nothing to save in place of the
+    // directory's own pictures.xml, which was never read: a save over it asks first instead of
+    // dropping its descriptions.
+    m_bOwnsCatalogueFile = m_bCatalogueFileRead ||
+                           std::filesystem::path(AbsolutePath(path)).lexically_normal() ==
+                               std::filesystem::path(GetCatalogueFilePath()).lexically_normal();
     return true;
 }
 

@@ -220,3 +220,50 @@ TEST(TurnedPicture, IsDrawnAnewInTheCatalogueListBesideItsWindow) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PictureArgument, OpensItsDirectorysCatalogueAndItsOwnWindow) {
+    CatalogueOnDisk catalogue;
+    {
+        CVelDoc described;
+        described.SetScanThumbnails(CPicture::Thumbnails::Defer);
+        ASSERT_TRUE(described.LoadCatalogue(catalogue.FilePath()));
+        described.FindPicture("b")->SetDescription("The second one");
+        ASSERT_EQ(described.SaveCatalogue(catalogue.FilePath()), 0);
+    }
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start({catalogue.dir.File("b.jpg")}));
+    ProcessEvents();
+    EXPECT_TRUE(shell.prompt.Texts().empty());
+    ASSERT_NE(shell.Active(), nullptr);
+    EXPECT_TRUE(shell.Active()->IsImageWindow());
+    EXPECT_EQ(shell.Active()->windowTitle(), "b");
+    auto* doc = dynamic_cast<CVelDoc*>(shell.Active()->GetDocument());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(doc->GetPathName(), catalogue.FilePath());
+    EXPECT_EQ(doc->FindPicture("b")->GetDescription(), "The second one");
+    EXPECT_EQ(shell.Frame().GetFrames(*doc).size(), 2u);
+}
+
+TEST(CatalogueFileNeverRead, IsNotReplacedWithoutAsking) {
+    CatalogueOnDisk catalogue;
+    const std::string before = fixtures::ReadText(catalogue.FilePath());
+    fixtures::WriteFile(catalogue.dir.File("notes.txt"), std::string("not a catalogue"));
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start());
+    CVelDoc* doc = shell.Open(catalogue.dir.File("notes.txt"));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(shell.prompt.Texts().size(), 1u); // notes.txt could not be read
+    shell.prompt.Clear();
+    doc->SetModifiedFlag(true);
+    shell.prompt.QueueAnswer(PromptAnswer::No);
+    shell.Frame().ExecuteCommand(ID_FILE_SAVE);
+    EXPECT_EQ(shell.prompt.Texts(),
+              std::vector<std::string>{"The directory already holds a catalogue file:\n" +
+                                       catalogue.FilePath() + "\n\nReplace it?"});
+    EXPECT_EQ(fixtures::ReadText(catalogue.FilePath()), before);
+    EXPECT_TRUE(doc->IsModified());
+}
+
+} // namespace
