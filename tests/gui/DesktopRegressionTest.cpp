@@ -15,7 +15,9 @@
 #include <QClipboard>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -264,6 +266,30 @@ TEST(CatalogueFileNeverRead, IsNotReplacedWithoutAsking) {
                                        catalogue.FilePath() + "\n\nReplace it?"});
     EXPECT_EQ(fixtures::ReadText(catalogue.FilePath()), before);
     EXPECT_TRUE(doc->IsModified());
+}
+
+} // namespace
+
+namespace {
+
+TEST(PrintSetupPrinter, IsChosenInThePrintDialogWithAnOkButton) {
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start());
+    QPrinter* chosenOn = nullptr;
+    QString title;
+    QStringList buttons;
+    WhenShown<QPrintDialog>([&](QPrintDialog& dialog) {
+        chosenOn = dialog.printer();
+        title = dialog.windowTitle();
+        for (QPushButton* button : dialog.findChildren<QPushButton*>())
+            buttons << button->text();
+        dialog.reject();
+    });
+    EXPECT_TRUE(shell.Frame().ExecuteCommand(ID_FILE_PRINT_SETUP));
+    EXPECT_EQ(chosenOn, &shell.App().GetPrinter());
+    EXPECT_EQ(title, "Print Setup");
+    EXPECT_TRUE(buttons.contains("OK")) << buttons.join(", ").toStdString();
+    EXPECT_FALSE(buttons.contains("&Print")) << buttons.join(", ").toStdString();
 }
 
 } // namespace
