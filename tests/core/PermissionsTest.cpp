@@ -1,10 +1,12 @@
 // Refused writes as a user meets them. Tests run as root, for whom the system refuses nothing, so
 // a read-only file is one without its owner-write bit (Vel's rule, kept even for root), and a
 // directory the user may not write is met by running velcat as the unprivileged user 65534.
+#include "pictures/AtomicFile.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 #include "support/TempDir.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
@@ -76,6 +78,17 @@ protected:
     std::string m_velcat;
     std::string m_dir;
 };
+
+TEST(AtomicFileReadOnly, TargetWithoutOwnerWriteBitIsNotReplacedEvenByRoot) {
+    TempDir dir;
+    const std::string path = dir.File("kept.txt");
+    fixtures::WriteFile(path, std::string("old"));
+    fixtures::MakeReadOnly(path);
+    EXPECT_EQ(AtomicFile::Write(path, std::string("new")), EACCES);
+    EXPECT_EQ(fixtures::ReadText(path), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1)
+        << "no temporary file is left";
+}
 
 TEST_F(Permissions, ReadOnlyCatalogueFileIsNotReplaced) {
     MakeCatalogue();

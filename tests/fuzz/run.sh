@@ -5,7 +5,10 @@
 # Usage: tests/fuzz/run.sh [BUILD [SECONDS [TARGET...]]]   (defaults: build-fuzz, 60, all)
 set -uo pipefail
 cd "$(dirname "$0")/../.."
-build="$(cd "${1:-build-fuzz}" && pwd)"
+build="$(cd "${1:-build-fuzz}" && pwd)" || {
+    echo "no fuzz build at ${1:-build-fuzz} (see README.md, Reliability)" >&2
+    exit 2
+}
 seconds="${2:-60}"
 shift 2 || shift $# || true
 targets=("$@")
