@@ -15,7 +15,9 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
+#include <QListView>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
@@ -321,6 +323,43 @@ void CMainFrame::UpdateWindowMenu(const MenuSet& set) {
             }
         });
     }
+    // The windows past the ninth are reached through a list of all of them.
+    if (frames.size() > kWindowListLength)
+        connect(set.windowMenu->addAction("&More Windows..."), &QAction::triggered, this,
+                [this] { OnMoreWindows(); });
+}
+
+void CMainFrame::OnMoreWindows() {
+    std::vector<CChildFrame*> frames;
+    QStringList captions;
+    int current = 0;
+    for (QMdiSubWindow* window : m_pMdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        auto* frame = qobject_cast<CChildFrame*>(window);
+        if (!frame || frame->IsClosing())
+            continue;
+        if (frame == MDIGetActive())
+            current = static_cast<int>(frames.size());
+        frames.push_back(frame);
+        captions << frame->windowTitle();
+    }
+    if (frames.empty())
+        return;
+    QInputDialog dialog(this);
+    dialog.setWindowTitle("Select Window");
+    dialog.setLabelText("Select &window:");
+    dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
+    dialog.setComboBoxItems(captions);
+    dialog.setTextValue(captions[current]);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const auto chosen = static_cast<std::size_t>(captions.indexOf(dialog.textValue()));
+    // Captions may repeat (two windows of one catalogue): the list's own row decides.
+    const auto* list = dialog.findChild<QListView*>();
+    const std::size_t row = list && list->currentIndex().isValid()
+                                ? static_cast<std::size_t>(list->currentIndex().row())
+                                : chosen;
+    if (row < frames.size())
+        ActivateFrame(frames[row]);
 }
 
 void CMainFrame::UpdateRecentFileItems() {

@@ -81,6 +81,8 @@ public:
     void OnPrevImage();
     void OnArrangeImages();
     void OnOpenExplorer();
+    // Window > More Windows...: every child window by caption, the chosen one activated.
+    void OnMoreWindows();
 
     // The main window's own commands.
     bool QueryCommand(int id, bool& enabled, bool& checked) const override;

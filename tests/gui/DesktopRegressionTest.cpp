@@ -13,8 +13,12 @@
 
 #include <QAbstractItemView>
 #include <QClipboard>
+#include <QInputDialog>
 #include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -290,6 +294,55 @@ TEST(PrintSetupPrinter, IsChosenInThePrintDialogWithAnOkButton) {
     EXPECT_EQ(title, "Print Setup");
     EXPECT_TRUE(buttons.contains("OK")) << buttons.join(", ").toStdString();
     EXPECT_FALSE(buttons.contains("&Print")) << buttons.join(", ").toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST(WindowMenu, ReachesWindowsPastTheNinthThroughMoreWindows) {
+    std::vector<std::string> names;
+    for (char c = 'a'; c <= 'k'; ++c)
+        names.push_back(std::string(1, c) + ".jpg");
+    CatalogueOnDisk catalogue(names);
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start());
+    CVelDoc* doc = shell.Open(catalogue.FilePath());
+    ASSERT_NE(doc, nullptr);
+    std::vector<CPicture*> pictures;
+    for (int slot = 0; slot < doc->GetPictureCount(); ++slot)
+        pictures.push_back(doc->GetPicture(slot));
+    shell.Frame().OpenImageWindows(*doc, pictures);
+    ProcessEvents();
+    const auto frames = shell.Frame().GetFrames(*doc);
+    ASSERT_EQ(frames.size(), 12u);
+    shell.Frame().ActivateFrame(frames.front());
+
+    QMenu* windowMenu = nullptr;
+    for (QAction* action : shell.Frame().menuBar()->actions()) {
+        if (action->text() == "&Window")
+            windowMenu = action->menu();
+    }
+    ASSERT_NE(windowMenu, nullptr);
+    emit windowMenu->aboutToShow();
+    QAction* more = nullptr;
+    for (QAction* action : windowMenu->actions()) {
+        if (action->text() == "&More Windows...")
+            more = action;
+    }
+    ASSERT_NE(more, nullptr);
+    QStringList listed;
+    WhenShown<QInputDialog>([&listed](QInputDialog& dialog) {
+        listed = dialog.comboBoxItems();
+        auto* list = dialog.findChild<QListView*>();
+        ASSERT_NE(list, nullptr);
+        list->setCurrentIndex(list->model()->index(11, 0));
+        dialog.accept();
+    });
+    more->trigger();
+    EXPECT_EQ(listed.size(), 12);
+    EXPECT_EQ(shell.Active(), frames.back());
+    EXPECT_EQ(shell.Active()->windowTitle().toStdString(), pictures.back()->GetBaseName());
 }
 
 } // namespace
