@@ -58,7 +58,9 @@ RgbImage DecodedImage::MakeThumbnail(int width, int height) {
     if (width <= 0 || height <= 0 || width > kMaxJpegSide || height > kMaxJpegSide)
         return {};
     const RgbImage* stored = StoredPixelsCovering(width, height);
-    if (!stored)
+    // A picture cut short is still shown as far as it goes, but its thumbnails would publish the
+    // grey remainder as if it were the picture: none are made, as for a file that cannot be read.
+    if (!stored || m_decode->cutShort)
         return {};
     // Scaled before it is turned, so only the small thumbnail is turned.
     const bool swap = OrientedPixels::SwapsAxes(m_orientation);

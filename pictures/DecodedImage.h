@@ -20,6 +20,8 @@ protected:
         RgbImage pixels;
         // No decode of this file can be larger: full size, or the most the budget allows.
         bool largest = false;
+        // The file ended before the picture did: the missing part is grey or background.
+        bool cutShort = false;
     };
 
     // The size as the file stores it and the EXIF orientation; an image without a size is

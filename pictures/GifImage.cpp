@@ -87,9 +87,13 @@ std::optional<DecodedImage::Decode> GifImage::DecodeCovering(int, int) {
         const int start = desc.Interlace ? kPassStart[pass] : 0;
         const int step = desc.Interlace ? kPassStep[pass] : 1;
         for (int row = start; row < desc.Height; row += step) {
-            if (DGifGetLine(gif, line.data(), desc.Width) != GIF_OK)
+            if (DGifGetLine(gif, line.data(), desc.Width) != GIF_OK) {
                 // A cut-off file keeps the rows it has; one without any is no picture.
-                return rowsRead > 0 ? std::optional<Decode>(std::move(decode)) : std::nullopt;
+                if (rowsRead == 0)
+                    return std::nullopt;
+                decode.cutShort = true;
+                return decode;
+            }
             ++rowsRead;
             const int y = desc.Top + row;
             if (y < 0 || y >= m_screenHeight)

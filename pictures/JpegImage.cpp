@@ -5,6 +5,7 @@
 #include "pictures/TurboJpegHandle.h"
 
 #include <array>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -128,12 +129,15 @@ std::optional<DecodedImage::Decode> JpegImage::DecodeCovering(int minWidth, int 
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(Pixels(width, height)) *
                                      tjPixelSize[format]);
     CountDecode();
-    // A truncated file decodes with a warning and grey where data is missing: that is kept.
+    // A truncated file decodes with a warning and grey where data is missing: that is kept for
+    // viewing. Other warnings (stray bytes before a marker, common in camera files) change nothing.
     if (tjDecompress2(handle.Get(), m_bytes.data(), m_bytes.size(), buffer.data(), width, 0, height,
-                      format, flags) != 0 &&
-        tjGetErrorCode(handle.Get()) != TJERR_WARNING) {
-        DropDecompressor();
-        return std::nullopt;
+                      format, flags) != 0) {
+        if (tjGetErrorCode(handle.Get()) != TJERR_WARNING) {
+            DropDecompressor();
+            return std::nullopt;
+        }
+        decode.cutShort = std::strstr(handle.LastError(), "Premature end") != nullptr;
     }
     if (cmyk) {
         decode.pixels.pixels.resize(static_cast<std::size_t>(Pixels(width, height)) * 3);

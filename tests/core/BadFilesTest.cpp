@@ -70,12 +70,10 @@ const Bytes kPng = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 
 
 // A JPEG named .gif is read by its content, like every picture.
 const std::vector<std::string> kGood = {"good.jpg", "good.gif", "portrait.JPG", "jpeg-named.gif"};
-// Cut files show what they hold (grey or background where data is missing), as a file that
-// only lacks its end marker must: a thumbnail may be made, but it is whole and of the right size.
-const std::vector<std::string> kCut = {"truncated.jpg", "truncated.gif"};
-const std::vector<std::string> kBad = {"empty.jpg",  "empty.gif",     "random.jpg",
-                                       "random.gif", "png-named.jpg", "folder.jpg",
-                                       "huge.jpg",   "huge.gif",      "header-only.jpg"};
+// Cut files are shown as far as they go, but get no thumbnail.
+const std::vector<std::string> kBad = {
+    "empty.jpg", "empty.gif", "random.jpg",      "random.gif",    "png-named.jpg", "folder.jpg",
+    "huge.jpg",  "huge.gif",  "header-only.jpg", "truncated.jpg", "truncated.gif"};
 
 void MakeDirectory(const TempDir& dir) {
     fixtures::WriteJpeg(dir.File("good.jpg"), 320, 240);
@@ -110,19 +108,6 @@ std::string CheckScan(const CVelDoc& document) {
         const std::string name = picture->GetImageName();
         seen.insert(name);
         const bool good = std::find(kGood.begin(), kGood.end(), name) != kGood.end();
-        const bool cut = std::find(kCut.begin(), kCut.end(), name) != kCut.end();
-        if (cut) {
-            for (auto [kind, width] :
-                 {std::pair{CPicture::kThumb100, 100}, {CPicture::kThumb400, 400}}) {
-                if (!HasThumbnail(*picture, kind))
-                    continue;
-                const auto pixels = decodecheck::DecodeJpegWhole(
-                    fixtures::ReadFile(picture->GetThumbFullPath(kind)));
-                if (!pixels || pixels->width != width || pixels->height != width * 3 / 4)
-                    failures += name + " has a broken " + kind + " thumbnail\n";
-            }
-            continue;
-        }
         if (!good) {
             if (HasThumbnail(*picture, CPicture::kThumb100) ||
                 HasThumbnail(*picture, CPicture::kThumb400) || picture->GetListBitmap())
@@ -139,7 +124,7 @@ std::string CheckScan(const CVelDoc& document) {
         if (!picture->GetListBitmap())
             failures += name + " has no list bitmap\n";
     }
-    if (seen.size() != kGood.size() + kCut.size() + kBad.size())
+    if (seen.size() != kGood.size() + kBad.size())
         failures += "the scan found " + std::to_string(seen.size()) + " pictures\n";
     return failures;
 }

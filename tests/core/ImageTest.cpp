@@ -482,3 +482,25 @@ TEST(Image, KeepsNoFileOpen) {
 }
 
 } // namespace
+
+TEST(Image, CutShortPictureIsShownButGetsNoThumbnail) {
+    TempDir dir;
+    const auto jpeg = fixtures::EncodeJpeg(fixtures::MakePattern(320, 240));
+    fixtures::WriteSimpleGif(dir.File("whole.gif"), 200, 150);
+    auto gif = fixtures::ReadFile(dir.File("whole.gif"));
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } cut[] = {
+        {"jpeg", std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + jpeg.size() / 2)},
+        {"gif", std::vector<std::uint8_t>(gif.begin(), gif.begin() + gif.size() / 2)},
+    };
+    for (const auto& c : cut) {
+        const auto image = ImageOf(dir, c.bytes);
+        ASSERT_TRUE(image->IsValid()) << c.name;
+        EXPECT_NE(image->GetPixels(image->GetWidth(), image->GetHeight()), nullptr) << c.name;
+        EXPECT_TRUE(image->MakeThumbnail(100, 75).IsEmpty()) << c.name;
+    }
+    const auto whole = ImageOf(dir, jpeg);
+    EXPECT_EQ(whole->MakeThumbnail(100, 75).width, 100);
+}
