@@ -709,6 +709,10 @@ void CMainFrame::OnOpenExplorer() {
 
 void CMainFrame::LoadBarState(QSettings& settings) {
     settings.beginGroup(kBarStateGroup);
+    // The window comes back where and as large as it was (maximized, too).
+    const QByteArray geometry = settings.value("Geometry").toByteArray();
+    if (!geometry.isEmpty())
+        restoreGeometry(geometry);
     const QByteArray state = settings.value("ToolBars").toByteArray();
     if (!state.isEmpty())
         restoreState(state);
@@ -719,6 +723,7 @@ void CMainFrame::LoadBarState(QSettings& settings) {
 
 void CMainFrame::SaveBarState(QSettings& settings) const {
     settings.beginGroup(kBarStateGroup);
+    settings.setValue("Geometry", saveGeometry());
     settings.setValue("ToolBars", saveState());
     settings.setValue("StatusBar", !statusBar()->isHidden());
     settings.endGroup();

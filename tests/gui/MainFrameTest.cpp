@@ -214,6 +214,14 @@ TEST(MainFrame, BarLayoutSurvivesARestart) {
     EXPECT_TRUE(settings.contains("VelBarState/ToolBars"));
 }
 
+TEST(MainFrame, WindowSizeSurvivesARestart) {
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start());
+    shell.Frame().resize(820, 610);
+    ASSERT_TRUE(shell.Restart());
+    EXPECT_EQ(shell.Frame().size(), QSize(820, 610));
+}
+
 TEST(MainFrame, FloatingToolbarStaysFloatingAfterARestart) {
     ShellFixture shell;
     ASSERT_TRUE(shell.Start());
