@@ -25,6 +25,8 @@ PromptAnswer CMessageBoxPrompt::Show(const std::string& text, PromptButtons butt
                     QApplication::activeWindow());
     box.setDefaultButton(preferred);
     switch (box.exec()) {
+    case QMessageBox::Ok:
+        return PromptAnswer::Ok;
     case QMessageBox::Yes:
         return PromptAnswer::Yes;
     case QMessageBox::No:
