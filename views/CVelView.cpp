@@ -348,6 +348,8 @@ void CVelView::OnFilePrint() {
     QPrinter local(QPrinter::HighResolution);
     QPrinter& printer = PrinterFor(*doc, local);
     QPrintDialog dialog(&printer, this);
+    // A range of pages can be asked for, within the sheet's pages.
+    dialog.setMinMax(1, std::max(1, ContactSheetPrinter::PageCount(*doc, printer)));
     if (dialog.exec() == QDialog::Accepted)
         PrintOrReport(*doc, printer);
 }

@@ -9,7 +9,9 @@
 
 #include <QFont>
 #include <QPainter>
+
 #include <QPrinter>
+#include <algorithm>
 
 namespace {
 
@@ -95,8 +97,15 @@ bool ContactSheetPrinter::Print(const CVelDoc& document, QPrinter& printer) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.scale(PointScale(printer), PointScale(printer));
-    for (int page = 0; page < pageCount; ++page) {
-        if (page > 0)
+    // The pages the print dialog asked for (from 1); all of them unless a range was chosen.
+    int firstPage = 0;
+    int lastPage = pageCount - 1;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        firstPage = printer.fromPage() - 1;
+        lastPage = std::min(lastPage, std::max(printer.toPage(), printer.fromPage()) - 1);
+    }
+    for (int page = firstPage; page <= lastPage; ++page) {
+        if (page > firstPage)
             printer.newPage();
         DrawHeader(painter, layout, document, page, pageCount);
         const std::size_t first = static_cast<std::size_t>(page) * layout.PerPage();

@@ -64,6 +64,32 @@ INSTANTIATE_TEST_SUITE_P(Counts, ContactSheet,
                          ::testing::Values(SheetCase{0, 1}, SheetCase{1, 1}, SheetCase{16, 1},
                                            SheetCase{17, 2}, SheetCase{33, 3}));
 
+struct RangeCase {
+    int from;
+    int to;
+    int pages;
+};
+
+class ContactSheetRange : public ::testing::TestWithParam<RangeCase> {};
+
+// 40 pictures take three pages; a range chosen in the print dialog prints only its pages.
+TEST_P(ContactSheetRange, PrintsOnlyThePagesAskedFor) {
+    const RangeCase& c = GetParam();
+    GuiCatalogue catalogue({});
+    AddPictures(catalogue, 40);
+    QPrinter printer(QPrinter::HighResolution);
+    const std::string output = catalogue.dir.File("range.pdf");
+    SetUpPdf(printer, output);
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(c.from, c.to);
+    ASSERT_TRUE(ContactSheetPrinter::Print(catalogue.doc, printer));
+    EXPECT_EQ(CountPdfPages(output), c.pages);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, ContactSheetRange,
+                         ::testing::Values(RangeCase{2, 3, 2}, RangeCase{2, 2, 1},
+                                           RangeCase{3, 9, 1}, RangeCase{1, 3, 3}));
+
 // The list's print commands print through the printer Print Setup configured.
 class ListPrinting : public ::testing::Test {
 protected:
