@@ -333,6 +333,8 @@ QPrinter& CVelView::PrinterFor(const CVelDoc& document, QPrinter& local) const {
     QPrinter* shared = m_printerSource ? m_printerSource() : nullptr;
     QPrinter& printer = shared ? *shared : local;
     printer.setDocName(ToQString(document.GetTitle()));
+    // A range chosen for one print is not the next print's: each starts from every page.
+    printer.setPrintRange(QPrinter::AllPages);
     return printer;
 }
 

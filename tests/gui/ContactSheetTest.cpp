@@ -120,6 +120,13 @@ TEST_F(ListPrinting, PrintDialogOkPrintsTheSheet) {
     EXPECT_EQ(CountPdfPages(output), 2);
 }
 
+TEST_F(ListPrinting, ARangeChosenForOnePrintIsNotTheNextOnes) {
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 2);
+    EXPECT_TRUE(view.OnCommand(ID_FILE_PRINT_DIRECT));
+    EXPECT_EQ(CountPdfPages(output), 2);
+}
+
 TEST_F(ListPrinting, PreviewShowsTheSheetsPages) {
     int previewPages = -1;
     WhenShown<QPrintPreviewDialog>([&previewPages](QPrintPreviewDialog& dialog) {
