@@ -9,3 +9,19 @@ enum class Transformation : int {
     FlipX = 16,     // mirror left to right
     FlipY = 17,     // mirror top to bottom
 };
+
+inline constexpr Transformation kAllTransformations[] = {
+    Transformation::Rotate90, Transformation::Rotate180, Transformation::Rotate270,
+    Transformation::FlipX, Transformation::FlipY};
+
+// The transformation that undoes this one.
+constexpr Transformation Inverse(Transformation transformation) {
+    switch (transformation) {
+    case Transformation::Rotate90:
+        return Transformation::Rotate270;
+    case Transformation::Rotate270:
+        return Transformation::Rotate90;
+    default:
+        return transformation;
+    }
+}

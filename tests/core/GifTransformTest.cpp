@@ -7,20 +7,7 @@
 
 namespace {
 
-constexpr Transformation kAll[] = {Transformation::Rotate90, Transformation::Rotate180,
-                                   Transformation::Rotate270, Transformation::FlipX,
-                                   Transformation::FlipY};
-
-Transformation Inverse(Transformation transformation) {
-    switch (transformation) {
-    case Transformation::Rotate90:
-        return Transformation::Rotate270;
-    case Transformation::Rotate270:
-        return Transformation::Rotate90;
-    default:
-        return transformation;
-    }
-}
+constexpr auto& kAll = kAllTransformations;
 
 // What a test needs of a decoded GIF, frame by frame.
 struct Frame {

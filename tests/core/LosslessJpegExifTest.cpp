@@ -14,9 +14,7 @@ namespace {
 
 using fixtures::Subsampling;
 
-constexpr Transformation kAll[] = {Transformation::Rotate90, Transformation::Rotate180,
-                                   Transformation::Rotate270, Transformation::FlipX,
-                                   Transformation::FlipY};
+constexpr auto& kAll = kAllTransformations;
 
 std::vector<std::string> JpegtranArguments(TJXOP operation) {
     switch (operation) {

@@ -10,9 +10,7 @@ namespace {
 
 using fixtures::Subsampling;
 
-constexpr Transformation kAll[] = {Transformation::Rotate90, Transformation::Rotate180,
-                                   Transformation::Rotate270, Transformation::FlipX,
-                                   Transformation::FlipY};
+constexpr auto& kAll = kAllTransformations;
 
 // A small picture of distinct values, to follow where every pixel goes.
 struct Grid {

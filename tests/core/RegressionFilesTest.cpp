@@ -53,9 +53,7 @@ TEST_P(RegressionFile, ExifOrientationReadsAndWritesBack) {
 }
 
 TEST_P(RegressionFile, GifTransformMakesFilesThatReadWhole) {
-    for (Transformation transformation :
-         {Transformation::Rotate90, Transformation::Rotate180, Transformation::Rotate270,
-          Transformation::FlipX, Transformation::FlipY}) {
+    for (Transformation transformation : kAllTransformations) {
         const TransformResult result = GifTransform::Transform(m_bytes, transformation);
         const auto* turned = std::get_if<std::vector<std::uint8_t>>(&result);
         if (!turned) {

@@ -9,20 +9,7 @@
 
 namespace {
 
-constexpr Transformation kTransformations[] = {Transformation::Rotate90, Transformation::Rotate180,
-                                               Transformation::Rotate270, Transformation::FlipX,
-                                               Transformation::FlipY};
-
-Transformation Opposite(Transformation transformation) {
-    switch (transformation) {
-    case Transformation::Rotate90:
-        return Transformation::Rotate270;
-    case Transformation::Rotate270:
-        return Transformation::Rotate90;
-    default:
-        return transformation;
-    }
-}
+constexpr auto& kTransformations = kAllTransformations;
 
 bool SameFrames(const GifFileType& left, const GifFileType& right) {
     if (left.ImageCount != right.ImageCount || left.SWidth != right.SWidth ||
@@ -91,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const GifReader original = Slurped(gif);
     if (!original.IsValid() || !IsWellFormed(*original.Get()))
         return 0;
-    const TransformResult back = GifTransform::Transform(*turned, Opposite(transformation));
+    const TransformResult back = GifTransform::Transform(*turned, Inverse(transformation));
     const auto* backBytes = std::get_if<std::vector<std::uint8_t>>(&back);
     if (!backBytes)
         std::abort();
