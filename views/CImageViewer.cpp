@@ -24,6 +24,12 @@ CImageViewer::CImageViewer(QWidget* parent) : QWidget(parent) {
 }
 
 CImageViewer::~CImageViewer() {
+    // Without this, every picture ever looked at kept its decode until the catalogue closed.
+    // A picture that left the catalogue is gone already and must not be touched.
+    const CVelDoc* document = GetVelDoc();
+    if (m_bHoldsImage && m_pPicture && document && document->FindSlot(m_pPicture) >= 0 &&
+        m_pPicture->IsImageLoaded())
+        m_pPicture->ReleaseImage();
     m_pPicture = nullptr;
 }
 
@@ -60,7 +66,17 @@ CVelDoc* CImageViewer::GetVelDoc() const {
 }
 
 Image* CImageViewer::GetImage() {
-    return m_pPicture ? m_pPicture->AcquireImage() : nullptr;
+    if (!m_pPicture)
+        return nullptr;
+    // The window keeps one reference for its life; the picture drops it itself when its file
+    // changes (a turn, a rename), and the next use takes a new one.
+    if (m_bHoldsImage && m_pPicture->IsImageLoaded()) {
+        Image* image = m_pPicture->AcquireImage();
+        m_pPicture->ReleaseImage();
+        return image;
+    }
+    m_bHoldsImage = true;
+    return m_pPicture->AcquireImage();
 }
 
 void CImageViewer::CalcImageRect() {

@@ -70,6 +70,8 @@ private:
     void UpdateToolTip();
 
     CPicture* m_pPicture = nullptr;
+    // The one reference this window holds on its picture's decoded image.
+    bool m_bHoldsImage = false;
     ImageRect m_imageRect;
     // The decoded pixels, at the smallest decode that covered the window when they were read.
     QImage m_decoded;

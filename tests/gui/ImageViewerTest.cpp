@@ -220,3 +220,22 @@ TEST_F(ImageViewer, RotationRefitsWithoutResizingTheFrame) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ImageViewer, ClosedWindowNoLongerKeepsThePictureDecoded) {
+    GuiCatalogue catalogue({"a.jpg"});
+    CPicture* picture = catalogue.Picture("a");
+    QPointer<QMdiSubWindow> frame = OpenViewerFrame(area, catalogue.doc, picture);
+    ViewerOf(frame)->repaint();
+    ViewerOf(frame)->repaint();
+    EXPECT_TRUE(picture->IsImageLoaded());
+    EXPECT_EQ(picture->GetImageRefs(), 1)
+        << "one reference for the window, however often it paints";
+    frame->close();
+    DeleteClosedFrames();
+    ASSERT_TRUE(frame.isNull());
+    EXPECT_FALSE(picture->IsImageLoaded());
+}
+
+} // namespace
