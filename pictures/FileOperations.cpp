@@ -34,6 +34,38 @@ bool IsReadOnlyFile(const std::string& path) {
            (info.st_mode & S_IWUSR) == 0;
 }
 
+int ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::int64_t maxSize) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int code = 0;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        code = errno;
+    else if (!S_ISREG(info.st_mode))
+        code = EINVAL;
+    else if (info.st_size > maxSize)
+        code = EFBIG;
+    if (code == 0) {
+        // Read straight into place: every picture of a scan comes through here.
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t count = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0)
+                code = errno;
+            if (count <= 0)
+                break;
+            done += static_cast<std::size_t>(count);
+        }
+        bytes.resize(done);
+    }
+    ::close(fd);
+    return code;
+}
+
 bool IsDirectory(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <string>
+#include <vector>
 
 // File operations that tell the user about their own failures, in Vel's words, and return a
 // result the caller may use or ignore. Error codes are errno values.
@@ -17,6 +20,11 @@ void AppendFileErrorText(std::string& message, int code);
 int DeleteFileChecked(const std::string& path);
 int RenameNoReplace(const std::string& oldPath, const std::string& newPath);
 bool IsReadOnlyFile(const std::string& path);
+// The whole of a regular file, through one descriptor closed before this returns; EINVAL for
+// anything else and EFBIG for a file over maxSize. A file that changes while it is read is taken
+// as it was found.
+int ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes,
+                  std::int64_t maxSize = std::numeric_limits<std::int64_t>::max());
 // Follows links, as opening the path would.
 bool IsDirectory(const std::string& path);
 // Any entry, a dangling link included.

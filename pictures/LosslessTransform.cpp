@@ -8,42 +8,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <fcntl.h>
 #include <initializer_list>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-// 0 with the whole file in bytes, else the errno of the step that failed.
-int ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    int code = 0;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0)
-        code = errno;
-    else if (!S_ISREG(info.st_mode))
-        code = EINVAL;
-    else
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
-    std::uint8_t buffer[1 << 16];
-    while (code == 0) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
-        if (count == 0)
-            break;
-        if (count < 0) {
-            if (errno != EINTR)
-                code = errno;
-            continue;
-        }
-        bytes.insert(bytes.end(), buffer, buffer + count);
-    }
-    ::close(fd);
-    return code;
-}
 
 bool StartsWith(const std::vector<std::uint8_t>& bytes, std::initializer_list<std::uint8_t> magic) {
     return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
