@@ -122,16 +122,16 @@ bool RenameFileOrReport(const std::string& oldPath, const std::string& newPath) 
 
 void AppendFileErrorText(std::string& message, int code) {
     switch (code) {
-    case 13:
+    case EACCES:
         message += "File is read-only.";
         break;
-    case 2:
+    case ENOENT:
         message += "File not found.";
         break;
-    case 22:
+    case EINVAL:
         message += "File name contains invalid characters.";
         break;
-    case 17:
+    case EEXIST:
         message += "File exists already.";
         break;
     default:
