@@ -1,9 +1,7 @@
 #include "catalogue/OnceShownMessages.h"
 
-#include "catalogue/PromptRecorder.h"
-
 PromptAnswer OnceShownMessages::Show(const std::string& text, PromptButtons buttons) {
     if (m_shown.insert(text).second)
         return ShowPrompt(text, buttons);
-    return PromptRecorder::DefaultAnswer(buttons);
+    return DefaultPromptAnswer(buttons);
 }

@@ -4,12 +4,7 @@
 
 PromptAnswer PromptRecorder::Show(const std::string& text, PromptButtons buttons) {
     m_messages.push_back({text, buttons});
-    return DefaultAnswer(buttons);
-}
-
-PromptAnswer PromptRecorder::DefaultAnswer(PromptButtons buttons) {
-    return buttons == PromptButtons::Ok || buttons == PromptButtons::OkCancel ? PromptAnswer::Ok
-                                                                              : PromptAnswer::Yes;
+    return DefaultPromptAnswer(buttons);
 }
 
 void PromptRecorder::Replay(OnceShownMessages& shown) const {

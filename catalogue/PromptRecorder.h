@@ -18,8 +18,6 @@ public:
     };
 
     PromptAnswer Show(const std::string& text, PromptButtons buttons) override;
-    // OK for an OK box, else Yes: what the process-wide prompt answers when none is set.
-    static PromptAnswer DefaultAnswer(PromptButtons buttons);
 
     const std::vector<Message>& GetMessages() const { return m_messages; }
     // Shows the kept prompts through the messages of the interface thread, in order.

@@ -7,15 +7,7 @@ namespace {
 class SilentPrompt final : public IPrompt {
 public:
     PromptAnswer Show(const std::string&, PromptButtons buttons) override {
-        switch (buttons) {
-        case PromptButtons::Ok:
-        case PromptButtons::OkCancel:
-            return PromptAnswer::Ok;
-        case PromptButtons::YesNo:
-        case PromptButtons::YesNoCancel:
-            return PromptAnswer::Yes;
-        }
-        return PromptAnswer::Ok;
+        return DefaultPromptAnswer(buttons);
     }
 };
 
@@ -27,6 +19,11 @@ thread_local IPrompt* t_pThreadPrompt = nullptr;
 
 void SetPrompt(IPrompt* prompt) {
     g_pPrompt.store(prompt);
+}
+
+PromptAnswer DefaultPromptAnswer(PromptButtons buttons) {
+    return buttons == PromptButtons::Ok || buttons == PromptButtons::OkCancel ? PromptAnswer::Ok
+                                                                              : PromptAnswer::Yes;
 }
 
 PromptAnswer ShowPrompt(const std::string& text, PromptButtons buttons) {

@@ -13,8 +13,11 @@ public:
     virtual PromptAnswer Show(const std::string& text, PromptButtons buttons) = 0;
 };
 
-// The process-wide prompt; nullptr restores the default, which answers OK/Yes silently.
+// The process-wide prompt; nullptr restores the default, which answers silently with
+// DefaultPromptAnswer.
 void SetPrompt(IPrompt* prompt);
+// OK for an OK box, else Yes.
+PromptAnswer DefaultPromptAnswer(PromptButtons buttons);
 
 // Shows the text through the prompt in force on this thread: a ScopedThreadPrompt if one is
 // active, else the process-wide prompt.

@@ -7,8 +7,7 @@ PromptAnswer RecordingPrompt::Show(const std::string& text, PromptButtons button
         m_answers.pop_front();
         return answer;
     }
-    return buttons == PromptButtons::Ok || buttons == PromptButtons::OkCancel ? PromptAnswer::Ok
-                                                                              : PromptAnswer::Yes;
+    return DefaultPromptAnswer(buttons);
 }
 
 std::vector<std::string> RecordingPrompt::Texts() const {
