@@ -72,10 +72,9 @@ JpegImage::JpegImage(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)
     static constexpr std::array<std::uint8_t, 5> kAdobe = {'A', 'd', 'o', 'b', 'e'};
     if (const auto segments = JpegMarkers::Scan(m_bytes)) {
         for (const auto& segment : *segments) {
-            const std::uint8_t m = segment.marker;
-            if (m == 0xC2 || m == 0xC6 || m == 0xCA || m == 0xCE)
+            if (JpegMarkers::IsProgressiveFrame(segment.marker))
                 m_progressive = true;
-            if (m == 0xEE && JpegMarkers::PayloadStartsWith(m_bytes, segment, kAdobe))
+            if (segment.marker == 0xEE && JpegMarkers::PayloadStartsWith(m_bytes, segment, kAdobe))
                 m_adobe = true;
         }
     }

@@ -37,3 +37,14 @@ bool JpegMarkers::PayloadStartsWith(std::span<const std::uint8_t> jpeg, const Se
     return segment.end - segment.payload >= prefix.size() &&
            std::equal(prefix.begin(), prefix.end(), jpeg.begin() + segment.payload);
 }
+
+bool JpegMarkers::IsProgressiveFrame(std::uint8_t marker) {
+    return marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
+}
+
+bool JpegMarkers::IsProgressive(std::span<const std::uint8_t> jpeg) {
+    const auto segments = Scan(jpeg);
+    return segments && std::ranges::any_of(*segments, [](const Segment& segment) {
+               return IsProgressiveFrame(segment.marker);
+           });
+}

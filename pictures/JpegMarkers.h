@@ -20,6 +20,10 @@ public:
     // The segments from SOI up to SOS or EOI (neither included). nullopt when the file does not
     // start with SOI, or a segment is malformed or runs past the end.
     static std::optional<std::vector<Segment>> Scan(std::span<const std::uint8_t> jpeg);
+    // Whether the marker starts a progressive frame (SOF2, SOF6, SOF10, SOF14).
+    static bool IsProgressiveFrame(std::uint8_t marker);
+    // Whether the file's frame is progressive; false when its markers are broken.
+    static bool IsProgressive(std::span<const std::uint8_t> jpeg);
     // Whether the payload starts with the bytes (an APP segment's identifier).
     static bool PayloadStartsWith(std::span<const std::uint8_t> jpeg, const Segment& segment,
                                   std::span<const std::uint8_t> prefix);

@@ -1,6 +1,7 @@
 #include "pictures/LosslessJpeg.h"
 
 #include "pictures/ExifOrientation.h"
+#include "pictures/JpegMarkers.h"
 #include "pictures/TurboJpegHandle.h"
 
 #include <array>
@@ -57,26 +58,6 @@ Map Then(const Map& first, const Map& second) {
 
 int ValidOrientation(int orientation) {
     return orientation >= 1 && orientation <= 8 ? orientation : 1;
-}
-
-// Progressive files stay progressive: tjTransform writes baseline data unless told otherwise.
-bool IsProgressive(std::span<const std::uint8_t> jpeg) {
-    std::size_t at = 2;
-    while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF) {
-        const std::uint8_t marker = jpeg[at + 1];
-        if (marker == 0xFF) {
-            ++at;
-            continue;
-        }
-        if (marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE)
-            return true;
-        if ((marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-             marker != 0xCC) ||
-            marker == 0xDA)
-            return false;
-        at += 2 + ((static_cast<std::size_t>(jpeg[at + 2]) << 8) | jpeg[at + 3]);
-    }
-    return false;
 }
 
 TransformFailure LibraryFailure(const TurboJpegHandle& handle) {
@@ -190,8 +171,9 @@ TransformResult LosslessJpeg::Transform(std::span<const std::uint8_t> jpeg,
                 return TransformFailure{0, "The markers of the JPEG file are damaged."};
         }
         const std::span<const std::uint8_t> source = prepared ? *prepared : jpeg;
+        // Progressive files stay progressive: tjTransform writes baseline data unless told.
         auto turned = RunTransform(handle, source, plan.coefficients,
-                                   IsProgressive(source) ? TJXOPT_PROGRESSIVE : 0);
+                                   JpegMarkers::IsProgressive(source) ? TJXOPT_PROGRESSIVE : 0);
         if (auto* failure = std::get_if<TransformFailure>(&turned))
             return *failure;
         result = std::move(std::get<std::vector<std::uint8_t>>(turned));
