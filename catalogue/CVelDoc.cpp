@@ -190,7 +190,5 @@ bool CVelDoc::DoSave(const std::string&, bool) {
 }
 
 void CVelDoc::DeleteContents() {
-    for (auto& picture : m_pictures)
-        picture.reset();
     m_pictures.clear();
 }
