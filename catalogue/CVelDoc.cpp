@@ -6,6 +6,7 @@
 #include "catalogue/DirectoryScan.h"
 #include "catalogue/IDirectoryChooser.h"
 #include "catalogue/IPropertiesDialogs.h"
+#include "framework/PathNames.h"
 #include "framework/Prompt.h"
 #include "pictures/AtomicFile.h"
 #include "pictures/FileOperations.h"
@@ -93,8 +94,7 @@ void CVelDoc::ScanDirectory() {
 
 bool CVelDoc::LoadCatalogue(const std::string& path) {
     const std::string fullPath = AbsolutePath(path);
-    const auto slash = fullPath.find_last_of('/');
-    m_strDirectory = slash == std::string::npos ? std::string() : fullPath.substr(0, slash + 1);
+    m_strDirectory = DirectoryOf(fullPath);
     ScanDirectory();
     return CatalogueReader::Read(fullPath, *this);
 }

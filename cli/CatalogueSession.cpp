@@ -1,6 +1,7 @@
 #include "cli/CatalogueSession.h"
 
 #include "catalogue/DirectoryScan.h"
+#include "framework/PathNames.h"
 #include "framework/Prompt.h"
 #include "pictures/FileOperations.h"
 
@@ -66,8 +67,7 @@ CPicture* CatalogueSession::OpenPicture(const std::string& imagePath) {
     const auto slash = imagePath.find_last_of('/');
     const std::string directory =
         slash == std::string::npos ? "." : (slash == 0 ? "/" : imagePath.substr(0, slash));
-    const std::string imageName =
-        slash == std::string::npos ? imagePath : imagePath.substr(slash + 1);
+    const std::string imageName = FileNameOf(imagePath);
     CVelDoc* document = OpenForChange(directory);
     if (!document)
         return nullptr;

@@ -1,5 +1,6 @@
 #include "catalogue/DirectoryScan.h"
 #include "cli/Command.h"
+#include "framework/PathNames.h"
 #include "framework/Prompt.h"
 #include "pictures/CPicture.h"
 
@@ -36,11 +37,9 @@ public:
         if (!choice)
             return kExitUsage;
         const std::string& path = arguments[0];
-        const auto slash = path.find_last_of('/');
         struct stat info {};
-        if (!DirectoryScan::IsPictureName(slash == std::string::npos ? path
-                                                                     : path.substr(slash + 1)) ||
-            ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (!DirectoryScan::IsPictureName(FileNameOf(path)) || ::stat(path.c_str(), &info) != 0 ||
+            !S_ISREG(info.st_mode)) {
             ShowPrompt("Not a picture file (.jpg or .gif): " + path);
             return kExitFailed;
         }

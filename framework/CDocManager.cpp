@@ -1,6 +1,7 @@
 #include "framework/CDocManager.h"
 
 #include "framework/CDocument.h"
+#include "framework/PathNames.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -11,11 +12,6 @@ std::string Normalised(const std::string& path) {
     std::error_code error;
     auto canonical = std::filesystem::weakly_canonical(path, error);
     return error ? path : canonical.string();
-}
-
-std::string FileTitle(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 } // namespace
@@ -87,7 +83,7 @@ CDocument* CDocManager::OpenDocumentFile(const std::string& path) {
         return nullptr;
     }
     document->SetPathName(path);
-    document->SetTitle(FileTitle(path));
+    document->SetTitle(FileNameOf(path));
     if (!CreateFrame(docTemplate, *document)) {
         CloseDocumentNow(*document);
         return nullptr;

@@ -1,6 +1,7 @@
 #include "framework/CDocument.h"
 
 #include "framework/CView.h"
+#include "framework/PathNames.h"
 #include "framework/Prompt.h"
 #include "framework/RecentFileList.h"
 
@@ -76,11 +77,7 @@ bool CDocument::DoSave(const std::string& path, bool) {
 bool CDocument::SaveModified() {
     if (!IsModified())
         return true;
-    std::string name = m_strTitle;
-    if (!m_strPathName.empty()) {
-        const auto slash = m_strPathName.find_last_of('/');
-        name = slash == std::string::npos ? m_strPathName : m_strPathName.substr(slash + 1);
-    }
+    const std::string name = m_strPathName.empty() ? m_strTitle : FileNameOf(m_strPathName);
     switch (ShowPrompt("Save changes to " + name + "?", PromptButtons::YesNoCancel)) {
     case PromptAnswer::Yes:
         return DoSave(m_strPathName);

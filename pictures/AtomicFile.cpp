@@ -1,5 +1,6 @@
 #include "pictures/AtomicFile.h"
 
+#include "framework/PathNames.h"
 #include "pictures/FileOperations.h"
 
 #include <cerrno>
@@ -19,9 +20,7 @@ mode_t CurrentUmask() {
 }
 
 std::string TemplateBeside(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    return dir + ".vel-XXXXXX";
+    return DirectoryOf(path) + ".vel-XXXXXX";
 }
 
 int WriteAll(int fd, std::span<const unsigned char> data) {

@@ -1,5 +1,6 @@
 #include "pictures/CPicture.h"
 
+#include "framework/PathNames.h"
 #include "framework/Prompt.h"
 #include "pictures/AtomicFile.h"
 #include "pictures/FileOperations.h"
@@ -33,9 +34,8 @@ int CheckBaseName(const std::string& baseName, const std::string& extension) {
 CPicture::CPicture(const std::string& fullPath, const std::string& description,
                    Thumbnails thumbnails)
     : m_strDescription(description) {
-    const auto slash = fullPath.find_last_of('/');
-    m_szDir = slash == std::string::npos ? std::string() : fullPath.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? fullPath : fullPath.substr(slash + 1);
+    m_szDir = DirectoryOf(fullPath);
+    const std::string name = FileNameOf(fullPath);
     const auto dot = name.find_last_of('.');
     m_szFName = dot == std::string::npos ? name : name.substr(0, dot);
     m_szExt = dot == std::string::npos ? std::string() : name.substr(dot);
