@@ -154,9 +154,9 @@ void CPicture::WriteThumbnail(const std::string& path, std::time_t imageTime, in
             return;
         const int code = DeleteFileChecked(path);
         if (code != 0) {
-            std::string message = "Could not delete older thumbnail file: " + path + "\n\n";
-            AppendFileErrorText(message, code);
-            ShowPrompt(message);
+            std::string reason =
+                code == EACCES ? "File is read-only." : "Unknown Error: " + std::to_string(code);
+            ShowPrompt("Could not delete older thumbnail file: " + path + "\n\n" + reason);
             return;
         }
     }
