@@ -125,21 +125,19 @@ void CPicture::DeleteFiles() {
 }
 
 void CPicture::UpdateThumbnails() {
-    ++m_nImageRefs;
     const std::string fullPath = GetFullPath();
     struct stat info {};
     if (::stat(fullPath.c_str(), &info) != 0) {
         ShowPrompt("This image file doesn't appear to exist: " + fullPath);
         // No image time, so no thumbnail can be judged or made: keep what exists.
-        ReleaseImage();
         return;
     }
     const int made100 = MakeDirectory(GetThumbDirectory(kThumb100));
     const int made400 = MakeDirectory(GetThumbDirectory(kThumb400));
-    if (made100 != 1 || made400 != 1) {
-        ReleaseImage();
+    if (made100 != 1 || made400 != 1)
         return;
-    }
+    // Held across both thumbnails, so that they come from one decode.
+    ++m_nImageRefs;
     const std::string thumb100 = GetThumbFullPath(kThumb100);
     WriteThumbnail(thumb100, info.st_mtime, 100);
     WriteThumbnail(GetThumbFullPath(kThumb400), info.st_mtime, 400);
