@@ -47,3 +47,17 @@ void GifWriter::Close::operator()(GifFileType* gif) const {
     int error = 0;
     EGifCloseFile(gif, &error);
 }
+
+std::vector<int> GifStoredRowOrder(int height, bool interlaced) {
+    static constexpr int kPassStart[] = {0, 4, 2, 1};
+    static constexpr int kPassStep[] = {8, 8, 4, 2};
+    const int passes = interlaced ? 4 : 1;
+    std::vector<int> rows;
+    rows.reserve(static_cast<std::size_t>(std::max(height, 0)));
+    for (int pass = 0; pass < passes; ++pass) {
+        const int step = interlaced ? kPassStep[pass] : 1;
+        for (int row = interlaced ? kPassStart[pass] : 0; row < height; row += step)
+            rows.push_back(row);
+    }
+    return rows;
+}

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+// The row indices of a frame of the height in the order the file stores them: an interlaced
+// frame comes in four passes over every 8th, 8th, 4th and 2nd row.
+std::vector<int> GifStoredRowOrder(int height, bool interlaced);
+
 // Owns a giflib decoder reading from memory, or an encoder writing to a file descriptor.
 class GifReader {
 public:

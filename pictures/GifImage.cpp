@@ -74,42 +74,34 @@ std::optional<DecodedImage::Decode> GifImage::DecodeCovering(int, int) {
     decode.pixels.height = m_screenHeight;
     decode.pixels.pixels.assign(static_cast<std::size_t>(pixels) * 3, 0);
 
-    // Interlaced frames arrive in four passes over every 8th, 8th, 4th and 2nd row.
-    static constexpr int kPassStart[] = {0, 4, 2, 1};
-    static constexpr int kPassStep[] = {8, 8, 4, 2};
-    const int passes = desc.Interlace ? 4 : 1;
     std::vector<GifPixelType> line(static_cast<std::size_t>(desc.Width));
     // What lies outside the screen is read, so the rows stay in step, but not drawn.
     const int firstColumn = std::max(0, -desc.Left);
     const int lastColumn = std::min(desc.Width, m_screenWidth - desc.Left);
     int rowsRead = 0;
-    for (int pass = 0; pass < passes; ++pass) {
-        const int start = desc.Interlace ? kPassStart[pass] : 0;
-        const int step = desc.Interlace ? kPassStep[pass] : 1;
-        for (int row = start; row < desc.Height; row += step) {
-            if (DGifGetLine(gif, line.data(), desc.Width) != GIF_OK) {
-                // A cut-off file keeps the rows it has; one without any is no picture.
-                if (rowsRead == 0)
-                    return std::nullopt;
-                decode.cutShort = true;
-                return decode;
-            }
-            ++rowsRead;
-            const int y = desc.Top + row;
-            if (y < 0 || y >= m_screenHeight)
+    for (const int row : GifStoredRowOrder(desc.Height, desc.Interlace)) {
+        if (DGifGetLine(gif, line.data(), desc.Width) != GIF_OK) {
+            // A cut-off file keeps the rows it has; one without any is no picture.
+            if (rowsRead == 0)
+                return std::nullopt;
+            decode.cutShort = true;
+            return decode;
+        }
+        ++rowsRead;
+        const int y = desc.Top + row;
+        if (y < 0 || y >= m_screenHeight)
+            continue;
+        std::uint8_t* rowOut =
+            decode.pixels.pixels.data() + static_cast<std::size_t>(y) * m_screenWidth * 3;
+        for (int x = firstColumn; x < lastColumn; ++x) {
+            const int index = line[x];
+            if (index == frame.transparentIndex || index >= map->ColorCount)
                 continue;
-            std::uint8_t* rowOut =
-                decode.pixels.pixels.data() + static_cast<std::size_t>(y) * m_screenWidth * 3;
-            for (int x = firstColumn; x < lastColumn; ++x) {
-                const int index = line[x];
-                if (index == frame.transparentIndex || index >= map->ColorCount)
-                    continue;
-                const GifColorType& colour = map->Colors[index];
-                std::uint8_t* out = rowOut + static_cast<std::size_t>(desc.Left + x) * 3;
-                out[0] = colour.Red;
-                out[1] = colour.Green;
-                out[2] = colour.Blue;
-            }
+            const GifColorType& colour = map->Colors[index];
+            std::uint8_t* out = rowOut + static_cast<std::size_t>(desc.Left + x) * 3;
+            out[0] = colour.Red;
+            out[1] = colour.Green;
+            out[2] = colour.Blue;
         }
     }
     return decode;

@@ -81,16 +81,10 @@ bool PutFrame(GifFileType* out, const SavedImage& frame, int screenWidth, int sc
         return false;
     auto raster = MapRaster(frame.RasterBits, desc.Width, desc.Height, transformation);
     // The rows go out in the order the frame's interlace flag says they are stored.
-    const int interlacedStart[] = {0, 4, 2, 1};
-    const int interlacedStep[] = {8, 8, 4, 2};
-    const int passes = desc.Interlace ? 4 : 1;
-    for (int pass = 0; pass < passes; ++pass) {
-        const int start = desc.Interlace ? interlacedStart[pass] : 0;
-        const int step = desc.Interlace ? interlacedStep[pass] : 1;
-        for (int y = start; y < placed.height; y += step)
-            if (EGifPutLine(out, raster.data() + static_cast<std::size_t>(y) * placed.width,
-                            placed.width) != GIF_OK)
-                return false;
+    for (const int y : GifStoredRowOrder(placed.height, desc.Interlace)) {
+        if (EGifPutLine(out, raster.data() + static_cast<std::size_t>(y) * placed.width,
+                        placed.width) != GIF_OK)
+            return false;
     }
     return true;
 }
