@@ -1,7 +1,6 @@
 #include "cli/CatalogueSession.h"
 #include "cli/Command.h"
-
-#include <sys/stat.h>
+#include "pictures/FileOperations.h"
 
 namespace {
 
@@ -28,8 +27,7 @@ public:
         session.Document()->DeletePicture(picture, nullptr);
         // An image the file system kept (read-only, say) is still a picture of the directory:
         // saving now would drop its description from the catalogue file.
-        struct stat info {};
-        if (::lstat(imagePath.c_str(), &info) == 0)
+        if (EntryExists(imagePath))
             return kExitFailed;
         return session.Save() ? kExitOk : kExitFailed;
     }
