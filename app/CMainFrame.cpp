@@ -374,8 +374,7 @@ void CMainFrame::UpdateRecentFileItems() {
 }
 
 void CMainFrame::UpdateTitle() {
-    CChildFrame* active = MDIGetActive();
-    CDocument* document = active ? active->GetDocument() : nullptr;
+    CDocument* document = GetActiveDocument();
     const QString title =
         document && !document->GetTitle().empty() ? "Vel - " + Q(document->GetTitle()) : "Vel";
     if (windowTitle() != title)
@@ -544,6 +543,11 @@ CChildFrame* CMainFrame::CreateChildFrame(int resourceId, CDocument& document) {
     return frame;
 }
 
+CDocument* CMainFrame::GetActiveDocument() const {
+    CChildFrame* active = MDIGetActive();
+    return active ? active->GetDocument() : nullptr;
+}
+
 CChildFrame* CMainFrame::MDIGetActive() const {
     auto* frame = qobject_cast<CChildFrame*>(m_pMdiArea->currentSubWindow());
     return frame && !frame->IsClosing() ? frame : nullptr;
@@ -638,8 +642,7 @@ void CMainFrame::ArrangeFramesInGrid(const std::vector<CChildFrame*>& frames) {
 }
 
 void CMainFrame::OnCloseAllImages() {
-    CChildFrame* active = MDIGetActive();
-    CDocument* document = active ? active->GetDocument() : nullptr;
+    CDocument* document = GetActiveDocument();
     if (!document)
         return;
     const auto frames = GetFrames(*document);
@@ -655,22 +658,14 @@ void CMainFrame::OnCloseAllImages() {
 }
 
 void CMainFrame::OnNextImage() {
-    CChildFrame* active = MDIGetActive();
-    CDocument* document = active ? active->GetDocument() : nullptr;
-    if (!document)
-        return;
-    const auto images = GetImageFrames(*document);
-    if (images.empty())
-        return;
-    if (!active->IsImageWindow()) {
-        ActivateFrame(images.front());
-        return;
-    }
-    auto it = std::find(images.begin(), images.end(), active);
-    ActivateFrame(it == images.end() || it + 1 == images.end() ? images.front() : *(it + 1));
+    StepImageWindow(1);
 }
 
 void CMainFrame::OnPrevImage() {
+    StepImageWindow(-1);
+}
+
+void CMainFrame::StepImageWindow(int step) {
     CChildFrame* active = MDIGetActive();
     CDocument* document = active ? active->GetDocument() : nullptr;
     if (!document)
@@ -678,13 +673,18 @@ void CMainFrame::OnPrevImage() {
     const auto images = GetImageFrames(*document);
     if (images.empty())
         return;
-    auto it = std::find(images.begin(), images.end(), active);
-    ActivateFrame(it == images.end() || it == images.begin() ? images.back() : *(it - 1));
+    const auto count = static_cast<std::ptrdiff_t>(images.size());
+    const auto at = std::find(images.begin(), images.end(), active) - images.begin();
+    // From the catalogue window, Next goes to the first image window and Previous to the last.
+    if (at == count) {
+        ActivateFrame(step > 0 ? images.front() : images.back());
+        return;
+    }
+    ActivateFrame(images[static_cast<std::size_t>((at + step + count) % count)]);
 }
 
 void CMainFrame::OnArrangeImages() {
-    CChildFrame* active = MDIGetActive();
-    CDocument* document = active ? active->GetDocument() : nullptr;
+    CDocument* document = GetActiveDocument();
     if (!document)
         return;
     const auto images = GetImageFrames(*document);
@@ -697,8 +697,7 @@ void CMainFrame::OnArrangeImages() {
 }
 
 void CMainFrame::OnOpenExplorer() {
-    CChildFrame* active = MDIGetActive();
-    auto* document = active ? dynamic_cast<CVelDoc*>(active->GetDocument()) : nullptr;
+    auto* document = dynamic_cast<CVelDoc*>(GetActiveDocument());
     if (!document)
         return;
     // Absolute, so the opener can never take it for an option.

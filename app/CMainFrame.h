@@ -62,6 +62,8 @@ public:
 
     // The active child window, or nullptr.
     CChildFrame* MDIGetActive() const;
+    // The active child window's document, or nullptr.
+    CDocument* GetActiveDocument() const;
     void ActivateFrame(CChildFrame* frame);
     // The document's windows in its view order; image windows only.
     std::vector<CChildFrame*> GetFrames(CDocument& document) const;
@@ -117,6 +119,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Activates the image window step places on from the active one, wrapping around.
+    void StepImageWindow(int step);
     struct MenuSet {
         std::vector<QMenu*> popups;
         QMenu* windowMenu = nullptr;

@@ -259,8 +259,7 @@ QString CVelApp::GetHomePage() const {
 }
 
 CDocument* CVelApp::GetActiveDocument() const {
-    CChildFrame* active = m_pMainFrame ? m_pMainFrame->MDIGetActive() : nullptr;
-    return active ? active->GetDocument() : nullptr;
+    return m_pMainFrame ? m_pMainFrame->GetActiveDocument() : nullptr;
 }
 
 bool CVelApp::QueryCommand(int id, bool& enabled, bool& checked) const {
