@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, checks the formatting and runs every test.
+# Installs what is missing, builds, checks the formatting and runs every test (VEL_JOBS caps
+# the parallel jobs, for a machine shared with other builds).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 git ls-files -co --exclude-standard -- '*.cpp' '*.h' | xargs -r clang-format --dry-run -Werror
 scripts/build.sh build
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+ctest --test-dir build --output-on-failure --parallel "${VEL_JOBS:-$(nproc)}"
 
 # The same suite under AddressSanitizer and UndefinedBehaviorSanitizer. Leaks are checked
 # everywhere; only the suppressions file excuses allocations Qt and its plugins keep for life.
@@ -14,7 +15,7 @@ scripts/build.sh build-asan -DVEL_SANITIZE=ON -DVEL_BUILD_BENCH=OFF
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0" \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --test-dir build-asan --output-on-failure --parallel "$(nproc)"
+    ctest --test-dir build-asan --output-on-failure --parallel "${VEL_JOBS:-$(nproc)}"
 
 # A short run of every fuzz target (clang's libFuzzer), from the committed seed corpora.
 CC=clang-14 CXX=clang++-14 scripts/build.sh build-fuzz -DVEL_FUZZ=ON -DVEL_BUILD_GUI=OFF \
