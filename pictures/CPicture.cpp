@@ -171,7 +171,9 @@ void CPicture::WriteThumbnail(const std::string& path, std::time_t imageTime, in
     CalcThumbnailSize(size, width, height, thumbWidth, thumbHeight);
     const RgbImage thumbnail = image->MakeThumbnail(thumbWidth, thumbHeight);
     if (!thumbnail.IsEmpty()) {
-        const auto jpeg = JpegEncoder::Encode(thumbnail, kThumbnailQuality);
+        // Full chroma: at 100 pixels a one-pixel line of colour would blur into its neighbours.
+        const auto jpeg =
+            JpegEncoder::Encode(thumbnail, kThumbnailQuality, JpegEncoder::Chroma::Full);
         // Through a temporary file: a thumbnail cut short by a crash would look fresh forever.
         if (!jpeg.empty())
             AtomicFile::Write(path, jpeg, AtomicFile::Durability::Cached);
@@ -188,6 +190,10 @@ void CPicture::CalcThumbnailSize(int size, int width, int height, int& thumbWidt
     }
     const double ratio = static_cast<double>(height) / static_cast<double>(width);
     thumbHeight = static_cast<int>(ratio * static_cast<double>(size));
+    // A picture much wider than tall (a 4000 x 32 panorama strip) would truncate to no rows at
+    // all and so get no thumbnail: it keeps one row.
+    if (height > 0 && thumbHeight < 1)
+        thumbHeight = 1;
 }
 
 std::shared_ptr<const RgbImage> CPicture::LoadListBitmap(const std::string& path) {

@@ -2,7 +2,7 @@
 
 #include "pictures/TurboJpegHandle.h"
 
-std::vector<std::uint8_t> JpegEncoder::Encode(const RgbImage& image, int quality) {
+std::vector<std::uint8_t> JpegEncoder::Encode(const RgbImage& image, int quality, Chroma chroma) {
     if (image.IsEmpty() ||
         image.pixels.size() < static_cast<std::size_t>(image.width) * image.height * 3)
         return {};
@@ -13,7 +13,7 @@ std::vector<std::uint8_t> JpegEncoder::Encode(const RgbImage& image, int quality
     unsigned char* out = nullptr;
     unsigned long size = 0;
     if (tjCompress2(handle.Get(), image.pixels.data(), image.width, 0, image.height, TJPF_RGB, &out,
-                    &size, TJSAMP_420, quality, 0) != 0) {
+                    &size, chroma == Chroma::Full ? TJSAMP_444 : TJSAMP_420, quality, 0) != 0) {
         tjFree(out);
         return {};
     }

@@ -73,10 +73,20 @@ TEST(CalcThumbnailSize, WidthIsNominalHeightFollowsInDoublePrecision) {
     const struct {
         int width, height, size, thumbWidth, thumbHeight;
     } cases[] = {
-        {640, 480, 100, 100, 75},  {640, 480, 400, 400, 300},  {480, 640, 100, 100, 133},
-        {480, 640, 400, 400, 533}, {3000, 2000, 100, 100, 66}, {3000, 2000, 400, 400, 266},
-        {300, 87, 100, 100, 28},   {300, 87, 400, 400, 115},   {0, 480, 100, 100, 0},
+        {640, 480, 100, 100, 75},
+        {640, 480, 400, 400, 300},
+        {480, 640, 100, 100, 133},
+        {480, 640, 400, 400, 533},
+        {3000, 2000, 100, 100, 66},
+        {3000, 2000, 400, 400, 266},
+        {300, 87, 100, 100, 28},
+        {300, 87, 400, 400, 115},
+        {0, 480, 100, 100, 0},
         {0, 0, 400, 400, 0},
+        // Never less than one row: 0.8 and 3.2 rows.
+        {4000, 32, 100, 100, 1},
+        {4000, 32, 400, 400, 3},
+        {65535, 1, 400, 400, 1},
     };
     for (const auto& c : cases) {
         int width = -1, height = -1;
@@ -94,6 +104,7 @@ TEST_F(Thumbnails, MadeForEveryShapeAndKindWithOneDecode) {
     } cases[] = {
         {"landscape.jpg", 640, 480, 75, 300}, {"portrait.jpg", 480, 640, 133, 533},
         {"narrow.jpg", 300, 87, 28, 115},     {"anim.gif", 160, 120, 75, 300},
+        {"strip.jpg", 4000, 32, 1, 3},        {"band.gif", 4000, 16, 1, 1},
         {"tall.gif", 120, 160, 133, 533},
     };
     for (const auto& c : cases) {
@@ -121,8 +132,33 @@ TEST_F(Thumbnails, MadeForEveryShapeAndKindWithOneDecode) {
     }
     EXPECT_TRUE(prompt.GetShown().empty());
     // Written through temporary files that were renamed into place: nothing else is left.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("THUMB100")), {}), 5);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("THUMB400")), {}), 5);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("THUMB100")), {}), 7);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("THUMB400")), {}), 7);
+}
+
+// Columns of pure red and pure blue one pixel wide: a thumbnail with colour at half resolution
+// would show them as one muddy purple.
+TEST_F(Thumbnails, OnePixelColourDetailStaysSharp) {
+    RgbImage stripes{400, 64, {}};
+    stripes.pixels.resize(400 * 64 * 3);
+    for (int y = 0; y < stripes.height; ++y)
+        for (int x = 0; x < stripes.width; ++x)
+            stripes.pixels[(static_cast<std::size_t>(y) * 400 + x) * 3 + (x % 2 == 0 ? 0 : 2)] =
+                255;
+    fixtures::WriteFile(dir.File("photo.jpg"),
+                        fixtures::EncodeJpeg(stripes, 100, fixtures::Subsampling::S444));
+    const CPicture picture(dir.File("photo.jpg"), "");
+    auto thumbnail = Image::FromFile(Thumb(400));
+    const RgbImage* pixels = thumbnail->GetPixels(400, 64);
+    ASSERT_TRUE(pixels);
+    ASSERT_EQ(pixels->width, 400);
+    for (int x = 0; x < 400; ++x) {
+        const std::uint8_t* pixel = &pixels->pixels[(static_cast<std::size_t>(32) * 400 + x) * 3];
+        const int strong = x % 2 == 0 ? pixel[0] : pixel[2];
+        const int weak = x % 2 == 0 ? pixel[2] : pixel[0];
+        EXPECT_GE(strong, 230) << "column " << x;
+        EXPECT_LE(weak, 25) << "column " << x;
+    }
 }
 
 TEST_F(Thumbnails, ExifOrientationTurnsTheThumbnails) {
