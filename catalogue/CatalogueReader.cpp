@@ -4,13 +4,11 @@
 #include "catalogue/DebugLog.h"
 #include "catalogue/Utf8Text.h"
 #include "framework/Prompt.h"
+#include "pictures/FileOperations.h"
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <optional>
 #include <pugixml.hpp>
-#include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
@@ -18,40 +16,25 @@ namespace {
 
 constexpr unsigned kParseOptions = pugi::parse_full | pugi::parse_ws_pcdata;
 
-// The file's bytes, or the errno of the failure.
-std::optional<std::string> ReadBytes(const std::string& path, int& code) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        code = errno;
-        return std::nullopt;
-    }
-    std::string bytes;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            code = errno;
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (got == 0)
-            break;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return bytes;
-}
+// No catalogue comes near this (ten thousand pictures take 3 MB); a larger file is refused unread
+// rather than filling memory, and a device such as /dev/zero is no regular file at all.
+constexpr std::int64_t kMaxCatalogueSize = std::int64_t{256} << 20;
 
 std::string ReadFailureReason(int code) {
     if (code == ENOENT)
         return "File was not found";
+    if (code == EFBIG)
+        return "The file is larger than 256 MB, far more than any catalogue holds.";
+    if (code == kNotRegularFile || code == kFileNotReadable) {
+        std::string reason;
+        AppendFileErrorText(reason, code);
+        return reason;
+    }
     return std::string("The file could not be read: ") + std::strerror(code);
 }
 
 // Where the parser stopped, as a person counts: lines and characters from 1.
-std::string Position(const std::string& bytes, std::ptrdiff_t offset) {
+std::string Position(const std::vector<std::uint8_t>& bytes, std::ptrdiff_t offset) {
     const auto end = static_cast<std::size_t>(
         std::clamp<std::ptrdiff_t>(offset, 0, static_cast<std::ptrdiff_t>(bytes.size())));
     int line = 1;
@@ -176,19 +159,18 @@ void ReadPictureElement(pugi::xml_node element, const PicturesByName& pictures) 
 } // namespace
 
 bool CatalogueReader::Read(const std::string& path, CVelDoc& document) {
-    int code = 0;
-    const std::optional<std::string> bytes = ReadBytes(path, code);
-    if (!bytes) {
+    std::vector<std::uint8_t> bytes;
+    if (const int code = ReadWholeFile(path, bytes, kMaxCatalogueSize)) {
         LogCallFailed("read(path)", debuglog::kErrnoBase + static_cast<std::uint32_t>(code));
         ReportLoadFailure(path, ReadFailureReason(code));
         return false;
     }
     pugi::xml_document dom;
     const pugi::xml_parse_result result =
-        dom.load_buffer(bytes->data(), bytes->size(), kParseOptions, pugi::encoding_auto);
+        dom.load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto);
     if (!result) {
         ReportLoadFailure(path, std::string(result.description()) + " (" +
-                                    Position(*bytes, result.offset) + ")");
+                                    Position(bytes, result.offset) + ")");
         return false;
     }
     const pugi::xml_node root = dom.document_element();

@@ -1,6 +1,7 @@
 #include "catalogue/DirectoryScan.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -15,6 +16,18 @@ bool EndsWithIgnoringCase(std::string_view name, std::string_view suffix) {
             return false;
     }
     return true;
+}
+
+// Only a regular file, or a link to one, is a picture: a pipe named x.jpg would make every read
+// of it wait forever, and a folder or a device is no picture either. The entry's own type saves
+// a stat for nearly every name; stat (not lstat) follows a link to what it leads to.
+bool IsRegularFile(const dirent& entry, const std::string& path) {
+    if (entry.d_type == DT_REG)
+        return true;
+    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN)
+        return false;
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 struct CloseDirectory {
@@ -47,8 +60,11 @@ std::vector<std::string> DirectoryScan::FindPictureFiles(const std::string& dire
     if (!handle)
         return paths;
     while (const dirent* entry = ::readdir(handle.get())) {
-        if (IsPictureName(entry->d_name))
-            paths.push_back(JoinPath(directory, entry->d_name));
+        if (!IsPictureName(entry->d_name))
+            continue;
+        std::string path = JoinPath(directory, entry->d_name);
+        if (IsRegularFile(*entry, path))
+            paths.push_back(std::move(path));
     }
     return paths;
 }

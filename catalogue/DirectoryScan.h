@@ -22,8 +22,8 @@ public:
     static std::string TrimDirectory(std::string directory);
     // The directory and the name with exactly one "/" between them.
     static std::string JoinPath(const std::string& directory, const std::string& name);
-    // Full paths of the directory's picture entries, in the order the directory gives them;
-    // empty when it cannot be read.
+    // Full paths of the directory's pictures: regular files (or links to them) with a picture's
+    // name, in the order the directory gives them; empty when it cannot be read.
     static std::vector<std::string> FindPictureFiles(const std::string& directory);
 
     using Receive = std::function<void(std::unique_ptr<CPicture> picture, int done, int total)>;

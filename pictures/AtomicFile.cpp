@@ -27,6 +27,18 @@ mode_t CurrentUmask() {
     return 022;
 }
 
+// The old file's permission bits, never more than the umask lets a new file have: a
+// setuid, setgid or sticky bit, or a group's or world's write bit, that someone else set is not
+// passed on. The mode of what a link at the path leads to is not looked at: the link is replaced,
+// and a file elsewhere (a setuid program, say) must not lend the catalogue its mode.
+mode_t ReplacementMode(const std::string& path) {
+    const mode_t allowed = 0777 & ~CurrentUmask();
+    struct stat old {};
+    if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        return old.st_mode & allowed;
+    return 0666 & allowed;
+}
+
 std::string TemplateBeside(const std::string& path) {
     return DirectoryOf(path) + ".vel-XXXXXX";
 }
@@ -56,21 +68,19 @@ int AtomicFile::Write(const std::string& path, std::span<const unsigned char> da
     buffer.push_back('\0');
     const int fd = ::mkstemp(buffer.data());
     if (fd < 0)
-        return errno;
+        return FolderWriteError(errno, path);
     const std::string tempPath(buffer.data());
 
-    struct stat old {};
-    const mode_t mode =
-        ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
-    int code = ::fchmod(fd, mode) == 0 ? 0 : errno;
+    int code = ::fchmod(fd, ReplacementMode(path)) == 0 ? 0 : errno;
     if (code == 0)
         code = WriteAll(fd, data);
     if (code == 0 && durability == Durability::Flushed && ::fsync(fd) != 0)
         code = errno;
     if (::close(fd) != 0 && code == 0)
         code = errno;
+    // rename replaces a link at the path itself, never the file it leads to.
     if (code == 0 && ::rename(tempPath.c_str(), path.c_str()) != 0)
-        code = errno;
+        code = FolderWriteError(errno, path);
     if (code != 0)
         ::unlink(tempPath.c_str());
     return code;

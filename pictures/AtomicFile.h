@@ -15,7 +15,9 @@ public:
     // A target without its owner-write bit is read-only and is refused with EACCES, even for
     // root: replacing it through the rename would otherwise ignore the bit.
     // Flushed calls fsync before the rename, so a power loss cannot leave an empty file either.
-    // The new file keeps the old file's permission bits; a new target gets 0666 less the umask.
+    // The new file keeps the old file's permission bits as far as the umask allows (never a
+    // setuid, setgid or sticky bit); a new target, or one that is a link, gets 0666 less the
+    // umask. A link at the path is replaced by the file, never written through.
     static int Write(const std::string& path, std::span<const unsigned char> data,
                      Durability durability = Durability::Flushed);
     static int Write(const std::string& path, const std::string& text,

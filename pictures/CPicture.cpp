@@ -29,6 +29,14 @@ int CheckBaseName(const std::string& baseName, const std::string& extension) {
     return 0;
 }
 
+// The folder holding the file, without the trailing "/", as a thumbnail folder is named.
+std::string FolderOf(const std::string& path) {
+    std::string folder = DirectoryOf(path);
+    if (folder.size() > 1)
+        folder.pop_back();
+    return folder;
+}
+
 } // namespace
 
 CPicture::CPicture(const std::string& fullPath, const std::string& description,
@@ -107,6 +115,8 @@ void CPicture::Rename(const std::string& newBaseName) {
         m_szFName = oldBaseName;
         return;
     }
+    if (!MayWriteThumbnails())
+        return;
     if (RenameFileOrReport(oldThumb100, GetThumbFullPath(kThumb100)) &&
         m_strListBitmapPath == oldThumb100) {
         m_strListBitmapPath = GetThumbFullPath(kThumb100);
@@ -118,7 +128,7 @@ void CPicture::Rename(const std::string& newBaseName) {
 
 void CPicture::DeleteFiles() {
     UnloadImage();
-    if (!DeleteFileOrReport(GetFullPath()))
+    if (!DeleteFileOrReport(GetFullPath()) || !MayWriteThumbnails())
         return;
     DeleteFileOrReport(GetThumbFullPath(kThumb100));
     DeleteFileOrReport(GetThumbFullPath(kThumb400));
@@ -132,31 +142,61 @@ void CPicture::UpdateThumbnails() {
         // No image time, so no thumbnail can be judged or made: keep what exists.
         return;
     }
+    if (!MayWriteThumbnails())
+        return;
     const int made100 = MakeDirectory(GetThumbDirectory(kThumb100));
     const int made400 = MakeDirectory(GetThumbDirectory(kThumb400));
     if (made100 != 1 || made400 != 1)
         return;
+    const std::string thumb100 = GetThumbFullPath(kThumb100);
+    // Both names have the same length. Told before anything is decoded: no name this long can
+    // ever be written.
+    if (FileNameOf(thumb100).size() > NAME_MAX) {
+        ReportThumbnailFailure(ENAMETOOLONG);
+        return;
+    }
     // Held across both thumbnails, so that they come from one decode.
     ++m_nImageRefs;
-    const std::string thumb100 = GetThumbFullPath(kThumb100);
     WriteThumbnail(thumb100, info.st_mtime, 100);
     WriteThumbnail(GetThumbFullPath(kThumb400), info.st_mtime, 400);
     DeferListBitmap(thumb100);
     ReleaseImage();
 }
 
+void CPicture::ReportThumbnailFailure(int code) const {
+    std::string message = "Could not make thumbnails of file: " + GetFullPath() + "\n\n";
+    AppendFileErrorText(message, code);
+    ShowPrompt(message);
+}
+
+void CPicture::ReportThumbnailWriteFailure(const std::string& directory, int code) {
+    // Named by the folder, not the file: a full disk or a read-only folder refuses every
+    // picture's thumbnails alike, and one message per scan says so.
+    std::string message = "Could not write thumbnails in: " + directory + "\n\n";
+    AppendFileErrorText(message, code);
+    ShowPrompt(message);
+}
+
+bool CPicture::MayWriteThumbnails() const {
+    bool may = true;
+    for (const char* kind : {kThumb100, kThumb400}) {
+        const std::string directory = GetThumbDirectory(kind);
+        if (const int code = CheckFolderLink(directory, m_szDir)) {
+            ReportThumbnailWriteFailure(directory, code);
+            may = false;
+        }
+    }
+    return may;
+}
+
 void CPicture::WriteThumbnail(const std::string& path, std::time_t imageTime, int size) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0) {
-        if (imageTime < info.st_mtime)
-            return;
-        const int code = DeleteFileChecked(path);
-        if (code != 0) {
-            std::string reason =
-                code == EACCES ? "File is read-only." : "Unknown Error: " + std::to_string(code);
-            ShowPrompt("Could not delete older thumbnail file: " + path + "\n\n" + reason);
-            return;
-        }
+    const bool exists = ::stat(path.c_str(), &info) == 0;
+    if (exists && imageTime < info.st_mtime)
+        return;
+    if (exists && IsReadOnlyFile(path)) {
+        ShowPrompt("Could not delete older thumbnail file: " + path + "\n\nFile is read-only.");
+        return;
     }
     Image* image = AcquireImage();
     const int height = image->GetHeight();
@@ -170,15 +210,19 @@ void CPicture::WriteThumbnail(const std::string& path, std::time_t imageTime, in
     int thumbHeight = 0;
     CalcThumbnailSize(size, width, height, thumbWidth, thumbHeight);
     const RgbImage thumbnail = image->MakeThumbnail(thumbWidth, thumbHeight);
-    if (!thumbnail.IsEmpty()) {
-        // Full chroma: at 100 pixels a one-pixel line of colour would blur into its neighbours.
-        const auto jpeg =
-            JpegEncoder::Encode(thumbnail, kThumbnailQuality, JpegEncoder::Chroma::Full);
-        // Through a temporary file: a thumbnail cut short by a crash would look fresh forever.
-        if (!jpeg.empty())
-            AtomicFile::Write(path, jpeg, AtomicFile::Durability::Cached);
-    }
+    // Full chroma: at 100 pixels a one-pixel line of colour would blur into its neighbours.
+    const auto jpeg = thumbnail.IsEmpty() ? std::vector<std::uint8_t>{}
+                                          : JpegEncoder::Encode(thumbnail, kThumbnailQuality,
+                                                                JpegEncoder::Chroma::Full);
     ReleaseImage();
+    // Through a temporary file: a thumbnail cut short by a crash would look fresh forever. The
+    // stale file is replaced in one step, not removed first: a full disk or a read-only folder
+    // keeps the old thumbnail rather than leaving none. A picture that no longer decodes
+    // loses its stale thumbnail, which no longer shows it.
+    const int code = !jpeg.empty() ? AtomicFile::Write(path, jpeg, AtomicFile::Durability::Cached)
+                                   : (exists ? DeleteFileChecked(path) : 0);
+    if (code != 0)
+        ReportThumbnailWriteFailure(FolderOf(path), code);
 }
 
 void CPicture::CalcThumbnailSize(int size, int width, int height, int& thumbWidth,

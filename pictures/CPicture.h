@@ -83,6 +83,13 @@ public:
     static std::shared_ptr<const RgbImage> LoadListBitmap(const std::string& path);
 
 private:
+    // A failure of this picture's thumbnails as a whole (a name too long, too little memory).
+    void ReportThumbnailFailure(int code) const;
+    // A thumbnail that could not be written (or its stale file removed) in its folder.
+    static void ReportThumbnailWriteFailure(const std::string& directory, int code);
+    // False, after saying so, when a thumbnail folder is a link Vel must not write through.
+    bool MayWriteThumbnails() const;
+
     std::string m_szDir;
     std::string m_szFName;
     std::string m_szExt;

@@ -2,9 +2,13 @@
 
 #include "framework/Prompt.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,7 +22,7 @@ int MakeDirectory(const std::string& path) {
     }
     if (::mkdir(path.c_str(), 0777) == 0)
         return 1;
-    const int code = errno;
+    const int code = FolderWriteError(errno);
     // Another worker may have made it between the stat and the mkdir.
     if (code == EEXIST && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
         return 1;
@@ -34,16 +38,43 @@ bool IsReadOnlyFile(const std::string& path) {
            (info.st_mode & S_IWUSR) == 0;
 }
 
-int ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::int64_t maxSize) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+namespace {
+
+bool IsMarkedImmutable(const std::string& path) {
+    struct stat info {};
+    if (path.empty() || ::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
     if (fd < 0)
-        return errno;
+        return false;
+    int flags = 0;
+    const bool marked = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                        (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
+    ::close(fd);
+    return marked;
+}
+
+} // namespace
+
+int FolderWriteError(int code, const std::string& path) {
+    if (code == EACCES || (code == EPERM && !IsMarkedImmutable(path)))
+        return kFolderNotWritable;
+    return code;
+}
+
+int ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::int64_t maxSize) {
+    // Without O_NONBLOCK, opening a pipe waits for a writer that may never come; the check of what
+    // was opened is on the descriptor, so a file swapped for a pipe after any earlier look at the
+    // name is still refused.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return errno == EACCES ? kFileNotReadable : errno;
     int code = 0;
     struct stat info {};
     if (::fstat(fd, &info) != 0)
         code = errno;
     else if (!S_ISREG(info.st_mode))
-        code = EINVAL;
+        code = kNotRegularFile;
     else if (info.st_size > maxSize)
         code = EFBIG;
     if (code == 0) {
@@ -71,6 +102,23 @@ bool IsDirectory(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+int CheckFolderLink(const std::string& path, const std::string& parent) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode) || info.st_uid == ::geteuid())
+        return 0;
+    std::error_code error;
+    const auto target = std::filesystem::canonical(path, error);
+    const auto base = std::filesystem::canonical(parent, error);
+    if (error || target.empty())
+        return kForeignFolderLink;
+    // Strictly inside: a link to the folder itself would mix thumbnails with the pictures.
+    const auto [baseEnd, targetAt] =
+        std::mismatch(base.begin(), base.end(), target.begin(), target.end());
+    if (baseEnd == base.end() && targetAt != target.end())
+        return 0;
+    return kForeignFolderLink;
+}
+
 bool EntryExists(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
@@ -80,7 +128,7 @@ int DeleteFileChecked(const std::string& path) {
     // Root may unlink anything; the owner-write bit is what makes a file read-only in Vel.
     if (IsReadOnlyFile(path))
         return EACCES;
-    return ::unlink(path.c_str()) == 0 ? 0 : errno;
+    return ::unlink(path.c_str()) == 0 ? 0 : FolderWriteError(errno, path);
 }
 
 bool DeleteFileOrReport(const std::string& path) {
@@ -98,12 +146,12 @@ int RenameNoReplace(const std::string& oldPath, const std::string& newPath) {
         return 0;
     const int code = errno;
     if (code != EINVAL && code != ENOSYS)
-        return code;
+        return FolderWriteError(code, oldPath);
     // The file system cannot rename without replacing: a hard link refuses an existing target.
     if (::link(oldPath.c_str(), newPath.c_str()) != 0)
-        return errno;
+        return FolderWriteError(errno, oldPath);
     if (::unlink(oldPath.c_str()) != 0) {
-        const int unlinkCode = errno;
+        const int unlinkCode = FolderWriteError(errno, oldPath);
         ::unlink(newPath.c_str());
         return unlinkCode;
     }
@@ -133,6 +181,39 @@ void AppendFileErrorText(std::string& message, int code) {
         break;
     case EEXIST:
         message += "File exists already.";
+        break;
+    case ENOSPC:
+    case EDQUOT:
+        message += "The disk is full.";
+        break;
+    case EROFS:
+        message += "The file system is read-only.";
+        break;
+    case ENAMETOOLONG:
+        message += "The name is too long.";
+        break;
+    // Unlinking, renaming or replacing a file fails so when it carries the immutable or the
+    // append-only attribute, which even root must clear first.
+    case EPERM:
+        message += "The file cannot be changed (it is marked immutable).";
+        break;
+    case ENOMEM:
+        message += "There is not enough memory.";
+        break;
+    case EFBIG:
+        message += "The file is too large.";
+        break;
+    case kFolderNotWritable:
+        message += "You may not write in this folder.";
+        break;
+    case kFileNotReadable:
+        message += "You may not read this file.";
+        break;
+    case kForeignFolderLink:
+        message += "It is a link made by another user to a folder elsewhere.";
+        break;
+    case kNotRegularFile:
+        message += "It is not a regular file (a folder, a device or a pipe).";
         break;
     default:
         message += "Unknown Error: " + std::to_string(code);

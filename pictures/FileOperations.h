@@ -6,7 +6,21 @@
 #include <vector>
 
 // File operations that tell the user about their own failures, in Vel's words, and return a
-// result the caller may use or ignore. Error codes are errno values.
+// result the caller may use or ignore. Error codes are errno values or one of the codes below.
+
+// Codes beyond errno's range. The kernel answers EACCES alike for a folder the user may not
+// write in and for a file the user may not read, and Vel's own refusal of a read-only file is
+// EACCES too: these keep the three apart, so nobody is told a writable file is read-only.
+inline constexpr int kFolderNotWritable = 0x10000 + 1;
+inline constexpr int kFileNotReadable = 0x10000 + 2;
+// Not a regular file: a directory, a device or a pipe, which Vel never reads as a file.
+inline constexpr int kNotRegularFile = 0x10000 + 3;
+// A folder that is a link made by another user and leading out of the folder it stands in.
+inline constexpr int kForeignFolderLink = 0x10000 + 4;
+// The kernel's refusal to make, rename, replace or remove an entry in a folder, in Vel's code:
+// EACCES is the folder's permission, and so is EPERM (a folder whose sticky bit keeps other
+// users' files) unless the file at the path is marked immutable or append-only.
+int FolderWriteError(int code, const std::string& path = {});
 
 // 1 when a directory exists at the path on return, -1 otherwise (a message was shown).
 int MakeDirectory(const std::string& path);
@@ -20,12 +34,18 @@ void AppendFileErrorText(std::string& message, int code);
 int DeleteFileChecked(const std::string& path);
 int RenameNoReplace(const std::string& oldPath, const std::string& newPath);
 bool IsReadOnlyFile(const std::string& path);
-// The whole of a regular file, through one descriptor closed before this returns; EINVAL for
-// anything else and EFBIG for a file over maxSize. A file that changes while it is read is taken
-// as it was found.
+// The whole of a regular file (or of the regular file a link leads to), through one descriptor
+// closed before this returns; kNotRegularFile for anything else, never waiting on a pipe or a
+// device, and EFBIG for a file over maxSize. A file that changes while it is read is taken as it
+// was found.
 int ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes,
                   std::int64_t maxSize = std::numeric_limits<std::int64_t>::max());
 // Follows links, as opening the path would.
 bool IsDirectory(const std::string& path);
+// 0 when Vel may write through the entry at the path, which stands in the folder `parent`:
+// anything but a link, a link the user running Vel made, or one leading to a folder inside
+// `parent`. Else kForeignFolderLink: someone who may write in `parent` (and so plant a link
+// there) must not make Vel, perhaps running as root, write, rename or delete files elsewhere.
+int CheckFolderLink(const std::string& path, const std::string& parent);
 // Any entry, a dangling link included.
 bool EntryExists(const std::string& path);

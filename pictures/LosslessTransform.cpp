@@ -40,9 +40,7 @@ bool LosslessTransform::ApplyOrReport(const std::string& path, Transformation tr
     // Refused before anything is written; the file is replaced, so the check is on the mode
     // bits, which even root must respect here.
     if (IsReadOnlyFile(path)) {
-        std::string message = "Could not delete file: " + path + "\n\n";
-        AppendFileErrorText(message, EACCES);
-        ShowPrompt(message);
+        Report(path, transformation, {EACCES, {}});
         return false;
     }
     std::vector<std::uint8_t> bytes;

@@ -71,8 +71,9 @@ const Bytes kPng = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 
 // A JPEG named .gif is read by its content, like every picture.
 const std::vector<std::string> kGood = {"good.jpg", "good.gif", "portrait.JPG", "jpeg-named.gif"};
 // Cut files are shown as far as they go, but get no thumbnail.
+// A directory named folder.jpg is no picture at all.
 const std::vector<std::string> kBad = {
-    "empty.jpg", "empty.gif", "random.jpg",      "random.gif",    "png-named.jpg", "folder.jpg",
+    "empty.jpg", "empty.gif", "random.jpg",      "random.gif",    "png-named.jpg",
     "huge.jpg",  "huge.gif",  "header-only.jpg", "truncated.jpg", "truncated.gif"};
 
 void MakeDirectory(const TempDir& dir) {

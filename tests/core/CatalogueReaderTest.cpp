@@ -168,7 +168,7 @@ TEST(CatalogueReader, UnreadableFilesAreReportedAndTheCatalogueStillOpens) {
         std::string reason;
     } cases[] = {
         {"missing", "", false, "File was not found"},
-        {"a directory", "", true, "The file could not be read: Is a directory"},
+        {"a directory", "", true, "It is not a regular file (a folder, a device or a pipe)."},
         {"empty", " ", false, "No document element found (line 1, column 1)"},
         {"not XML", "just text", false, "No document element found (line 1, column 10)"},
         {"cut short", "<Pictures>\n\t<Document>\n\t\t<Name>Sum", false,

@@ -26,7 +26,7 @@ TEST(DirectoryScan, NameTest) {
         EXPECT_EQ(DirectoryScan::IsPictureName(c.name), c.picture) << c.name;
 }
 
-TEST(DirectoryScan, FindsExactlyThePictureEntriesDirectoriesIncluded) {
+TEST(DirectoryScan, FindsExactlyThePictureFilesAndNoDirectory) {
     TempDir dir;
     RecordingPrompt prompt;
     for (const char* name :
@@ -45,7 +45,7 @@ TEST(DirectoryScan, FindsExactlyThePictureEntriesDirectoriesIncluded) {
     std::set<std::string> found;
     for (int i = 0; i < doc.GetPictureCount(); ++i)
         found.insert(doc.GetPicture(i)->GetImageName());
-    EXPECT_EQ(found, (std::set<std::string>{"Beach.JPG", "anim.Gif", ".jpg", "trip.jpg"}));
+    EXPECT_EQ(found, (std::set<std::string>{"Beach.JPG", "anim.Gif", ".jpg"}));
     EXPECT_EQ(doc.FindPicture("")->GetFullPath(), dir.File(".jpg"));
 }
 

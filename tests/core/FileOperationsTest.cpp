@@ -3,6 +3,7 @@
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,7 +16,15 @@ TEST(AppendFileErrorText, KnownAndUnknownCodes) {
                  {2, "File not found."},
                  {22, "File name contains invalid characters."},
                  {17, "File exists already."},
-                 {28, "Unknown Error: 28"},
+                 {ENOSPC, "The disk is full."},
+                 {EDQUOT, "The disk is full."},
+                 {EROFS, "The file system is read-only."},
+                 {ENAMETOOLONG, "The name is too long."},
+                 {EPERM, "The file cannot be changed (it is marked immutable)."},
+                 {ENOMEM, "There is not enough memory."},
+                 {kFolderNotWritable, "You may not write in this folder."},
+                 {kFileNotReadable, "You may not read this file."},
+                 {EIO, "Unknown Error: 5"},
                  {-1, "Unknown Error: -1"}};
     for (const auto& c : cases) {
         std::string message = "x";

@@ -12,6 +12,7 @@
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -69,6 +70,29 @@ protected:
         return ChildProcess::Run(arguments, limits);
     }
 
+    // What a scan says of the pictures whose thumbnails cannot have names, in sorted order.
+    std::vector<std::string> TooLongMessages() const {
+        std::vector<std::string> texts;
+        for (const std::string& base : kTooLongForThumbnails)
+            texts.push_back("Could not make thumbnails of file: " + m_dir.File(base + ".jpg") +
+                            "\n\nThe name is too long.");
+        std::ranges::sort(texts);
+        return texts;
+    }
+
+    // velcat update fails only for the pictures whose thumbnails cannot have names.
+    void Update() {
+        const auto updated = Velcat({"update", m_dir.Path()});
+        EXPECT_EQ(updated.exitCode, 1) << updated.Describe();
+        for (const std::string& text : TooLongMessages())
+            EXPECT_NE(updated.output.find("velcat: " + text), std::string::npos) << text;
+        std::size_t messages = 0;
+        for (auto at = updated.output.find("velcat: "); at != std::string::npos;
+             at = updated.output.find("velcat: ", at + 1))
+            ++messages;
+        EXPECT_EQ(messages, kTooLongForThumbnails.size()) << updated.output;
+    }
+
     std::string Catalogue() const { return m_dir.File(CVelDoc::kCatalogueFileName); }
 
     void ExpectWellFormed() {
@@ -91,7 +115,6 @@ TEST_F(HostileNames, EveryPictureWhoseThumbnailNamesFitGetsThem) {
         const std::string& base = picture.GetBaseName();
         SCOPED_TRACE(base);
         if (base.size() > kLongestThumbnailBase) {
-            // Silently without thumbnails, like a picture that cannot be decoded.
             EXPECT_FALSE(picture.GetListBitmap());
             continue;
         }
@@ -101,7 +124,9 @@ TEST_F(HostileNames, EveryPictureWhoseThumbnailNamesFitGetsThem) {
                 << kind;
         EXPECT_TRUE(picture.GetListBitmap());
     }
-    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{});
+    std::vector<std::string> texts = prompt.Texts();
+    std::ranges::sort(texts);
+    EXPECT_EQ(texts, TooLongMessages());
     // Nothing but the two thumbnails of each picture: no temporary file was left behind.
     for (const char* kind : {CPicture::kThumb100, CPicture::kThumb400}) {
         std::size_t files = 0;
@@ -144,8 +169,7 @@ TEST_F(HostileNames, CatalogueFileStaysWellFormedAndKeepsEveryDescription) {
 }
 
 TEST_F(HostileNames, VelcatTakesEachNameAsOneArgumentAndNoShell) {
-    const auto updated = Velcat({"update", m_dir.Path()});
-    EXPECT_TRUE(updated.Succeeded()) << updated.Describe();
+    Update();
     for (const std::string& base : kHostileBases) {
         const auto described = Velcat({"describe", m_dir.Path(), base, "Seen \x01 \xff & <b>"});
         EXPECT_TRUE(described.Succeeded()) << base << ": " << described.Describe();
@@ -165,7 +189,7 @@ TEST_F(HostileNames, VelcatTakesEachNameAsOneArgumentAndNoShell) {
 }
 
 TEST_F(HostileNames, RenameToANameTooLongForThumbnailsIsRefusedBeforeAnythingMoves) {
-    ASSERT_TRUE(Velcat({"update", m_dir.Path()}).Succeeded());
+    Update();
     const std::string tooLong(kLongestThumbnailBase + 1, 'n');
     const auto refused = Velcat({"rename", m_dir.File("-rf.jpg"), tooLong});
     EXPECT_EQ(refused.exitCode, 1) << refused.Describe();

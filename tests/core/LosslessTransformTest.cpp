@@ -64,7 +64,7 @@ TEST(LosslessTransform, ReadOnlyImageIsRefusedWithOneMessage) {
     fixtures::MakeReadOnly(path);
     RecordingPrompt prompt;
     picture.Rotate90();
-    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{"Could not delete file: " + path +
+    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{"Could not rotate file: " + path +
                                                        "\n\nFile is read-only."});
     EXPECT_EQ(fixtures::ReadFile(path), original);
     EXPECT_EQ(Entries(dir.Path()), before);

@@ -164,24 +164,24 @@ TEST_P(RefusedDirectory, ReportsAndChangesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     AsAnotherUser, RefusedDirectory,
-    testing::Values(RefusedCase{"update",
-                                false,
-                                {"update", "DIR"},
-                                "Could not make directory: DIR/THUMB100\n\nFile is read-only."},
-                    RefusedCase{"describe",
-                                true,
-                                {"describe", "DIR", "beach", "Sand"},
-                                "Could not save file: DIR/pictures.xml\n\nFile is read-only."},
-                    RefusedCase{
-                        "rename",
-                        true,
-                        {"rename", "DIR/beach.jpg", "shore"},
-                        "Could not rename file 'DIR/beach.jpg' to 'DIR/shore.jpg'\n\nFile is "
-                        "read-only."},
-                    RefusedCase{"delete",
-                                true,
-                                {"delete", "DIR/beach.jpg"},
-                                "Could not delete file: DIR/beach.jpg\n\nFile is read-only."}),
+    testing::Values(
+        RefusedCase{"update",
+                    false,
+                    {"update", "DIR"},
+                    "Could not make directory: DIR/THUMB100\n\nYou may not write in this folder."},
+        RefusedCase{"describe",
+                    true,
+                    {"describe", "DIR", "beach", "Sand"},
+                    "Could not save file: DIR/pictures.xml\n\nYou may not write in this folder."},
+        RefusedCase{"rename",
+                    true,
+                    {"rename", "DIR/beach.jpg", "shore"},
+                    "Could not rename file 'DIR/beach.jpg' to 'DIR/shore.jpg'\n\nYou may "
+                    "not write in this folder."},
+        RefusedCase{"delete",
+                    true,
+                    {"delete", "DIR/beach.jpg"},
+                    "Could not delete file: DIR/beach.jpg\n\nYou may not write in this folder."}),
     [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
 
 } // namespace

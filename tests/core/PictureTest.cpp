@@ -171,9 +171,9 @@ TEST_F(PictureOnDisk, RenameRefusesNamesThatAreNoFileNames) {
         {".", "File name contains invalid characters."},
         {"..", "File name contains invalid characters."},
         {"../escape", "File name contains invalid characters."},
-        {std::string(300, 'n'), "Unknown Error: 36"},
+        {std::string(300, 'n'), "The name is too long."},
         // Short enough for the image, too long for its thumbnails.
-        {std::string(245, 'n'), "Unknown Error: 36"},
+        {std::string(245, 'n'), "The name is too long."},
     };
     for (const auto& c : cases) {
         prompt.Clear();

@@ -21,6 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::time_t kImageTime = 1'600'000'000;
+// "<base>_THUMB100.jpg" would be longer than a file name can be.
+const std::string kTooLong(245, 'g');
 
 // Restores the process-wide number of workers after a test changed it.
 class JobsSetting {
@@ -60,8 +62,9 @@ ScanResult Scan(const std::string& directory, int jobs) {
     return result;
 }
 
-// Good pictures, undecodable ones with stale thumbnails, a picture whose file is gone, a
-// read-only stale thumbnail, and two pictures sharing their thumbnail files.
+// Good pictures, undecodable ones with stale thumbnails, a picture whose name leaves no room for
+// its thumbnails' names, a read-only stale thumbnail, and two pictures sharing their thumbnail
+// files.
 void MakeMixedDirectory(const TempDir& dir) {
     fs::remove_all(dir.File(CPicture::kThumb100));
     fs::remove_all(dir.File(CPicture::kThumb400));
@@ -93,8 +96,7 @@ void MakeMixedDirectory(const TempDir& dir) {
     fixtures::WriteSimpleGif(dir.File("twin.gif"), 60, 90);
     fixtures::SetMTime(dir.File("twin.jpg"), kImageTime);
     fixtures::SetMTime(dir.File("twin.gif"), kImageTime);
-    fs::remove(dir.File("gone.jpg"));
-    fs::create_symlink(dir.File("nowhere.jpg"), dir.File("gone.jpg"));
+    fixtures::WriteJpeg(dir.File(kTooLong + ".jpg"), 40, 30);
 }
 
 TEST(ThumbnailScheduler, ParallelScanWritesAndSaysWhatASerialScanDoes) {
@@ -109,14 +111,15 @@ TEST(ThumbnailScheduler, ParallelScanWritesAndSaysWhatASerialScanDoes) {
     EXPECT_EQ(parallel.thumbnails, serial.thumbnails);
     EXPECT_EQ(parallel.listBitmaps, serial.listBitmaps);
 
-    // The messages come in slot order: the one about the vanished file and the one about the
+    // The messages come in slot order: the one about the name too long and the one about the
     // read-only thumbnail stand where their pictures stand.
     ASSERT_EQ(serial.messages.size(), 2u);
     const auto slotOf = [&](const std::string& name) {
         return std::ranges::find(serial.names, name) - serial.names.begin();
     };
-    const bool goneFirst = slotOf("gone.jpg") < slotOf("ro.jpg");
-    const std::string gone = "This image file doesn't appear to exist: " + dir.File("gone.jpg");
+    const bool goneFirst = slotOf(kTooLong + ".jpg") < slotOf("ro.jpg");
+    const std::string gone = "Could not make thumbnails of file: " + dir.File(kTooLong + ".jpg") +
+                             "\n\nThe name is too long.";
     const std::string readOnly =
         "Could not delete older thumbnail file: " + dir.File("THUMB100/ro_THUMB100.jpg") +
         "\n\nFile is read-only.";
