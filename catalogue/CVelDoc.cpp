@@ -6,6 +6,7 @@
 #include "catalogue/DirectoryScan.h"
 #include "catalogue/IDirectoryChooser.h"
 #include "catalogue/IPropertiesDialogs.h"
+#include "catalogue/SharedBaseNames.h"
 #include "framework/PathNames.h"
 #include "framework/Prompt.h"
 #include "pictures/AtomicFile.h"
@@ -30,9 +31,9 @@ CVelDoc::CVelDoc() = default;
 
 CVelDoc::~CVelDoc() = default;
 
-CPicture* CVelDoc::FindPicture(const std::string& baseName) const {
+CPicture* CVelDoc::FindPicture(const std::string& storedName) const {
     for (const auto& picture : m_pictures) {
-        if (picture && picture->GetBaseName() == baseName)
+        if (picture && picture->GetStoredName() == storedName)
             return picture.get();
     }
     return nullptr;
@@ -63,8 +64,48 @@ void CVelDoc::DeletePicture(CPicture* pPicture, CView* pSender) {
 }
 
 void CVelDoc::RenamePicture(CPicture* pPicture, const std::string& newBaseName) {
-    pPicture->Rename(newBaseName);
+    MoveFilesForRename(pPicture, newBaseName);
     UpdateAllViews(nullptr, HINT_PICTURE_NAME_CHANGED, pPicture);
+}
+
+bool CVelDoc::MoveFilesForRename(CPicture* pPicture, const std::string& newBaseName) {
+    std::vector<CPicture*> pictures;
+    pictures.reserve(m_pictures.size());
+    for (const auto& picture : m_pictures)
+        pictures.push_back(picture.get());
+    const std::string oldBaseName = pPicture->GetBaseName();
+    const std::string& extension = pPicture->GetExtension();
+    // The stored names after the rename: the picture joins the pictures of its new base name
+    // (and may come before one of them) and leaves those of its old one (one of which may then
+    // come first).
+    std::vector<CPicture*> displaced;
+    std::vector<CPicture*> promoted;
+    for (CPicture* other : pictures) {
+        if (!other || other == pPicture)
+            continue;
+        if (other->GetBaseName() == newBaseName && !other->IsStoredByImageName() &&
+            SharedBaseNames::ComesFirst(newBaseName, extension, other->GetBaseName(),
+                                        other->GetExtension()))
+            displaced.push_back(other);
+        else if (other->GetBaseName() == oldBaseName && other->IsStoredByImageName() &&
+                 !SharedBaseNames::IsPreceded(other->GetBaseName(), other->GetExtension(), pictures,
+                                              pPicture))
+            promoted.push_back(other);
+    }
+    const bool storedByImageName =
+        SharedBaseNames::IsPreceded(newBaseName, extension, pictures, pPicture);
+    // Thumbnail names are taken in turn: the displaced picture frees the names this one takes,
+    // which frees the names the promoted one takes.
+    for (CPicture* other : displaced)
+        other->MoveThumbnails(true);
+    if (!pPicture->Rename(newBaseName, storedByImageName)) {
+        for (CPicture* other : displaced)
+            other->MoveThumbnails(false);
+        return false;
+    }
+    for (CPicture* other : promoted)
+        other->MoveThumbnails(false);
+    return true;
 }
 
 bool CVelDoc::ChooseDirectory() {

@@ -37,8 +37,10 @@ public:
     CPicture* GetPicture(int index) const {
         return m_pictures[static_cast<std::size_t>(index)].get();
     }
-    // The first picture in slot order whose base name equals the name byte for byte.
-    CPicture* FindPicture(const std::string& baseName) const;
+    // The first picture in slot order whose stored name (CPicture::GetStoredName: the base name,
+    // or the whole file name of a picture that shares its base name and comes after the other)
+    // equals the name byte for byte.
+    CPicture* FindPicture(const std::string& storedName) const;
     // The slot holding the picture, or -1.
     int FindSlot(const CPicture* pPicture) const;
     // Appends the picture in a new slot and owns it from then on.
@@ -98,6 +100,10 @@ public:
     void DeleteContents() override;
 
 private:
+    // Renames the picture's files, and moves the thumbnails of the pictures whose stored names
+    // change with it (SharedBaseNames). False when the image kept its name.
+    bool MoveFilesForRename(CPicture* pPicture, const std::string& newBaseName);
+
     std::vector<std::unique_ptr<CPicture>> m_pictures;
     CPicture::Thumbnails m_scanThumbnails = CPicture::Thumbnails::Update;
     std::function<void(int, int)> m_scanProgress;

@@ -2,14 +2,15 @@
 
 #include "catalogue/CVelDoc.h"
 #include "catalogue/DebugLog.h"
+#include "catalogue/PictureIndex.h"
 #include "catalogue/Utf8Text.h"
 #include "framework/Prompt.h"
 #include "pictures/FileOperations.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <pugixml.hpp>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -84,15 +85,15 @@ std::string ChildValue(pugi::xml_node element) {
     return first ? first.value() : "";
 }
 
-void ReadDocumentElement(pugi::xml_node element, CVelDoc& document) {
+void ReadDocumentElement(pugi::xml_node element, CatalogueContent& content) {
     for (pugi::xml_node child : element.children()) {
         if (child.type() != pugi::node_element)
             continue;
         const std::string name = child.name();
         if (name == "Name")
-            document.m_strName = ChildValue(child);
+            content.name = ChildValue(child);
         else if (name == "Description")
-            document.m_strDescription = ChildValue(child);
+            content.description = ChildValue(child);
     }
 }
 
@@ -108,80 +109,81 @@ std::string WithCrLf(const std::string& text) {
     return out;
 }
 
-// The first picture in slot order for each base name, as CVelDoc::FindPicture finds it, so that
-// reading a catalogue of ten thousand pictures is not ten thousand searches through them all.
-// The writer stores a name that is not valid XML text (bytes that are not UTF-8, control
-// characters) with U+FFFD in their place; such an entry finds its picture through the name as
-// the writer cleaned it, or its description would be lost at every save.
-struct PicturesByName {
-    std::unordered_map<std::string, CPicture*> exact;
-    std::unordered_map<std::string, CPicture*> cleaned;
-
-    CPicture* Find(const std::string& fileName) const {
-        if (const auto found = exact.find(fileName); found != exact.end())
-            return found->second;
-        const auto found = cleaned.find(fileName);
-        return found == cleaned.end() ? nullptr : found->second;
-    }
-};
-
-PicturesByName IndexByName(const CVelDoc& document) {
-    PicturesByName index;
-    index.exact.reserve(static_cast<std::size_t>(document.GetPictureCount()));
-    for (int slot = 0; slot < document.GetPictureCount(); ++slot) {
-        CPicture* picture = document.GetPicture(slot);
-        if (!picture)
-            continue;
-        const std::string& name = picture->GetBaseName();
-        index.exact.try_emplace(name, picture);
-        if (std::string cleaned = Utf8Text::ToXmlText(name); cleaned != name)
-            index.cleaned.try_emplace(std::move(cleaned), picture);
-    }
-    return index;
-}
-
-void ReadPictureElement(pugi::xml_node element, const PicturesByName& pictures) {
-    std::string fileName;
-    std::string description;
+CatalogueEntry ReadPictureElement(pugi::xml_node element, bool restoreCrLf) {
+    CatalogueEntry entry;
     for (pugi::xml_node child : element.children()) {
         if (child.type() != pugi::node_element)
             continue;
         const std::string name = child.name();
         if (name == "FileName")
-            fileName = ChildValue(child);
+            entry.fileName = ChildValue(child);
         else if (name == "Description")
-            description = WithCrLf(ChildValue(child));
+            entry.description = restoreCrLf ? WithCrLf(ChildValue(child)) : ChildValue(child);
+        else if (name == "ImageName")
+            entry.imageName = ChildValue(child);
+        else if (name == "Thumb100")
+            entry.thumb100 = ChildValue(child);
+        else if (name == "Thumb400")
+            entry.thumb400 = ChildValue(child);
     }
-    if (CPicture* picture = pictures.Find(fileName))
-        picture->SetDescription(description);
+    return entry;
 }
 
 } // namespace
 
-bool CatalogueReader::Read(const std::string& path, CVelDoc& document) {
+std::optional<CatalogueContent> CatalogueReader::Parse(const std::string& path, int& code,
+                                                       std::string& reason) {
     std::vector<std::uint8_t> bytes;
-    if (const int code = ReadWholeFile(path, bytes, kMaxCatalogueSize)) {
+    code = ReadWholeFile(path, bytes, kMaxCatalogueSize);
+    if (code) {
         LogCallFailed("read(path)", debuglog::kErrnoBase + static_cast<std::uint32_t>(code));
-        ReportLoadFailure(path, ReadFailureReason(code));
-        return false;
+        reason = ReadFailureReason(code);
+        return std::nullopt;
     }
     pugi::xml_document dom;
     const pugi::xml_parse_result result =
         dom.load_buffer(bytes.data(), bytes.size(), kParseOptions, pugi::encoding_auto);
     if (!result) {
-        ReportLoadFailure(path, std::string(result.description()) + " (" +
-                                    Position(bytes, result.offset) + ")");
-        return false;
+        reason = std::string(result.description()) + " (" + Position(bytes, result.offset) + ")";
+        return std::nullopt;
     }
+    CatalogueContent content;
     const pugi::xml_node root = dom.document_element();
     if (!root) {
         DebugLog("%s %s\n", "Couldn't get root.", result.description());
-        return true;
+        return content;
     }
     for (pugi::xml_node element : ElementsByTagName(root, "Document"))
-        ReadDocumentElement(element, document);
-    const PicturesByName pictures = IndexByName(document);
+        ReadDocumentElement(element, content);
+    // Vel writes every CR as a character reference, so a text reads back as it was written. A
+    // file holding raw CRs comes from a writer that stored CR LF line breaks as they are, which
+    // the XML reader turns into line feeds: its picture descriptions get their CR LF back.
+    const bool restoreCrLf = std::find(bytes.begin(), bytes.end(), std::uint8_t{'\r'}) != bytes.end();
     for (pugi::xml_node element : ElementsByTagName(root, "Picture"))
-        ReadPictureElement(element, pictures);
+        content.pictures.push_back(ReadPictureElement(element, restoreCrLf));
+    return content;
+}
+
+void CatalogueReader::Apply(const CatalogueContent& content, CVelDoc& document) {
+    if (content.name)
+        document.m_strName = *content.name;
+    if (content.description)
+        document.m_strDescription = *content.description;
+    const PictureIndex pictures(document);
+    for (const CatalogueEntry& entry : content.pictures) {
+        if (CPicture* picture = pictures.Find(entry))
+            picture->SetDescription(entry.description);
+    }
+}
+
+bool CatalogueReader::Read(const std::string& path, CVelDoc& document) {
+    int code = 0;
+    std::string reason;
+    const std::optional<CatalogueContent> content = Parse(path, code, reason);
+    if (!content) {
+        ReportLoadFailure(path, reason);
+        return false;
+    }
+    Apply(*content, document);
     return true;
 }

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "catalogue/CatalogueContent.h"
+
+#include <optional>
 #include <string>
 
 class CVelDoc;
 
 // Reads a catalogue file into a document whose pictures the scan has already made: the
 // catalogue's name and description from every "Document" element, and the description of each
-// "Picture" element whose "FileName" names one of the pictures. The file never adds or removes
+// "Picture" element that names one of the pictures (PictureIndex). The file never adds or removes
 // pictures. Comments, instructions and whitespace are kept while reading, so an element's value
 // is the value of its first child node, whatever kind that is.
 class CatalogueReader {
@@ -14,4 +17,9 @@ public:
     // False when the file could not be read or parsed; the user has then been told
     // "Failed to load DOM from <path>. <reason>" and the document is unchanged.
     static bool Read(const std::string& path, CVelDoc& document);
+    // The file's content, or nullopt with the errno of a failed read (0 when it was read but is
+    // not well-formed) and the reason in words.
+    static std::optional<CatalogueContent> Parse(const std::string& path, int& code,
+                                                 std::string& reason);
+    static void Apply(const CatalogueContent& content, CVelDoc& document);
 };

@@ -1,20 +1,34 @@
 #include "catalogue/CatalogueWriter.h"
 
 #include "catalogue/CVelDoc.h"
+#include "catalogue/CatalogueContent.h"
 #include "catalogue/DebugLog.h"
 #include "catalogue/Utf8Text.h"
 
 #include <pugixml.hpp>
+#include <string_view>
 
 namespace {
 
 constexpr const char* kProlog = "<?xml version='1.0'?>\n"
                                 "<?xml-stylesheet type='text/xsl' href='/scripts/pictures.xsl'?>\n";
 
+// Collects the text, writing each carriage return as a character reference: a reader turns a raw
+// CR (alone or before a line feed) into a line feed, and the text would not read back as it was
+// (a file name holding a CR would never find its description again). Only the values can hold a
+// CR; the layout is line feeds and tabs.
 class StringWriter final : public pugi::xml_writer {
 public:
     void write(const void* data, std::size_t size) override {
-        text.append(static_cast<const char*>(data), size);
+        const std::string_view chunk(static_cast<const char*>(data), size);
+        for (std::size_t start = 0; start < chunk.size();) {
+            const std::size_t cr = chunk.find('\r', start);
+            text.append(chunk.substr(start, cr == std::string_view::npos ? cr : cr - start));
+            if (cr == std::string_view::npos)
+                break;
+            text.append("&#13;");
+            start = cr + 1;
+        }
     }
     std::string text;
 };
@@ -64,32 +78,30 @@ public:
     }
 };
 
-bool BuildTree(const CVelDoc& document, pugi::xml_document& dom) {
+bool BuildTree(const CatalogueContent& content, pugi::xml_document& dom) {
     TreeBuilder build;
     pugi::xml_node root = build.AppendElement(dom, "Pictures");
     if (!root || !build.AppendWhitespace(root, "\n\t"))
         return false;
 
     pugi::xml_node catalogue = build.AppendElement(root, "Document");
-    if (!catalogue || !build.AppendTextElement(catalogue, "\n\t\t", "Name", document.m_strName) ||
-        !build.AppendTextElement(catalogue, "\n\t\t", "Description", document.m_strDescription) ||
+    if (!catalogue ||
+        !build.AppendTextElement(catalogue, "\n\t\t", "Name", content.name.value_or("")) ||
+        !build.AppendTextElement(catalogue, "\n\t\t", "Description",
+                                 content.description.value_or("")) ||
         !build.AppendWhitespace(catalogue, "\n\t") || !build.AppendWhitespace(root, "\n") ||
         !build.AppendWhitespace(root, "\n"))
         return false;
 
-    for (int index = 0; index < document.GetPictureCount(); ++index) {
-        const CPicture* picture = document.GetPicture(index);
-        if (!picture)
-            continue;
+    for (const CatalogueEntry& entry : content.pictures) {
         if (!build.AppendWhitespace(root, "\t"))
             return false;
         pugi::xml_node element = build.AppendElement(root, "Picture");
-        if (!element ||
-            !build.AppendTextElement(element, "\n\t\t", "FileName", picture->GetBaseName()) ||
-            !build.AppendTextElement(element, "\n\t\t", "Description", picture->GetDescription()) ||
-            !build.AppendTextElement(element, "\n\t\t", "ImageName", picture->GetImageName()) ||
-            !build.AppendTextElement(element, "\n\t\t", "Thumb100", picture->GetThumb100Path()) ||
-            !build.AppendTextElement(element, "\n\t\t", "Thumb400", picture->GetThumb400Path()) ||
+        if (!element || !build.AppendTextElement(element, "\n\t\t", "FileName", entry.fileName) ||
+            !build.AppendTextElement(element, "\n\t\t", "Description", entry.description) ||
+            !build.AppendTextElement(element, "\n\t\t", "ImageName", entry.imageName) ||
+            !build.AppendTextElement(element, "\n\t\t", "Thumb100", entry.thumb100) ||
+            !build.AppendTextElement(element, "\n\t\t", "Thumb400", entry.thumb400) ||
             !build.AppendWhitespace(element, "\n\t") || !build.AppendWhitespace(root, "\n") ||
             !build.AppendWhitespace(root, "\n"))
             return false;
@@ -100,8 +112,12 @@ bool BuildTree(const CVelDoc& document, pugi::xml_document& dom) {
 } // namespace
 
 std::optional<std::string> CatalogueWriter::Serialise(const CVelDoc& document) {
+    return Serialise(CatalogueContent::Of(document));
+}
+
+std::optional<std::string> CatalogueWriter::Serialise(const CatalogueContent& content) {
     pugi::xml_document dom;
-    if (!BuildTree(document, dom))
+    if (!BuildTree(content, dom))
         return std::nullopt;
     StringWriter writer;
     writer.text = kProlog;

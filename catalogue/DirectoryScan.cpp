@@ -1,5 +1,7 @@
 #include "catalogue/DirectoryScan.h"
 
+#include "catalogue/SharedBaseNames.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -81,6 +83,8 @@ bool DirectoryScan::MakePictures(const std::vector<std::string>& paths,
         pictures.push_back(std::make_unique<CPicture>(path, "", CPicture::Thumbnails::Defer));
         work.push_back(pictures.back().get());
     }
+    // Before any thumbnail is made: pictures sharing a base name get thumbnails of their own.
+    SharedBaseNames::Assign(work);
     if (thumbnails == CPicture::Thumbnails::Defer) {
         for (int index = 0; index < total; ++index)
             receive(std::move(pictures[static_cast<std::size_t>(index)]), index + 1, total);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/CommandArguments.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,8 +17,10 @@ public:
     virtual std::string Synopsis() const = 0; // the arguments, e.g. "DIR BASENAME TEXT"
     virtual std::string Summary() const = 0;
     virtual std::string Example() const = 0;
+    // The command's own options, taken from the arguments after its name.
+    virtual std::vector<CommandArguments::Option> Options() const { return {}; }
     // The arguments after the command's name. kExitUsage when they do not fit the synopsis.
-    virtual int Run(const std::vector<std::string>& arguments) = 0;
+    virtual int Run(const CommandArguments& arguments) = 0;
 };
 
 std::vector<std::unique_ptr<Command>> MakeCommands();

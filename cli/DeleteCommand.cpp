@@ -16,7 +16,8 @@ public:
         return "velcat delete ~/Pictures/2024-summer/blurred.jpg";
     }
 
-    int Run(const std::vector<std::string>& arguments) override {
+    int Run(const CommandArguments& parsed) override {
+        const std::vector<std::string>& arguments = parsed.Positional();
         if (arguments.size() != 1)
             return kExitUsage;
         CatalogueSession session({});

@@ -114,7 +114,8 @@ public:
     }
     std::string Example() const override { return "velcat demo /tmp/vel-demo"; }
 
-    int Run(const std::vector<std::string>& arguments) override {
+    int Run(const CommandArguments& parsed) override {
+        const std::vector<std::string>& arguments = parsed.Positional();
         if (arguments.size() != 1)
             return kExitUsage;
         const std::string& directory = arguments[0];

@@ -17,7 +17,8 @@ public:
         return "velcat describe ~/Pictures/2024-summer beach 'At the beach'";
     }
 
-    int Run(const std::vector<std::string>& arguments) override {
+    int Run(const CommandArguments& parsed) override {
+        const std::vector<std::string>& arguments = parsed.Positional();
         if (arguments.size() != 3)
             return kExitUsage;
         CatalogueSession session({});

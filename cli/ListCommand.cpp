@@ -19,15 +19,11 @@ public:
     }
     std::string Example() const override { return "velcat list --json ~/Pictures/2024-summer"; }
 
-    int Run(const std::vector<std::string>& arguments) override {
-        bool json = false;
-        std::vector<std::string> rest;
-        for (const auto& argument : arguments) {
-            if (argument == "--json")
-                json = true;
-            else
-                rest.push_back(argument);
-        }
+    std::vector<CommandArguments::Option> Options() const override { return {{"--json"}}; }
+
+    int Run(const CommandArguments& arguments) override {
+        const bool json = arguments.Has("--json");
+        const std::vector<std::string>& rest = arguments.Positional();
         if (rest.size() != 1)
             return kExitUsage;
         CatalogueSession session({});
@@ -66,7 +62,7 @@ private:
         for (const CPicture* picture : pictures) {
             out += first ? "" : ",";
             first = false;
-            out += "{\"fileName\":" + ListFormat::JsonString(picture->GetBaseName()) +
+            out += "{\"fileName\":" + ListFormat::JsonString(picture->GetStoredName()) +
                    ",\"imageName\":" + ListFormat::JsonString(picture->GetImageName()) +
                    ",\"description\":" + ListFormat::JsonString(picture->GetDescription()) +
                    ",\"thumb100\":" + ListFormat::JsonString(picture->GetThumb100Path()) +

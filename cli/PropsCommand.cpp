@@ -1,7 +1,6 @@
 #include "cli/CatalogueSession.h"
 #include "cli/Command.h"
 #include "cli/CommandLineDialogs.h"
-#include <optional>
 
 namespace {
 
@@ -17,24 +16,18 @@ public:
                "coast'";
     }
 
-    int Run(const std::vector<std::string>& arguments) override {
+    std::vector<CommandArguments::Option> Options() const override {
+        return {{"--name", true}, {"--description", true}};
+    }
+
+    int Run(const CommandArguments& arguments) override {
         CommandLineDialogs dialogs;
-        std::optional<std::string> directory;
-        for (std::size_t i = 0; i < arguments.size(); ++i) {
-            const bool hasValue = i + 1 < arguments.size();
-            if (arguments[i] == "--name" && hasValue)
-                dialogs.m_name = arguments[++i];
-            else if (arguments[i] == "--description" && hasValue)
-                dialogs.m_description = arguments[++i];
-            else if (!directory && arguments[i].rfind("--", 0) != 0)
-                directory = arguments[i];
-            else
-                return kExitUsage;
-        }
-        if (!directory || (!dialogs.m_name && !dialogs.m_description))
+        dialogs.m_name = arguments.Value("--name");
+        dialogs.m_description = arguments.Value("--description");
+        if (arguments.Positional().size() != 1 || (!dialogs.m_name && !dialogs.m_description))
             return kExitUsage;
         CatalogueSession session({});
-        CVelDoc* document = session.OpenForChange(*directory);
+        CVelDoc* document = session.OpenForChange(arguments.Positional()[0]);
         if (!document)
             return kExitFailed;
         document->EditProperties();

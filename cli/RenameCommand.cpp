@@ -15,7 +15,8 @@ public:
         return "velcat rename ~/Pictures/2024-summer/IMG_0042.jpg beach";
     }
 
-    int Run(const std::vector<std::string>& arguments) override {
+    int Run(const CommandArguments& parsed) override {
+        const std::vector<std::string>& arguments = parsed.Positional();
         if (arguments.size() != 2)
             return kExitUsage;
         CatalogueSession session({});

@@ -26,7 +26,8 @@ public:
     std::string Summary() const override { return m_summary; }
     std::string Example() const override { return m_example; }
 
-    int Run(const std::vector<std::string>& arguments) override {
+    int Run(const CommandArguments& parsed) override {
+        const std::vector<std::string>& arguments = parsed.Positional();
         if (arguments.size() != 2)
             return kExitUsage;
         const Choice* choice = nullptr;

@@ -3,7 +3,6 @@
 #include "cli/Command.h"
 #include "cli/StderrPrompt.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -13,9 +12,11 @@
 namespace {
 
 void PrintHelp(std::FILE* out, const std::vector<std::unique_ptr<Command>>& commands) {
-    std::fputs("Usage: velcat [--jobs N] COMMAND ARGUMENTS\n"
+    std::fputs("Usage: velcat [--jobs N] COMMAND [OPTIONS] ARGUMENTS\n"
                "Keeps the pictures.xml catalogue of an image directory, as Vel does.\n"
-               "--jobs N makes thumbnails on N threads (default: one per processor core).\n\n"
+               "--jobs N makes thumbnails on N threads (default: one per processor core); it\n"
+               "stands before the command. A command's options stand after its name; -- ends\n"
+               "them, so an argument after it is never taken for one.\n\n"
                "Commands:\n",
                out);
     for (const auto& command : commands) {
@@ -28,59 +29,85 @@ void PrintHelp(std::FILE* out, const std::vector<std::unique_ptr<Command>>& comm
                out);
 }
 
-// Takes "--jobs N" or "--jobs=N" out of the arguments, wherever it stands, and sets the number
-// of thumbnail workers from it. False when its value is not a whole number from 1 up.
-bool TakeJobsOption(std::vector<std::string>& arguments) {
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::optional<std::string> value;
-        std::size_t taken = 1;
-        if (arguments[i] == "--jobs") {
-            if (i + 1 < arguments.size())
-                value = arguments[i + 1];
-            taken = 2;
-        } else if (arguments[i].rfind("--jobs=", 0) == 0) {
-            value = arguments[i].substr(7);
-        } else {
+struct VelcatOptions {
+    bool help = false;
+    std::optional<int> jobs;
+    std::size_t commandIndex = 0; // where the command's name stands
+};
+
+// velcat's own options, which stand before the command's name ("--" ends them), so that an
+// argument of a command (a picture named "--jobs.jpg") is never taken for one. Nullopt, with the
+// message shown, for an option velcat does not know or a --jobs that is not a whole number from
+// 1 up.
+std::optional<VelcatOptions> ParseVelcatOptions(const std::vector<std::string>& arguments) {
+    VelcatOptions options;
+    std::size_t i = 0;
+    for (; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--") {
+            ++i;
+            break;
+        }
+        if (argument == "--help" || argument == "-h") {
+            options.help = true;
             continue;
+        }
+        std::optional<std::string> value;
+        if (argument == "--jobs") {
+            if (i + 1 < arguments.size())
+                value = arguments[++i];
+        } else if (argument.starts_with("--jobs=")) {
+            value = argument.substr(7);
+        } else if (argument.starts_with("-") && argument != "-") {
+            std::fprintf(stderr, "velcat: unknown option '%s' (see velcat --help)\n",
+                         argument.c_str());
+            return std::nullopt;
+        } else {
+            break;
         }
         int jobs = 0;
         const char* end = value ? value->data() + value->size() : nullptr;
-        if (!value || std::from_chars(value->data(), end, jobs).ptr != end || jobs < 1)
-            return false;
-        ThumbnailScheduler::SetJobs(jobs);
-        arguments.erase(arguments.begin() + static_cast<std::ptrdiff_t>(i),
-                        arguments.begin() +
-                            static_cast<std::ptrdiff_t>(std::min(i + taken, arguments.size())));
-        return true;
+        if (!value || std::from_chars(value->data(), end, jobs).ptr != end || jobs < 1) {
+            std::fputs("velcat: --jobs needs a number of worker threads, 1 or more\n", stderr);
+            return std::nullopt;
+        }
+        options.jobs = jobs;
     }
-    return true;
+    options.commandIndex = i;
+    return options;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> arguments(argv + 1, argv + argc);
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
     const auto commands = MakeCommands();
-    if (!TakeJobsOption(arguments)) {
-        std::fputs("velcat: --jobs needs a number of worker threads, 1 or more\n", stderr);
+    const std::optional<VelcatOptions> options = ParseVelcatOptions(arguments);
+    if (!options)
         return kExitUsage;
-    }
-    if (!arguments.empty() && (arguments[0] == "--help" || arguments[0] == "-h")) {
+    if (options->help) {
         PrintHelp(stdout, commands);
         return kExitOk;
     }
-    if (arguments.empty()) {
+    if (options->commandIndex == arguments.size()) {
         PrintHelp(stderr, commands);
         return kExitUsage;
     }
+    if (options->jobs)
+        ThumbnailScheduler::SetJobs(*options->jobs);
+    const std::string& name = arguments[options->commandIndex];
     for (const auto& command : commands) {
-        if (command->Name() != arguments[0])
+        if (command->Name() != name)
             continue;
+        const std::optional<CommandArguments> parsed = CommandArguments::Parse(
+            {arguments.begin() + static_cast<std::ptrdiff_t>(options->commandIndex) + 1,
+             arguments.end()},
+            command->Options());
         // Diagnostics stay off stdout, which scripts read.
         debuglog::SetSink(
             [](std::string_view line) { std::fwrite(line.data(), 1, line.size(), stderr); });
         StderrPrompt prompt;
-        const int status = command->Run({arguments.begin() + 1, arguments.end()});
+        const int status = parsed ? command->Run(*parsed) : kExitUsage;
         if (status == kExitUsage) {
             std::fprintf(stderr, "Usage: velcat %s %s\n", command->Name().c_str(),
                          command->Synopsis().c_str());
@@ -89,7 +116,6 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         return status != kExitOk || prompt.AnyShown() ? kExitFailed : kExitOk;
     }
-    std::fprintf(stderr, "velcat: unknown command '%s' (see velcat --help)\n",
-                 arguments[0].c_str());
+    std::fprintf(stderr, "velcat: unknown command '%s' (see velcat --help)\n", name.c_str());
     return kExitUsage;
 }

@@ -17,14 +17,17 @@ namespace {
 constexpr int kThumbnailQuality = 100;
 
 // 0 when the base name can be a file name here, else the errno that refuses it.
-int CheckBaseName(const std::string& baseName, const std::string& extension) {
-    if (baseName.find('/') != std::string::npos || baseName.find('\0') != std::string::npos ||
-        baseName == "." || baseName == ".." || (baseName.empty() && extension.empty()))
+int CheckBaseName(const std::string& baseName, const std::string& extension,
+                  bool storedByImageName) {
+    // An empty base name would make a hidden ".jpg" that no longer looks like a picture.
+    if (baseName.empty() || baseName.find('/') != std::string::npos ||
+        baseName.find('\0') != std::string::npos || baseName == "." || baseName == "..")
         return EINVAL;
     // The thumbnails' names are longer than the image's: a name only the image could take would
     // leave the picture renamed without its thumbnails.
     const std::size_t thumbnailSuffix = std::string("_THUMB100.jpg").size();
-    if (baseName.size() + std::max(extension.size(), thumbnailSuffix) > NAME_MAX)
+    const std::size_t storedName = baseName.size() + (storedByImageName ? extension.size() : 0);
+    if (std::max(baseName.size() + extension.size(), storedName + thumbnailSuffix) > NAME_MAX)
         return ENAMETOOLONG;
     return 0;
 }
@@ -64,11 +67,11 @@ std::string CPicture::GetFullPath() const {
 }
 
 std::string CPicture::GetThumbPath(const std::string& kind) const {
-    return kind + "\\" + m_szFName + "_" + kind + ".jpg";
+    return kind + "\\" + GetStoredName() + "_" + kind + ".jpg";
 }
 
 std::string CPicture::GetThumbFullPath(const std::string& kind) const {
-    return m_szDir + kind + "/" + m_szFName + "_" + kind + ".jpg";
+    return m_szDir + kind + "/" + GetStoredName() + "_" + kind + ".jpg";
 }
 
 std::string CPicture::GetThumbDirectory(const std::string& kind) const {
@@ -94,44 +97,72 @@ void CPicture::UnloadImage() {
     m_nImageRefs = 0;
 }
 
-void CPicture::Rename(const std::string& newBaseName) {
+int CPicture::CheckNewBaseName(const std::string& newBaseName) const {
+    return CheckBaseName(newBaseName, m_szExt, m_bStoredByImageName);
+}
+
+bool CPicture::Rename(const std::string& newBaseName, bool storedByImageName) {
     UnloadImage();
     const std::string oldPath = GetFullPath();
-    const std::string oldThumb100 = GetThumbFullPath(kThumb100);
-    const std::string oldThumb400 = GetThumbFullPath(kThumb400);
-
-    if (const int refusal = CheckBaseName(newBaseName, m_szExt)) {
+    if (const int refusal = CheckBaseName(newBaseName, m_szExt, storedByImageName)) {
         // Refused before the file system is touched, so nothing is left half renamed.
         std::string message = "Could not rename file '" + oldPath + "' to '" + m_szDir +
                               newBaseName + m_szExt + "'\n\n";
         AppendFileErrorText(message, refusal);
         ShowPrompt(message);
-        return;
+        return false;
     }
+    const std::string oldThumb100 = GetThumbFullPath(kThumb100);
+    const std::string oldThumb400 = GetThumbFullPath(kThumb400);
 
     const std::string oldBaseName = m_szFName;
     m_szFName = newBaseName;
     if (!RenameFileOrReport(oldPath, GetFullPath())) {
         m_szFName = oldBaseName;
-        return;
+        return false;
     }
+    m_bStoredByImageName = storedByImageName;
+    if (!MayWriteThumbnails())
+        return true;
+    if (RenameFileOrReport(oldThumb100, GetThumbFullPath(kThumb100)))
+        FollowListBitmap(oldThumb100);
+    RenameFileOrReport(oldThumb400, GetThumbFullPath(kThumb400));
+    return true;
+}
+
+void CPicture::MoveThumbnails(bool storedByImageName) {
+    if (storedByImageName == m_bStoredByImageName)
+        return;
+    const std::string oldThumb100 = GetThumbFullPath(kThumb100);
+    const std::string oldThumb400 = GetThumbFullPath(kThumb400);
+    m_bStoredByImageName = storedByImageName;
     if (!MayWriteThumbnails())
         return;
-    if (RenameFileOrReport(oldThumb100, GetThumbFullPath(kThumb100)) &&
-        m_strListBitmapPath == oldThumb100) {
-        m_strListBitmapPath = GetThumbFullPath(kThumb100);
-        // A list bitmap being read from the old name in the background may have missed it.
-        ++m_nListBitmapVersion;
-    }
-    RenameFileOrReport(oldThumb400, GetThumbFullPath(kThumb400));
+    // A thumbnail that was never made is no failure: the next update makes it.
+    if (EntryExists(oldThumb100) && RenameFileOrReport(oldThumb100, GetThumbFullPath(kThumb100)))
+        FollowListBitmap(oldThumb100);
+    if (EntryExists(oldThumb400))
+        RenameFileOrReport(oldThumb400, GetThumbFullPath(kThumb400));
+}
+
+void CPicture::FollowListBitmap(const std::string& oldThumb100) {
+    if (m_strListBitmapPath != oldThumb100)
+        return;
+    m_strListBitmapPath = GetThumbFullPath(kThumb100);
+    // A list bitmap being read from the old name in the background may have missed it.
+    ++m_nListBitmapVersion;
 }
 
 void CPicture::DeleteFiles() {
     UnloadImage();
     if (!DeleteFileOrReport(GetFullPath()) || !MayWriteThumbnails())
         return;
-    DeleteFileOrReport(GetThumbFullPath(kThumb100));
-    DeleteFileOrReport(GetThumbFullPath(kThumb400));
+    // Thumbnails that were never made (a catalogue that was never updated) are no failure.
+    for (const char* kind : {kThumb100, kThumb400}) {
+        const std::string thumbnail = GetThumbFullPath(kind);
+        if (EntryExists(thumbnail))
+            DeleteFileOrReport(thumbnail);
+    }
 }
 
 void CPicture::UpdateThumbnails() {

@@ -29,6 +29,13 @@ public:
 
     const std::string& GetBaseName() const { return m_szFName; }
     std::string GetImageName() const;
+    // The name pictures.xml stores as FileName and the thumbnails are named after: the base
+    // name, or the whole file name when another picture of the directory has the same base name
+    // and comes first (which one does is the catalogue's rule).
+    std::string GetStoredName() const { return m_bStoredByImageName ? GetImageName() : m_szFName; }
+    bool IsStoredByImageName() const { return m_bStoredByImageName; }
+    // Changes the names only; the thumbnail files stay where they are (see MoveThumbnails).
+    void SetStoredByImageName(bool byImageName) { m_bStoredByImageName = byImageName; }
     std::string GetFullPath() const;
     // Relative to the catalogue directory, with "\" as pictures.xml has always stored them.
     std::string GetThumbPath(const std::string& kind) const;
@@ -60,7 +67,21 @@ public:
     // Changes whenever the list bitmap may have changed (a new thumbnail after a turn).
     std::uint64_t GetListBitmapVersion() const { return m_nListBitmapVersion; }
 
-    void Rename(const std::string& newBaseName);
+    // 0 when the picture may be renamed to the base name, else the errno that refuses it
+    // (EINVAL for an empty name or one holding "/", ENAMETOOLONG when a thumbnail's name would
+    // not fit), before anything is touched.
+    int CheckNewBaseName(const std::string& newBaseName) const;
+    // Renames the image, then its thumbnails to the names the picture has under the new base
+    // name, stored by its whole file name or not. False when the image file kept its name (the
+    // user was told and nothing changed).
+    bool Rename(const std::string& newBaseName, bool storedByImageName);
+    bool Rename(const std::string& newBaseName) {
+        return Rename(newBaseName, m_bStoredByImageName);
+    }
+    // Moves both thumbnails to the names the picture has when stored so, and takes those names.
+    // A thumbnail that is not there is passed over; a failure is reported.
+    void MoveThumbnails(bool storedByImageName);
+    // Deletes the image, then its thumbnails; a thumbnail that is not there is no failure.
     void DeleteFiles();
 
     void UpdateThumbnails();
@@ -89,10 +110,13 @@ private:
     static void ReportThumbnailWriteFailure(const std::string& directory, int code);
     // False, after saying so, when a thumbnail folder is a link Vel must not write through.
     bool MayWriteThumbnails() const;
+    // Keeps the list bitmap's source when the 100-pixel thumbnail moved from that name.
+    void FollowListBitmap(const std::string& oldThumb100);
 
     std::string m_szDir;
     std::string m_szFName;
     std::string m_szExt;
+    bool m_bStoredByImageName = false;
     std::string m_strDescription;
     std::unique_ptr<Image> m_pImage;
     mutable std::shared_ptr<const RgbImage> m_pListBitmap;

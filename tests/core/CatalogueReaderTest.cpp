@@ -56,8 +56,7 @@ TEST(CatalogueReader, ReadsWhatTheWriterWrote) {
     doc.SetScanThumbnails(CPicture::Thumbnails::Defer);
     EXPECT_TRUE(doc.OnOpenDocument(dir.File("pictures.xml")));
     EXPECT_EQ(doc.m_strName, "Tom & Jerry <3>");
-    // The catalogue's own description keeps the bare line feed the XML reader delivers.
-    EXPECT_EQ(doc.m_strDescription, "two\nlines");
+    EXPECT_EQ(doc.m_strDescription, "two\r\nlines");
     EXPECT_EQ(doc.FindPicture("beach")->GetDescription(), "a\r\nb & <c> \xE2\x82\xAC");
     EXPECT_EQ(doc.FindPicture("caf\xC3\xA9")->GetDescription(), "\xC3\xA9t\xC3\xA9");
     EXPECT_FALSE(doc.IsModified());
@@ -94,15 +93,26 @@ TEST(CatalogueReader, EdgeCasesOfPictureEntries) {
          "<Album><Year>" + Entry("a", "deep") + "</Year></Album>",
          "a",
          "deep"},
-        {"line feed comes back as CR LF", {"a.jpg"}, Entry("a", "one\ntwo"), "a", "one\r\ntwo"},
-        {"CR LF in the file comes back as CR LF",
+        {"line feed in a file without raw CRs stays a line feed",
          {"a.jpg"},
-         Entry("a", "one\r\ntwo"),
+         Entry("a", "one\ntwo"),
          "a",
-         "one\r\ntwo"},
-        {"character reference CR gives CR CR LF",
+         "one\ntwo"},
+        {"character reference CR before a line feed is CR LF",
          {"a.jpg"},
          Entry("a", "one&#13;\ntwo"),
+         "a",
+         "one\r\ntwo"},
+        // Files whose writer stored CR LF raw, which the XML reader turns into line feeds.
+        {"raw CR LF comes back as CR LF", {"a.jpg"}, Entry("a", "one\r\ntwo"), "a", "one\r\ntwo"},
+        {"a line feed in a file with raw CR LF comes back as CR LF",
+         {"a.jpg", "b.jpg"},
+         Entry("a", "one\ntwo") + Entry("b", "x\r\ny"),
+         "a",
+         "one\r\ntwo"},
+        {"character reference CR in a file with raw CR LF gives CR CR LF",
+         {"a.jpg", "b.jpg"},
+         Entry("a", "one&#13;\ntwo") + Entry("b", "x\r\ny"),
          "a",
          "one\r\r\ntwo"},
         {"lower-case filename element is not recognised",

@@ -84,14 +84,15 @@ TEST(CatalogueWriter, DeletedSlotIsSkippedWithoutWhitespace) {
     EXPECT_NE(text.find("\t</Picture>\n\n\n</Pictures>\n"), std::string::npos);
 }
 
-TEST(CatalogueWriter, EscapesMarkupAndKeepsCrLfAndUtf8) {
+TEST(CatalogueWriter, EscapesMarkupAndCarriageReturnsAndKeepsUtf8) {
     CVelDoc doc;
     doc.m_strDirectory = "/p";
     doc.m_strName = "Tom & Jerry <3";
     doc.AddPicture(Picture("/p/caf\xC3\xA9.jpg", "line a\r\nline b \xE2\x82\xAC"));
     const std::string text = CatalogueWriter::Serialise(doc).value();
     EXPECT_NE(text.find("<Name>Tom &amp; Jerry &lt;3</Name>"), std::string::npos);
-    EXPECT_NE(text.find("<Description>line a\r\nline b \xE2\x82\xAC</Description>"),
+    // A raw CR would read back as a line feed.
+    EXPECT_NE(text.find("<Description>line a&#13;\nline b \xE2\x82\xAC</Description>"),
               std::string::npos);
     EXPECT_NE(text.find("<FileName>caf\xC3\xA9</FileName>"), std::string::npos);
 }

@@ -29,6 +29,8 @@ const std::vector<std::string> kHostileBases = {
     "  blank  ",
     "back\\slash",
     "new\nline",
+    "carriage\rreturn",
+    "cr at the end\r",
     "tab\tand\x01\x1b",
     "latin-1 \xe9t\xe9",
     "broken \xc3\x28 utf-8 \xff",
@@ -156,14 +158,9 @@ TEST_F(HostileNames, CatalogueFileStaysWellFormedAndKeepsEveryDescription) {
     ASSERT_TRUE(reopened.LoadCatalogue(Catalogue()));
     for (int slot = 0; slot < reopened.GetPictureCount(); ++slot) {
         const CPicture& picture = *reopened.GetPicture(slot);
-        // Line breaks come back as CR LF, as the dialogs write them.
-        std::string expected;
-        for (char c : Utf8Text::ToXmlText("About " + picture.GetBaseName())) {
-            if (c == '\n')
-                expected += '\r';
-            expected += c;
-        }
-        EXPECT_EQ(picture.GetDescription(), expected) << picture.GetBaseName();
+        // Byte for byte, line breaks and carriage returns included.
+        EXPECT_EQ(picture.GetDescription(), Utf8Text::ToXmlText("About " + picture.GetBaseName()))
+            << picture.GetBaseName();
     }
     EXPECT_EQ(prompt.Texts(), std::vector<std::string>{});
 }
@@ -175,6 +172,18 @@ TEST_F(HostileNames, VelcatTakesEachNameAsOneArgumentAndNoShell) {
         EXPECT_TRUE(described.Succeeded()) << base << ": " << described.Describe();
     }
     ExpectWellFormed();
+    {
+        // Each describe read the words of those before it back from the file and kept them.
+        CVelDoc reopened;
+        reopened.SetScanThumbnails(CPicture::Thumbnails::Defer);
+        ASSERT_TRUE(reopened.LoadCatalogue(Catalogue()));
+        for (const std::string& base : kHostileBases) {
+            const CPicture* picture = reopened.FindPicture(base);
+            ASSERT_TRUE(picture) << base;
+            EXPECT_EQ(picture->GetDescription(), Utf8Text::ToXmlText("Seen \x01 \xff & <b>"))
+                << base;
+        }
+    }
 
     const auto renamed = Velcat({"rename", m_dir.File("-rf.jpg"), "--version"});
     EXPECT_TRUE(renamed.Succeeded()) << renamed.Describe();

@@ -205,15 +205,13 @@ TEST_F(PictureOnDisk, ReadOnlyImageIsNotDeletedAndKeepsItsThumbnails) {
     EXPECT_EQ(Listing(dir.Path()), before);
 }
 
-TEST_F(PictureOnDisk, DeleteWithMissingThumbnailsReportsBoth) {
+// Thumbnails that were never made are nothing to delete and no failure.
+TEST_F(PictureOnDisk, DeleteWithMissingThumbnailsIsQuiet) {
     std::filesystem::remove(Thumb("100", "photo"));
     std::filesystem::remove(Thumb("400", "photo"));
     picture->DeleteFiles();
     EXPECT_FALSE(fixtures::Exists(dir.File("photo.jpg")));
-    EXPECT_EQ(prompt.Texts(),
-              (std::vector<std::string>{
-                  "Could not delete file: " + Thumb("100", "photo") + "\n\nFile not found.",
-                  "Could not delete file: " + Thumb("400", "photo") + "\n\nFile not found."}));
+    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{});
 }
 
 } // namespace

@@ -15,7 +15,9 @@ int RunVelcat(const std::string& arguments, const TempDir& scratch) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(VelcatJobs, JobsOptionIsTakenWhereverItStandsAndChecked) {
+// --jobs is velcat's own option: it stands before the command, where "--" ends velcat's options;
+// after the command's name it is an argument of the command.
+TEST(VelcatJobs, JobsOptionStandsBeforeTheCommandAndIsChecked) {
     TempDir scratch;
     for (int i = 0; i < 6; ++i)
         fixtures::WriteJpeg(scratch.File("p" + std::to_string(i) + ".jpg"), 48, 32);
@@ -24,9 +26,14 @@ TEST(VelcatJobs, JobsOptionIsTakenWhereverItStandsAndChecked) {
         std::string arguments;
         int status;
     } cases[] = {
-        {"--jobs 3 update " + dir, 0},    {"update " + dir + " --jobs=1", 0},
-        {"--jobs 0 update " + dir, 2},    {"--jobs x update " + dir, 2},
+        {"--jobs 3 update " + dir, 0},
+        {"--jobs=1 -- update " + dir, 0},
+        {"update " + dir + " --jobs=1", 2},
         {"update " + dir + " --jobs", 2},
+        {"--jobs 0 update " + dir, 2},
+        {"--jobs x update " + dir, 2},
+        {"--jobs", 2},
+        {"--frobnicate update " + dir, 2},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RunVelcat(c.arguments, scratch), c.status) << c.arguments;

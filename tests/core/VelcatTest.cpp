@@ -1,3 +1,4 @@
+#include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 #include "support/TempDir.h"
 
@@ -139,6 +140,56 @@ TEST(Velcat, RenameAndDeleteKeepTheCatalogueInStep) {
     const Result clash = Velcat(scratch, {"rename", p.File("Shore.jpg"), "_first"});
     EXPECT_EQ(clash.status, 1);
     EXPECT_NE(clash.err.find("File exists already."), std::string::npos);
+}
+
+// velcat's own options stand before the command, each command's own after its name, and "--"
+// ends them: a name that looks like an option is still a name.
+TEST(Velcat, OptionsStandWhereTheyBelongAndDoubleDashEndsThem) {
+    Pictures p;
+    TempDir scratch;
+    fixtures::WriteJpeg(p.File("--jobs.jpg"), 32, 32);
+    ::mkdir(p.File("--json").c_str(), 0777);
+    fixtures::WriteJpeg(p.File("--json/inside.jpg"), 32, 32);
+    const auto inAlbum = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), VELCAT_PATH);
+        ChildProcess::Limits limits;
+        limits.workingDirectory = p.Album();
+        return ChildProcess::Run(arguments, limits);
+    };
+    ASSERT_EQ(Velcat(scratch, {"update", p.Album()}).status, 0);
+    const auto renamed = inAlbum({"rename", "--jobs.jpg", "jobs"});
+    EXPECT_TRUE(renamed.Succeeded()) << renamed.Describe();
+    EXPECT_TRUE(fixtures::Exists(p.File("jobs.jpg")));
+    EXPECT_EQ(inAlbum({"--jobs", "2", "describe", ".", "jobs", "--json"}).exitCode, 0);
+    EXPECT_NE(inAlbum({"list", "."}).output.find("jobs.jpg\t--json\n"), std::string::npos);
+    const auto listed = inAlbum({"list", "--", "--json"});
+    EXPECT_EQ(listed.output, "inside.jpg\t\n") << listed.Describe();
+    EXPECT_EQ(inAlbum({"list", "--json", "--", "--json"}).output.rfind("{\"name\":", 0), 0u);
+    EXPECT_EQ(inAlbum({"list", ".", "--json"}).output.rfind("{\"name\":", 0), 0u);
+    EXPECT_EQ(inAlbum({"--", "list", "--json", "."}).output.rfind("{\"name\":", 0), 0u);
+    EXPECT_EQ(inAlbum({"props", ".", "--name"}).exitCode, 2);
+    EXPECT_EQ(inAlbum({"props", "--name=Summer", "."}).exitCode, 0);
+    EXPECT_EQ(inAlbum({"list", ".", "--jobs", "2"}).exitCode, 2);
+    EXPECT_EQ(inAlbum({"--unknown", "list", "."}).exitCode, 2);
+}
+
+TEST(Velcat, EmptyBaseNameIsRefusedAndDeleteWithoutThumbnailsIsQuiet) {
+    Pictures p;
+    TempDir scratch;
+    const Result empty = Velcat(scratch, {"rename", p.File("beach.jpg"), ""});
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_NE(empty.err.find("Could not rename file '" + p.File("beach.jpg") + "' to '" +
+                             p.File(".jpg") + "'\n\nFile name contains invalid characters."),
+              std::string::npos)
+        << empty.err;
+    EXPECT_TRUE(fixtures::Exists(p.File("beach.jpg")));
+    EXPECT_FALSE(fixtures::Exists(p.File(".jpg")));
+
+    // No update ever ran here, so there are no thumbnails to delete.
+    const Result deleted = Velcat(scratch, {"delete", p.File("beach.jpg")});
+    EXPECT_EQ(deleted.status, 0) << deleted.err;
+    EXPECT_EQ(deleted.err.find("Could not"), std::string::npos) << deleted.err;
+    EXPECT_FALSE(fixtures::Exists(p.File("beach.jpg")));
 }
 
 TEST(Velcat, UnreadableCatalogueIsNeverOverwritten) {

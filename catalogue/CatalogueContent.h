@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+class CPicture;
+class CVelDoc;
+
+// One "Picture" element of pictures.xml.
+struct CatalogueEntry {
+    std::string fileName;
+    std::string description;
+    std::string imageName;
+    std::string thumb100;
+    std::string thumb400;
+
+    static CatalogueEntry Of(const CPicture& picture);
+};
+
+// What a pictures.xml holds: the catalogue's name and description (unset when the file has no
+// such element) and its picture entries in file order.
+struct CatalogueContent {
+    std::optional<std::string> name;
+    std::optional<std::string> description;
+    std::vector<CatalogueEntry> pictures;
+
+    // The document's name, description and one entry per picture, in slot order.
+    static CatalogueContent Of(const CVelDoc& document);
+};

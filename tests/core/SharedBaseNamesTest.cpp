@@ -1,0 +1,180 @@
+// Pictures that share a base name (a.jpg and a.gif, a.JPG and a.jpg) keep their own words and
+// their own thumbnails; a picture whose base name is its own keeps the names it always had.
+#include "catalogue/SharedBaseNames.h"
+#include "catalogue/CVelDoc.h"
+#include "support/ChildProcess.h"
+#include "support/Fixtures.h"
+#include "support/RecordingPrompt.h"
+#include "support/TempDir.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+struct Order {
+    const char* name;
+    std::string first;
+    std::string second;
+};
+
+void PrintTo(const Order& order, std::ostream* out) {
+    *out << order.name;
+}
+
+// Base name and extension, split at the last dot as a picture splits its file name.
+std::pair<std::string, std::string> Split(const std::string& fileName) {
+    const auto dot = fileName.find_last_of('.');
+    return {fileName.substr(0, dot), fileName.substr(dot)};
+}
+
+class SharedBaseNameOrder : public testing::TestWithParam<Order> {};
+
+TEST_P(SharedBaseNameOrder, FirstComesFirstAndNotTheOtherWay) {
+    const auto [firstBase, firstExtension] = Split(GetParam().first);
+    const auto [secondBase, secondExtension] = Split(GetParam().second);
+    EXPECT_TRUE(
+        SharedBaseNames::ComesFirst(firstBase, firstExtension, secondBase, secondExtension));
+    EXPECT_FALSE(
+        SharedBaseNames::ComesFirst(secondBase, secondExtension, firstBase, firstExtension));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rule, SharedBaseNameOrder,
+                         testing::Values(Order{"JpegBeforeGif", "a.jpg", "a.gif"},
+                                         Order{"UpperCaseJpegBeforeGif", "a.JPG", "a.gif"},
+                                         Order{"LowerCaseJpegBeforeUpperCaseGif", "a.jpg", "a.GIF"},
+                                         Order{"SameTypeByTheBytesOfTheName", "a.JPG", "a.jpg"},
+                                         Order{"MixedCaseByTheBytes", "a.Jpg", "a.jPG"},
+                                         Order{"GifsByTheBytes", "a.GIF", "a.gif"},
+                                         Order{"KnownTypesBeforeOthers", "a.gif", "a.png"}),
+                         [](const testing::TestParamInfo<Order>& info) { return info.param.name; });
+
+ChildProcess::Result Velcat(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), VELCAT_PATH);
+    return ChildProcess::Run(arguments);
+}
+
+// velcat list's lines in byte order: pictures of one base name come in the directory's order.
+std::string ListSorted(const std::string& dir) {
+    const auto listed = Velcat({"list", dir});
+    std::vector<std::string> lines;
+    std::istringstream in(listed.output);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line + "\n");
+    std::sort(lines.begin(), lines.end());
+    std::string out;
+    for (const std::string& line : lines)
+        out += line;
+    return out;
+}
+
+std::string Thumb(const TempDir& dir, const std::string& storedName) {
+    return dir.File("THUMB100/" + storedName + "_THUMB100.jpg");
+}
+
+TEST(SharedBaseNames, EachPictureGetsItsOwnNamesWhateverTheDirectoryOrder) {
+    TempDir dir;
+    RecordingPrompt prompt;
+    fixtures::WriteSimpleGif(dir.File("a.gif"), 40, 30);
+    fixtures::WriteJpeg(dir.File("a.jpg"), 64, 48);
+    fixtures::WriteJpeg(dir.File("a.JPG"), 48, 64);
+    fixtures::WriteSimpleGif(dir.File("b.gif"), 30, 40);
+    fixtures::WriteJpeg(dir.File("c.jpg"), 32, 32);
+    CVelDoc doc;
+    doc.m_strDirectory = dir.Path();
+    doc.ScanDirectory();
+    const struct {
+        const char* imageName;
+        const char* storedName;
+    } expected[] = {
+        {"a.JPG", "a"}, {"a.jpg", "a.jpg"}, {"a.gif", "a.gif"}, {"b.gif", "b"}, {"c.jpg", "c"}};
+    for (const auto& e : expected) {
+        const CPicture* picture = doc.FindPicture(e.storedName);
+        ASSERT_TRUE(picture) << e.storedName;
+        EXPECT_EQ(picture->GetImageName(), e.imageName);
+        EXPECT_EQ(picture->GetThumb100Path(),
+                  std::string("THUMB100\\") + e.storedName + "_THUMB100.jpg");
+        EXPECT_TRUE(fixtures::Exists(Thumb(dir, e.storedName))) << e.storedName;
+    }
+    // Three pictures, three different thumbnails.
+    EXPECT_NE(fixtures::ReadFile(Thumb(dir, "a")), fixtures::ReadFile(Thumb(dir, "a.jpg")));
+    EXPECT_NE(fixtures::ReadFile(Thumb(dir, "a.jpg")), fixtures::ReadFile(Thumb(dir, "a.gif")));
+    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{});
+}
+
+TEST(SharedBaseNames, VelcatDescribesEachOnItsOwnAndAGifAddedLaterKeepsItsWords) {
+    TempDir dir;
+    fixtures::WriteSimpleGif(dir.File("a.gif"), 40, 30);
+    ASSERT_TRUE(Velcat({"update", dir.Path()}).Succeeded());
+    ASSERT_TRUE(Velcat({"describe", dir.Path(), "a", "the animation"}).Succeeded());
+    const auto gifThumbnail = fixtures::ReadFile(Thumb(dir, "a"));
+
+    // a.jpg arrives and comes first: a.gif is now stored as a.gif, and its words stay with it.
+    fixtures::WriteJpeg(dir.File("a.jpg"), 64, 48);
+    const auto updated = Velcat({"update", dir.Path()});
+    ASSERT_TRUE(updated.Succeeded()) << updated.Describe();
+    const auto described = Velcat({"describe", dir.Path(), "a", "the photograph"});
+    ASSERT_TRUE(described.Succeeded()) << described.Describe();
+    EXPECT_EQ(ListSorted(dir.Path()), "a.gif\tthe animation\n"
+                                      "a.jpg\tthe photograph\n");
+    EXPECT_TRUE(Velcat({"describe", dir.Path(), "a.gif", "moving"}).Succeeded());
+    EXPECT_EQ(ListSorted(dir.Path()), "a.gif\tmoving\n"
+                                      "a.jpg\tthe photograph\n");
+    const std::string xml = fixtures::ReadText(dir.File("pictures.xml"));
+    EXPECT_NE(xml.find("<FileName>a.gif</FileName>"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<Thumb400>THUMB400\\a.gif_THUMB400.jpg</Thumb400>"), std::string::npos);
+    EXPECT_EQ(fixtures::ReadFile(Thumb(dir, "a.gif")), gifThumbnail);
+    EXPECT_NE(fixtures::ReadFile(Thumb(dir, "a")), gifThumbnail);
+}
+
+TEST(SharedBaseNames, AnOldCatalogueWithOneFileNameForBothReadsEachByItsImageName) {
+    TempDir dir;
+    RecordingPrompt prompt;
+    fixtures::WriteFile(dir.File("a.jpg"), std::string("x"));
+    fixtures::WriteFile(dir.File("a.gif"), std::string("x"));
+    fixtures::WriteFile(dir.File("pictures.xml"),
+                        "<Pictures><Picture><FileName>a</FileName><Description>gif words"
+                        "</Description><ImageName>a.gif</ImageName></Picture><Picture>"
+                        "<FileName>a</FileName><Description>jpeg words</Description><ImageName>"
+                        "a.jpg</ImageName></Picture></Pictures>");
+    CVelDoc doc;
+    doc.SetScanThumbnails(CPicture::Thumbnails::Defer);
+    ASSERT_TRUE(doc.LoadCatalogue(dir.File("pictures.xml")));
+    EXPECT_EQ(doc.FindPicture("a")->GetDescription(), "jpeg words");
+    EXPECT_EQ(doc.FindPicture("a.gif")->GetDescription(), "gif words");
+}
+
+// A rename into a base name another picture has, and out again: the thumbnails of both pictures
+// move with their stored names, and every description stays with its picture.
+TEST(SharedBaseNames, RenameIntoAndOutOfASharedBaseNameMovesTheOthersThumbnails) {
+    TempDir dir;
+    fixtures::WriteJpeg(dir.File("photo.jpg"), 64, 48);
+    fixtures::WriteSimpleGif(dir.File("b.gif"), 40, 30);
+    ASSERT_TRUE(Velcat({"update", dir.Path()}).Succeeded());
+    ASSERT_TRUE(Velcat({"describe", dir.Path(), "photo", "a photograph"}).Succeeded());
+    ASSERT_TRUE(Velcat({"describe", dir.Path(), "b", "an animation"}).Succeeded());
+    const auto photoThumbnail = fixtures::ReadFile(Thumb(dir, "photo"));
+    const auto gifThumbnail = fixtures::ReadFile(Thumb(dir, "b"));
+
+    const auto into = Velcat({"rename", dir.File("photo.jpg"), "b"});
+    ASSERT_TRUE(into.Succeeded()) << into.Describe();
+    EXPECT_EQ(fixtures::ReadFile(Thumb(dir, "b")), photoThumbnail);
+    EXPECT_EQ(fixtures::ReadFile(Thumb(dir, "b.gif")), gifThumbnail);
+    EXPECT_FALSE(fixtures::Exists(Thumb(dir, "photo")));
+    EXPECT_EQ(ListSorted(dir.Path()), "b.gif\tan animation\n"
+                                      "b.jpg\ta photograph\n");
+
+    const auto out = Velcat({"rename", dir.File("b.jpg"), "c"});
+    ASSERT_TRUE(out.Succeeded()) << out.Describe();
+    EXPECT_EQ(fixtures::ReadFile(Thumb(dir, "c")), photoThumbnail);
+    EXPECT_EQ(fixtures::ReadFile(Thumb(dir, "b")), gifThumbnail);
+    EXPECT_FALSE(fixtures::Exists(Thumb(dir, "b.gif")));
+    EXPECT_EQ(ListSorted(dir.Path()), "b.gif\tan animation\n"
+                                      "c.jpg\ta photograph\n");
+    const auto updated = Velcat({"update", dir.Path()});
+    EXPECT_TRUE(updated.Succeeded()) << updated.Describe();
+    EXPECT_EQ(fixtures::ReadFile(Thumb(dir, "b")), gifThumbnail);
+}
+
+} // namespace
