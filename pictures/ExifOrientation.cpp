@@ -14,6 +14,8 @@ constexpr std::uint16_t kPixelXDimensionTag = 0xA002;
 constexpr std::uint16_t kPixelYDimensionTag = 0xA003;
 constexpr std::uint16_t kTypeShort = 3;
 constexpr std::uint16_t kTypeLong = 4;
+constexpr std::uint16_t kTypeSignedShort = 8;
+constexpr std::uint16_t kTypeSignedLong = 9;
 constexpr std::uint16_t kTypeIfd = 13;
 constexpr std::size_t kEntrySize = 12;
 constexpr std::size_t kTiffHeaderSize = 8;
@@ -21,14 +23,30 @@ constexpr std::size_t kTiffHeaderSize = 8;
 constexpr std::size_t kMaxSegmentLength = 0xFFFF;
 constexpr std::array<std::uint8_t, 6> kExifSignature = {'E', 'x', 'i', 'f', 0, 0};
 
+// The TIFF bytes held by one APP1 segment, as offsets into the file.
+struct TiffPiece {
+    std::size_t start = 0;
+    std::size_t length = 0;
+};
+
 // Where the parts that matter lie in a JPEG file, as offsets into it.
 struct JpegLayout {
     bool hasExif = false;
     std::size_t exifMarker = 0; // the 0xFF of the EXIF APP1 marker
-    std::size_t tiffStart = 0;  // the TIFF header, right after "Exif\0\0"
-    std::size_t tiffEnd = 0;    // the end of the APP1 segment
-    std::size_t insertAt = 2;   // where a new APP1 goes: after SOI and any leading APP0
+    // The TIFF block, right after "Exif\0\0": in the EXIF segment, and on in the segments that
+    // continue it when it is too large for one (each again starting "Exif\0\0", but without a
+    // TIFF header of its own). Offsets in the block count across all of them.
+    std::vector<TiffPiece> pieces;
+    std::size_t lastExifMarker = 0; // the 0xFF of the APP1 marker of the last piece
+    std::size_t insertAt = 2;       // where a new APP1 goes: after SOI and any leading APP0
 };
+
+bool StartsWithTiffHeader(std::span<const std::uint8_t> bytes) {
+    static constexpr std::array<std::uint8_t, 4> kIntel = {'I', 'I', 42, 0};
+    static constexpr std::array<std::uint8_t, 4> kMotorola = {'M', 'M', 0, 42};
+    return bytes.size() >= 4 && (std::equal(kIntel.begin(), kIntel.end(), bytes.begin()) ||
+                                 std::equal(kMotorola.begin(), kMotorola.end(), bytes.begin()));
+}
 
 // nullopt when the file is no JPEG or a segment runs past the end of the file.
 std::optional<JpegLayout> ScanMarkers(std::span<const std::uint8_t> jpeg) {
@@ -37,13 +55,24 @@ std::optional<JpegLayout> ScanMarkers(std::span<const std::uint8_t> jpeg) {
         return std::nullopt;
     JpegLayout layout;
     bool onlyApp0SoFar = true;
+    bool continuing = false; // the segment before was the EXIF segment or one continuing it
     for (const auto& segment : *segments) {
-        if (segment.marker == 0xE1 && !layout.hasExif &&
-            JpegMarkers::PayloadStartsWith(jpeg, segment, kExifSignature)) {
+        const bool exifApp1 =
+            segment.marker == 0xE1 && JpegMarkers::PayloadStartsWith(jpeg, segment, kExifSignature);
+        const std::size_t tiffStart = segment.payload + kExifSignature.size();
+        const TiffPiece piece{tiffStart, exifApp1 ? segment.end - tiffStart : 0};
+        if (exifApp1 && continuing &&
+            !StartsWithTiffHeader(jpeg.subspan(piece.start, piece.length))) {
+            layout.pieces.push_back(piece);
+            layout.lastExifMarker = segment.start;
+        } else if (exifApp1 && !layout.hasExif) {
             layout.hasExif = true;
             layout.exifMarker = segment.start;
-            layout.tiffStart = segment.payload + kExifSignature.size();
-            layout.tiffEnd = segment.end;
+            layout.lastExifMarker = segment.start;
+            layout.pieces.push_back(piece);
+            continuing = true;
+        } else {
+            continuing = false;
         }
         if (segment.marker == 0xE0 && onlyApp0SoFar)
             layout.insertAt = segment.end;
@@ -51,6 +80,40 @@ std::optional<JpegLayout> ScanMarkers(std::span<const std::uint8_t> jpeg) {
             onlyApp0SoFar = false;
     }
     return layout;
+}
+
+// The whole TIFF block, its pieces joined.
+std::vector<std::uint8_t> GatherTiff(std::span<const std::uint8_t> jpeg, const JpegLayout& layout) {
+    std::vector<std::uint8_t> tiff;
+    for (const TiffPiece& piece : layout.pieces)
+        tiff.insert(tiff.end(), jpeg.begin() + piece.start,
+                    jpeg.begin() + piece.start + piece.length);
+    return tiff;
+}
+
+// The file with the TIFF block put back into its pieces; bytes past the old block's end go at
+// the end of the last piece. nullopt when that segment would grow past the 16-bit length.
+std::optional<std::vector<std::uint8_t>> ScatterTiff(std::span<const std::uint8_t> jpeg,
+                                                     const JpegLayout& layout,
+                                                     std::span<const std::uint8_t> tiff) {
+    std::vector<std::uint8_t> out(jpeg.begin(), jpeg.end());
+    std::size_t from = 0;
+    for (const TiffPiece& piece : layout.pieces) {
+        std::memcpy(out.data() + piece.start, tiff.data() + from, piece.length);
+        from += piece.length;
+    }
+    if (tiff.size() == from)
+        return out;
+    const TiffPiece& last = layout.pieces.back();
+    const std::size_t lengthAt = layout.lastExifMarker + 2;
+    const std::size_t newLength = last.start + last.length - lengthAt + (tiff.size() - from);
+    if (newLength > kMaxSegmentLength)
+        return std::nullopt;
+    out.insert(out.begin() + static_cast<std::ptrdiff_t>(last.start + last.length),
+               tiff.begin() + static_cast<std::ptrdiff_t>(from), tiff.end());
+    out[lengthAt] = static_cast<std::uint8_t>(newLength >> 8);
+    out[lengthAt + 1] = static_cast<std::uint8_t>(newLength);
+    return out;
 }
 
 // One image file directory: where its entries start and how many there are.
@@ -122,16 +185,21 @@ struct TiffBlock {
         return std::nullopt;
     }
 
-    // The value of a one-value SHORT or LONG entry.
+    // The value of a one-value entry of any integer type; nullopt for a negative one.
     std::optional<std::uint32_t> ReadInteger(std::size_t entry) const {
         const auto type = U16(entry + 2);
         if (U32(entry + 4) != 1u)
             return std::nullopt;
-        if (type == kTypeShort)
-            return U16(entry + 8);
-        if (type == kTypeLong)
-            return U32(entry + 8);
-        return std::nullopt;
+        std::optional<std::uint32_t> value;
+        if (type == kTypeShort || type == kTypeSignedShort)
+            value = U16(entry + 8);
+        else if (type == kTypeLong || type == kTypeSignedLong)
+            value = U32(entry + 8);
+        const std::uint32_t signBit = type == kTypeSignedShort ? 0x8000u : 0x80000000u;
+        if (value && (type == kTypeSignedShort || type == kTypeSignedLong) &&
+            (*value & signBit) != 0)
+            return std::nullopt;
+        return value;
     }
 
     void Put(std::span<std::uint8_t> out, std::size_t at, std::uint32_t value,
@@ -142,13 +210,17 @@ struct TiffBlock {
         }
     }
 
-    // Writes a one-value integer entry's value, widening a SHORT to LONG where it must.
+    // Writes a one-value integer entry's value in the entry's own type, widening a 16-bit one to
+    // LONG where the value needs it.
     void PutInteger(std::span<std::uint8_t> out, std::size_t entry, std::uint32_t value) const {
-        if (U16(entry + 2) == kTypeShort && value <= 0xFFFF) {
+        const auto type = U16(entry + 2);
+        if ((type == kTypeShort && value <= 0xFFFF) ||
+            (type == kTypeSignedShort && value <= 0x7FFF)) {
             Put(out, entry + 8, value, 2);
             return;
         }
-        Put(out, entry + 2, kTypeLong, 2);
+        if (type != kTypeSignedLong || value > 0x7FFFFFFF)
+            Put(out, entry + 2, kTypeLong, 2);
         Put(out, entry + 8, value, 4);
     }
 };
@@ -169,17 +241,12 @@ std::optional<std::vector<std::uint8_t>> AddOrientationEntry(std::span<const std
                                                              int orientation) {
     if (ifd0.count == 0xFFFF)
         return std::nullopt;
-    const std::size_t tiffLength = layout.tiffEnd - layout.tiffStart;
-    const std::size_t padding = tiffLength % 2; // TIFF offsets are even
-    const std::size_t newIfdSize = 2 + (std::size_t{ifd0.count} + 1) * kEntrySize + 4;
-    const std::size_t oldSegmentLength = layout.tiffEnd - (layout.exifMarker + 2);
-    if (oldSegmentLength + padding + newIfdSize > kMaxSegmentLength)
-        return std::nullopt;
-
-    std::vector<std::uint8_t> block(padding + newIfdSize, 0);
-    const std::size_t newIfdOffset = tiffLength + padding;
-    tiff.Put(block, padding, ifd0.count + 1u, 2);
-    std::size_t write = padding + 2;
+    const std::size_t padding = tiff.bytes.size() % 2; // TIFF offsets are even
+    const std::size_t newIfdOffset = tiff.bytes.size() + padding;
+    std::vector<std::uint8_t> block(tiff.bytes.begin(), tiff.bytes.end());
+    block.resize(newIfdOffset + 2 + (std::size_t{ifd0.count} + 1) * kEntrySize + 4, 0);
+    tiff.Put(block, newIfdOffset, ifd0.count + 1u, 2);
+    std::size_t write = newIfdOffset + 2;
     bool inserted = false;
     auto appendNewEntry = [&] {
         tiff.Put(block, write, kOrientationTag, 2);
@@ -199,31 +266,18 @@ std::optional<std::vector<std::uint8_t>> AddOrientationEntry(std::span<const std
     if (!inserted)
         appendNewEntry();
     std::memcpy(block.data() + write, tiff.bytes.data() + ifd0.NextLinkAt(), 4);
-
-    std::vector<std::uint8_t> out(jpeg.begin(), jpeg.begin() + layout.tiffEnd);
-    out.insert(out.end(), block.begin(), block.end());
-    out.insert(out.end(), jpeg.begin() + layout.tiffEnd, jpeg.end());
-    const std::size_t newSegmentLength = oldSegmentLength + block.size();
-    out[layout.exifMarker + 2] = static_cast<std::uint8_t>(newSegmentLength >> 8);
-    out[layout.exifMarker + 3] = static_cast<std::uint8_t>(newSegmentLength);
-    tiff.Put(std::span(out).subspan(layout.tiffStart), 4, static_cast<std::uint32_t>(newIfdOffset),
-             4);
-    return out;
-}
-
-std::optional<TiffBlock> OpenTiff(std::span<const std::uint8_t> jpeg, const JpegLayout& layout) {
-    if (!layout.hasExif)
-        return std::nullopt;
-    return TiffBlock::Open(jpeg.subspan(layout.tiffStart, layout.tiffEnd - layout.tiffStart));
+    tiff.Put(block, 4, static_cast<std::uint32_t>(newIfdOffset), 4);
+    return ScatterTiff(jpeg, layout, block);
 }
 
 } // namespace
 
 int ExifOrientation::Read(std::span<const std::uint8_t> jpeg) {
     const auto layout = ScanMarkers(jpeg);
-    if (!layout)
+    if (!layout || !layout->hasExif)
         return 1;
-    const auto tiff = OpenTiff(jpeg, *layout);
+    const auto bytes = GatherTiff(jpeg, *layout);
+    const auto tiff = TiffBlock::Open(bytes);
     if (!tiff)
         return 1;
     const auto ifd0 = tiff->OpenIfd0();
@@ -250,7 +304,8 @@ std::optional<std::vector<std::uint8_t>> ExifOrientation::Write(std::span<const 
         out.insert(out.end(), jpeg.begin() + layout->insertAt, jpeg.end());
         return out;
     }
-    const auto tiff = OpenTiff(jpeg, *layout);
+    const auto bytes = GatherTiff(jpeg, *layout);
+    const auto tiff = TiffBlock::Open(bytes);
     if (!tiff)
         return std::nullopt;
     const auto ifd0 = tiff->OpenIfd0();
@@ -260,16 +315,15 @@ std::optional<std::vector<std::uint8_t>> ExifOrientation::Write(std::span<const 
     if (!entry)
         return AddOrientationEntry(jpeg, *layout, *tiff, *ifd0, orientation);
 
-    std::vector<std::uint8_t> out(jpeg.begin(), jpeg.end());
-    const auto tiffOut = std::span(out).subspan(layout->tiffStart);
+    std::vector<std::uint8_t> edited = bytes;
     if (tiff->U16(*entry + 2) != kTypeShort || tiff->U32(*entry + 4) != 1u) {
         // A malformed entry is made a proper one in place.
-        tiff->Put(tiffOut, *entry + 2, kTypeShort, 2);
-        tiff->Put(tiffOut, *entry + 4, 1, 4);
-        tiff->Put(tiffOut, *entry + 10, 0, 2);
+        tiff->Put(edited, *entry + 2, kTypeShort, 2);
+        tiff->Put(edited, *entry + 4, 1, 4);
+        tiff->Put(edited, *entry + 10, 0, 2);
     }
-    tiff->Put(tiffOut, *entry + 8, static_cast<std::uint32_t>(orientation), 2);
-    return out;
+    tiff->Put(edited, *entry + 8, static_cast<std::uint32_t>(orientation), 2);
+    return ScatterTiff(jpeg, *layout, edited);
 }
 
 std::optional<std::vector<std::uint8_t>>
@@ -277,14 +331,17 @@ ExifOrientation::PrepareForQuarterTurn(std::span<const std::uint8_t> jpeg) {
     const auto layout = ScanMarkers(jpeg);
     if (!layout)
         return std::nullopt;
-    std::vector<std::uint8_t> out(jpeg.begin(), jpeg.end());
-    const auto tiff = OpenTiff(jpeg, *layout);
+    const std::vector<std::uint8_t> unchanged(jpeg.begin(), jpeg.end());
+    if (!layout->hasExif)
+        return unchanged;
+    const auto bytes = GatherTiff(jpeg, *layout);
+    const auto tiff = TiffBlock::Open(bytes);
     if (!tiff)
-        return out;
+        return unchanged;
     const auto ifd0 = tiff->OpenIfd0();
     if (!ifd0)
-        return out;
-    const auto tiffOut = std::span(out).subspan(layout->tiffStart);
+        return unchanged;
+    std::vector<std::uint8_t> edited = bytes;
 
     if (const auto pointer = tiff->FindEntry(*ifd0, kExifIfdTag)) {
         const auto type = tiff->U16(*pointer + 2);
@@ -297,10 +354,10 @@ ExifOrientation::PrepareForQuarterTurn(std::span<const std::uint8_t> jpeg) {
         const auto xValue = xEntry ? tiff->ReadInteger(*xEntry) : std::nullopt;
         const auto yValue = yEntry ? tiff->ReadInteger(*yEntry) : std::nullopt;
         if (xValue && yValue) {
-            tiff->PutInteger(tiffOut, *xEntry, *yValue);
-            tiff->PutInteger(tiffOut, *yEntry, *xValue);
+            tiff->PutInteger(edited, *xEntry, *yValue);
+            tiff->PutInteger(edited, *yEntry, *xValue);
         }
     }
-    tiff->Put(tiffOut, ifd0->NextLinkAt(), 0, 4);
-    return out;
+    tiff->Put(edited, ifd0->NextLinkAt(), 0, 4);
+    return ScatterTiff(jpeg, *layout, edited);
 }

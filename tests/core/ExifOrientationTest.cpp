@@ -1,4 +1,5 @@
 #include "pictures/ExifOrientation.h"
+#include "pictures/LosslessJpeg.h"
 #include "support/Fixtures.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ public:
             Append(e.tag, 2);
             Append(e.type, 2);
             Append(e.count, 4);
-            if (e.type == 3) {
+            if (e.type == 3 || e.type == 8) { // SHORT, SSHORT
                 Append(e.value, 2);
                 Append(0, 2);
             } else {
@@ -340,6 +341,193 @@ TEST(ExifOrientationHostileInput, TruncatedAndMutatedFilesNeverCrash) {
             EXPECT_EQ(ExifOrientation::Read(*written), 7);
         }
         (void)ExifOrientation::PrepareForQuarterTurn(mutated);
+    }
+}
+
+// The pixel dimensions as cameras and tools store them: 16 or 32 bits, signed or not. A quarter
+// turn swaps them in their own types; a 16-bit entry that cannot hold the other value is widened.
+struct DimensionTypes {
+    const char* name;
+    Entry x, y;             // as stored
+    Entry turnedX, turnedY; // after the quarter turn
+};
+
+void PrintTo(const DimensionTypes& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ExifPixelDimensions : public ::testing::TestWithParam<DimensionTypes> {};
+
+TEST_P(ExifPixelDimensions, AreSwappedWhateverTheirIntegerType) {
+    const DimensionTypes& row = GetParam();
+    for (const bool big : {false, true}) {
+        TiffWriter tiff(big);
+        tiff.AddIfd({{0x8769, 4, 1, 26}});
+        tiff.AddIfd({row.x, row.y});
+        const auto after =
+            ExifOrientation::PrepareForQuarterTurn(WithExif(PlainJpeg(), tiff.Bytes()));
+        ASSERT_TRUE(after);
+        TiffWriter expected(big);
+        expected.AddIfd({{0x8769, 4, 1, 26}});
+        expected.AddIfd({row.turnedX, row.turnedY});
+        EXPECT_EQ(*after, WithExif(PlainJpeg(), expected.Bytes())) << big;
+    }
+}
+
+constexpr std::uint16_t kShort = 3, kLong = 4, kSShort = 8, kSLong = 9;
+
+INSTANTIATE_TEST_SUITE_P(Types, ExifPixelDimensions,
+                         ::testing::Values(DimensionTypes{"Short",
+                                                          {0xA002, kShort, 1, 4000},
+                                                          {0xA003, kShort, 1, 3000},
+                                                          {0xA002, kShort, 1, 3000},
+                                                          {0xA003, kShort, 1, 4000}},
+                                           DimensionTypes{"Long",
+                                                          {0xA002, kLong, 1, 4000},
+                                                          {0xA003, kLong, 1, 3000},
+                                                          {0xA002, kLong, 1, 3000},
+                                                          {0xA003, kLong, 1, 4000}},
+                                           DimensionTypes{"SignedLong",
+                                                          {0xA002, kSLong, 1, 4000},
+                                                          {0xA003, kSLong, 1, 3000},
+                                                          {0xA002, kSLong, 1, 3000},
+                                                          {0xA003, kSLong, 1, 4000}},
+                                           DimensionTypes{"SignedShort",
+                                                          {0xA002, kSShort, 1, 4000},
+                                                          {0xA003, kSShort, 1, 3000},
+                                                          {0xA002, kSShort, 1, 3000},
+                                                          {0xA003, kSShort, 1, 4000}},
+                                           DimensionTypes{"ShortAndSignedLong",
+                                                          {0xA002, kShort, 1, 6000},
+                                                          {0xA003, kSLong, 1, 4000},
+                                                          {0xA002, kShort, 1, 4000},
+                                                          {0xA003, kSLong, 1, 6000}},
+                                           DimensionTypes{"SignedLongTooWideForTheShort",
+                                                          {0xA002, kSLong, 1, 70000},
+                                                          {0xA003, kShort, 1, 300},
+                                                          {0xA002, kSLong, 1, 300},
+                                                          {0xA003, kLong, 1, 70000}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Large EXIF blocks (long maker notes) go on in a second APP1 segment, which again starts
+// "Exif\0\0" and holds the rest of the same TIFF block: offsets count across both.
+std::vector<std::uint8_t> WithSplitExif(const std::vector<std::uint8_t>& jpeg,
+                                        const std::vector<std::uint8_t>& tiff, std::size_t split) {
+    std::vector<std::uint8_t> segments;
+    for (const auto& [from, to] : {std::pair{std::size_t{0}, split}, {split, tiff.size()}}) {
+        const std::size_t length = 2 + 6 + (to - from);
+        const std::uint8_t head[] = {0xFF,
+                                     0xE1,
+                                     static_cast<std::uint8_t>(length >> 8),
+                                     static_cast<std::uint8_t>(length),
+                                     'E',
+                                     'x',
+                                     'i',
+                                     'f',
+                                     0,
+                                     0};
+        segments.insert(segments.end(), std::begin(head), std::end(head));
+        segments.insert(segments.end(), tiff.begin() + static_cast<long>(from),
+                        tiff.begin() + static_cast<long>(to));
+    }
+    std::vector<std::uint8_t> out = jpeg;
+    out.insert(out.begin() + 2, segments.begin(), segments.end());
+    return out;
+}
+
+// The TIFF block of a file, joined again from every EXIF segment in turn.
+std::vector<std::uint8_t> JoinedTiff(const std::vector<std::uint8_t>& jpeg) {
+    std::vector<std::uint8_t> tiff;
+    std::size_t at = 2;
+    while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF && jpeg[at + 1] == 0xE1) {
+        const std::size_t length = (std::size_t{jpeg[at + 2]} << 8) | jpeg[at + 3];
+        tiff.insert(tiff.end(), jpeg.begin() + static_cast<long>(at + 10),
+                    jpeg.begin() + static_cast<long>(at + 2 + length));
+        at += 2 + length;
+    }
+    return tiff;
+}
+
+// IFD0 at 8 names a description whose 40 bytes, like the EXIF directory, lie in the second
+// segment; the split falls inside IFD0's own entries.
+struct SplitExif {
+    std::vector<std::uint8_t> tiff;
+    std::vector<std::uint8_t> jpeg;
+    static constexpr std::size_t kSplit = 20;
+    static constexpr std::uint32_t kDescriptionAt = 50;
+    static constexpr std::uint32_t kExifIfdAt = 90;
+
+    SplitExif(bool big, bool withOrientation) {
+        TiffWriter writer(big);
+        std::vector<Entry> ifd0 = {{0x010E, 2, 40, kDescriptionAt}};
+        if (withOrientation)
+            ifd0.push_back({0x0112, 3, 1, 1});
+        ifd0.push_back({0x8769, 4, 1, kExifIfdAt});
+        writer.AddIfd(ifd0);
+        writer.AppendBytes(kDescriptionAt - writer.Bytes().size(), 0);
+        for (char c : std::string("A quiet morning on the lake, fog lifting"))
+            writer.AppendBytes(1, static_cast<std::uint8_t>(c));
+        writer.AppendBytes(kExifIfdAt - writer.Bytes().size(), 0);
+        writer.AddIfd({{0xA002, 3, 1, 640}, {0xA003, 3, 1, 480}});
+        tiff = writer.Bytes();
+        jpeg = WithSplitExif(PlainJpeg(), tiff, kSplit);
+    }
+};
+
+TEST(ExifOrientationSplitSegments, TagInTheSecondSegmentIsReadAndWrittenInPlace) {
+    for (const bool big : {false, true}) {
+        const SplitExif exif(big, true);
+        const auto written = ExifOrientation::Write(exif.jpeg, 6);
+        ASSERT_TRUE(written);
+        EXPECT_EQ(ExifOrientation::Read(*written), 6);
+        EXPECT_EQ(written->size(), exif.jpeg.size());
+        EXPECT_EQ(DifferingOffsets(exif.jpeg, *written).size(), 1u) << big;
+    }
+}
+
+// The description's entry and value would be lost if the new IFD0 were put at the end of the
+// first segment, where the second segment's bytes are counted from.
+TEST(ExifOrientationSplitSegments, AddedTagKeepsEveryOtherByteWhereItWas) {
+    for (const bool big : {false, true}) {
+        const SplitExif exif(big, false);
+        // Directly, and through a turn that only the tag can record (24 rows are not a whole
+        // number of 16-row MCUs).
+        auto turned = LosslessJpeg::Transform(exif.jpeg, Transformation::Rotate90);
+        ASSERT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(turned));
+        const std::vector<std::uint8_t> results[] = {*ExifOrientation::Write(exif.jpeg, 8),
+                                                     std::get<std::vector<std::uint8_t>>(turned)};
+        for (const auto& written : results) {
+            EXPECT_NE(ExifOrientation::Read(written), 1);
+            // The TIFF block only grows at its end, apart from the header's pointer to the new
+            // IFD0; the picture data are untouched.
+            const auto tiff = JoinedTiff(written);
+            ASSERT_GT(tiff.size(), exif.tiff.size());
+            const std::vector<std::uint8_t> prefix(tiff.begin(), tiff.begin() + exif.tiff.size());
+            const auto changed = DifferingOffsets(exif.tiff, prefix);
+            EXPECT_TRUE(std::ranges::all_of(changed, [](std::size_t at) {
+                return at >= 4 && at < 8;
+            })) << big;
+            const auto picture = static_cast<long>(PlainJpeg().size()) - 2; // after SOI
+            EXPECT_TRUE(
+                std::equal(exif.jpeg.end() - picture, exif.jpeg.end(), written.end() - picture));
+            EXPECT_TRUE(Decodes(written));
+        }
+    }
+}
+
+TEST(ExifOrientationSplitSegments, QuarterTurnSwapsDimensionsInTheSecondSegment) {
+    for (const bool big : {false, true}) {
+        const SplitExif exif(big, true);
+        const auto turned = ExifOrientation::PrepareForQuarterTurn(exif.jpeg);
+        ASSERT_TRUE(turned);
+        ASSERT_EQ(turned->size(), exif.jpeg.size());
+        const auto tiff = JoinedTiff(*turned);
+        auto expected = exif.tiff;
+        TiffWriter dimensions(big);
+        dimensions.AddIfd({{0xA002, 3, 1, 480}, {0xA003, 3, 1, 640}});
+        std::copy(dimensions.Bytes().begin() + 8, dimensions.Bytes().end(),
+                  expected.begin() + SplitExif::kExifIfdAt);
+        EXPECT_EQ(tiff, expected) << big;
     }
 }
 

@@ -1,6 +1,7 @@
-// Every file in tests/core/regressions once made a fuzz target fail. Each is fed to every reader
-// of outside bytes, with the promises the fuzz targets check: no crash, no leak, and results that
-// read again.
+// Every file in tests/core/regressions once made a fuzz target fail or was turned or read wrongly.
+// Each is fed to every reader of outside bytes, with the promises the fuzz targets check: no
+// crash, no leak, and results that read again.
+#include "JpegCoefficients.h"
 #include "catalogue/CVelDoc.h"
 #include "catalogue/CatalogueWriter.h"
 #include "catalogue/DebugLog.h"
@@ -8,6 +9,7 @@
 #include "pictures/ExifOrientation.h"
 #include "pictures/GifHandle.h"
 #include "pictures/GifTransform.h"
+#include "pictures/LosslessJpeg.h"
 #include "support/Fixtures.h"
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"
@@ -62,6 +64,34 @@ TEST_P(RegressionFile, GifTransformMakesFilesThatReadWhole) {
         GifReader reader(*turned);
         ASSERT_TRUE(reader.IsValid()) << static_cast<int>(transformation);
         EXPECT_EQ(DGifSlurp(reader.Get()), GIF_OK) << static_cast<int>(transformation);
+    }
+}
+
+TEST_P(RegressionFile, JpegTurnsKeepEveryBlockAndTurnBack) {
+    // A picture the camera turned comes back upright instead, which is what the user sees.
+    if (ExifOrientation::Read(m_bytes) != 1)
+        GTEST_SKIP();
+    const auto original = JpegCoefficients::Read(m_bytes);
+    const struct {
+        Transformation turn;
+        Transformation back;
+    } pairs[] = {{Transformation::Rotate90, Transformation::Rotate270},
+                 {Transformation::Rotate180, Transformation::Rotate180},
+                 {Transformation::FlipX, Transformation::FlipX},
+                 {Transformation::FlipY, Transformation::FlipY}};
+    for (const auto& pair : pairs) {
+        const TransformResult turned = LosslessJpeg::Transform(m_bytes, pair.turn);
+        const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&turned);
+        if (!bytes)
+            continue;
+        // Only a file whose every block reads is turned.
+        ASSERT_TRUE(original) << static_cast<int>(pair.turn);
+        ASSERT_TRUE(JpegCoefficients::Read(*bytes)) << static_cast<int>(pair.turn);
+        const TransformResult back = LosslessJpeg::Transform(*bytes, pair.back);
+        ASSERT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(back));
+        const auto& restored = std::get<std::vector<std::uint8_t>>(back);
+        EXPECT_TRUE(JpegCoefficients::Read(restored) == original) << static_cast<int>(pair.turn);
+        EXPECT_EQ(ExifOrientation::Read(restored), 1);
     }
 }
 
