@@ -2,6 +2,7 @@
 
 #include "pictures/ExifOrientation.h"
 #include "pictures/JpegMarkers.h"
+#include "pictures/LibJpegHandle.h"
 #include "pictures/TurboJpegHandle.h"
 
 #include <array>
@@ -36,6 +37,9 @@ int Scaled(int size, Scale scale) {
     return (size * scale.num + scale.denom - 1) / scale.denom;
 }
 
+// As many as TurboJPEG's TJFLAG_LIMITSCANS allows.
+constexpr int kMaxProgressiveScans = 500;
+
 std::int64_t Pixels(int width, int height) {
     return std::int64_t{width} * height;
 }
@@ -54,18 +58,79 @@ void CmykToRgb(const std::vector<std::uint8_t>& cmyk, bool inverted, RgbImage& r
     }
 }
 
+struct LibJpegHeader {
+    int width = 0;
+    int height = 0;
+    bool cmyk = false;
+};
+
+std::optional<LibJpegHeader> ReadLibJpegHeader(std::span<const std::uint8_t> jpeg) {
+    LibJpegHandle handle;
+    jpeg_decompress_struct& info = handle.Decompressor();
+    LibJpegHeader header;
+    const bool ok = handle.Run([&] {
+        jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+        jpeg_read_header(&info, TRUE);
+        header.width = static_cast<int>(info.image_width);
+        header.height = static_cast<int>(info.image_height);
+        header.cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
+    });
+    if (!ok)
+        return std::nullopt;
+    return header;
+}
+
+// Decodes into the buffer (width x height pixels of 3 or, for CMYK, 4 bytes) at the scale;
+// nullopt when libjpeg fails, else whether the file ended before the picture did.
+std::optional<bool> DecodeWithLibJpeg(std::span<const std::uint8_t> jpeg, Scale scale, bool cmyk,
+                                      int width, int height, std::vector<std::uint8_t>& buffer) {
+    LibJpegHandle handle;
+    handle.LimitScans(kMaxProgressiveScans);
+    jpeg_decompress_struct& info = handle.Decompressor();
+    const int components = cmyk ? 4 : 3;
+    const bool ok = handle.Run([&] {
+        jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+        jpeg_read_header(&info, TRUE);
+        info.scale_num = static_cast<unsigned>(scale.num);
+        info.scale_denom = static_cast<unsigned>(scale.denom);
+        info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+        // As with TurboJPEG: reduced-size decodes are for thumbnails.
+        info.do_fancy_upsampling = scale.num == scale.denom ? TRUE : FALSE;
+        jpeg_start_decompress(&info);
+        if (info.output_width != static_cast<JDIMENSION>(width) ||
+            info.output_height != static_cast<JDIMENSION>(height) ||
+            info.output_components != components)
+            handle.Fail("libjpeg decodes the picture at another size.");
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW row = buffer.data() + static_cast<std::size_t>(info.output_scanline) *
+                                               static_cast<std::size_t>(width) * components;
+            jpeg_read_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_decompress(&info);
+    });
+    if (!ok)
+        return std::nullopt;
+    return handle.SawCutShortData();
+}
+
 } // namespace
 
 JpegImage::JpegImage(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)) {
     TurboJpegHandle& handle = Decompressor();
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
-    if (!handle.IsValid() ||
-        tjDecompressHeader3(handle.Get(), m_bytes.data(), m_bytes.size(), &width, &height,
-                            &subsampling, &colorspace) != 0 ||
-        width <= 0 || height <= 0) {
+    if (!handle.IsValid() || tjDecompressHeader3(handle.Get(), m_bytes.data(), m_bytes.size(),
+                                                 &width, &height, &subsampling, &colorspace) != 0) {
         DropDecompressor();
-        return;
+        const auto header = ReadLibJpegHeader(m_bytes);
+        if (!header)
+            return;
+        m_libjpeg = true;
+        width = header->width;
+        height = header->height;
+        colorspace = header->cmyk ? TJCS_CMYK : TJCS_RGB;
     }
+    if (width <= 0 || height <= 0)
+        return;
     m_storedWidth = width;
     m_storedHeight = height;
     m_colorspace = colorspace;
@@ -128,10 +193,16 @@ std::optional<DecodedImage::Decode> JpegImage::DecodeCovering(int minWidth, int 
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(Pixels(width, height)) *
                                      tjPixelSize[format]);
     CountDecode();
-    // A truncated file decodes with a warning and grey where data is missing: that is kept for
-    // viewing. Other warnings (stray bytes before a marker, common in camera files) change nothing.
-    if (tjDecompress2(handle.Get(), m_bytes.data(), m_bytes.size(), buffer.data(), width, 0, height,
-                      format, flags) != 0) {
+    if (m_libjpeg) {
+        const auto cutShort = DecodeWithLibJpeg(m_bytes, scale, cmyk, width, height, buffer);
+        if (!cutShort)
+            return std::nullopt;
+        decode.cutShort = *cutShort;
+    } else if (tjDecompress2(handle.Get(), m_bytes.data(), m_bytes.size(), buffer.data(), width, 0,
+                             height, format, flags) != 0) {
+        // A truncated file decodes with a warning and grey where data is missing: that is kept
+        // for viewing. Other warnings (stray bytes before a marker, common in camera files)
+        // change nothing.
         if (tjGetErrorCode(handle.Get()) != TJERR_WARNING) {
             DropDecompressor();
             return std::nullopt;

@@ -7,7 +7,8 @@
 
 // A JPEG file through TurboJPEG: measured from its header, decoded at the smallest DCT scale
 // (1/8, 1/4, 1/2 or 1) that covers what is asked. Grey files come out as RGB, CMYK and YCCK
-// files are converted to RGB.
+// files are converted to RGB. A file whose sampling TurboJPEG cannot name (2x1 luma with 1x2
+// chroma, subsampled luma) goes through libjpeg's own interface instead, which takes any.
 class JpegImage final : public DecodedImage {
 public:
     explicit JpegImage(std::vector<std::uint8_t> bytes);
@@ -22,4 +23,5 @@ private:
     int m_colorspace = 0;
     bool m_progressive = false;
     bool m_adobe = false;
+    bool m_libjpeg = false;
 };

@@ -17,6 +17,21 @@ public:
         std::size_t end = 0;     // one past the segment
     };
 
+    // The frame header: the picture's size and each component's sampling factors.
+    struct Frame {
+        int width = 0;
+        int height = 0;
+        struct Sampling {
+            int horizontal = 1;
+            int vertical = 1;
+        };
+        std::vector<Sampling> components;
+        // The MCU in pixels: one 8 x 8 block for a single component, else 8 times the largest
+        // factor of each direction. The blocks of a lossless turn move in these units.
+        int McuWidth() const;
+        int McuHeight() const;
+    };
+
     // The segments from SOI up to SOS or EOI (neither included). nullopt when the file does not
     // start with SOI, or a segment is malformed or runs past the end.
     static std::optional<std::vector<Segment>> Scan(std::span<const std::uint8_t> jpeg);
@@ -24,6 +39,9 @@ public:
     static bool IsProgressiveFrame(std::uint8_t marker);
     // Whether the file's frame is progressive; false when its markers are broken.
     static bool IsProgressive(std::span<const std::uint8_t> jpeg);
+    // The frame header of the file; nullopt when there is none before the image data, or it is
+    // malformed (no size, no components, factors outside 1 to 4).
+    static std::optional<Frame> ReadFrame(std::span<const std::uint8_t> jpeg);
     // Whether the payload starts with the bytes (an APP segment's identifier).
     static bool PayloadStartsWith(std::span<const std::uint8_t> jpeg, const Segment& segment,
                                   std::span<const std::uint8_t> prefix);

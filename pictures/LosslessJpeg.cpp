@@ -1,5 +1,6 @@
 #include "pictures/LosslessJpeg.h"
 
+#include "pictures/CoefficientTransform.h"
 #include "pictures/ExifOrientation.h"
 #include "pictures/JpegMarkers.h"
 #include "pictures/TurboJpegHandle.h"
@@ -101,12 +102,12 @@ TJXOP LosslessJpeg::OperationFor(int orientation) {
     return kOperations[static_cast<std::size_t>(ValidOrientation(orientation) - 1)];
 }
 
-bool LosslessJpeg::IsPerfect(TJXOP operation, int width, int height, int subsampling) {
-    if (subsampling < 0 || subsampling >= TJ_NUMSAMP)
+bool LosslessJpeg::IsPerfect(TJXOP operation, int width, int height, int mcuWidth, int mcuHeight) {
+    if (mcuWidth <= 0 || mcuHeight <= 0)
         return operation == TJXOP_NONE || operation == TJXOP_TRANSPOSE;
     // Partial blocks can stay at the right and bottom edges, never move to the left or top.
-    const bool wholeColumns = width % tjMCUWidth[subsampling] == 0;
-    const bool wholeRows = height % tjMCUHeight[subsampling] == 0;
+    const bool wholeColumns = width % mcuWidth == 0;
+    const bool wholeRows = height % mcuHeight == 0;
     switch (operation) {
     case TJXOP_NONE:
     case TJXOP_TRANSPOSE:
@@ -130,11 +131,11 @@ bool LosslessJpeg::SwapsAxes(TJXOP operation) {
 }
 
 LosslessJpeg::Plan LosslessJpeg::PlanFor(Transformation transformation, int orientation, int width,
-                                         int height, int subsampling) {
+                                         int height, int mcuWidth, int mcuHeight) {
     orientation = ValidOrientation(orientation);
     const int combined = Compose(transformation, orientation);
     const TJXOP operation = OperationFor(combined);
-    if (IsPerfect(operation, width, height, subsampling))
+    if (IsPerfect(operation, width, height, mcuWidth, mcuHeight))
         return {operation, orientation == 1 ? 0 : 1};
     return {TJXOP_NONE, combined};
 }
@@ -144,26 +145,37 @@ TransformResult LosslessJpeg::Transform(std::span<const std::uint8_t> jpeg,
     const TurboJpegHandle handle(TurboJpegHandle::Kind::Transform);
     if (!handle.IsValid())
         return LibraryFailure(handle);
+    // The MCU comes from the frame's own sampling factors: TurboJPEG names only some of them,
+    // and gives the MCU of the named kind (8 x 8 for 4:4:4) to a file whose factors are all 1x2.
+    const auto frame = JpegMarkers::ReadFrame(jpeg);
+    if (!frame)
+        return TransformFailure{0, "The markers of the JPEG file are damaged."};
     int width = 0;
     int height = 0;
     int subsampling = 0;
     int colorspace = 0;
-    if (tjDecompressHeader3(handle.Get(), jpeg.data(), static_cast<unsigned long>(jpeg.size()),
-                            &width, &height, &subsampling, &colorspace) != 0)
-        return LibraryFailure(handle);
+    // TurboJPEG takes the sampling it can name; libjpeg's own interface takes the rest.
+    const bool turbo =
+        tjDecompressHeader3(handle.Get(), jpeg.data(), static_cast<unsigned long>(jpeg.size()),
+                            &width, &height, &subsampling, &colorspace) == 0;
 
-    const Plan plan =
-        PlanFor(transformation, ExifOrientation::Read(jpeg), width, height, subsampling);
+    const Plan plan = PlanFor(transformation, ExifOrientation::Read(jpeg), frame->width,
+                              frame->height, frame->McuWidth(), frame->McuHeight());
     std::vector<std::uint8_t> result;
     if (plan.coefficients == TJXOP_NONE) {
         // Only the tag changes, but a damaged file is refused all the same.
-        auto checked = RunTransform(handle, jpeg, TJXOP_NONE, TJXOPT_NOOUTPUT | TJXOPT_COPYNONE);
-        if (auto* failure = std::get_if<TransformFailure>(&checked))
+        if (turbo) {
+            auto checked =
+                RunTransform(handle, jpeg, TJXOP_NONE, TJXOPT_NOOUTPUT | TJXOPT_COPYNONE);
+            if (auto* failure = std::get_if<TransformFailure>(&checked))
+                return *failure;
+        } else if (auto failure = CoefficientTransform::Check(jpeg)) {
             return *failure;
+        }
         result.assign(jpeg.begin(), jpeg.end());
     } else {
         // The EXIF fields that describe the stored pixels are made right before the copy:
-        // tjTransform copies every marker as it finds it.
+        // the transform copies every marker as it finds it.
         std::optional<std::vector<std::uint8_t>> prepared;
         if (SwapsAxes(plan.coefficients)) {
             prepared = ExifOrientation::PrepareForQuarterTurn(jpeg);
@@ -172,8 +184,10 @@ TransformResult LosslessJpeg::Transform(std::span<const std::uint8_t> jpeg,
         }
         const std::span<const std::uint8_t> source = prepared ? *prepared : jpeg;
         // Progressive files stay progressive: tjTransform writes baseline data unless told.
-        auto turned = RunTransform(handle, source, plan.coefficients,
-                                   JpegMarkers::IsProgressive(source) ? TJXOPT_PROGRESSIVE : 0);
+        auto turned =
+            turbo ? RunTransform(handle, source, plan.coefficients,
+                                 JpegMarkers::IsProgressive(source) ? TJXOPT_PROGRESSIVE : 0)
+                  : CoefficientTransform::Apply(source, plan.coefficients);
         if (auto* failure = std::get_if<TransformFailure>(&turned))
             return *failure;
         result = std::move(std::get<std::vector<std::uint8_t>>(turned));

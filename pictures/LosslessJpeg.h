@@ -10,8 +10,9 @@
 #include <turbojpeg.h>
 #include <vector>
 
-// Turns and mirrors JPEG files without loss. The DCT coefficients are rearranged by tjTransform
-// and never decoded or compressed again; every marker of the file is copied. Where the turn
+// Turns and mirrors JPEG files without loss. The DCT coefficients are rearranged, by tjTransform
+// or, for sampling it cannot name, by CoefficientTransform, and never decoded or compressed
+// again; every marker of the file is copied. Where the turn
 // would have to move the partial blocks at the right or bottom edge (the size is not a multiple
 // of the MCU), the picture's EXIF orientation records the turn instead, so the pixels and the
 // size stay as they are and viewers show the picture turned.
@@ -35,11 +36,11 @@ public:
     // The operation on the stored picture that shows it as the orientation does.
     static TJXOP OperationFor(int orientation);
     // Whether the operation can move every block, partial edge blocks included, for a picture of
-    // that size and subsampling (TJSAMP).
-    static bool IsPerfect(TJXOP operation, int width, int height, int subsampling);
+    // that size stored in MCUs of that size (in pixels, each direction on its own).
+    static bool IsPerfect(TJXOP operation, int width, int height, int mcuWidth, int mcuHeight);
     static bool SwapsAxes(TJXOP operation);
     static Plan PlanFor(Transformation transformation, int orientation, int width, int height,
-                        int subsampling);
+                        int mcuWidth, int mcuHeight);
 
     // The file's bytes turned, or why they cannot be.
     static TransformResult Transform(std::span<const std::uint8_t> jpeg,

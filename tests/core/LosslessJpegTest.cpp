@@ -1,5 +1,6 @@
 #include "pictures/LosslessJpeg.h"
 #include "JpegCoefficients.h"
+#include "pictures/JpegMarkers.h"
 #include "support/Fixtures.h"
 #include "support/TempDir.h"
 
@@ -155,8 +156,10 @@ TEST(LosslessJpegPolicy, PerfectExactlyWhenTurboJpegAgrees) {
                 const bool accepted = tjTransform(handle, jpeg.data(), jpeg.size(), 1, &out,
                                                   &outSize, &transform, 0) == 0;
                 tjFree(out);
+                const auto frame = JpegMarkers::ReadFrame(jpeg);
+                ASSERT_TRUE(frame);
                 EXPECT_EQ(LosslessJpeg::IsPerfect(static_cast<TJXOP>(op), size[0], size[1],
-                                                  TjSamp(subsampling)),
+                                                  frame->McuWidth(), frame->McuHeight()),
                           accepted)
                     << "op " << op << " on " << size[0] << "x" << size[1] << " samp "
                     << TjSamp(subsampling);
@@ -189,9 +192,8 @@ TEST(LosslessJpegPolicy, Plans) {
         {Transformation::Rotate180, 3, 4001, 3001, {TJXOP_NONE, 1}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(
-            LosslessJpeg::PlanFor(c.transformation, c.orientation, c.width, c.height, TJSAMP_420),
-            c.plan)
+        EXPECT_EQ(LosslessJpeg::PlanFor(c.transformation, c.orientation, c.width, c.height, 16, 16),
+                  c.plan)
             << static_cast<int>(c.transformation) << " on " << c.orientation << " " << c.width
             << "x" << c.height;
 }

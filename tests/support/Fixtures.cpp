@@ -1,10 +1,14 @@
 #include "support/Fixtures.h"
 
 #include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <gif_lib.h>
 #include <iterator>
+#include <jpeglib.h>
 #include <memory>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -60,6 +64,79 @@ std::vector<std::uint8_t> EncodeJpeg(const RgbImage& image, int quality, Subsamp
     std::vector<std::uint8_t> bytes(out, out + size);
     tjFree(out);
     return bytes;
+}
+
+namespace {
+
+struct FixtureErrors {
+    jpeg_error_mgr manager;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void FixtureError(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<FixtureErrors*>(info->err)->jump, 1);
+}
+
+// Compresses rows of 3 (or, for one component, 1) bytes a pixel; false on a libjpeg error. No
+// object with a destructor lives here, since an error leaves by longjmp.
+bool CompressWithFactors(const RgbImage& image, const std::vector<Factors>& factors, int quality,
+                         bool progressive, const std::uint8_t* rows, unsigned char** out,
+                         unsigned long* size) {
+    jpeg_compress_struct info{};
+    FixtureErrors errors{};
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = FixtureError;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_compress(&info);
+        return false;
+    }
+    jpeg_create_compress(&info);
+    jpeg_mem_dest(&info, out, size);
+    const bool grey = factors.size() == 1;
+    info.image_width = static_cast<JDIMENSION>(image.width);
+    info.image_height = static_cast<JDIMENSION>(image.height);
+    info.input_components = grey ? 1 : 3;
+    info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, quality, TRUE);
+    for (std::size_t c = 0; c < factors.size(); ++c) {
+        info.comp_info[c].h_samp_factor = factors[c].horizontal;
+        info.comp_info[c].v_samp_factor = factors[c].vertical;
+    }
+    if (progressive)
+        jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    const std::size_t stride = static_cast<std::size_t>(image.width) * (grey ? 1 : 3);
+    while (info.next_scanline < info.image_height) {
+        auto* row = const_cast<JSAMPLE*>(rows + info.next_scanline * stride);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return true;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> EncodeJpegWithFactors(const RgbImage& image,
+                                                const std::vector<Factors>& factors, int quality,
+                                                bool progressive) {
+    if (factors.size() != 1 && factors.size() != 3)
+        throw std::invalid_argument("one or three components");
+    std::vector<std::uint8_t> rows = image.pixels;
+    if (factors.size() == 1) {
+        rows.resize(image.pixels.size() / 3);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            rows[i] = image.pixels[i * 3 + 1];
+    }
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    const bool ok =
+        CompressWithFactors(image, factors, quality, progressive, rows.data(), &out, &size);
+    std::unique_ptr<unsigned char, void (*)(void*)> owned(out, std::free);
+    if (!ok)
+        throw std::runtime_error("libjpeg cannot write those sampling factors");
+    return {out, out + size};
 }
 
 std::vector<std::uint8_t> WriteJpeg(const std::string& path, int width, int height,

@@ -18,6 +18,16 @@ RgbImage MakePattern(int width, int height, unsigned seed = 1);
 std::vector<std::uint8_t> EncodeJpeg(const RgbImage& image, int quality = 90,
                                      Subsampling subsampling = Subsampling::S420,
                                      bool progressive = false);
+// One component's sampling factors, 1 to 4 each way.
+struct Factors {
+    int horizontal = 1;
+    int vertical = 1;
+};
+// A JPEG written through libjpeg's own interface with any sampling factors, also those
+// TurboJPEG cannot name: YCbCr for three components, grey (the green channel) for one.
+std::vector<std::uint8_t> EncodeJpegWithFactors(const RgbImage& image,
+                                                const std::vector<Factors>& factors,
+                                                int quality = 90, bool progressive = false);
 // Writes a JPEG of a generated picture; returns the bytes written.
 std::vector<std::uint8_t> WriteJpeg(const std::string& path, int width, int height,
                                     Subsampling subsampling = Subsampling::S420, int quality = 90,
