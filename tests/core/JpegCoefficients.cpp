@@ -89,3 +89,25 @@ std::vector<std::uint8_t> RunJpegtran(const std::vector<std::string>& arguments,
     std::remove(output.c_str());
     return bytes;
 }
+
+std::vector<std::string> JpegtranArguments(TJXOP operation) {
+    switch (operation) {
+    case TJXOP_NONE:
+        return {};
+    case TJXOP_HFLIP:
+        return {"-perfect", "-flip", "horizontal"};
+    case TJXOP_VFLIP:
+        return {"-perfect", "-flip", "vertical"};
+    case TJXOP_TRANSPOSE:
+        return {"-perfect", "-transpose"};
+    case TJXOP_TRANSVERSE:
+        return {"-perfect", "-transverse"};
+    case TJXOP_ROT90:
+        return {"-perfect", "-rotate", "90"};
+    case TJXOP_ROT180:
+        return {"-perfect", "-rotate", "180"};
+    case TJXOP_ROT270:
+        return {"-perfect", "-rotate", "270"};
+    }
+    return {};
+}

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <turbojpeg.h>
 #include <vector>
 
 // The entropy-decoded content of a JPEG file as libjpeg reads it: what a lossless transform
@@ -29,3 +30,6 @@ struct JpegCoefficients {
 // Runs jpegtran with the arguments on the input file and returns what it wrote.
 std::vector<std::uint8_t> RunJpegtran(const std::vector<std::string>& arguments,
                                       const std::string& input);
+
+// jpegtran's arguments for the operation, -perfect included.
+std::vector<std::string> JpegtranArguments(TJXOP operation);

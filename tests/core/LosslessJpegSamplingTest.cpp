@@ -26,28 +26,6 @@ struct Sampling {
     bool progressive = false;
 };
 
-std::vector<std::string> JpegtranArguments(TJXOP operation) {
-    switch (operation) {
-    case TJXOP_NONE:
-        return {};
-    case TJXOP_HFLIP:
-        return {"-perfect", "-flip", "horizontal"};
-    case TJXOP_VFLIP:
-        return {"-perfect", "-flip", "vertical"};
-    case TJXOP_TRANSPOSE:
-        return {"-perfect", "-transpose"};
-    case TJXOP_TRANSVERSE:
-        return {"-perfect", "-transverse"};
-    case TJXOP_ROT90:
-        return {"-perfect", "-rotate", "90"};
-    case TJXOP_ROT180:
-        return {"-perfect", "-rotate", "180"};
-    case TJXOP_ROT270:
-        return {"-perfect", "-rotate", "270"};
-    }
-    return {};
-}
-
 // jpegtran's result, or nullopt where it refuses the operation as not perfect.
 std::optional<std::vector<std::uint8_t>> Jpegtran(TJXOP operation, const std::string& path) {
     try {
