@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 GifReader::GifReader(std::span<const std::uint8_t> bytes)
     : m_source(std::make_unique<Source>(Source{bytes, 0})) {
@@ -30,16 +31,22 @@ GifWriter::GifWriter(int fd) {
     m_gif.reset(EGifOpenFileHandle(fd, &error));
 }
 
-GifWriter::GifWriter(std::vector<std::uint8_t>& sink) {
+GifWriter::GifWriter(std::vector<std::uint8_t>& sink) : m_sink(std::make_unique<Sink>(Sink{sink})) {
     int error = 0;
-    m_gif.reset(EGifOpen(&sink, &GifWriter::Append, &error));
+    m_gif.reset(EGifOpen(m_sink.get(), &GifWriter::Append, &error));
 }
 
 int GifWriter::Append(GifFileType* gif, const GifByteType* buffer, int length) {
-    if (length <= 0)
+    auto* sink = static_cast<Sink*>(gif->UserData);
+    if (length <= 0 || sink->outOfMemory)
         return 0;
-    auto* sink = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
-    sink->insert(sink->end(), buffer, buffer + length);
+    // No exception may leave this function: it is called from giflib's C code.
+    try {
+        sink->bytes.insert(sink->bytes.end(), buffer, buffer + length);
+    } catch (const std::bad_alloc&) {
+        sink->outOfMemory = true;
+        return 0;
+    }
     return length;
 }
 

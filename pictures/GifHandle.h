@@ -41,14 +41,22 @@ public:
     explicit GifWriter(std::vector<std::uint8_t>& sink);
     bool IsValid() const { return m_gif != nullptr; }
     GifFileType* Get() const { return m_gif.get(); }
+    // The bytes could not grow. giflib ignores many of its own write results, so only this says
+    // that what was appended is incomplete.
+    bool RanOutOfMemory() const { return m_sink && m_sink->outOfMemory; }
     // Finishes the file (EGifSpew closes it itself; call Release after a successful spew).
     GifFileType* Release() { return m_gif.release(); }
 
 private:
+    struct Sink {
+        std::vector<std::uint8_t>& bytes;
+        bool outOfMemory = false;
+    };
     struct Close {
         void operator()(GifFileType* gif) const;
     };
     static int Append(GifFileType* gif, const GifByteType* buffer, int length);
 
+    std::unique_ptr<Sink> m_sink;
     std::unique_ptr<GifFileType, Close> m_gif;
 };

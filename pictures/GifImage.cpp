@@ -64,8 +64,11 @@ std::optional<DecodedImage::Decode> GifImage::DecodeCovering(int, int) {
     if (!frame.found)
         return std::nullopt;
     const GifImageDesc& desc = gif->Image;
+    // A file may have no colour table at all; decoders then use a default palette. ImageMagick's
+    // is all black, so such a file shows black, as colour numbers past a table do.
     const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
-    if (desc.Width <= 0 || desc.Height <= 0 || !map || !map->Colors)
+    const int colourCount = map && map->Colors ? map->ColorCount : 0;
+    if (desc.Width <= 0 || desc.Height <= 0)
         return std::nullopt;
 
     Decode decode;
@@ -95,7 +98,7 @@ std::optional<DecodedImage::Decode> GifImage::DecodeCovering(int, int) {
             decode.pixels.pixels.data() + static_cast<std::size_t>(y) * m_screenWidth * 3;
         for (int x = firstColumn; x < lastColumn; ++x) {
             const int index = line[x];
-            if (index == frame.transparentIndex || index >= map->ColorCount)
+            if (index == frame.transparentIndex || index >= colourCount)
                 continue;
             const GifColorType& colour = map->Colors[index];
             std::uint8_t* out = rowOut + static_cast<std::size_t>(desc.Left + x) * 3;

@@ -9,10 +9,14 @@
 #include <string>
 #include <vector>
 
-// Turns and mirrors GIF files without loss: every frame's palette-index raster is rearranged and
-// its position mapped within the logical screen, which turns with it. Palettes, transparency,
-// delays, disposal, the loop count and every other extension block are copied as they are, and
-// interlaced frames stay interlaced. The result is a GIF file again.
+// Turns and mirrors GIF files without loss: the logical screen keeps its size (its sides swapped
+// by a quarter turn), and every frame's palette-index raster is rearranged and its position mapped
+// within the screen, as a decoder that clips frames to the screen shows them: the part of a frame
+// outside the screen, which no such decoder shows, is left out, and a frame wholly outside stays a
+// one-pixel frame outside. Palettes (or their absence), transparency, delays, disposal, the loop
+// count and every other extension block are copied as they are, and interlaced frames stay
+// interlaced. Only one frame is decoded at a time. A file that cannot come out showing exactly
+// what it showed is refused. The result is a GIF file again.
 class GifTransform {
 public:
     static TransformResult Transform(std::span<const std::uint8_t> gif,

@@ -325,6 +325,19 @@ TEST(Image, GifFrameBeyondTheScreenIsClipped) {
     EXPECT_EQ(PixelAt(*pixels, 9, 15), (Rgb{0, 0, 0}));
 }
 
+TEST(Image, GifWithoutColourTableShowsBlackAsImageMagickDoes) {
+    TempDir dir;
+    fixtures::WriteSimpleGif(dir.File("a.gif"), 24, 16);
+    const auto bytes = fixtures::CutGlobalColourTable(fixtures::ReadFile(dir.File("a.gif")), 0);
+    const auto image = ImageOf(dir, bytes, "none.gif");
+    ASSERT_TRUE(image->IsValid());
+    const RgbImage* pixels = image->GetPixels(24, 16);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels->width, 24);
+    EXPECT_EQ(pixels->pixels, std::vector<std::uint8_t>(24 * 16 * 3, 0));
+    EXPECT_EQ(image->MakeThumbnail(12, 8).width, 12);
+}
+
 TEST(Image, PixelBudgetScalesDownOrRefuses) {
     TempDir dir;
     const auto baseline = fixtures::EncodeJpeg(fixtures::MakePattern(800, 600));

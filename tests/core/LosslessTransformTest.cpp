@@ -74,6 +74,11 @@ TEST(LosslessTransform, ReadOnlyImageIsRefusedWithOneMessage) {
 TEST(LosslessTransform, FailuresLeaveTheFileAndTellTheUser) {
     TempDir dir;
     const auto whole = fixtures::EncodeJpeg(fixtures::MakePattern(64, 48), 90, Subsampling::S420);
+    TempDir scratch;
+    fixtures::WriteSimpleGif(scratch.File("a.gif"), 20, 10);
+    // Colour numbers up to 15 under a table of 4 colours: a copy could not keep them.
+    const auto colours =
+        fixtures::CutGlobalColourTable(fixtures::ReadFile(scratch.File("a.gif")), 4);
     const struct {
         const char* name;
         std::vector<std::uint8_t> bytes;
@@ -92,6 +97,9 @@ TEST(LosslessTransform, FailuresLeaveTheFileAndTellTheUser) {
          "flip",
          nullptr},
         {"cut.gif", {'G', 'I', 'F', '8', '9', 'a', 10, 0}, Transformation::FlipY, "flip", nullptr},
+        {"colours.gif", colours, Transformation::Rotate90, "rotate",
+         "The GIF file cannot be turned without changing it: a frame uses colour numbers that its "
+         "colour table cannot hold."},
         {"notes.jpg",
          {'h', 'e', 'l', 'l', 'o'},
          Transformation::Rotate180,

@@ -5,6 +5,7 @@
 #include "catalogue/DebugLog.h"
 #include "support/Fixtures.h"
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -103,6 +104,27 @@ Bytes Gif(int width, int height, int frames, bool interlaced, const std::filesys
     return fixtures::ReadFile(path);
 }
 
+// A screen smaller than its first frame, a frame reaching past its corner and one wholly off it.
+Bytes GifPastItsScreen(const std::filesystem::path& work) {
+    std::vector<fixtures::GifFrame> list;
+    for (const auto [left, top, width, height] :
+         {std::array{0, 0, 14, 12}, std::array{6, 5, 8, 8}, std::array{11, 2, 3, 3}}) {
+        fixtures::GifFrame frame;
+        frame.left = left;
+        frame.top = top;
+        frame.width = width;
+        frame.height = height;
+        frame.transparentIndex = left == 6 ? 2 : -1;
+        frame.disposal = left == 6 ? 2 : 0;
+        for (int p = 0; p < width * height; ++p)
+            frame.indices.push_back(static_cast<std::uint8_t>((p / 5 + left) % 16));
+        list.push_back(frame);
+    }
+    const std::string path = (work / "gifs" / "past.gif").string();
+    fixtures::WriteGif(path, 10, 8, list);
+    return fixtures::ReadFile(path);
+}
+
 std::string Catalogue(const std::filesystem::path& work) {
     for (const char* name : {"beach.JPG", "anim.gif", "Sea & Sky.jpg"})
         fixtures::WriteFile((work / name).string(), Jpeg(8, 8, fixtures::Subsampling::S420));
@@ -165,6 +187,9 @@ int main(int argc, char** argv) {
     Save(gif, "interlaced-rotate270", Prefixed(2, interlacedGif));
     Save(gif, "animated-flipx", Prefixed(3, animatedGif));
     Save(gif, "still-flipy", Prefixed(4, stillGif));
+    Save(gif, "past-its-screen-rotate90", Prefixed(0, GifPastItsScreen(work)));
+    Save(gif, "without-colour-table-flipx",
+         Prefixed(3, fixtures::CutGlobalColourTable(animatedGif, 0)));
 
     const auto catalogue = corpus / "catalogue_reader";
     SaveText(catalogue, "written", Catalogue(work));

@@ -169,7 +169,7 @@ void WriteGif(const std::string& path, int screenWidth, int screenHeight,
     }
     for (const GifFrame& frame : frames) {
         GraphicsControlBlock gcb{};
-        gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
+        gcb.DisposalMode = frame.disposal;
         gcb.DelayTime = frame.delayCentiseconds;
         gcb.TransparentColor =
             frame.transparentIndex < 0 ? NO_TRANSPARENT_COLOR : frame.transparentIndex;
@@ -210,6 +210,23 @@ void WriteSimpleGif(const std::string& path, int width, int height) {
             frame.indices[static_cast<std::size_t>(y) * width + x] =
                 static_cast<std::uint8_t>(((x / 4) + (y / 4)) % 16);
     WriteGif(path, width, height, {frame});
+}
+
+std::vector<std::uint8_t> CutGlobalColourTable(std::vector<std::uint8_t> gif, int colours) {
+    constexpr std::size_t kFlags = 10;
+    constexpr std::size_t kTable = 13;
+    const std::size_t tableBytes = std::size_t{3} << ((gif[kFlags] & 7) + 1);
+    if (colours == 0) {
+        gif[kFlags] &= 0x7F;
+    } else {
+        int bits = 1;
+        while ((1 << bits) < colours)
+            ++bits;
+        gif[kFlags] = static_cast<std::uint8_t>((gif[kFlags] & ~7) | (bits - 1));
+    }
+    const auto from = gif.begin() + static_cast<long>(kTable + std::size_t{3} * colours);
+    gif.erase(from, gif.begin() + static_cast<long>(kTable + tableBytes));
+    return gif;
 }
 
 std::vector<std::uint8_t> ReadFile(const std::string& path) {

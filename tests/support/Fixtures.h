@@ -41,12 +41,17 @@ struct GifFrame {
     std::vector<std::uint8_t> indices; // width * height palette indices
     int delayCentiseconds = 10;
     int transparentIndex = -1;
+    int disposal = 0; // 0 unspecified, 1 keep, 2 restore to background, 3 restore to previous
 };
 // Writes a GIF with a 16-colour global palette; several frames make an animation that loops.
 void WriteGif(const std::string& path, int screenWidth, int screenHeight,
               const std::vector<GifFrame>& frames, bool interlaced = false);
 // A single-frame GIF filling the screen with a pattern.
 void WriteSimpleGif(const std::string& path, int width, int height);
+// The bytes of a GIF that WriteGif wrote, its global colour table cut to its first `colours`
+// entries (a power of two), or left out with its flag cleared when 0; the frames' colour numbers
+// stay as they were, so they may name colours the table no longer holds.
+std::vector<std::uint8_t> CutGlobalColourTable(std::vector<std::uint8_t> gif, int colours);
 
 std::vector<std::uint8_t> ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
