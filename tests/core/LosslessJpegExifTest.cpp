@@ -135,9 +135,8 @@ std::vector<std::uint8_t> WithPixelDimensions(const std::vector<std::uint8_t>& j
     segment.insert(segment.end(), tiff.begin(), tiff.end());
     segment[2] = static_cast<std::uint8_t>((segment.size() - 2) >> 8);
     segment[3] = static_cast<std::uint8_t>(segment.size() - 2);
-    std::vector<std::uint8_t> out(jpeg.begin(), jpeg.begin() + 2);
-    out.insert(out.end(), segment.begin(), segment.end());
-    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    std::vector<std::uint8_t> out = jpeg;
+    out.insert(out.begin() + 2, segment.begin(), segment.end());
     return out;
 }
 
