@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and opens the catalogue of DIR (a demo directory when none).
+# Installs what is missing, builds, and opens the catalogue of DIR; without DIR, the demo catalogue
+# in demo/, made on the first run and opened as it was left on every later one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -7,7 +8,9 @@ scripts/build.sh build
 dir="${1:-}"
 if [ -z "$dir" ]; then
     dir="$PWD/demo"
-    build/cli/velcat demo "$dir"
+    if [ ! -e "$dir/pictures.xml" ]; then
+        build/cli/velcat demo "$dir"
+    fi
 fi
 if [ -x build/app/vel ]; then
     if [ -f "$dir/pictures.xml" ]; then
