@@ -7,6 +7,7 @@
 #include "framework/CDocManager.h"
 #include "framework/CDocTemplate.h"
 #include "framework/CView.h"
+#include "views/QtText.h"
 #include "views/Resource.h"
 
 #include <QActionGroup>
@@ -26,7 +27,6 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QTimer>
 #include <QToolBar>
 
 #include <memory>
@@ -40,34 +40,14 @@ namespace {
 
 constexpr const char* kBarStateGroup = "VelBarState";
 constexpr const char* kReady = "Ready";
-constexpr int kIdleUpdateMs = 250;
 constexpr int kWindowListLength = 9;
-
-QString Q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-bool IsCheckable(int id) {
-    switch (id) {
-    case ID_VIEW_ICON:
-    case ID_VIEW_SMALLICON:
-    case ID_VIEW_LIST:
-    case ID_VIEW_REPORT:
-    case ID_VIEW_TOOLBAR:
-    case ID_VIEW_STATUS_BAR:
-        return true;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 
 CMainFrame::CMainFrame(CDocManager& docManager, ViewKit views, ProcessLauncher launcher,
                        QWidget* parent)
     : QMainWindow(parent), m_docManager(docManager), m_views(std::move(views)),
-      m_launcher(std::move(launcher)), m_pMdiArea(new QMdiArea(this)),
-      m_pIdleTimer(new QTimer(this)) {
+      m_launcher(std::move(launcher)), m_pMdiArea(new QMdiArea(this)), m_router(*this) {
     InitVelResources();
     setObjectName("MainFrame");
     setWindowTitle("Vel");
@@ -79,23 +59,33 @@ CMainFrame::CMainFrame(CDocManager& docManager, ViewKit views, ProcessLauncher l
     setCentralWidget(m_pMdiArea);
     connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this] { OnActiveFrameChanged(); });
 
-    CreateActions();
+    CreateRecentFileItems();
     for (int id : {IDR_MAINFRAME, IDR_VELTYPE, IDR_IMAGETYPE})
         m_menuSets[id] = BuildMenuSet(id);
     m_wndToolBar = BuildToolBar(IDR_MAINFRAME, "MainToolBar", "Standard");
     addToolBarBreak(Qt::TopToolBarArea);
     m_wndImageBar = BuildToolBar(IDR_IMAGEBAR, "ImageToolBar", "Image");
     BuildStatusBar();
-    CreateAccelerators();
+    AddCommands();
+    m_router.SetFrameCommands(&m_commands);
 
-    connect(m_pIdleTimer, &QTimer::timeout, this, [this] { UpdateCommandUI(); });
-    m_pIdleTimer->start(kIdleUpdateMs);
+    // What the menus and the title show follows the documents and the recent-file list.
+    m_docManager.SetDocumentChanged([this](CDocument&) {
+        UpdateTitle();
+        m_router.RefreshAll();
+    });
+    m_docManager.GetRecentFiles().SetOnChanged([this] {
+        UpdateRecentFileItems();
+        m_router.RefreshAll();
+    });
+    UpdateRecentFileItems();
     resize(1000, 720);
     OnActiveFrameChanged();
 }
 
 CMainFrame::~CMainFrame() {
-    m_pIdleTimer->stop();
+    m_docManager.SetDocumentChanged({});
+    m_docManager.GetRecentFiles().SetOnChanged({});
     // Child frames detach their views as they go; the documents must not call back into a
     // half-destroyed main window.
     for (QMdiSubWindow* window : m_pMdiArea->subWindowList())
@@ -110,69 +100,63 @@ void CMainFrame::SetDocTemplates(const CDocTemplate* catalogueTemplate,
 
 // --- Actions, menus, toolbars, status bar -------------------------------------------------------
 
-QAction* CMainFrame::MakeAction(int id) {
-    auto* action = new QAction(this);
-    const std::string menuText = resources::MenuText(id);
-    action->setText(Q(menuText.empty() ? resources::ToolTip(id) : menuText));
-    action->setStatusTip(Q(resources::StatusPrompt(id)));
-    action->setToolTip(Q(resources::ToolTip(id)));
-    const std::string icon = resources::IconPath(id);
-    if (!icon.empty())
-        action->setIcon(QIcon(Q(icon)));
-    action->setCheckable(IsCheckable(id));
-    action->setData(id);
-    connect(action, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
-    m_actions[id] = action;
-    return action;
+void CMainFrame::CreateRecentFileItems() {
+    m_pRecentFilePlaceholder = new QAction(ToQString(resources::MenuText(ID_FILE_MRU_FILE1)), this);
+    m_pRecentFilePlaceholder->setEnabled(false);
+    for (int id = ID_FILE_MRU_FILE1; id <= ID_FILE_MRU_FILE4; ++id)
+        m_recentFileActions.push_back(m_router.GetAction(id));
 }
 
-void CMainFrame::CreateActions() {
-    for (int resourceId : {IDR_MAINFRAME, IDR_VELTYPE, IDR_IMAGETYPE}) {
-        for (const auto& popup : resources::MenuBar(resourceId)) {
-            for (int id : popup.items) {
-                if (id != resources::kSeparator && id != ID_FILE_MRU_FILE1 && !m_actions.count(id))
-                    MakeAction(id);
-            }
-        }
-    }
-    for (int resourceId : {IDR_MAINFRAME, IDR_IMAGEBAR}) {
-        for (int id : resources::ToolBar(resourceId)) {
-            if (id != resources::kSeparator && !m_actions.count(id))
-                MakeAction(id);
-        }
-    }
+void CMainFrame::AddCommands() {
+    const auto hasWindow = [this] { return MDIGetActive() != nullptr; };
+    m_commands.Add(ID_OPEN_EXPLORER, [this] { OnOpenExplorer(); }).EnabledWhen(hasWindow);
+    m_commands
+        .Add(ID_WINDOW_NEW,
+             [this] {
+                 CChildFrame* active = MDIGetActive();
+                 if (active && active->GetDocument() && m_pCatalogueTemplate)
+                     m_docManager.CreateFrame(*m_pCatalogueTemplate, *active->GetDocument());
+             })
+        .EnabledWhen(hasWindow);
+    m_commands.Add(ID_WINDOW_CASCADE, [this] { m_pMdiArea->cascadeSubWindows(); })
+        .EnabledWhen(hasWindow);
+    m_commands.Add(ID_WINDOW_TILE_HORZ, [this] { m_pMdiArea->tileSubWindows(); })
+        .EnabledWhen(hasWindow);
+    m_commands.Add(ID_WINDOW_ARRANGE, [this] { ArrangeIcons(); }).EnabledWhen(hasWindow);
+    // Always enabled: without an image window of the active catalogue they do nothing.
+    m_commands.Add(ID_WINDOW_CLOSE_IMAGES, [this] { OnCloseAllImages(); });
+    m_commands.Add(ID_WINDOW_NEXT_IMAGE, [this] { OnNextImage(); });
+    m_commands.Add(ID_WINDOW_PREV_IMAGE, [this] { OnPrevImage(); });
+    m_commands.Add(ID_WINDOW_ARRANGE_IMAGES, [this] { OnArrangeImages(); });
 
-    // The four list modes exclude each other, and the menu shows them as a choice of one.
-    auto* viewModes = new QActionGroup(this);
-    for (int id : {ID_VIEW_ICON, ID_VIEW_SMALLICON, ID_VIEW_LIST, ID_VIEW_REPORT})
-        viewModes->addAction(m_actions.at(id));
+    m_commands.Add(ID_VIEW_TOOLBAR, [this] { m_wndToolBar->setVisible(m_wndToolBar->isHidden()); })
+        .CheckedWhen([this] { return !m_wndToolBar->isHidden(); });
+    m_commands.Add(ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(statusBar()->isHidden()); })
+        .CheckedWhen([this] { return !statusBar()->isHidden(); });
+    // The check marks follow the bars however they were shown or hidden (a toolbar's own
+    // context menu, a restored layout).
+    connect(m_wndToolBar, &QToolBar::visibilityChanged, this, [this] { m_commands.Refresh(); });
+    statusBar()->installEventFilter(this);
+}
 
-    m_pRecentFilePlaceholder = new QAction(Q(resources::MenuText(ID_FILE_MRU_FILE1)), this);
-    m_pRecentFilePlaceholder->setEnabled(false);
-    for (int k = 0; k < 4; ++k) {
-        const int id = ID_FILE_MRU_FILE1 + k;
-        auto* action = new QAction(this);
-        action->setStatusTip(Q(resources::StatusPrompt(id)));
-        action->setData(id);
-        action->setVisible(false);
-        connect(action, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
-        m_recentFileActions.push_back(action);
-    }
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == statusBar() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        m_commands.Refresh();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 CMainFrame::MenuSet CMainFrame::BuildMenuSet(int resourceId) {
     MenuSet set;
     for (const auto& popup : resources::MenuBar(resourceId)) {
-        auto* menu = new QMenu(Q(popup.title), this);
+        auto* menu = new QMenu(ToQString(popup.title), this);
         for (int id : popup.items) {
             if (id == resources::kSeparator)
                 menu->addSeparator();
             else if (id == ID_FILE_MRU_FILE1)
                 AddRecentFileItems(menu);
             else
-                menu->addAction(m_actions.at(id));
+                menu->addAction(m_router.GetAction(id));
         }
-        connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
         connect(menu, &QMenu::aboutToHide, this, [this] { m_pMessagePane->setText(kReady); });
         if (popup.title == "&Window") {
             set.windowMenu = menu;
@@ -207,7 +191,7 @@ QToolBar* CMainFrame::BuildToolBar(int resourceId, const QString& objectName,
         if (id == resources::kSeparator)
             bar->addSeparator();
         else
-            bar->addAction(m_actions.at(id));
+            bar->addAction(m_router.GetAction(id));
     }
     addToolBar(Qt::TopToolBarArea, bar);
     return bar;
@@ -227,25 +211,8 @@ void CMainFrame::BuildStatusBar() {
     }
 }
 
-void CMainFrame::CreateAccelerators() {
-    for (const auto& accelerator : resources::Accelerators(IDR_MAINFRAME)) {
-        auto* shortcut = new QShortcut(QKeySequence(Q(accelerator.key)), this);
-        shortcut->setContext(Qt::WindowShortcut);
-        const int id = accelerator.commandId;
-        connect(shortcut, &QShortcut::activated, this, [this, id] { ExecuteCommand(id); });
-    }
-    for (const auto& accelerator : resources::Accelerators(IDR_IMAGETYPE)) {
-        m_pImageDelete = new QShortcut(QKeySequence(Q(accelerator.key)), this);
-        m_pImageDelete->setContext(Qt::WindowShortcut);
-        m_pImageDelete->setEnabled(false);
-        const int id = accelerator.commandId;
-        connect(m_pImageDelete, &QShortcut::activated, this, [this, id] { ExecuteCommand(id); });
-    }
-}
-
 QAction* CMainFrame::GetAction(int id) const {
-    auto it = m_actions.find(id);
-    return it == m_actions.end() ? nullptr : it->second;
+    return m_router.GetAction(id);
 }
 
 QAction* CMainFrame::GetRecentFileAction(int index) const {
@@ -277,14 +244,16 @@ bool CMainFrame::event(QEvent* event) {
 
 void CMainFrame::OnActiveFrameChanged() {
     UpdateMenuBar();
-    UpdateCommandUI();
+    CChildFrame* active = MDIGetActive();
+    auto* target = active ? dynamic_cast<ICommandTarget*>(active->GetViewWidget()) : nullptr;
+    m_router.SetActiveView(target ? &target->GetCommands() : nullptr,
+                           active && active->IsImageWindow());
+    UpdateTitle();
 }
 
 void CMainFrame::UpdateMenuBar() {
     CChildFrame* active = MDIGetActive();
     const int wanted = !active ? IDR_MAINFRAME : active->GetResourceId();
-    if (m_pImageDelete)
-        m_pImageDelete->setEnabled(wanted == IDR_IMAGETYPE);
     if (wanted == m_nMenuBarId)
         return;
     m_nMenuBarId = wanted;
@@ -369,135 +338,17 @@ void CMainFrame::UpdateRecentFileItems() {
         QAction* action = m_recentFileActions[k];
         action->setVisible(k < paths.size());
         if (k < paths.size())
-            action->setText(Q(resources::RecentFileMenuText(k, paths[k])));
+            action->setText(ToQString(resources::RecentFileMenuText(k, paths[k])));
     }
 }
 
 void CMainFrame::UpdateTitle() {
     CDocument* document = GetActiveDocument();
-    const QString title =
-        document && !document->GetTitle().empty() ? "Vel - " + Q(document->GetTitle()) : "Vel";
+    const QString title = document && !document->GetTitle().empty()
+                              ? "Vel - " + ToQString(document->GetTitle())
+                              : "Vel";
     if (windowTitle() != title)
         setWindowTitle(title);
-}
-
-void CMainFrame::UpdateCommandUI() {
-    UpdateMenuBar();
-    for (const auto& [id, action] : m_actions) {
-        const CommandState state = QueryCommandState(id);
-        action->setEnabled(state.enabled);
-        if (action->isCheckable())
-            action->setChecked(state.checked);
-    }
-    UpdateRecentFileItems();
-    for (QAction* action : m_recentFileActions)
-        action->setEnabled(QueryCommandState(action->data().toInt()).enabled);
-    UpdateTitle();
-}
-
-CMainFrame::CommandState CMainFrame::QueryCommandState(int id) const {
-    CommandState state;
-    if (CChildFrame* active = MDIGetActive()) {
-        if (auto* target = dynamic_cast<ICommandTarget*>(active->GetViewWidget())) {
-            if (target->QueryCommand(id, state.enabled, state.checked)) {
-                state.handled = true;
-                return state;
-            }
-        }
-    }
-    if (QueryCommand(id, state.enabled, state.checked) ||
-        (m_pAppCommands && m_pAppCommands->QueryCommand(id, state.enabled, state.checked))) {
-        state.handled = true;
-        return state;
-    }
-    return {};
-}
-
-bool CMainFrame::ExecuteCommand(int id) {
-    bool enabled = false;
-    bool checked = false;
-    bool done = false;
-    CChildFrame* active = MDIGetActive();
-    auto* viewTarget = active ? dynamic_cast<ICommandTarget*>(active->GetViewWidget()) : nullptr;
-    if (viewTarget && viewTarget->QueryCommand(id, enabled, checked))
-        done = enabled && viewTarget->OnCommand(id);
-    else if (QueryCommand(id, enabled, checked))
-        done = enabled && OnCommand(id);
-    else if (m_pAppCommands && m_pAppCommands->QueryCommand(id, enabled, checked))
-        done = enabled && m_pAppCommands->OnCommand(id);
-    // The command may have closed this window's last document, or the program.
-    QTimer::singleShot(0, this, [this] { UpdateCommandUI(); });
-    return done;
-}
-
-bool CMainFrame::QueryCommand(int id, bool& enabled, bool& checked) const {
-    switch (id) {
-    case ID_OPEN_EXPLORER:
-    case ID_WINDOW_NEW:
-    case ID_WINDOW_CASCADE:
-    case ID_WINDOW_TILE_HORZ:
-    case ID_WINDOW_ARRANGE:
-        enabled = MDIGetActive() != nullptr;
-        return true;
-    case ID_WINDOW_CLOSE_IMAGES:
-    case ID_WINDOW_NEXT_IMAGE:
-    case ID_WINDOW_PREV_IMAGE:
-    case ID_WINDOW_ARRANGE_IMAGES:
-        enabled = true;
-        return true;
-    case ID_VIEW_TOOLBAR:
-        enabled = true;
-        checked = !m_wndToolBar->isHidden();
-        return true;
-    case ID_VIEW_STATUS_BAR:
-        enabled = true;
-        checked = !statusBar()->isHidden();
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool CMainFrame::OnCommand(int id) {
-    switch (id) {
-    case ID_OPEN_EXPLORER:
-        OnOpenExplorer();
-        return true;
-    case ID_WINDOW_CLOSE_IMAGES:
-        OnCloseAllImages();
-        return true;
-    case ID_WINDOW_NEXT_IMAGE:
-        OnNextImage();
-        return true;
-    case ID_WINDOW_PREV_IMAGE:
-        OnPrevImage();
-        return true;
-    case ID_WINDOW_ARRANGE_IMAGES:
-        OnArrangeImages();
-        return true;
-    case ID_WINDOW_NEW:
-        if (CChildFrame* active = MDIGetActive();
-            active && active->GetDocument() && m_pCatalogueTemplate)
-            m_docManager.CreateFrame(*m_pCatalogueTemplate, *active->GetDocument());
-        return true;
-    case ID_WINDOW_CASCADE:
-        m_pMdiArea->cascadeSubWindows();
-        return true;
-    case ID_WINDOW_TILE_HORZ:
-        m_pMdiArea->tileSubWindows();
-        return true;
-    case ID_WINDOW_ARRANGE:
-        ArrangeIcons();
-        return true;
-    case ID_VIEW_TOOLBAR:
-        m_wndToolBar->setVisible(m_wndToolBar->isHidden());
-        return true;
-    case ID_VIEW_STATUS_BAR:
-        statusBar()->setVisible(statusBar()->isHidden());
-        return true;
-    default:
-        return false;
-    }
 }
 
 void CMainFrame::ArrangeIcons() {
@@ -701,7 +552,7 @@ void CMainFrame::OnOpenExplorer() {
     if (!document)
         return;
     // Absolute, so the opener can never take it for an option.
-    OpenWithDesktop(m_launcher, QFileInfo(Q(document->m_strDirectory)).absoluteFilePath());
+    OpenWithDesktop(m_launcher, QFileInfo(ToQString(document->m_strDirectory)).absoluteFilePath());
 }
 
 // --- Layout, closing, dropped files ------------------------------------------------------------

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/CommandRouter.h"
 #include "app/ProcessLauncher.h"
 #include "app/ViewKit.h"
+#include "views/CommandSet.h"
 #include "views/ICommandTarget.h"
 #include "views/IImageWindowHost.h"
 
@@ -21,8 +23,6 @@ class QMdiArea;
 class QMenu;
 class QPrinter;
 class QSettings;
-class QShortcut;
-class QTimer;
 class QToolBar;
 
 // Vel's main window: the MDI area with the catalogue and image windows, the menu bar of the
@@ -30,22 +30,16 @@ class QToolBar;
 // child windows (the image-window commands, Open File Explorer, the Window menu).
 //
 // Commands go first to the active window's view, then to the main window, then to the
-// application's target; a command nobody handles shows disabled.
+// application (CommandRouter); a command nobody carries out shows disabled.
 class CMainFrame : public QMainWindow, public IImageWindowHost, public ICommandTarget {
     Q_OBJECT
 public:
-    struct CommandState {
-        bool handled = false;
-        bool enabled = false;
-        bool checked = false;
-    };
-
     CMainFrame(CDocManager& docManager, ViewKit views, ProcessLauncher launcher,
                QWidget* parent = nullptr);
     ~CMainFrame() override;
 
     // The application's commands: New, Open, Save, the recent files, About, Exit and so on.
-    void SetAppCommands(ICommandTarget* target) { m_pAppCommands = target; }
+    void SetAppCommands(CommandSet& commands) { m_router.SetAppCommands(&commands); }
     // Where dropped files go.
     void SetOpenDocumentFile(std::function<void(const std::string&)> open) {
         m_openDocumentFile = std::move(open);
@@ -86,17 +80,11 @@ public:
     // Window > More Windows...: every child window by caption, the chosen one activated.
     void OnMoreWindows();
 
-    // The main window's own commands.
-    bool QueryCommand(int id, bool& enabled, bool& checked) const override;
-    bool OnCommand(int id) override;
+    // The main window's own commands: Open File Explorer, the Window menu, the bars.
+    CommandSet& GetCommands() override { return m_commands; }
+    // Carries a command out as its menu item would; false when it is disabled or nobody has it.
+    bool ExecuteCommand(int id) { return m_router.Execute(id); }
 
-    // The whole routing: view, main window, application.
-    CommandState QueryCommandState(int id) const;
-    // false when the command is disabled or nobody handles it.
-    bool ExecuteCommand(int id);
-
-    // Brings every action's enabled and checked state up to date.
-    void UpdateCommandUI();
     // IDR_MAINFRAME, IDR_VELTYPE or IDR_IMAGETYPE: the menu bar now shown.
     int GetMenuBarId() const { return m_nMenuBarId; }
     QAction* GetAction(int id) const;
@@ -114,6 +102,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -127,13 +116,12 @@ private:
         int windowMenuFixedCount = 0;
     };
 
-    void CreateActions();
-    QAction* MakeAction(int id);
+    void CreateRecentFileItems();
+    void AddCommands();
     MenuSet BuildMenuSet(int resourceId);
     void AddRecentFileItems(QMenu* menu);
     QToolBar* BuildToolBar(int resourceId, const QString& objectName, const QString& title);
     void BuildStatusBar();
-    void CreateAccelerators();
     void OnActiveFrameChanged();
     void UpdateMenuBar();
     void UpdateRecentFileItems();
@@ -144,7 +132,6 @@ private:
     CDocManager& m_docManager;
     ViewKit m_views;
     ProcessLauncher m_launcher;
-    ICommandTarget* m_pAppCommands = nullptr;
     std::function<void(const std::string&)> m_openDocumentFile;
     std::function<QPrinter*()> m_printerSource;
     const CDocTemplate* m_pCatalogueTemplate = nullptr;
@@ -155,11 +142,10 @@ private:
     QToolBar* m_wndToolBar = nullptr;
     QToolBar* m_wndImageBar = nullptr;
     QLabel* m_pMessagePane = nullptr;
-    std::map<int, QAction*> m_actions;
+    CommandRouter m_router;
+    CommandSet m_commands;
     QAction* m_pRecentFilePlaceholder = nullptr;
     std::vector<QAction*> m_recentFileActions;
     std::map<int, MenuSet> m_menuSets;
     int m_nMenuBarId = 0;
-    QShortcut* m_pImageDelete = nullptr;
-    QTimer* m_pIdleTimer;
 };

@@ -68,7 +68,9 @@ bool EntryExists(const std::string& path) {
 
 } // namespace
 
-CVelApp::CVelApp(Services services) : m_services(std::move(services)) {}
+CVelApp::CVelApp(Services services) : m_services(std::move(services)) {
+    AddCommands();
+}
 
 CVelApp::~CVelApp() {
     ExitInstance();
@@ -83,7 +85,7 @@ bool CVelApp::InitInstance(const std::vector<std::string>& arguments) {
 
     m_pMainFrame =
         std::make_unique<CMainFrame>(m_docManager, m_services.views, m_services.launcher);
-    m_pMainFrame->SetAppCommands(this);
+    m_pMainFrame->SetAppCommands(m_commands);
     m_pMainFrame->SetDocTemplates(m_pCatalogueTemplate, m_pImageTemplate);
     m_pMainFrame->SetPrinterSource([this] { return &GetPrinter(); });
     m_pMainFrame->SetOpenDocumentFile([this](const std::string& path) { OpenDocumentFile(path); });
@@ -106,10 +108,7 @@ bool CVelApp::InitInstance(const std::vector<std::string>& arguments) {
                              info.m_nShellCommand == Command::AppUnregister;
     if (!staysHidden)
         m_pMainFrame->show();
-    if (!ProcessShellCommand(info))
-        return false;
-    m_pMainFrame->UpdateCommandUI();
-    return true;
+    return ProcessShellCommand(info);
 }
 
 void CVelApp::RegisterDocTemplates() {
@@ -262,74 +261,44 @@ CDocument* CVelApp::GetActiveDocument() const {
     return m_pMainFrame ? m_pMainFrame->GetActiveDocument() : nullptr;
 }
 
-bool CVelApp::QueryCommand(int id, bool& enabled, bool& checked) const {
-    checked = false;
-    switch (id) {
-    case ID_FILE_NEW:
-    case ID_FILE_OPEN:
-    case ID_FILE_PRINT_SETUP:
-    case ID_APP_ABOUT:
-    case ID_APP_EXIT:
-        enabled = true;
-        return true;
-    case ID_FILE_CLOSE:
-    case ID_FILE_SAVE:
-    case ID_FILE_SAVE_AS:
-        enabled = GetActiveDocument() != nullptr;
-        return true;
-    case ID_FILE_MRU_FILE1:
-    case ID_FILE_MRU_FILE2:
-    case ID_FILE_MRU_FILE3:
-    case ID_FILE_MRU_FILE4:
-        enabled = static_cast<std::size_t>(id - ID_FILE_MRU_FILE1) <
-                  m_docManager.GetRecentFiles().GetPaths().size();
-        return true;
-    default:
-        return false;
+void CVelApp::AddCommands() {
+    m_commands.Add(ID_FILE_NEW, [this] { m_docManager.OnFileNew(); });
+    m_commands.Add(ID_FILE_OPEN, [this] { OnFileOpen(); });
+    m_commands.Add(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
+    m_commands.Add(ID_APP_ABOUT, [this] { OnAppAbout(); });
+    m_commands.Add(ID_APP_EXIT, [this] { m_pMainFrame->close(); });
+
+    const auto hasDocument = [this] { return GetActiveDocument() != nullptr; };
+    m_commands
+        .Add(ID_FILE_CLOSE,
+             [this] {
+                 if (CDocument* document = GetActiveDocument())
+                     m_docManager.CloseDocument(*document);
+             })
+        .EnabledWhen(hasDocument);
+    // Both write pictures.xml in the catalogue's directory; there is no name to ask for.
+    const auto save = [this] {
+        if (auto* document = dynamic_cast<CVelDoc*>(GetActiveDocument()))
+            document->DoSave(document->GetCatalogueFilePath());
+    };
+    m_commands.Add(ID_FILE_SAVE, save).EnabledWhen(hasDocument);
+    m_commands.Add(ID_FILE_SAVE_AS, save).EnabledWhen(hasDocument);
+
+    for (std::size_t index = 0; index < kRecentFileCount; ++index) {
+        m_commands
+            .Add(ID_FILE_MRU_FILE1 + static_cast<int>(index),
+                 [this, index] { OpenRecentFile(index); })
+            .EnabledWhen(
+                [this, index] { return index < m_docManager.GetRecentFiles().GetPaths().size(); });
     }
 }
 
-bool CVelApp::OnCommand(int id) {
-    switch (id) {
-    case ID_FILE_NEW:
-        m_docManager.OnFileNew();
-        return true;
-    case ID_FILE_OPEN:
-        OnFileOpen();
-        return true;
-    case ID_FILE_PRINT_SETUP:
-        OnFilePrintSetup();
-        return true;
-    case ID_APP_ABOUT:
-        OnAppAbout();
-        return true;
-    case ID_APP_EXIT:
-        m_pMainFrame->close();
-        return true;
-    case ID_FILE_CLOSE:
-        if (CDocument* document = GetActiveDocument())
-            m_docManager.CloseDocument(*document);
-        return true;
-    case ID_FILE_SAVE:
-    case ID_FILE_SAVE_AS:
-        // Both write pictures.xml in the catalogue's directory; there is no name to ask for.
-        if (auto* document = dynamic_cast<CVelDoc*>(GetActiveDocument()))
-            document->DoSave(document->GetCatalogueFilePath());
-        return true;
-    case ID_FILE_MRU_FILE1:
-    case ID_FILE_MRU_FILE2:
-    case ID_FILE_MRU_FILE3:
-    case ID_FILE_MRU_FILE4: {
-        const auto index = static_cast<std::size_t>(id - ID_FILE_MRU_FILE1);
-        const auto& paths = m_docManager.GetRecentFiles().GetPaths();
-        if (index < paths.size()) {
-            const std::string path = paths[index];
-            OpenDocumentFile(path);
-        }
-        return true;
-    }
-    default:
-        return false;
+void CVelApp::OpenRecentFile(std::size_t index) {
+    const auto& paths = m_docManager.GetRecentFiles().GetPaths();
+    if (index < paths.size()) {
+        // A copy: opening the file reorders the list.
+        const std::string path = paths[index];
+        OpenDocumentFile(path);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "app/ViewKit.h"
 #include "framework/CDocManager.h"
 #include "framework/CDocument.h"
+#include "views/CommandSet.h"
 #include "views/ICommandTarget.h"
 
 #include <memory>
@@ -58,8 +59,8 @@ public:
     QString GetHomePage() const;
     const Services& GetServices() const { return m_services; }
 
-    bool QueryCommand(int id, bool& enabled, bool& checked) const override;
-    bool OnCommand(int id) override;
+    // New, Open, Close, Save, the recent files, Print Setup, About, Exit.
+    CommandSet& GetCommands() override { return m_commands; }
 
     void OnAppAbout();
     void OnFileOpen();
@@ -71,6 +72,8 @@ public:
     const CDocTemplate* m_pImageTemplate = nullptr;
 
 private:
+    void AddCommands();
+    void OpenRecentFile(std::size_t index);
     void RegisterDocTemplates();
     void LoadRecentFiles();
     void SaveRecentFiles();
@@ -81,6 +84,7 @@ private:
 
     Services m_services;
     QtFileDialogs m_qtFileDialogs;
+    CommandSet m_commands;
     CDocManager m_docManager;
     std::unique_ptr<QSettings> m_pSettings;
     std::unique_ptr<CMainFrame> m_pMainFrame;

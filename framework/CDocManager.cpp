@@ -31,6 +31,10 @@ CDocTemplate* CDocManager::AddDocTemplate(std::unique_ptr<CDocTemplate> docTempl
 CDocument* CDocManager::Adopt(std::unique_ptr<CDocument> document) {
     CDocument* raw = document.get();
     raw->SetRecentFileList(&m_recentFiles);
+    raw->SetOnChanged([this](CDocument& changed) {
+        if (m_changed)
+            m_changed(changed);
+    });
     m_documents.push_back(std::move(document));
     return raw;
 }

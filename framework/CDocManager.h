@@ -31,6 +31,10 @@ public:
     void SetCloseDocumentViews(std::function<void(CDocument&)> closeViews) {
         m_closeViews = std::move(closeViews);
     }
+    // Told when an open document's path name, title or modified flag changed.
+    void SetDocumentChanged(std::function<void(CDocument&)> changed) {
+        m_changed = std::move(changed);
+    }
 
     // File New: the first type that names itself for New makes the document; nullptr when the
     // document declined (the user cancelled the folder choice) or no frame could be made.
@@ -59,4 +63,5 @@ private:
     RecentFileList m_recentFiles;
     std::function<void(CDocument&)> m_activate;
     std::function<void(CDocument&)> m_closeViews;
+    std::function<void(CDocument&)> m_changed;
 };

@@ -13,17 +13,31 @@ CDocument::~CDocument() {
 }
 
 void CDocument::SetPathName(const std::string& path, bool addToRecentFiles) {
+    const bool changed = path != m_strPathName;
     m_strPathName = path;
     if (addToRecentFiles && m_pRecentFiles)
         m_pRecentFiles->Add(path);
+    if (changed)
+        Changed();
 }
 
 void CDocument::SetTitle(const std::string& title) {
+    if (title == m_strTitle)
+        return;
     m_strTitle = title;
+    Changed();
 }
 
 void CDocument::SetModifiedFlag(bool modified) {
+    if (modified == m_bModified)
+        return;
     m_bModified = modified;
+    Changed();
+}
+
+void CDocument::Changed() {
+    if (m_onChanged)
+        m_onChanged(*this);
 }
 
 void CDocument::AddView(CView* pView) {

@@ -46,6 +46,11 @@ public:
     void SetOnLastViewRemoved(std::function<void(CDocument*)> callback) {
         m_onLastViewRemoved = std::move(callback);
     }
+    // Called when the path name, the title or the modified flag changed, so the windows that
+    // show them (and the commands that depend on them) follow at once.
+    void SetOnChanged(std::function<void(CDocument&)> callback) {
+        m_onChanged = std::move(callback);
+    }
 
 private:
     std::string m_strPathName;
@@ -54,4 +59,7 @@ private:
     std::vector<CView*> m_views;
     RecentFileList* m_pRecentFiles = nullptr;
     std::function<void(CDocument*)> m_onLastViewRemoved;
+    std::function<void(CDocument&)> m_onChanged;
+
+    void Changed();
 };

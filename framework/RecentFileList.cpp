@@ -9,15 +9,28 @@ void RecentFileList::Add(const std::string& path) {
     m_paths.insert(m_paths.begin(), path);
     if (m_paths.size() > m_capacity)
         m_paths.resize(m_capacity);
+    Changed();
 }
 
 void RecentFileList::Remove(std::size_t index) {
-    if (index < m_paths.size())
-        m_paths.erase(m_paths.begin() + static_cast<std::ptrdiff_t>(index));
+    if (index >= m_paths.size())
+        return;
+    m_paths.erase(m_paths.begin() + static_cast<std::ptrdiff_t>(index));
+    Changed();
+}
+
+void RecentFileList::Clear() {
+    m_paths.clear();
+    Changed();
 }
 
 void RecentFileList::Assign(const std::vector<std::string>& paths) {
-    m_paths.clear();
+    Clear();
     for (auto it = paths.rbegin(); it != paths.rend(); ++it)
         Add(*it);
+}
+
+void RecentFileList::Changed() {
+    if (m_onChanged)
+        m_onChanged();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,13 +11,18 @@ public:
 
     void Add(const std::string& path);
     void Remove(std::size_t index);
-    void Clear() { m_paths.clear(); }
+    void Clear();
     const std::vector<std::string>& GetPaths() const { return m_paths; }
     std::size_t GetCapacity() const { return m_capacity; }
     // Replaces the whole list, as read back from the settings; the order is kept.
     void Assign(const std::vector<std::string>& paths);
+    // Called after every change of the list, so the File menu follows at once.
+    void SetOnChanged(std::function<void()> callback) { m_onChanged = std::move(callback); }
 
 private:
     std::size_t m_capacity;
     std::vector<std::string> m_paths;
+    std::function<void()> m_onChanged;
+
+    void Changed();
 };

@@ -21,6 +21,28 @@ CImageViewer::CImageViewer(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
     setMinimumSize(1, 1);
+    AddCommands();
+}
+
+void CImageViewer::AddCommands() {
+    const auto hasPicture = [this] { return m_pPicture != nullptr; };
+    const auto transform = [this](void (CPicture::*turn)()) {
+        return [this, turn] { Transform(turn); };
+    };
+    m_commands.Add(ID_IMAGE_ROTATE90, transform(&CPicture::Rotate90)).EnabledWhen(hasPicture);
+    m_commands.Add(ID_IMAGE_ROTATE180, transform(&CPicture::Rotate180)).EnabledWhen(hasPicture);
+    m_commands.Add(ID_IMAGE_ROTATE270, transform(&CPicture::Rotate270)).EnabledWhen(hasPicture);
+    m_commands.Add(ID_IMAGE_FLIPX, transform(&CPicture::FlipX)).EnabledWhen(hasPicture);
+    m_commands.Add(ID_IMAGE_FLIPY, transform(&CPicture::FlipY)).EnabledWhen(hasPicture);
+    m_commands.Add(ID_IMAGE_DELETE, [this] { OnImageDelete(); }).EnabledWhen(hasPicture);
+    m_commands.Add(ID_EDIT_PROPERTIES, [this] { OnEditProperties(); }).EnabledWhen([this] {
+        return GetVelDoc() != nullptr;
+    });
+}
+
+void CImageViewer::OnInitialUpdate() {
+    CView::OnInitialUpdate();
+    m_commands.Refresh();
 }
 
 CImageViewer::~CImageViewer() {
@@ -115,6 +137,7 @@ void CImageViewer::SetPicture(CPicture* pPicture) {
     setWindowTitle(pPicture ? ToQString(pPicture->GetBaseName()) : QString());
     UpdateToolTip();
     update();
+    m_commands.Refresh();
 }
 
 void CImageViewer::UpdateToolTip() {
@@ -184,7 +207,7 @@ void CImageViewer::resizeEvent(QResizeEvent* event) {
 
 void CImageViewer::FillContextMenu(QMenu& menu) {
     const auto add = [&](const char* text, int id) {
-        menu.addAction(tr(text), this, [this, id] { OnCommand(id); })->setEnabled(m_pPicture);
+        menu.addAction(tr(text), this, [this, id] { m_commands.Run(id); })->setEnabled(m_pPicture);
     };
     add("Rotate 90 Right", ID_IMAGE_ROTATE90);
     add("Rotate 180 Right", ID_IMAGE_ROTATE180);
@@ -242,8 +265,13 @@ void CImageViewer::OnImageDelete() {
     CPicture* picture = m_pPicture;
     if (CVelDoc* doc = GetVelDoc())
         doc->DeletePicture(picture, this);
+    DropPicture();
+}
+
+void CImageViewer::DropPicture() {
     m_pPicture = nullptr;
     ForgetPixels();
+    m_commands.Refresh();
     CloseFrame();
 }
 
@@ -264,60 +292,10 @@ void CImageViewer::OnUpdate(CView* pSender, int hint, CObject* pHint) {
         return;
     if (hint == HINT_PICTURE_DELETED) {
         const auto* deleted = dynamic_cast<CPictureHint*>(pHint);
-        if (deleted && m_pPicture && deleted->m_pPicture == m_pPicture) {
-            m_pPicture = nullptr;
-            ForgetPixels();
-            CloseFrame();
-        }
+        if (deleted && m_pPicture && deleted->m_pPicture == m_pPicture)
+            DropPicture();
     } else if (hint == HINT_PICTURE_NAME_CHANGED) {
         if (m_pPicture)
             setWindowTitle(ToQString(m_pPicture->GetBaseName()));
-    }
-}
-
-bool CImageViewer::QueryCommand(int id, bool& enabled, bool& checked) const {
-    checked = false;
-    switch (id) {
-    case ID_IMAGE_DELETE:
-    case ID_IMAGE_ROTATE90:
-    case ID_IMAGE_ROTATE180:
-    case ID_IMAGE_ROTATE270:
-    case ID_IMAGE_FLIPX:
-    case ID_IMAGE_FLIPY:
-        enabled = m_pPicture != nullptr;
-        return true;
-    case ID_EDIT_PROPERTIES:
-        enabled = GetVelDoc() != nullptr;
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool CImageViewer::OnCommand(int id) {
-    switch (id) {
-    case ID_IMAGE_DELETE:
-        OnImageDelete();
-        return true;
-    case ID_IMAGE_ROTATE90:
-        Transform(&CPicture::Rotate90);
-        return true;
-    case ID_IMAGE_ROTATE180:
-        Transform(&CPicture::Rotate180);
-        return true;
-    case ID_IMAGE_ROTATE270:
-        Transform(&CPicture::Rotate270);
-        return true;
-    case ID_IMAGE_FLIPX:
-        Transform(&CPicture::FlipX);
-        return true;
-    case ID_IMAGE_FLIPY:
-        Transform(&CPicture::FlipY);
-        return true;
-    case ID_EDIT_PROPERTIES:
-        OnEditProperties();
-        return true;
-    default:
-        return false;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/CView.h"
+#include "views/CommandSet.h"
 #include "views/ICommandTarget.h"
 
 #include <QImage>
@@ -44,9 +45,10 @@ public:
 
     QSize sizeHint() const override;
 
+    void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, int hint, CObject* pHint) override;
-    bool QueryCommand(int id, bool& enabled, bool& checked) const override;
-    bool OnCommand(int id) override;
+    // Rotate, Flip and Delete of the picture shown, and Properties.
+    CommandSet& GetCommands() override { return m_commands; }
 
     void OnImageDelete();
     void OnEditProperties();
@@ -68,6 +70,9 @@ private:
     void PrepareScaled();
     void CloseFrame();
     void UpdateToolTip();
+    void AddCommands();
+    // The picture is gone from this window (deleted): it shows nothing and closes.
+    void DropPicture();
 
     CPicture* m_pPicture = nullptr;
     // The one reference this window holds on its picture's decoded image.
@@ -78,4 +83,5 @@ private:
     bool m_bDecodedFull = false;
     // m_decoded scaled smoothly to m_imageRect's size, made once per size.
     QImage m_scaled;
+    CommandSet m_commands;
 };

@@ -100,6 +100,7 @@ CVelView::CVelView(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pStack);
     setFocusProxy(m_pList);
+    AddCommands();
 }
 
 CVelView::~CVelView() = default;
@@ -116,6 +117,7 @@ void CVelView::OnInitialUpdate() {
     m_pTree->header()->resizeSection(PictureListModel::FileColumn, kFileColumnWidth);
     m_pTree->header()->resizeSection(PictureListModel::DescriptionColumn, kDescriptionColumnWidth);
     setWindowTitle(doc ? ToQString(doc->m_strDirectory) : QString());
+    m_commands.Refresh();
 }
 
 void CVelView::OnUpdate(CView* pSender, int hint, CObject* pHint) {
@@ -163,6 +165,7 @@ void CVelView::SetViewType(ViewType type) {
     setFocusProxy(GetItemView());
     if (hadFocus)
         GetItemView()->setFocus();
+    m_commands.Refresh();
 }
 
 void CVelView::LayOutList() {
@@ -296,9 +299,9 @@ bool CVelView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CVelView::FillContextMenu(QMenu& menu) {
-    menu.addAction(tr("Open"), this, [this] { OnCommand(ID_IMAGE_OPEN); });
+    menu.addAction(tr("Open"), this, &CVelView::OpenSelectedImages);
     menu.addSeparator();
-    menu.addAction(tr("Delete"), this, [this] { OnCommand(ID_IMAGE_DELETE); });
+    menu.addAction(tr("Delete"), this, &CVelView::OnImageDelete);
 }
 
 void CVelView::OnImageDelete() {
@@ -375,68 +378,21 @@ void CVelView::OnFilePrintPreview() {
     preview.exec();
 }
 
-bool CVelView::QueryCommand(int id, bool& enabled, bool& checked) const {
-    enabled = true;
-    checked = false;
-    switch (id) {
-    case ID_VIEW_ICON:
-        checked = m_viewType == ViewType::Icon;
-        return true;
-    case ID_VIEW_SMALLICON:
-        checked = m_viewType == ViewType::SmallIcon;
-        return true;
-    case ID_VIEW_LIST:
-        checked = m_viewType == ViewType::List;
-        return true;
-    case ID_VIEW_REPORT:
-        checked = m_viewType == ViewType::Report;
-        return true;
-    case ID_IMAGE_OPEN:
-    case ID_IMAGE_DELETE:
-    case ID_EDIT_PROPERTIES:
-    case ID_FILE_PRINT:
-    case ID_FILE_PRINT_DIRECT:
-    case ID_FILE_PRINT_PREVIEW:
-        enabled = GetVelDoc() != nullptr;
-        return true;
-    default:
-        return false;
-    }
-}
+void CVelView::AddCommands() {
+    const auto mode = [this](ViewType type) { return [this, type] { return m_viewType == type; }; };
+    const auto show = [this](ViewType type) { return [this, type] { SetViewType(type); }; };
+    m_commands.Add(ID_VIEW_ICON, show(ViewType::Icon)).CheckedWhen(mode(ViewType::Icon));
+    m_commands.Add(ID_VIEW_SMALLICON, show(ViewType::SmallIcon))
+        .CheckedWhen(mode(ViewType::SmallIcon));
+    m_commands.Add(ID_VIEW_LIST, show(ViewType::List)).CheckedWhen(mode(ViewType::List));
+    m_commands.Add(ID_VIEW_REPORT, show(ViewType::Report)).CheckedWhen(mode(ViewType::Report));
 
-bool CVelView::OnCommand(int id) {
-    switch (id) {
-    case ID_VIEW_ICON:
-        SetViewType(ViewType::Icon);
-        return true;
-    case ID_VIEW_SMALLICON:
-        SetViewType(ViewType::SmallIcon);
-        return true;
-    case ID_VIEW_LIST:
-        SetViewType(ViewType::List);
-        return true;
-    case ID_VIEW_REPORT:
-        SetViewType(ViewType::Report);
-        return true;
-    case ID_IMAGE_OPEN:
-        OpenSelectedImages();
-        return true;
-    case ID_IMAGE_DELETE:
-        OnImageDelete();
-        return true;
-    case ID_EDIT_PROPERTIES:
-        OnEditProperties();
-        return true;
-    case ID_FILE_PRINT:
-        OnFilePrint();
-        return true;
-    case ID_FILE_PRINT_DIRECT:
-        OnFilePrintDirect();
-        return true;
-    case ID_FILE_PRINT_PREVIEW:
-        OnFilePrintPreview();
-        return true;
-    default:
-        return false;
-    }
+    const auto hasDocument = [this] { return GetVelDoc() != nullptr; };
+    m_commands.Add(ID_IMAGE_OPEN, [this] { OpenSelectedImages(); }).EnabledWhen(hasDocument);
+    m_commands.Add(ID_IMAGE_DELETE, [this] { OnImageDelete(); }).EnabledWhen(hasDocument);
+    m_commands.Add(ID_EDIT_PROPERTIES, [this] { OnEditProperties(); }).EnabledWhen(hasDocument);
+    m_commands.Add(ID_FILE_PRINT, [this] { OnFilePrint(); }).EnabledWhen(hasDocument);
+    m_commands.Add(ID_FILE_PRINT_DIRECT, [this] { OnFilePrintDirect(); }).EnabledWhen(hasDocument);
+    m_commands.Add(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); })
+        .EnabledWhen(hasDocument);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/CView.h"
+#include "views/CommandSet.h"
 #include "views/ICommandTarget.h"
 
 #include <QPersistentModelIndex>
@@ -44,8 +45,8 @@ public:
 
     void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, int hint, CObject* pHint) override;
-    bool QueryCommand(int id, bool& enabled, bool& checked) const override;
-    bool OnCommand(int id) override;
+    // The list modes, Image Open and Delete, Properties and printing.
+    CommandSet& GetCommands() override { return m_commands; }
 
     void SetViewType(ViewType type);
     ViewType GetViewType() const { return m_viewType; }
@@ -83,6 +84,7 @@ private:
     QPrinter& PrinterFor(const CVelDoc& document, QPrinter& local) const;
     void PrintOrReport(const CVelDoc& document, QPrinter& printer);
     void LayOutList();
+    void AddCommands();
 
     PictureListModel* m_pModel;
     QItemSelectionModel* m_pSelection;
@@ -94,4 +96,5 @@ private:
     std::function<QPrinter*()> m_printerSource;
     QTimer m_editTimer;
     QPersistentModelIndex m_pendingEdit;
+    CommandSet m_commands;
 };

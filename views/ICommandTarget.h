@@ -1,13 +1,12 @@
 #pragma once
 
-// A view that handles menu and toolbar commands (identifiers in views/Resource.h). The main
-// frame asks the active view first, then handles what is left itself.
+class CommandSet;
+
+// A part of Vel that carries out menu and toolbar commands (identifiers in views/Resource.h):
+// a view, the main window or the application. The main window's actions go to the active
+// view's set first, then to its own, then to the application's.
 class ICommandTarget {
 public:
     virtual ~ICommandTarget() = default;
-    // true when this target has a handler for the command; then enabled (and checked, for
-    // commands shown with a check mark or radio dot) say how the command shows right now.
-    virtual bool QueryCommand(int id, bool& enabled, bool& checked) const = 0;
-    // true when the command was carried out here.
-    virtual bool OnCommand(int id) = 0;
+    virtual CommandSet& GetCommands() = 0;
 };

@@ -169,7 +169,7 @@ TEST_F(CatalogueList, DoubleClickOnASelectedLabelOpensInsteadOfEditing) {
 TEST_F(CatalogueList, ReportModeEditsOnlyFromTheImageColumn) {
     Open({"a.jpg", "b.jpg"});
     catalogue->Picture("a")->SetDescription("old");
-    view->OnCommand(ID_VIEW_REPORT);
+    view->GetCommands().Run(ID_VIEW_REPORT);
     QApplication::processEvents();
     const QRect label = ItemRect("a");
     const QRect file =
@@ -220,10 +220,10 @@ TEST_F(CatalogueList, LabelEditLeftAsItWasOrCancelledChangesNothing) {
 
 TEST_F(CatalogueList, DeleteNeedsExactlyOneSelectedItem) {
     Open({"a.jpg", "b.jpg"});
-    view->OnCommand(ID_IMAGE_DELETE);
+    view->GetCommands().Run(ID_IMAGE_DELETE);
     Select("a");
     Select("b");
-    view->OnCommand(ID_IMAGE_DELETE);
+    view->GetCommands().Run(ID_IMAGE_DELETE);
     EXPECT_EQ(catalogue->prompt.Texts(),
               (std::vector<std::string>{"Please select an image to delete.",
                                         "Please select only a single image to delete."}));
@@ -234,7 +234,7 @@ TEST_F(CatalogueList, DeleteNeedsExactlyOneSelectedItem) {
 TEST_F(CatalogueList, EmptyCatalogueHasNoItemsAndNothingToDelete) {
     Open({});
     EXPECT_EQ(Model().rowCount(), 0);
-    view->OnCommand(ID_IMAGE_DELETE);
+    view->GetCommands().Run(ID_IMAGE_DELETE);
     EXPECT_EQ(catalogue->prompt.Texts(),
               std::vector<std::string>{"Please select an image to delete."});
 }
@@ -247,7 +247,7 @@ TEST_F(CatalogueList, DeleteRemovesTheItemAndClosesOnlyTheMatchingImageWindow) {
     QPointer<QMdiSubWindow> frameC = OpenViewerFrame(area, catalogue->doc, catalogue->Picture("c"));
     const int slotB = catalogue->doc.FindSlot(catalogue->Picture("b"));
     Select("b");
-    view->OnCommand(ID_IMAGE_DELETE);
+    view->GetCommands().Run(ID_IMAGE_DELETE);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The list asks nothing before deleting.
     for (const RecordingPrompt::Shown& shown : catalogue->prompt.GetShown())
@@ -296,11 +296,11 @@ TEST_F(CatalogueList, RenameThroughImageInformationResortsAndRetitlesEveryImageW
 
 TEST_F(CatalogueList, OpenPassesTheSelectedPicturesInListOrder) {
     Open({"c.jpg", "a.jpg", "b.jpg"});
-    view->OnCommand(ID_IMAGE_OPEN);
+    view->GetCommands().Run(ID_IMAGE_OPEN);
     EXPECT_TRUE(host.opened.empty());
     Select("c");
     Select("a");
-    view->OnCommand(ID_IMAGE_OPEN);
+    view->GetCommands().Run(ID_IMAGE_OPEN);
     ASSERT_EQ(host.opened.size(), 1u);
     EXPECT_EQ(host.opened[0],
               (std::vector<CPicture*>{catalogue->Picture("a"), catalogue->Picture("c")}));
@@ -312,11 +312,11 @@ TEST_F(CatalogueList, ModesShareTheSelectionAndTheShownModeChangesNothing) {
     Open({"a.jpg", "b.jpg"});
     Select("b");
     QAbstractItemView* icons = view->GetItemView();
-    view->OnCommand(ID_VIEW_ICON);
+    view->GetCommands().Run(ID_VIEW_ICON);
     EXPECT_EQ(view->GetItemView(), icons);
     EXPECT_EQ(SelectedCount(), 1);
 
-    view->OnCommand(ID_VIEW_REPORT);
+    view->GetCommands().Run(ID_VIEW_REPORT);
     auto* report = qobject_cast<QTreeView*>(view->GetItemView());
     ASSERT_NE(report, nullptr);
     EXPECT_TRUE(report->isVisible());
@@ -332,7 +332,7 @@ TEST_F(CatalogueList, ModesShareTheSelectionAndTheShownModeChangesNothing) {
 
     catalogue->Picture("b")->SetDescription("A long description of the second picture");
     for (int id : {ID_VIEW_SMALLICON, ID_VIEW_LIST, ID_VIEW_ICON}) {
-        view->OnCommand(id);
+        view->GetCommands().Run(id);
         EXPECT_NE(qobject_cast<QListView*>(view->GetItemView()), nullptr);
         EXPECT_EQ(SelectedCount(), 1);
         // Items are as wide as their cells, though the first label is empty.
@@ -349,8 +349,8 @@ TEST_F(CatalogueList, IconModeAfterListModeRunsInRowsAgain) {
     ASSERT_GT(second.left(), first.left());
     EXPECT_EQ(second.top(), first.top());
     for (int id : {ID_VIEW_LIST, ID_VIEW_SMALLICON, ID_VIEW_REPORT}) {
-        view->OnCommand(id);
-        view->OnCommand(ID_VIEW_ICON);
+        view->GetCommands().Run(id);
+        view->GetCommands().Run(ID_VIEW_ICON);
         QApplication::processEvents();
         EXPECT_EQ(ItemRect("a"), first) << id;
         EXPECT_EQ(ItemRect("b"), second) << id;

@@ -109,21 +109,21 @@ protected:
 };
 
 TEST_F(ListPrinting, PrintWithoutDialogPrintsTheSheet) {
-    EXPECT_TRUE(view.OnCommand(ID_FILE_PRINT_DIRECT));
+    EXPECT_TRUE(view.GetCommands().Run(ID_FILE_PRINT_DIRECT));
     EXPECT_EQ(CountPdfPages(output), 2);
     EXPECT_TRUE(catalogue.prompt.GetShown().empty());
 }
 
 TEST_F(ListPrinting, PrintDialogOkPrintsTheSheet) {
     WhenShown<QPrintDialog>([](QPrintDialog& dialog) { dialog.accept(); });
-    EXPECT_TRUE(view.OnCommand(ID_FILE_PRINT));
+    EXPECT_TRUE(view.GetCommands().Run(ID_FILE_PRINT));
     EXPECT_EQ(CountPdfPages(output), 2);
 }
 
 TEST_F(ListPrinting, ARangeChosenForOnePrintIsNotTheNextOnes) {
     printer.setPrintRange(QPrinter::PageRange);
     printer.setFromTo(2, 2);
-    EXPECT_TRUE(view.OnCommand(ID_FILE_PRINT_DIRECT));
+    EXPECT_TRUE(view.GetCommands().Run(ID_FILE_PRINT_DIRECT));
     EXPECT_EQ(CountPdfPages(output), 2);
 }
 
@@ -136,13 +136,13 @@ TEST_F(ListPrinting, PreviewShowsTheSheetsPages) {
         }
         dialog.reject();
     });
-    EXPECT_TRUE(view.OnCommand(ID_FILE_PRINT_PREVIEW));
+    EXPECT_TRUE(view.GetCommands().Run(ID_FILE_PRINT_PREVIEW));
     EXPECT_EQ(previewPages, 2);
 }
 
 TEST_F(ListPrinting, PrinterThatCannotStartIsReported) {
     printer.setOutputFileName(QString::fromStdString(catalogue.dir.File("missing/dir/list.pdf")));
-    view.OnCommand(ID_FILE_PRINT_DIRECT);
+    view.GetCommands().Run(ID_FILE_PRINT_DIRECT);
     EXPECT_EQ(catalogue.prompt.Texts(),
               std::vector<std::string>{"The contact sheet could not be printed."});
 }

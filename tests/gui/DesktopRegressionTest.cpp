@@ -219,7 +219,7 @@ TEST(TurnedPicture, IsDrawnAnewInTheCatalogueListBesideItsWindow) {
     const std::uint64_t before = picture->GetListBitmapVersion();
 
     PaintCounter counter(list->GetItemView()->viewport());
-    viewer->OnCommand(ID_IMAGE_ROTATE90);
+    viewer->GetCommands().Run(ID_IMAGE_ROTATE90);
     ProcessEvents();
     EXPECT_NE(picture->GetListBitmapVersion(), before);
     EXPECT_GT(counter.paints, 0);

@@ -169,7 +169,7 @@ TEST_F(ImageViewer, DeleteAsksAndCancelKeepsEverything) {
     GuiCatalogue catalogue({"a.jpg"});
     QPointer<QMdiSubWindow> frame = OpenViewerFrame(area, catalogue.doc, catalogue.Picture("a"));
     catalogue.prompt.QueueAnswer(PromptAnswer::Cancel);
-    EXPECT_TRUE(ViewerOf(frame)->OnCommand(ID_IMAGE_DELETE));
+    EXPECT_TRUE(ViewerOf(frame)->GetCommands().Run(ID_IMAGE_DELETE));
     ASSERT_EQ(catalogue.prompt.GetShown().size(), 1u);
     EXPECT_EQ(catalogue.prompt.GetShown()[0].text,
               "Are you sure you want to permanently delete this image from your hard drive?");
@@ -185,7 +185,7 @@ TEST_F(ImageViewer, DeleteOkRemovesThePictureAndClosesOnlyItsWindow) {
     GuiCatalogue catalogue({"a.jpg", "b.jpg"});
     QPointer<QMdiSubWindow> frameA = OpenViewerFrame(area, catalogue.doc, catalogue.Picture("a"));
     QPointer<QMdiSubWindow> frameB = OpenViewerFrame(area, catalogue.doc, catalogue.Picture("b"));
-    ViewerOf(frameA)->OnCommand(ID_IMAGE_DELETE);
+    ViewerOf(frameA)->GetCommands().Run(ID_IMAGE_DELETE);
     DeleteClosedFrames();
     EXPECT_TRUE(frameA.isNull());
     ASSERT_FALSE(frameB.isNull());
@@ -201,7 +201,7 @@ TEST_F(ImageViewer, DoubleClickOpensImageInformationAndPropertiesOpensTheCatalog
     QTest::mouseDClick(viewer, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_EQ(dialogs.imageRuns, 1);
     EXPECT_EQ(dialogs.documentRuns, 0);
-    viewer->OnCommand(ID_EDIT_PROPERTIES);
+    viewer->GetCommands().Run(ID_EDIT_PROPERTIES);
     EXPECT_EQ(dialogs.documentRuns, 1);
     EXPECT_EQ(dialogs.imageRuns, 1);
 }
@@ -214,7 +214,7 @@ TEST_F(ImageViewer, RotationRefitsWithoutResizingTheFrame) {
     CImageViewer* viewer = ViewerOf(frame);
     const QSize before = viewer->size();
     ASSERT_EQ(before, QSize(600, 300));
-    viewer->OnCommand(ID_IMAGE_ROTATE90);
+    viewer->GetCommands().Run(ID_IMAGE_ROTATE90);
     EXPECT_EQ(viewer->size(), before);
     EXPECT_EQ(viewer->GetImageRect(), (Rect{225, 0, 150, 300}));
 }

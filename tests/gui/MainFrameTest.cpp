@@ -143,7 +143,6 @@ TEST(MainFrame, CommandsEnabledInEachState) {
         EXPECT_EQ(shell.Enabled(c.id), c.imageWindow);
     }
     // The toolbar buttons share the menu items' actions.
-    shell.Frame().UpdateCommandUI();
     EXPECT_FALSE(shell.Frame().GetAction(ID_EDIT_CUT)->isEnabled());
     EXPECT_TRUE(shell.Frame().GetAction(ID_OPEN_EXPLORER)->isEnabled());
 }
@@ -187,14 +186,14 @@ TEST(MainFrame, ToolbarsHoldTheirButtonsWithPromptsAndToolTips) {
 TEST(MainFrame, ViewToolbarTogglesOnlyTheMainToolbar) {
     ShellFixture shell;
     ASSERT_TRUE(shell.Start());
-    EXPECT_TRUE(shell.Frame().QueryCommandState(ID_VIEW_TOOLBAR).checked);
+    EXPECT_TRUE(shell.Checked(ID_VIEW_TOOLBAR));
     shell.Frame().ExecuteCommand(ID_VIEW_TOOLBAR);
     EXPECT_TRUE(shell.Frame().GetToolBar()->isHidden());
     EXPECT_FALSE(shell.Frame().GetImageBar()->isHidden());
-    EXPECT_FALSE(shell.Frame().QueryCommandState(ID_VIEW_TOOLBAR).checked);
+    EXPECT_FALSE(shell.Checked(ID_VIEW_TOOLBAR));
     shell.Frame().ExecuteCommand(ID_VIEW_STATUS_BAR);
     EXPECT_TRUE(shell.Frame().statusBar()->isHidden());
-    EXPECT_FALSE(shell.Frame().QueryCommandState(ID_VIEW_STATUS_BAR).checked);
+    EXPECT_FALSE(shell.Checked(ID_VIEW_STATUS_BAR));
 }
 
 TEST(MainFrame, BarLayoutSurvivesARestart) {

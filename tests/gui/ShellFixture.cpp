@@ -80,7 +80,6 @@ std::vector<std::string> ShellFixture::MenuTitles() {
 }
 
 std::vector<std::string> ShellFixture::MenuItems(const std::string& title) {
-    Frame().UpdateCommandUI();
     std::vector<std::string> items;
     for (QAction* popup : Frame().menuBar()->actions()) {
         if (popup->text().toStdString() != title || !popup->menu())

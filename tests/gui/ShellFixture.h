@@ -69,7 +69,9 @@ public:
     CMainFrame& Frame() { return *m_pApp->GetMainFrame(); }
     CVelDoc* Open(const std::string& path);
     CChildFrame* Active() { return Frame().MDIGetActive(); }
-    bool Enabled(int id) { return Frame().QueryCommandState(id).enabled; }
+    // What the command's action shows now, with no event processed in between.
+    bool Enabled(int id) { return Frame().GetAction(id)->isEnabled(); }
+    bool Checked(int id) { return Frame().GetAction(id)->isChecked(); }
     // The titles of the menu bar's pop-ups, and of one pop-up's items ("-" for a separator,
     // hidden items left out).
     std::vector<std::string> MenuTitles();

@@ -13,7 +13,6 @@
 namespace {
 
 std::vector<std::string> RecentFileTexts(ShellFixture& shell) {
-    shell.Frame().UpdateCommandUI();
     std::vector<std::string> texts;
     for (int k = 0; k < 4; ++k) {
         QAction* action = shell.Frame().GetRecentFileAction(k);

@@ -1,0 +1,66 @@
+#include "views/CommandSet.h"
+
+CommandSet::Definition& CommandSet::Definition::EnabledWhen(Rule rule) {
+    m_set.m_commands.at(m_id).enabled = std::move(rule);
+    m_set.Update(m_id);
+    return *this;
+}
+
+CommandSet::Definition& CommandSet::Definition::CheckedWhen(Rule rule) {
+    m_set.m_commands.at(m_id).checked = std::move(rule);
+    m_set.Update(m_id);
+    return *this;
+}
+
+CommandSet::Definition CommandSet::Add(int id, std::function<void()> run) {
+    m_commands[id] = Command{std::move(run), {}, {}, {}};
+    Update(id);
+    return {*this, id};
+}
+
+void CommandSet::Update(int id) {
+    Command& command = m_commands.at(id);
+    command.state = Evaluate(command);
+    emit StateChanged(id);
+}
+
+std::vector<int> CommandSet::GetIds() const {
+    std::vector<int> ids;
+    for (const auto& entry : m_commands)
+        ids.push_back(entry.first);
+    return ids;
+}
+
+CommandSet::State CommandSet::GetState(int id) const {
+    const auto it = m_commands.find(id);
+    return it == m_commands.end() ? State{} : it->second.state;
+}
+
+bool CommandSet::Run(int id) {
+    const auto it = m_commands.find(id);
+    // The rule is asked again: a command must never run where it does not apply, even if an
+    // event was missed.
+    if (it == m_commands.end() || (it->second.enabled && !it->second.enabled()))
+        return false;
+    // A copy: the command may close the window that owns this set.
+    const std::function<void()> run = it->second.run;
+    run();
+    return true;
+}
+
+void CommandSet::Refresh() {
+    std::vector<int> changed;
+    for (auto& [id, command] : m_commands) {
+        const State state = Evaluate(command);
+        if (state != command.state) {
+            command.state = state;
+            changed.push_back(id);
+        }
+    }
+    for (int id : changed)
+        emit StateChanged(id);
+}
+
+CommandSet::State CommandSet::Evaluate(const Command& command) {
+    return {!command.enabled || command.enabled(), command.checked && command.checked()};
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+// The commands one part of Vel carries out (a view, the main window, the application), each
+// with the rules that say whether it is enabled, and checked, right now. The owner calls
+// Refresh() on every event that can change a rule's answer (a new picture, another list mode, a
+// window opened); the main window's actions follow the signal at once, so nothing polls.
+class CommandSet : public QObject {
+    Q_OBJECT
+public:
+    using Rule = std::function<bool()>;
+    struct State {
+        bool enabled = false;
+        bool checked = false;
+        bool operator==(const State&) const = default;
+    };
+
+    // Adds the rules to a command just added: Add(id, run).EnabledWhen(rule).
+    class Definition {
+    public:
+        Definition(CommandSet& set, int id) : m_set(set), m_id(id) {}
+        // Enabled while the rule answers true; without one, always.
+        Definition& EnabledWhen(Rule rule);
+        // Shown checked (a check mark or radio dot) while the rule answers true.
+        Definition& CheckedWhen(Rule rule);
+
+    private:
+        CommandSet& m_set;
+        int m_id;
+    };
+
+    explicit CommandSet(QObject* parent = nullptr) : QObject(parent) {}
+
+    // A command this part carries out by calling run.
+    Definition Add(int id, std::function<void()> run);
+
+    bool Handles(int id) const { return m_commands.contains(id); }
+    std::vector<int> GetIds() const;
+    // The state as last refreshed (disabled for a command not in this set).
+    State GetState(int id) const;
+    // Carries the command out; false when it is not in this set or its rule disables it now.
+    bool Run(int id);
+    // Asks every rule again and signals each command whose state changed.
+    void Refresh();
+
+signals:
+    void StateChanged(int id);
+
+private:
+    struct Command {
+        std::function<void()> run;
+        Rule enabled;
+        Rule checked;
+        State state;
+    };
+    static State Evaluate(const Command& command);
+    void Update(int id);
+
+    std::map<int, Command> m_commands;
+};
