@@ -1,6 +1,7 @@
 #include "cli/CatalogueSession.h"
 
 #include "catalogue/DirectoryScan.h"
+#include "catalogue/GalleryPage.h"
 #include "framework/PathNames.h"
 #include "framework/Prompt.h"
 #include "pictures/FileOperations.h"
@@ -81,5 +82,7 @@ CPicture* CatalogueSession::OpenPicture(const std::string& imagePath) {
 }
 
 bool CatalogueSession::Save() {
-    return m_pDocument && m_pDocument->DoSave(m_pDocument->GetPathName());
+    // A published page follows every change a command saves, so it never shows what is gone.
+    return m_pDocument && m_pDocument->DoSave(m_pDocument->GetPathName()) &&
+           GalleryPage::UpdateIfPublished(*m_pDocument);
 }

@@ -6,7 +6,7 @@ packages=(
     libturbojpeg0-dev libgif-dev libpugixml-dev
     qt6-base-dev qt6-svg-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    libjpeg-turbo-progs libxml2-utils
+    libjpeg-turbo-progs libxml2-utils tidy
     libjpeg62-turbo-dev
     clang-14 libclang-rt-14-dev
 )
