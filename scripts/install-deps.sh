@@ -9,6 +9,7 @@ packages=(
     libjpeg-turbo-progs libxml2-utils tidy
     libjpeg62-turbo-dev
     clang-14 libclang-rt-14-dev
+    chromium nginx-light libnginx-mod-http-xslt-filter
 )
 missing=()
 for package in "${packages[@]}"; do
@@ -18,5 +19,11 @@ done
 if [ "${#missing[@]}" -gt 0 ]; then
     export DEBIAN_FRONTEND=noninteractive
     apt-get update -q
+    # The tests start their own nginx; installing it must not start the system's on port 80.
+    policy=/usr/sbin/policy-rc.d
+    if [ ! -e "$policy" ]; then
+        printf '#!/bin/sh\nexit 101\n' >"$policy" && chmod +x "$policy"
+        trap 'rm -f "$policy"' EXIT
+    fi
     apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
