@@ -14,7 +14,8 @@ public:
     }
     std::string Example() const override { return "velcat publish ~/Pictures/2024-summer"; }
 
-    int Run(const std::vector<std::string>& arguments) override {
+    int Run(const CommandArguments& parsed) override {
+        const std::vector<std::string>& arguments = parsed.Positional();
         if (arguments.size() != 1)
             return kExitUsage;
         CatalogueSession session({});
