@@ -1,0 +1,213 @@
+#include "cli/FolderUpdates.h"
+
+#include "catalogue/DirectoryScan.h"
+#include "catalogue/FolderTree.h"
+#include "catalogue/ThumbnailScheduler.h"
+#include "cli/CatalogueSession.h"
+#include "cli/Command.h"
+#include "framework/Prompt.h"
+#include "pictures/CPicture.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <fcntl.h>
+#include <dirent.h>
+#include <map>
+#include <memory>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// What a thumbnail folder holds: each file's identity. AtomicFile gives every file it writes a
+// new inode, so comparing before and after counts the thumbnails an update made.
+using ThumbnailFiles = std::map<std::string, std::pair<ino_t, std::int64_t>>;
+
+ThumbnailFiles ListThumbnails(const std::string& folder) {
+    ThumbnailFiles files;
+    for (const char* kind : {CPicture::kThumb100, CPicture::kThumb400}) {
+        const std::string directory = DirectoryScan::JoinPath(folder, kind);
+        struct Closer {
+            void operator()(DIR* handle) const { ::closedir(handle); }
+        };
+        std::unique_ptr<DIR, Closer> handle(::opendir(directory.c_str()));
+        if (!handle)
+            continue;
+        while (const dirent* entry = ::readdir(handle.get())) {
+            struct stat info {};
+            const std::string path = DirectoryScan::JoinPath(directory, entry->d_name);
+            if (entry->d_name[0] != '.' && ::lstat(path.c_str(), &info) == 0 &&
+                S_ISREG(info.st_mode))
+                files[path] = {info.st_ino, static_cast<std::int64_t>(info.st_mtime)};
+        }
+    }
+    return files;
+}
+
+int CountMade(const ThumbnailFiles& before, const ThumbnailFiles& after) {
+    int made = 0;
+    for (const auto& [path, identity] : after) {
+        const auto old = before.find(path);
+        if (old == before.end() || old->second != identity)
+            ++made;
+    }
+    return made;
+}
+
+struct Worker {
+    std::string folder;
+    pid_t pid = -1;
+    int output = -1; // the child's stderr
+    std::string messages;
+    ThumbnailFiles before;
+    int pictures = 0;
+};
+
+bool Start(Worker& worker, int jobs) {
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
+    const std::string jobsText = std::to_string(jobs);
+    std::vector<std::string> argv = {"velcat", "--jobs", jobsText, "update", "--", worker.folder};
+    std::vector<char*> pointers;
+    for (std::string& argument : argv)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    const int spawned =
+        ::posix_spawn(&worker.pid, "/proc/self/exe", &actions, nullptr, pointers.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    if (spawned != 0) {
+        ::close(pipeEnds[0]);
+        return false;
+    }
+    worker.output = pipeEnds[0];
+    return true;
+}
+
+// The "velcat: " prefix each message of the child already carries stays; the folder is named in
+// them where it matters.
+void Drain(Worker& worker) {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(worker.output, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        worker.messages.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+} // namespace
+
+int FolderUpdates::Run(const std::string& root) {
+    const std::optional<std::string> resolved = CatalogueSession::ResolveDirectory(root);
+    if (!resolved) {
+        ShowPrompt("Not a directory: " + root);
+        return kExitFailed;
+    }
+    std::deque<std::string> folders;
+    int failures = 0;
+    FolderTree::Walk(
+        *resolved,
+        [&](const std::string& folder) {
+            if (FolderTree::HoldsPictures(folder))
+                folders.push_back(folder);
+        },
+        [&](const std::string& folder, int error) {
+            ShowPrompt("Could not read the folder " + folder + ": " + std::strerror(error));
+            ++failures;
+        });
+
+    const int total = static_cast<int>(folders.size());
+    const int cores = ThumbnailScheduler::GetJobs();
+    const int running = std::max(1, std::min(cores, total));
+    // Small folders keep one core each busy; a few large ones share the cores between them.
+    const int jobsEach = std::max(1, (cores + running - 1) / running);
+    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    std::vector<Worker> workers;
+    int done = 0;
+    int pictures = 0;
+    int thumbnails = 0;
+    auto progress = [&] {
+        if (terminal) {
+            std::fprintf(stderr, "\rvelcat: %d of %d folders, %d pictures", done, total, pictures);
+            std::fflush(stderr);
+        }
+    };
+    while (!folders.empty() || !workers.empty()) {
+        while (!folders.empty() && static_cast<int>(workers.size()) < running) {
+            Worker worker;
+            worker.folder = std::move(folders.front());
+            folders.pop_front();
+            worker.before = ListThumbnails(worker.folder);
+            worker.pictures =
+                static_cast<int>(DirectoryScan::FindPictureFiles(worker.folder).size());
+            if (!Start(worker, jobsEach)) {
+                ShowPrompt("Could not start the update of " + worker.folder);
+                ++failures;
+                ++done;
+                continue;
+            }
+            workers.push_back(std::move(worker));
+        }
+        if (workers.empty())
+            break;
+        std::vector<pollfd> waiting;
+        for (const Worker& worker : workers)
+            waiting.push_back({worker.output, POLLIN, 0});
+        if (::poll(waiting.data(), waiting.size(), -1) < 0 && errno != EINTR)
+            break;
+        for (std::size_t i = 0; i < waiting.size(); ++i) {
+            if (waiting[i].revents == 0)
+                continue;
+            Worker& worker = workers[i];
+            char buffer[4096];
+            const ssize_t got = ::read(worker.output, buffer, sizeof buffer);
+            if (got > 0) {
+                worker.messages.append(buffer, static_cast<std::size_t>(got));
+                continue;
+            }
+            if (got < 0 && errno == EINTR)
+                continue;
+            Drain(worker);
+            ::close(worker.output);
+            worker.output = -1;
+            int status = 0;
+            while (::waitpid(worker.pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            if (terminal && !worker.messages.empty())
+                std::fputc('\n', stderr);
+            std::fwrite(worker.messages.data(), 1, worker.messages.size(), stderr);
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != kExitOk) {
+                ++failures;
+                if (WIFSIGNALED(status))
+                    std::fprintf(stderr, "velcat: the update of %s ended with signal %d\n",
+                                 worker.folder.c_str(), WTERMSIG(status));
+            }
+            ++done;
+            pictures += worker.pictures;
+            thumbnails += CountMade(worker.before, ListThumbnails(worker.folder));
+        }
+        std::erase_if(workers, [](const Worker& worker) { return worker.output < 0; });
+        progress();
+    }
+    if (terminal)
+        std::fputc('\n', stderr);
+    std::fprintf(stderr, "velcat: %d folders, %d pictures, %d thumbnails made, %d %s\n", total,
+                 pictures, thumbnails, failures, failures == 1 ? "failure" : "failures");
+    return failures == 0 ? kExitOk : kExitFailed;
+}
