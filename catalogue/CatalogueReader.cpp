@@ -158,7 +158,8 @@ std::optional<CatalogueContent> CatalogueReader::Parse(const std::string& path, 
     // Vel writes every CR as a character reference, so a text reads back as it was written. A
     // file holding raw CRs comes from a writer that stored CR LF line breaks as they are, which
     // the XML reader turns into line feeds: its picture descriptions get their CR LF back.
-    const bool restoreCrLf = std::find(bytes.begin(), bytes.end(), std::uint8_t{'\r'}) != bytes.end();
+    const bool restoreCrLf =
+        std::find(bytes.begin(), bytes.end(), std::uint8_t{'\r'}) != bytes.end();
     for (pugi::xml_node element : ElementsByTagName(root, "Picture"))
         content.pictures.push_back(ReadPictureElement(element, restoreCrLf));
     return content;

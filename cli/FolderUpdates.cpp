@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <fcntl.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <poll.h>
