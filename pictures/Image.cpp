@@ -2,10 +2,10 @@
 
 #include "pictures/FileOperations.h"
 #include "pictures/GifImage.h"
+#include "pictures/ImageFormats.h"
 #include "pictures/JpegImage.h"
 #include "pictures/UnreadableImage.h"
 
-#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -18,26 +18,25 @@ constexpr std::int64_t kMaxFileSize = std::int64_t{1} << 30;
 std::atomic<std::int64_t> g_pixelBudget{250'000'000};
 std::atomic<std::uint64_t> g_decodeCount{0};
 
-bool StartsWith(const std::vector<std::uint8_t>& bytes, std::initializer_list<std::uint8_t> head) {
-    return bytes.size() >= head.size() && std::equal(head.begin(), head.end(), bytes.begin());
-}
-
 } // namespace
 
 std::unique_ptr<Image> Image::FromFile(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     if (ReadWholeFile(path, bytes, kMaxFileSize) != 0)
         return std::make_unique<UnreadableImage>();
-    if (StartsWith(bytes, {0xFF, 0xD8, 0xFF})) {
-        auto jpeg = std::make_unique<JpegImage>(std::move(bytes));
-        if (jpeg->IsValid())
-            return jpeg;
-    } else if (StartsWith(bytes, {'G', 'I', 'F', '8', '7', 'a'}) ||
-               StartsWith(bytes, {'G', 'I', 'F', '8', '9', 'a'})) {
-        auto gif = std::make_unique<GifImage>(std::move(bytes));
-        if (gif->IsValid())
-            return gif;
+    std::unique_ptr<Image> image;
+    switch (ImageFormats::Sniff(bytes)) {
+    case ImageFormat::Jpeg:
+        image = std::make_unique<JpegImage>(std::move(bytes));
+        break;
+    case ImageFormat::Gif:
+        image = std::make_unique<GifImage>(std::move(bytes));
+        break;
+    case ImageFormat::Unknown:
+        break;
     }
+    if (image && image->IsValid())
+        return image;
     return std::make_unique<UnreadableImage>();
 }
 

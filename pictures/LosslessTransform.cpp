@@ -3,19 +3,14 @@
 #include "framework/Prompt.h"
 #include "pictures/FileOperations.h"
 #include "pictures/GifTransform.h"
+#include "pictures/ImageFormats.h"
 #include "pictures/LosslessJpeg.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <initializer_list>
 #include <vector>
 
 namespace {
-
-bool StartsWith(const std::vector<std::uint8_t>& bytes, std::initializer_list<std::uint8_t> magic) {
-    return bytes.size() >= magic.size() && std::equal(magic.begin(), magic.end(), bytes.begin());
-}
 
 const char* VerbFor(Transformation transformation) {
     return transformation == Transformation::FlipX || transformation == Transformation::FlipY
@@ -50,12 +45,17 @@ bool LosslessTransform::ApplyOrReport(const std::string& path, Transformation tr
     }
     // The content decides, not the name: a GIF stays a GIF and a JPEG a JPEG.
     std::optional<TransformFailure> failure;
-    if (StartsWith(bytes, {0xFF, 0xD8}))
+    switch (ImageFormats::Sniff(bytes)) {
+    case ImageFormat::Jpeg:
         failure = LosslessJpeg::ApplyToFile(path, bytes, transformation);
-    else if (StartsWith(bytes, {'G', 'I', 'F', '8'}))
+        break;
+    case ImageFormat::Gif:
         failure = GifTransform::ApplyToFile(path, bytes, transformation);
-    else
+        break;
+    case ImageFormat::Unknown:
         failure = TransformFailure{0, "The file is neither a JPEG nor a GIF picture."};
+        break;
+    }
     if (failure) {
         Report(path, transformation, *failure);
         return false;

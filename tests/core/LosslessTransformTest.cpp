@@ -105,6 +105,17 @@ TEST(LosslessTransform, FailuresLeaveTheFileAndTellTheUser) {
          Transformation::Rotate180,
          "rotate",
          "The file is neither a JPEG nor a GIF picture."},
+        // A start of image with no marker after it is not taken for a JPEG.
+        {"two-bytes.jpg",
+         {0xFF, 0xD8, 0x00, 0x00},
+         Transformation::Rotate90,
+         "rotate",
+         "The file is neither a JPEG nor a GIF picture."},
+        {"gif-version.gif",
+         {'G', 'I', 'F', '8', '8', 'a', 10, 0},
+         Transformation::FlipX,
+         "flip",
+         "The file is neither a JPEG nor a GIF picture."},
     };
     for (const auto& c : cases) {
         const std::string path = dir.File(c.name);
