@@ -34,4 +34,5 @@ std::unique_ptr<Command> MakeDeleteCommand();
 std::unique_ptr<Command> MakeRotateCommand();
 std::unique_ptr<Command> MakeFlipCommand();
 std::unique_ptr<Command> MakePublishCommand();
+std::unique_ptr<Command> MakeSearchCommand();
 std::unique_ptr<Command> MakeDemoCommand();

@@ -1,0 +1,71 @@
+#include "catalogue/CatalogueSearch.h"
+#include "cli/CatalogueSession.h"
+#include "cli/Command.h"
+#include "cli/ListFormat.h"
+#include "framework/Prompt.h"
+
+#include <cstdio>
+
+namespace {
+
+class SearchCommand : public Command {
+public:
+    std::string Name() const override { return "search"; }
+    std::string Synopsis() const override { return "[--json] ROOT TEXT"; }
+    std::string Summary() const override {
+        return "Prints every picture under ROOT whose description, file name or catalogue name "
+               "holds TEXT, without regard to case or accents: its path, a tab and its "
+               "description (escaped as list escapes them), one a line; --json prints one "
+               "object. Reads only the pictures.xml files and changes nothing.";
+    }
+    std::string Example() const override { return "velcat search ~/Pictures 'harbour at dawn'"; }
+
+    std::vector<CommandArguments::Option> Options() const override { return {{"--json"}}; }
+
+    int Run(const CommandArguments& arguments) override {
+        const std::vector<std::string>& rest = arguments.Positional();
+        if (rest.size() != 2)
+            return kExitUsage;
+        const std::optional<std::string> root = CatalogueSession::ResolveDirectory(rest[0]);
+        if (!root) {
+            ShowPrompt("Not a directory: " + rest[0]);
+            return kExitFailed;
+        }
+        const CatalogueSearch::Result result = CatalogueSearch::Find(*root, rest[1]);
+        for (const CatalogueSearch::Failure& failure : result.failures)
+            ShowPrompt("Could not search " + failure.path + ": " + failure.reason);
+        const std::string out =
+            arguments.Has("--json") ? Json(rest[1], result.hits) : Lines(result.hits);
+        std::fwrite(out.data(), 1, out.size(), stdout);
+        return result.failures.empty() ? kExitOk : kExitFailed;
+    }
+
+private:
+    static std::string Lines(const std::vector<CatalogueSearch::Hit>& hits) {
+        std::string out;
+        for (const CatalogueSearch::Hit& hit : hits)
+            out += ListFormat::Field(hit.path) + "\t" + ListFormat::Field(hit.description) + "\n";
+        return out;
+    }
+
+    static std::string Json(const std::string& text,
+                            const std::vector<CatalogueSearch::Hit>& hits) {
+        std::string out = "{\"text\":" + ListFormat::JsonString(text) + ",\"pictures\":[";
+        bool first = true;
+        for (const CatalogueSearch::Hit& hit : hits) {
+            out += first ? "" : ",";
+            first = false;
+            out += "{\"path\":" + ListFormat::JsonString(hit.path) +
+                   ",\"description\":" + ListFormat::JsonString(hit.description) +
+                   ",\"catalogue\":" + ListFormat::JsonString(hit.catalogueName) +
+                   ",\"thumb100\":" + ListFormat::JsonString(hit.thumb100) + "}";
+        }
+        return out + "]}\n";
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Command> MakeSearchCommand() {
+    return std::make_unique<SearchCommand>();
+}
