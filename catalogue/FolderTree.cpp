@@ -36,14 +36,23 @@ std::vector<std::pair<std::string, bool>> ListFolders(const std::string& directo
         const std::string name = entry->d_name;
         if (IsSkippedName(name))
             continue;
+        // A picture folder holds mostly files: the entry's type spares a stat of each (a search
+        // of an archive of 100,000 pictures spent half its time there).
+        if (entry->d_type == DT_REG)
+            continue;
         const std::string path = DirectoryScan::JoinPath(directory, name);
+        bool link = entry->d_type == DT_LNK;
+        bool folder = entry->d_type == DT_DIR;
         struct stat info {};
-        if (::lstat(path.c_str(), &info) != 0)
-            continue;
-        const bool link = S_ISLNK(info.st_mode);
-        if (link && ::stat(path.c_str(), &info) != 0)
-            continue;
-        if (S_ISDIR(info.st_mode))
+        if (entry->d_type == DT_UNKNOWN) {
+            if (::lstat(path.c_str(), &info) != 0)
+                continue;
+            link = S_ISLNK(info.st_mode);
+            folder = S_ISDIR(info.st_mode);
+        }
+        if (link)
+            folder = ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        if (folder)
             folders.emplace_back(path, link);
     }
     std::sort(folders.begin(), folders.end());
