@@ -1,8 +1,7 @@
 #include "app/CMainFrame.h"
 
+#include "app/BarState.h"
 #include "app/CChildFrame.h"
-#include "app/GridLayout.h"
-#include "app/ResourceTables.h"
 #include "catalogue/CVelDoc.h"
 #include "framework/CDocManager.h"
 #include "framework/CDocTemplate.h"
@@ -10,21 +9,14 @@
 #include "views/QtText.h"
 #include "views/Resource.h"
 
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QLabel>
-#include <QListView>
 #include <QMdiArea>
-#include <QMenu>
-#include <QMenuBar>
 #include <QMimeData>
-#include <QSettings>
-#include <QShortcut>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QToolBar>
@@ -38,16 +30,21 @@ static void InitVelResources() {
 
 namespace {
 
-constexpr const char* kBarStateGroup = "VelBarState";
 constexpr const char* kReady = "Ready";
-constexpr int kWindowListLength = 9;
 
 } // namespace
 
 CMainFrame::CMainFrame(CDocManager& docManager, ViewKit views, ProcessLauncher launcher,
                        QWidget* parent)
     : QMainWindow(parent), m_docManager(docManager), m_views(std::move(views)),
-      m_launcher(std::move(launcher)), m_pMdiArea(new QMdiArea(this)), m_router(*this) {
+      m_launcher(std::move(launcher)), m_pMdiArea(new QMdiArea(this)), m_router(*this),
+      m_menus(*this, m_router,
+              {.menuClosed = [this] { m_pMessagePane->setText(kReady); },
+               .windowMenuShown =
+                   [this](QMenu& menu, int fixedCount) {
+                       m_navigator.FillWindowMenu(menu, fixedCount);
+                   }}),
+      m_navigator(*this, m_docManager, m_views) {
     InitVelResources();
     setObjectName("MainFrame");
     setWindowTitle("Vel");
@@ -59,12 +56,6 @@ CMainFrame::CMainFrame(CDocManager& docManager, ViewKit views, ProcessLauncher l
     setCentralWidget(m_pMdiArea);
     connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this] { OnActiveFrameChanged(); });
 
-    CreateRecentFileItems();
-    for (int id : {IDR_MAINFRAME, IDR_VELTYPE, IDR_IMAGETYPE})
-        m_menuSets[id] = BuildMenuSet(id);
-    m_wndToolBar = BuildToolBar(IDR_MAINFRAME, "MainToolBar", "Standard");
-    addToolBarBreak(Qt::TopToolBarArea);
-    m_wndImageBar = BuildToolBar(IDR_IMAGEBAR, "ImageToolBar", "Image");
     BuildStatusBar();
     AddCommands();
     m_router.SetFrameCommands(&m_commands);
@@ -75,10 +66,10 @@ CMainFrame::CMainFrame(CDocManager& docManager, ViewKit views, ProcessLauncher l
         m_router.RefreshAll();
     });
     m_docManager.GetRecentFiles().SetOnChanged([this] {
-        UpdateRecentFileItems();
+        m_menus.ShowRecentFiles(m_docManager.GetRecentFiles().GetPaths());
         m_router.RefreshAll();
     });
-    UpdateRecentFileItems();
+    m_menus.ShowRecentFiles(m_docManager.GetRecentFiles().GetPaths());
     resize(1000, 720);
     OnActiveFrameChanged();
 }
@@ -95,17 +86,10 @@ CMainFrame::~CMainFrame() {
 void CMainFrame::SetDocTemplates(const CDocTemplate* catalogueTemplate,
                                  const CDocTemplate* imageTemplate) {
     m_pCatalogueTemplate = catalogueTemplate;
-    m_pImageTemplate = imageTemplate;
+    m_navigator.SetImageTemplate(imageTemplate);
 }
 
-// --- Actions, menus, toolbars, status bar -------------------------------------------------------
-
-void CMainFrame::CreateRecentFileItems() {
-    m_pRecentFilePlaceholder = new QAction(ToQString(resources::MenuText(ID_FILE_MRU_FILE1)), this);
-    m_pRecentFilePlaceholder->setEnabled(false);
-    for (int id = ID_FILE_MRU_FILE1; id <= ID_FILE_MRU_FILE4; ++id)
-        m_recentFileActions.push_back(m_router.GetAction(id));
-}
+// --- Commands and the status bar -----------------------------------------------------------------
 
 void CMainFrame::AddCommands() {
     const auto hasWindow = [this] { return MDIGetActive() != nullptr; };
@@ -115,7 +99,7 @@ void CMainFrame::AddCommands() {
              [this] {
                  CChildFrame* active = MDIGetActive();
                  if (active && active->GetDocument() && m_pCatalogueTemplate)
-                     m_docManager.CreateFrame(*m_pCatalogueTemplate, *active->GetDocument());
+                     NewFrame(*m_pCatalogueTemplate, *active->GetDocument());
              })
         .EnabledWhen(hasWindow);
     m_commands.Add(ID_WINDOW_CASCADE, [this] { m_pMdiArea->cascadeSubWindows(); })
@@ -124,18 +108,19 @@ void CMainFrame::AddCommands() {
         .EnabledWhen(hasWindow);
     m_commands.Add(ID_WINDOW_ARRANGE, [this] { ArrangeIcons(); }).EnabledWhen(hasWindow);
     // Always enabled: without an image window of the active catalogue they do nothing.
-    m_commands.Add(ID_WINDOW_CLOSE_IMAGES, [this] { OnCloseAllImages(); });
-    m_commands.Add(ID_WINDOW_NEXT_IMAGE, [this] { OnNextImage(); });
-    m_commands.Add(ID_WINDOW_PREV_IMAGE, [this] { OnPrevImage(); });
-    m_commands.Add(ID_WINDOW_ARRANGE_IMAGES, [this] { OnArrangeImages(); });
+    m_commands.Add(ID_WINDOW_CLOSE_IMAGES, [this] { m_navigator.CloseAllImages(); });
+    m_commands.Add(ID_WINDOW_NEXT_IMAGE, [this] { m_navigator.NextImage(); });
+    m_commands.Add(ID_WINDOW_PREV_IMAGE, [this] { m_navigator.PreviousImage(); });
+    m_commands.Add(ID_WINDOW_ARRANGE_IMAGES, [this] { m_navigator.ArrangeImages(); });
 
-    m_commands.Add(ID_VIEW_TOOLBAR, [this] { m_wndToolBar->setVisible(m_wndToolBar->isHidden()); })
-        .CheckedWhen([this] { return !m_wndToolBar->isHidden(); });
+    QToolBar* toolBar = m_menus.GetToolBar();
+    m_commands.Add(ID_VIEW_TOOLBAR, [toolBar] { toolBar->setVisible(toolBar->isHidden()); })
+        .CheckedWhen([toolBar] { return !toolBar->isHidden(); });
     m_commands.Add(ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(statusBar()->isHidden()); })
         .CheckedWhen([this] { return !statusBar()->isHidden(); });
     // The check marks follow the bars however they were shown or hidden (a toolbar's own
     // context menu, a restored layout).
-    connect(m_wndToolBar, &QToolBar::visibilityChanged, this, [this] { m_commands.Refresh(); });
+    connect(toolBar, &QToolBar::visibilityChanged, this, [this] { m_commands.Refresh(); });
     statusBar()->installEventFilter(this);
 }
 
@@ -143,58 +128,6 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == statusBar() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
         m_commands.Refresh();
     return QMainWindow::eventFilter(watched, event);
-}
-
-CMainFrame::MenuSet CMainFrame::BuildMenuSet(int resourceId) {
-    MenuSet set;
-    for (const auto& popup : resources::MenuBar(resourceId)) {
-        auto* menu = new QMenu(ToQString(popup.title), this);
-        for (int id : popup.items) {
-            if (id == resources::kSeparator)
-                menu->addSeparator();
-            else if (id == ID_FILE_MRU_FILE1)
-                AddRecentFileItems(menu);
-            else
-                menu->addAction(m_router.GetAction(id));
-        }
-        connect(menu, &QMenu::aboutToHide, this, [this] { m_pMessagePane->setText(kReady); });
-        if (popup.title == "&Window") {
-            set.windowMenu = menu;
-            set.windowMenuFixedCount = static_cast<int>(menu->actions().size());
-        }
-        set.popups.push_back(menu);
-    }
-    if (set.windowMenu) {
-        QMenu* windowMenu = set.windowMenu;
-        const int fixed = set.windowMenuFixedCount;
-        connect(windowMenu, &QMenu::aboutToShow, this, [this, windowMenu, fixed] {
-            UpdateWindowMenu(MenuSet{{}, windowMenu, fixed});
-        });
-    }
-    return set;
-}
-
-void CMainFrame::AddRecentFileItems(QMenu* menu) {
-    menu->addAction(m_pRecentFilePlaceholder);
-    for (QAction* action : m_recentFileActions)
-        menu->addAction(action);
-}
-
-QToolBar* CMainFrame::BuildToolBar(int resourceId, const QString& objectName,
-                                   const QString& title) {
-    auto* bar = new QToolBar(title, this);
-    bar->setObjectName(objectName);
-    bar->setIconSize(QSize(16, 16));
-    bar->setFloatable(true);
-    bar->setMovable(true);
-    for (int id : resources::ToolBar(resourceId)) {
-        if (id == resources::kSeparator)
-            bar->addSeparator();
-        else
-            bar->addAction(m_router.GetAction(id));
-    }
-    addToolBar(Qt::TopToolBarArea, bar);
-    return bar;
 }
 
 void CMainFrame::BuildStatusBar() {
@@ -209,16 +142,6 @@ void CMainFrame::BuildStatusBar() {
         pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(name) + 8);
         statusBar()->addPermanentWidget(pane);
     }
-}
-
-QAction* CMainFrame::GetAction(int id) const {
-    return m_router.GetAction(id);
-}
-
-QAction* CMainFrame::GetRecentFileAction(int index) const {
-    if (index < 0 || index >= static_cast<int>(m_recentFileActions.size()))
-        return nullptr;
-    return m_recentFileActions[static_cast<std::size_t>(index)];
 }
 
 QString CMainFrame::GetStatusMessage() const {
@@ -240,106 +163,15 @@ bool CMainFrame::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
-// --- Active window, menu bar, command state ----------------------------------------------------
+// --- Active window, menu bar, command state ------------------------------------------------------
 
 void CMainFrame::OnActiveFrameChanged() {
-    UpdateMenuBar();
     CChildFrame* active = MDIGetActive();
+    m_menus.ShowMenuBar(!active ? IDR_MAINFRAME : active->GetResourceId());
     auto* target = active ? dynamic_cast<ICommandTarget*>(active->GetViewWidget()) : nullptr;
     m_router.SetActiveView(target ? &target->GetCommands() : nullptr,
                            active && active->IsImageWindow());
     UpdateTitle();
-}
-
-void CMainFrame::UpdateMenuBar() {
-    CChildFrame* active = MDIGetActive();
-    const int wanted = !active ? IDR_MAINFRAME : active->GetResourceId();
-    if (wanted == m_nMenuBarId)
-        return;
-    m_nMenuBarId = wanted;
-    menuBar()->clear();
-    for (QMenu* menu : m_menuSets.at(wanted).popups)
-        menuBar()->addMenu(menu);
-}
-
-void CMainFrame::UpdateWindowMenu(const MenuSet& set) {
-    QList<QAction*> actions = set.windowMenu->actions();
-    for (int k = set.windowMenuFixedCount; k < actions.size(); ++k) {
-        set.windowMenu->removeAction(actions[k]);
-        actions[k]->deleteLater();
-    }
-    std::vector<CChildFrame*> frames;
-    for (QMdiSubWindow* window : m_pMdiArea->subWindowList(QMdiArea::CreationOrder)) {
-        auto* frame = qobject_cast<CChildFrame*>(window);
-        if (frame && !frame->IsClosing())
-            frames.push_back(frame);
-    }
-    if (frames.empty())
-        return;
-    set.windowMenu->addSeparator();
-    CChildFrame* active = MDIGetActive();
-    for (std::size_t k = 0; k < frames.size() && k < kWindowListLength; ++k) {
-        CChildFrame* frame = frames[k];
-        QString caption = frame->windowTitle();
-        caption.replace("&", "&&");
-        QAction* item = set.windowMenu->addAction(QString("&%1 %2").arg(k + 1).arg(caption));
-        item->setCheckable(true);
-        item->setChecked(frame == active);
-        connect(item, &QAction::triggered, this, [this, frame] {
-            for (QMdiSubWindow* window : m_pMdiArea->subWindowList()) {
-                if (window == frame)
-                    ActivateFrame(frame);
-            }
-        });
-    }
-    // The windows past the ninth are reached through a list of all of them.
-    if (frames.size() > kWindowListLength)
-        connect(set.windowMenu->addAction("&More Windows..."), &QAction::triggered, this,
-                [this] { OnMoreWindows(); });
-}
-
-void CMainFrame::OnMoreWindows() {
-    std::vector<CChildFrame*> frames;
-    QStringList captions;
-    int current = 0;
-    for (QMdiSubWindow* window : m_pMdiArea->subWindowList(QMdiArea::CreationOrder)) {
-        auto* frame = qobject_cast<CChildFrame*>(window);
-        if (!frame || frame->IsClosing())
-            continue;
-        if (frame == MDIGetActive())
-            current = static_cast<int>(frames.size());
-        frames.push_back(frame);
-        captions << frame->windowTitle();
-    }
-    if (frames.empty())
-        return;
-    QInputDialog dialog(this);
-    dialog.setWindowTitle("Select Window");
-    dialog.setLabelText("Select &window:");
-    dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
-    dialog.setComboBoxItems(captions);
-    dialog.setTextValue(captions[current]);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    const auto chosen = static_cast<std::size_t>(captions.indexOf(dialog.textValue()));
-    // Captions may repeat (two windows of one catalogue): the list's own row decides.
-    const auto* list = dialog.findChild<QListView*>();
-    const std::size_t row = list && list->currentIndex().isValid()
-                                ? static_cast<std::size_t>(list->currentIndex().row())
-                                : chosen;
-    if (row < frames.size())
-        ActivateFrame(frames[row]);
-}
-
-void CMainFrame::UpdateRecentFileItems() {
-    const auto& paths = m_docManager.GetRecentFiles().GetPaths();
-    m_pRecentFilePlaceholder->setVisible(paths.empty());
-    for (std::size_t k = 0; k < m_recentFileActions.size(); ++k) {
-        QAction* action = m_recentFileActions[k];
-        action->setVisible(k < paths.size());
-        if (k < paths.size())
-            action->setText(ToQString(resources::RecentFileMenuText(k, paths[k])));
-    }
 }
 
 void CMainFrame::UpdateTitle() {
@@ -364,7 +196,7 @@ void CMainFrame::ArrangeIcons() {
     }
 }
 
-// --- Child frames ------------------------------------------------------------------------------
+// --- Child frames --------------------------------------------------------------------------------
 
 CChildFrame* CMainFrame::CreateChildFrame(int resourceId, CDocument& document) {
     QWidget* made = resourceId == IDR_IMAGETYPE
@@ -392,6 +224,13 @@ CChildFrame* CMainFrame::CreateChildFrame(int resourceId, CDocument& document) {
     m_pLastCreatedFrame = frame;
     OnActiveFrameChanged();
     return frame;
+}
+
+CChildFrame* CMainFrame::NewFrame(const CDocTemplate& docTemplate, CDocument& document) {
+    m_pLastCreatedFrame = nullptr;
+    if (!m_docManager.CreateFrame(docTemplate, document))
+        return nullptr;
+    return m_pLastCreatedFrame;
 }
 
 CDocument* CMainFrame::GetActiveDocument() const {
@@ -446,105 +285,14 @@ void CMainFrame::CloseDocumentFrames(CDocument& document) {
         frame->CloseNow();
 }
 
-// --- Image windows -----------------------------------------------------------------------------
-
-CChildFrame* CMainFrame::OpenImageFrame(CVelDoc& document, CPicture& picture) {
-    for (CChildFrame* frame : GetImageFrames(document)) {
-        if (m_views.getPicture && m_views.getPicture(frame->GetViewWidget()) == &picture) {
-            ActivateFrame(frame);
-            return frame;
-        }
-    }
-    if (!m_pImageTemplate)
-        return nullptr;
-    m_pLastCreatedFrame = nullptr;
-    if (!m_docManager.CreateFrame(*m_pImageTemplate, document) || !m_pLastCreatedFrame)
-        return nullptr;
-    CChildFrame* frame = m_pLastCreatedFrame;
-    if (m_views.setPicture)
-        m_views.setPicture(frame->GetViewWidget(), &picture);
-    return frame;
-}
+// --- Image windows, Open File Explorer -----------------------------------------------------------
 
 void CMainFrame::OpenImageWindow(CVelDoc& document, CPicture& picture) {
-    OpenImageFrame(document, picture);
+    m_navigator.OpenImageFrame(document, picture);
 }
 
 void CMainFrame::OpenImageWindows(CVelDoc& document, const std::vector<CPicture*>& pictures) {
-    std::vector<CChildFrame*> frames;
-    for (CPicture* picture : pictures) {
-        if (!picture)
-            continue;
-        if (CChildFrame* frame = OpenImageFrame(document, *picture))
-            frames.push_back(frame);
-    }
-    if (frames.size() > 1)
-        ArrangeFramesInGrid(frames);
-}
-
-void CMainFrame::ArrangeFramesInGrid(const std::vector<CChildFrame*>& frames) {
-    const QSize client = m_pMdiArea->viewport()->size();
-    const int count = static_cast<int>(frames.size());
-    const GridLayout grid = GridLayout::Compute(count, client.width(), client.height());
-    for (int k = 0; k < count && grid.columns > 0; ++k) {
-        const GridLayout::Cell cell = grid.CellAt(k);
-        frames[static_cast<std::size_t>(k)]->setGeometry(cell.x, cell.y, cell.width, cell.height);
-    }
-}
-
-void CMainFrame::OnCloseAllImages() {
-    CDocument* document = GetActiveDocument();
-    if (!document)
-        return;
-    const auto frames = GetFrames(*document);
-    const auto images = GetImageFrames(*document);
-    if (images.empty())
-        return;
-    // When only image windows are left, closing them closes the catalogue: ask first, as
-    // closing the catalogue's window would.
-    if (images.size() == frames.size() && !document->SaveModified())
-        return;
-    for (CChildFrame* frame : images)
-        frame->CloseNow();
-}
-
-void CMainFrame::OnNextImage() {
-    StepImageWindow(1);
-}
-
-void CMainFrame::OnPrevImage() {
-    StepImageWindow(-1);
-}
-
-void CMainFrame::StepImageWindow(int step) {
-    CChildFrame* active = MDIGetActive();
-    CDocument* document = active ? active->GetDocument() : nullptr;
-    if (!document)
-        return;
-    const auto images = GetImageFrames(*document);
-    if (images.empty())
-        return;
-    const auto count = static_cast<std::ptrdiff_t>(images.size());
-    const auto at = std::find(images.begin(), images.end(), active) - images.begin();
-    // From the catalogue window, Next goes to the first image window and Previous to the last.
-    if (at == count) {
-        ActivateFrame(step > 0 ? images.front() : images.back());
-        return;
-    }
-    ActivateFrame(images[static_cast<std::size_t>((at + step + count) % count)]);
-}
-
-void CMainFrame::OnArrangeImages() {
-    CDocument* document = GetActiveDocument();
-    if (!document)
-        return;
-    const auto images = GetImageFrames(*document);
-    for (CChildFrame* frame : images) {
-        ActivateFrame(frame);
-        frame->showNormal();
-    }
-    if (images.size() > 1)
-        ArrangeFramesInGrid(images);
+    m_navigator.OpenImageWindows(document, pictures);
 }
 
 void CMainFrame::OnOpenExplorer() {
@@ -555,29 +303,7 @@ void CMainFrame::OnOpenExplorer() {
     OpenWithDesktop(m_launcher, QFileInfo(ToQString(document->m_strDirectory)).absoluteFilePath());
 }
 
-// --- Layout, closing, dropped files ------------------------------------------------------------
-
-void CMainFrame::LoadBarState(QSettings& settings) {
-    settings.beginGroup(kBarStateGroup);
-    // The window comes back where and as large as it was (maximized, too).
-    const QByteArray geometry = settings.value("Geometry").toByteArray();
-    if (!geometry.isEmpty())
-        restoreGeometry(geometry);
-    const QByteArray state = settings.value("ToolBars").toByteArray();
-    if (!state.isEmpty())
-        restoreState(state);
-    if (settings.contains("StatusBar"))
-        statusBar()->setVisible(settings.value("StatusBar").toBool());
-    settings.endGroup();
-}
-
-void CMainFrame::SaveBarState(QSettings& settings) const {
-    settings.beginGroup(kBarStateGroup);
-    settings.setValue("Geometry", saveGeometry());
-    settings.setValue("ToolBars", saveState());
-    settings.setValue("StatusBar", !statusBar()->isHidden());
-    settings.endGroup();
-}
+// --- Closing, dropped files ----------------------------------------------------------------------
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
     if (!m_docManager.SaveAllModified()) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "app/CommandRouter.h"
+#include "app/MenuBuilder.h"
 #include "app/ProcessLauncher.h"
 #include "app/ViewKit.h"
+#include "app/WindowNavigator.h"
 #include "views/CommandSet.h"
 #include "views/ICommandTarget.h"
 #include "views/IImageWindowHost.h"
@@ -10,7 +12,6 @@
 #include <QMainWindow>
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -20,14 +21,13 @@ class CDocTemplate;
 class CDocument;
 class QLabel;
 class QMdiArea;
-class QMenu;
 class QPrinter;
-class QSettings;
 class QToolBar;
 
-// Vel's main window: the MDI area with the catalogue and image windows, the menu bar of the
-// active window's kind, both toolbars, the status bar, and the commands that act on the set of
-// child windows (the image-window commands, Open File Explorer, the Window menu).
+// Vel's main window: the MDI area with the catalogue and image windows, the status bar, dropped
+// files, and the commands that act on the set of child windows (Open File Explorer, the Window
+// menu, the bars). The menus and toolbars come from its MenuBuilder, moving among the child
+// windows is its WindowNavigator's, and BarState keeps its layout between runs.
 //
 // Commands go first to the active window's view, then to the main window, then to the
 // application (CommandRouter); a command nobody carries out shows disabled.
@@ -53,6 +53,8 @@ public:
     // The frame factory of both document types: a child frame with the type's view, attached
     // to the document, initially updated, shown and active. nullptr when no view was made.
     CChildFrame* CreateChildFrame(int resourceId, CDocument& document);
+    // A new window of the type for the document, made through the document manager, or nullptr.
+    CChildFrame* NewFrame(const CDocTemplate& docTemplate, CDocument& document);
 
     // The active child window, or nullptr.
     CChildFrame* MDIGetActive() const;
@@ -66,19 +68,10 @@ public:
     void ActivateDocument(CDocument& document);
     void CloseDocumentFrames(CDocument& document);
 
-    // Image windows.
+    // The catalogue views' image windows, opened by the navigator.
     void OpenImageWindow(CVelDoc& document, CPicture& picture) override;
     void OpenImageWindows(CVelDoc& document, const std::vector<CPicture*>& pictures) override;
-    // The frame now showing the picture, or nullptr when no new window could be made.
-    CChildFrame* OpenImageFrame(CVelDoc& document, CPicture& picture);
-    void ArrangeFramesInGrid(const std::vector<CChildFrame*>& frames);
-    void OnCloseAllImages();
-    void OnNextImage();
-    void OnPrevImage();
-    void OnArrangeImages();
-    void OnOpenExplorer();
-    // Window > More Windows...: every child window by caption, the chosen one activated.
-    void OnMoreWindows();
+    WindowNavigator& GetNavigator() { return m_navigator; }
 
     // The main window's own commands: Open File Explorer, the Window menu, the bars.
     CommandSet& GetCommands() override { return m_commands; }
@@ -86,19 +79,16 @@ public:
     bool ExecuteCommand(int id) { return m_router.Execute(id); }
 
     // IDR_MAINFRAME, IDR_VELTYPE or IDR_IMAGETYPE: the menu bar now shown.
-    int GetMenuBarId() const { return m_nMenuBarId; }
-    QAction* GetAction(int id) const;
-    QAction* GetRecentFileAction(int index) const;
-    QToolBar* GetToolBar() const { return m_wndToolBar; }
-    QToolBar* GetImageBar() const { return m_wndImageBar; }
+    int GetMenuBarId() const { return m_menus.GetMenuBarId(); }
+    QAction* GetAction(int id) const { return m_router.GetAction(id); }
+    QAction* GetRecentFileAction(int index) const { return m_menus.GetRecentFileAction(index); }
+    QToolBar* GetToolBar() const { return m_menus.GetToolBar(); }
+    QToolBar* GetImageBar() const { return m_menus.GetImageBar(); }
     QMdiArea* GetMdiArea() const { return m_pMdiArea; }
     QString GetStatusMessage() const;
     // The status-bar prompt while a menu item is highlighted or a button hovered: empty text is
     // "Ready" unless a menu is open.
     void ShowStatusPrompt(const QString& prompt);
-
-    void LoadBarState(QSettings& settings);
-    void SaveBarState(QSettings& settings) const;
 
 protected:
     bool event(QEvent* event) override;
@@ -108,24 +98,10 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // Activates the image window step places on from the active one, wrapping around.
-    void StepImageWindow(int step);
-    struct MenuSet {
-        std::vector<QMenu*> popups;
-        QMenu* windowMenu = nullptr;
-        int windowMenuFixedCount = 0;
-    };
-
-    void CreateRecentFileItems();
     void AddCommands();
-    MenuSet BuildMenuSet(int resourceId);
-    void AddRecentFileItems(QMenu* menu);
-    QToolBar* BuildToolBar(int resourceId, const QString& objectName, const QString& title);
     void BuildStatusBar();
     void OnActiveFrameChanged();
-    void UpdateMenuBar();
-    void UpdateRecentFileItems();
-    void UpdateWindowMenu(const MenuSet& set);
+    void OnOpenExplorer();
     void UpdateTitle();
     void ArrangeIcons();
 
@@ -135,17 +111,12 @@ private:
     std::function<void(const std::string&)> m_openDocumentFile;
     std::function<QPrinter*()> m_printerSource;
     const CDocTemplate* m_pCatalogueTemplate = nullptr;
-    const CDocTemplate* m_pImageTemplate = nullptr;
     CChildFrame* m_pLastCreatedFrame = nullptr;
 
     QMdiArea* m_pMdiArea;
-    QToolBar* m_wndToolBar = nullptr;
-    QToolBar* m_wndImageBar = nullptr;
     QLabel* m_pMessagePane = nullptr;
     CommandRouter m_router;
+    MenuBuilder m_menus;
+    WindowNavigator m_navigator;
     CommandSet m_commands;
-    QAction* m_pRecentFilePlaceholder = nullptr;
-    std::vector<QAction*> m_recentFileActions;
-    std::map<int, MenuSet> m_menuSets;
-    int m_nMenuBarId = 0;
 };

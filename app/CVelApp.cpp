@@ -1,5 +1,6 @@
 #include "app/CVelApp.h"
 
+#include "app/BarState.h"
 #include "app/CAboutDlg.h"
 #include "app/CChildFrame.h"
 #include "app/CMainFrame.h"
@@ -89,7 +90,7 @@ bool CVelApp::InitInstance(const std::vector<std::string>& arguments) {
     m_pMainFrame->SetDocTemplates(m_pCatalogueTemplate, m_pImageTemplate);
     m_pMainFrame->SetPrinterSource([this] { return &GetPrinter(); });
     m_pMainFrame->SetOpenDocumentFile([this](const std::string& path) { OpenDocumentFile(path); });
-    m_pMainFrame->LoadBarState(*m_pSettings);
+    BarState::Load(*m_pMainFrame, *m_pSettings);
     m_qtFileDialogs.SetParent(m_pMainFrame.get());
     m_docManager.SetActivateDocument(
         [this](CDocument& document) { m_pMainFrame->ActivateDocument(document); });
@@ -181,7 +182,7 @@ int CVelApp::ExitInstance() {
     if (m_pMainFrame) {
         m_docManager.CloseAllDocuments();
         if (!m_bUnregistered)
-            m_pMainFrame->SaveBarState(*m_pSettings);
+            BarState::Save(*m_pMainFrame, *m_pSettings);
         m_docManager.SetActivateDocument({});
         m_docManager.SetCloseDocumentViews({});
         m_pMainFrame.reset();

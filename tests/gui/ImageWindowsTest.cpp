@@ -28,7 +28,7 @@ std::vector<CChildFrame*> OpenAll(ShellFixture& shell, CVelDoc& doc,
                                   const std::vector<std::string>& baseNames) {
     std::vector<CChildFrame*> frames;
     for (const auto& name : baseNames)
-        frames.push_back(shell.Frame().OpenImageFrame(doc, *doc.FindPicture(name)));
+        frames.push_back(shell.Frame().GetNavigator().OpenImageFrame(doc, *doc.FindPicture(name)));
     return frames;
 }
 
@@ -39,7 +39,8 @@ TEST(ImageWindows, OpeningAShownPictureActivatesItsWindow) {
     ASSERT_NE(catalogue.doc, nullptr);
     const auto frames = OpenAll(shell, *catalogue.doc, {"a", "b"});
     EXPECT_EQ(shell.Active(), frames[1]);
-    EXPECT_EQ(shell.Frame().OpenImageFrame(*catalogue.doc, *catalogue.doc->FindPicture("a")),
+    EXPECT_EQ(shell.Frame().GetNavigator().OpenImageFrame(*catalogue.doc,
+                                                          *catalogue.doc->FindPicture("a")),
               frames[0]);
     EXPECT_EQ(shell.Active(), frames[0]);
     EXPECT_EQ(shell.Frame().GetImageFrames(*catalogue.doc).size(), 2u);
@@ -54,19 +55,19 @@ TEST(ImageWindows, NextAndPreviousWrapAroundInCreationOrder) {
     CMainFrame& frame = shell.Frame();
 
     frame.ActivateFrame(catalogue.list);
-    frame.OnNextImage();
+    frame.GetNavigator().NextImage();
     EXPECT_EQ(shell.Active(), f[0]); // from the catalogue window: the first
-    frame.OnNextImage();
+    frame.GetNavigator().NextImage();
     EXPECT_EQ(shell.Active(), f[1]);
-    frame.OnNextImage();
-    frame.OnNextImage();
+    frame.GetNavigator().NextImage();
+    frame.GetNavigator().NextImage();
     EXPECT_EQ(shell.Active(), f[0]); // wrapped
-    frame.OnPrevImage();
+    frame.GetNavigator().PreviousImage();
     EXPECT_EQ(shell.Active(), f[2]); // wrapped backwards
-    frame.OnPrevImage();
+    frame.GetNavigator().PreviousImage();
     EXPECT_EQ(shell.Active(), f[1]);
     frame.ActivateFrame(catalogue.list);
-    frame.OnPrevImage();
+    frame.GetNavigator().PreviousImage();
     EXPECT_EQ(shell.Active(), f[2]); // from the catalogue window: the last
 }
 
@@ -77,12 +78,12 @@ TEST(ImageWindows, OtherCataloguesWindowsNeverTakePart) {
     const auto mine = OpenAll(shell, *first.doc, {"a", "b"});
     OpenCatalogue second(shell, {"x.jpg"});
     const auto theirs = OpenAll(shell, *second.doc, {"x"});
-    shell.Frame().OnNextImage();
+    shell.Frame().GetNavigator().NextImage();
     EXPECT_EQ(shell.Active(), theirs[0]);
     shell.Frame().ActivateFrame(mine[1]);
-    shell.Frame().OnNextImage();
+    shell.Frame().GetNavigator().NextImage();
     EXPECT_EQ(shell.Active(), mine[0]);
-    shell.Frame().OnCloseAllImages();
+    shell.Frame().GetNavigator().CloseAllImages();
     ProcessEvents();
     EXPECT_TRUE(shell.Frame().GetImageFrames(*first.doc).empty());
     EXPECT_EQ(shell.Frame().GetImageFrames(*second.doc).size(), 1u);
@@ -109,7 +110,7 @@ TEST(ImageWindows, ArrangePlacesTheWindowsInTheGrid) {
     const auto f = OpenAll(shell, *catalogue.doc, {"a", "b", "c", "d", "e"});
     f[1]->showMinimized();
     const QRect listBefore = catalogue.list->geometry();
-    shell.Frame().OnArrangeImages();
+    shell.Frame().GetNavigator().ArrangeImages();
     const QSize client = shell.Frame().GetMdiArea()->viewport()->size();
     const int cellWidth = client.width() / 3;
     const int cellHeight = client.height() / 2;
@@ -143,9 +144,9 @@ TEST(ImageWindows, ASinglePictureKeepsTheSizeItsViewerChose) {
     ASSERT_TRUE(shell.Start());
     OpenCatalogue catalogue(shell);
     CVelDoc& doc = *catalogue.doc;
-    CChildFrame* alone = shell.Frame().OpenImageFrame(doc, *doc.FindPicture("b"));
+    CChildFrame* alone = shell.Frame().GetNavigator().OpenImageFrame(doc, *doc.FindPicture("b"));
     const QRect chosen = alone->geometry();
-    shell.Frame().OnArrangeImages();
+    shell.Frame().GetNavigator().ArrangeImages();
     EXPECT_EQ(alone->geometry(), chosen);
 }
 
@@ -155,7 +156,7 @@ TEST(ImageWindows, CloseAllImagesKeepsTheCatalogueWindow) {
     OpenCatalogue catalogue(shell);
     OpenAll(shell, *catalogue.doc, {"a", "b"});
     catalogue.doc->SetModifiedFlag(true);
-    shell.Frame().OnCloseAllImages();
+    shell.Frame().GetNavigator().CloseAllImages();
     ProcessEvents();
     EXPECT_TRUE(shell.Frame().GetImageFrames(*catalogue.doc).empty());
     EXPECT_EQ(shell.Active(), catalogue.list);
@@ -173,14 +174,14 @@ TEST(ImageWindows, CloseAllImagesAsksFirstWhenItWouldCloseAModifiedCatalogue) {
     doc->SetModifiedFlag(true);
 
     shell.prompt.QueueAnswer(PromptAnswer::Cancel);
-    shell.Frame().OnCloseAllImages();
+    shell.Frame().GetNavigator().CloseAllImages();
     ProcessEvents();
     EXPECT_EQ(shell.prompt.Texts(), (std::vector<std::string>{"Save changes to pictures.xml?"}));
     EXPECT_EQ(shell.Frame().GetImageFrames(*doc).size(), 2u);
 
     shell.prompt.Clear();
     shell.prompt.QueueAnswer(PromptAnswer::No);
-    shell.Frame().OnCloseAllImages();
+    shell.Frame().GetNavigator().CloseAllImages();
     ProcessEvents();
     EXPECT_EQ(shell.prompt.GetShown().size(), 1u); // asked once, not once per window
     EXPECT_TRUE(shell.App().GetDocManager().GetDocuments().empty());
