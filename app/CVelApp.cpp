@@ -5,8 +5,10 @@
 #include "app/CChildFrame.h"
 #include "app/CMainFrame.h"
 #include "app/ScopedDirectoryAnswer.h"
+#include "app/WebPageSettings.h"
 #include "catalogue/CVelDoc.h"
 #include "catalogue/DirectoryScan.h"
+#include "catalogue/GalleryPage.h"
 #include "catalogue/ThumbnailScheduler.h"
 #include "framework/CDocTemplate.h"
 #include "framework/Prompt.h"
@@ -116,6 +118,9 @@ void CVelApp::RegisterDocTemplates() {
     auto makeDocument = [this] {
         auto document = std::make_unique<CVelDoc>();
         document->SetScanMonitor(ScanProgress::MakeMonitor(m_pMainFrame.get()));
+        document->SetUpdatesWebPage([this](const std::string& directory) {
+            return WebPageSettings(*m_pSettings).UpdatesOnSave(directory);
+        });
         return document;
     };
     m_pCatalogueTemplate = m_docManager.AddDocTemplate(std::make_unique<CDocTemplate>(
@@ -284,6 +289,35 @@ void CVelApp::AddCommands() {
     };
     m_commands.Add(ID_FILE_SAVE, save).EnabledWhen(hasDocument);
     m_commands.Add(ID_FILE_SAVE_AS, save).EnabledWhen(hasDocument);
+
+    const auto catalogue = [this] { return dynamic_cast<CVelDoc*>(GetActiveDocument()); };
+    const auto hasCatalogue = [catalogue] { return catalogue() != nullptr; };
+    m_commands
+        .Add(ID_FILE_PUBLISH,
+             [this, catalogue] {
+                 CVelDoc* document = catalogue();
+                 // Whoever publishes a page wants it to show what they change next.
+                 if (document && GalleryPage::Publish(*document))
+                     WebPageSettings(*m_pSettings).SetUpdatesOnSave(document->m_strDirectory, true);
+                 m_commands.Refresh();
+             })
+        .EnabledWhen(hasCatalogue);
+    m_commands
+        .Add(ID_FILE_UPDATE_WEB_PAGE,
+             [this, catalogue] {
+                 if (CVelDoc* document = catalogue()) {
+                     WebPageSettings settings(*m_pSettings);
+                     settings.SetUpdatesOnSave(document->m_strDirectory,
+                                               !settings.UpdatesOnSave(document->m_strDirectory));
+                 }
+                 m_commands.Refresh();
+             })
+        .EnabledWhen(hasCatalogue)
+        .CheckedWhen([this, catalogue] {
+            const CVelDoc* document = catalogue();
+            return document && m_pSettings &&
+                   WebPageSettings(*m_pSettings).UpdatesOnSave(document->m_strDirectory);
+        });
 
     for (std::size_t index = 0; index < kRecentFileCount; ++index) {
         m_commands

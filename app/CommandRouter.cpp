@@ -19,6 +19,7 @@ bool ShowsCheckMark(int id) {
     case ID_VIEW_REPORT:
     case ID_VIEW_TOOLBAR:
     case ID_VIEW_STATUS_BAR:
+    case ID_FILE_UPDATE_WEB_PAGE:
         return true;
     default:
         return false;

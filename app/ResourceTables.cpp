@@ -15,6 +15,8 @@ const std::map<int, std::string>& MenuTexts() {
         {ID_FILE_CLOSE, "&Close"},
         {ID_FILE_SAVE, "&Save\tCtrl+S"},
         {ID_FILE_SAVE_AS, "Save &As..."},
+        {ID_FILE_PUBLISH, "Publish &Web Page"},
+        {ID_FILE_UPDATE_WEB_PAGE, "Update the web page on save"},
         {ID_FILE_PRINT, "&Print...\tCtrl+P"},
         {ID_FILE_PRINT_PREVIEW, "Print Pre&view"},
         {ID_FILE_PRINT_SETUP, "P&rint Setup..."},
@@ -63,6 +65,11 @@ const std::map<int, std::string>& Strings() {
         {ID_FILE_CLOSE, "Close the active document\nClose"},
         {ID_FILE_SAVE, "Save the active document\nSave"},
         {ID_FILE_SAVE_AS, "Save the active document with a new name\nSave As"},
+        {ID_FILE_PUBLISH,
+         "Write index.html, the catalogue's web page, beside pictures.xml\nPublish Web Page"},
+        {ID_FILE_UPDATE_WEB_PAGE,
+         "Bring the catalogue's web page up to date whenever the catalogue is saved\nUpdate Web "
+         "Page on Save"},
         {ID_FILE_PRINT_SETUP, "Change the printer and printing options\nPrint Setup"},
         {ID_FILE_PRINT, "Print the active document\nPrint"},
         {ID_FILE_PRINT_PREVIEW, "Display full pages\nPrint Preview"},
@@ -94,11 +101,11 @@ const std::vector<Popup>& MenuBar(int resourceId) {
     static const Popup fileMain{"&File",
                                 {ID_FILE_NEW, ID_FILE_OPEN, kSeparator, ID_FILE_PRINT_SETUP,
                                  kSeparator, ID_FILE_MRU_FILE1, kSeparator, ID_APP_EXIT}};
-    static const Popup fileDocument{"&File",
-                                    {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_CLOSE, ID_FILE_SAVE,
-                                     ID_FILE_SAVE_AS, kSeparator, ID_FILE_PRINT,
-                                     ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP, kSeparator,
-                                     ID_FILE_MRU_FILE1, kSeparator, ID_APP_EXIT}};
+    static const Popup fileDocument{
+        "&File",
+        {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_CLOSE, ID_FILE_SAVE, ID_FILE_SAVE_AS, kSeparator,
+         ID_FILE_PUBLISH, ID_FILE_UPDATE_WEB_PAGE, kSeparator, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW,
+         ID_FILE_PRINT_SETUP, kSeparator, ID_FILE_MRU_FILE1, kSeparator, ID_APP_EXIT}};
     static const Popup edit{"&Edit",
                             {ID_EDIT_UNDO, kSeparator, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE,
                              kSeparator, ID_EDIT_PROPERTIES}};

@@ -4,6 +4,7 @@
 #include "catalogue/CatalogueWriter.h"
 #include "catalogue/DebugLog.h"
 #include "catalogue/DirectoryScan.h"
+#include "catalogue/GalleryPage.h"
 #include "catalogue/IDirectoryChooser.h"
 #include "catalogue/IPropertiesDialogs.h"
 #include "catalogue/SharedBaseNames.h"
@@ -227,6 +228,9 @@ bool CVelDoc::DoSave(const std::string&, bool) {
     SetPathName(path);
     SetTitle(m_strDirectory);
     SetModifiedFlag(false);
+    // The catalogue is saved whatever becomes of the page; a failure there has been told.
+    if (m_updatesWebPage && m_updatesWebPage(m_strDirectory))
+        GalleryPage::UpdateIfPublished(*this);
     return true;
 }
 

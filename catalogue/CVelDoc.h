@@ -97,6 +97,11 @@ public:
     // could not be written (the user was told; path, title and modified flag stay) or the user
     // declined to replace a catalogue file this document did not come from.
     bool DoSave(const std::string& path, bool replace = true) override;
+    // Asked after each successful save, with the catalogue's directory: whether the save also
+    // brings the catalogue's web page up to date (only a page Vel wrote; see GalleryPage).
+    void SetUpdatesWebPage(std::function<bool(const std::string& directory)> rule) {
+        m_updatesWebPage = std::move(rule);
+    }
     void DeleteContents() override;
 
 private:
@@ -108,6 +113,7 @@ private:
     CPicture::Thumbnails m_scanThumbnails = CPicture::Thumbnails::Update;
     std::function<void(int, int)> m_scanProgress;
     std::function<bool(int, int)> m_scanMonitor;
+    std::function<bool(const std::string&)> m_updatesWebPage;
     bool m_bScanCompleted = true;
     // Set once this document has opened or saved the catalogue file in its directory, so that
     // only a save over someone else's file asks first.

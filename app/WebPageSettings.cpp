@@ -1,0 +1,25 @@
+#include "app/WebPageSettings.h"
+
+#include <QSettings>
+#include <QUrl>
+
+namespace {
+
+// A directory's path as one settings key: its "/" would otherwise make groups of the key.
+QString KeyOf(const std::string& directory) {
+    return "WebPage/UpdateOnSave/" +
+           QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(directory)));
+}
+
+} // namespace
+
+bool WebPageSettings::UpdatesOnSave(const std::string& directory) const {
+    return m_settings.value(KeyOf(directory), false).toBool();
+}
+
+void WebPageSettings::SetUpdatesOnSave(const std::string& directory, bool updates) {
+    if (updates)
+        m_settings.setValue(KeyOf(directory), true);
+    else
+        m_settings.remove(KeyOf(directory));
+}
