@@ -431,8 +431,10 @@ TEST(GifTransform, ColourNumbersTheTableCannotHoldAreRefused) {
 }
 
 // A GIF of frames in horizontal bands, written quickly: one frame is encoded and its bytes (its
-// control extension, descriptor and data) repeated.
-std::vector<std::uint8_t> BandedAnimation(const TempDir& dir, int width, int height, int count) {
+// control extension, descriptor and data) repeated. This and AddressSpaceInUse serve only the
+// memory test, which AddressSanitizer's build skips.
+[[maybe_unused]] std::vector<std::uint8_t> BandedAnimation(const TempDir& dir, int width,
+                                                           int height, int count) {
     fixtures::GifFrame frame;
     frame.width = width;
     frame.height = height;
@@ -449,7 +451,7 @@ std::vector<std::uint8_t> BandedAnimation(const TempDir& dir, int width, int hei
     return animation;
 }
 
-std::size_t AddressSpaceInUse() {
+[[maybe_unused]] std::size_t AddressSpaceInUse() {
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);)
         if (line.rfind("VmSize:", 0) == 0)
