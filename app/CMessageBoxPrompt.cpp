@@ -20,6 +20,10 @@ PromptAnswer CMessageBoxPrompt::Show(const std::string& text, PromptButtons butt
         shown = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
         preferred = QMessageBox::Yes;
         break;
+    case PromptButtons::YesNoDefaultNo:
+        shown = QMessageBox::Yes | QMessageBox::No;
+        preferred = QMessageBox::No;
+        break;
     }
     QMessageBox box(QMessageBox::Warning, "Vel", QString::fromStdString(text), shown,
                     QApplication::activeWindow());
@@ -34,7 +38,9 @@ PromptAnswer CMessageBoxPrompt::Show(const std::string& text, PromptButtons butt
     case QMessageBox::Cancel:
         return PromptAnswer::Cancel;
     default:
-        // Closing a box that has a Cancel button means Cancel.
-        return shown.testFlag(QMessageBox::Cancel) ? PromptAnswer::Cancel : PromptAnswer::Ok;
+        // Closing a box means its Cancel, or its No.
+        if (shown.testFlag(QMessageBox::Cancel))
+            return PromptAnswer::Cancel;
+        return shown.testFlag(QMessageBox::No) ? PromptAnswer::No : PromptAnswer::Ok;
     }
 }

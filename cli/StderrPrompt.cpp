@@ -15,6 +15,7 @@ PromptAnswer StderrPrompt::Show(const std::string& text, PromptButtons buttons) 
         return PromptAnswer::Cancel;
     case PromptButtons::YesNo:
     case PromptButtons::YesNoCancel:
+    case PromptButtons::YesNoDefaultNo:
         break;
     }
     std::fputs("velcat: (answered No)\n", stderr);

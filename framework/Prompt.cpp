@@ -22,8 +22,17 @@ void SetPrompt(IPrompt* prompt) {
 }
 
 PromptAnswer DefaultPromptAnswer(PromptButtons buttons) {
-    return buttons == PromptButtons::Ok || buttons == PromptButtons::OkCancel ? PromptAnswer::Ok
-                                                                              : PromptAnswer::Yes;
+    switch (buttons) {
+    case PromptButtons::Ok:
+    case PromptButtons::OkCancel:
+        return PromptAnswer::Ok;
+    case PromptButtons::YesNoDefaultNo:
+        return PromptAnswer::No;
+    case PromptButtons::YesNo:
+    case PromptButtons::YesNoCancel:
+        break;
+    }
+    return PromptAnswer::Yes;
 }
 
 PromptAnswer ShowPrompt(const std::string& text, PromptButtons buttons) {

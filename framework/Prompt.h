@@ -2,7 +2,9 @@
 
 #include <string>
 
-enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel };
+// YesNoDefaultNo asks before something that cannot be taken back: Enter or a stray Space
+// answers No.
+enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 enum class PromptAnswer { Ok, Cancel, Yes, No };
 
 // The modal message box of Vel. The GUI shows it in a window titled "Vel", velcat prints it on
@@ -16,7 +18,7 @@ public:
 // The process-wide prompt; nullptr restores the default, which answers silently with
 // DefaultPromptAnswer.
 void SetPrompt(IPrompt* prompt);
-// OK for an OK box, else Yes.
+// The answer of the box's default button: OK for an OK box, No for YesNoDefaultNo, else Yes.
 PromptAnswer DefaultPromptAnswer(PromptButtons buttons);
 
 // Shows the text through the prompt in force on this thread: a ScopedThreadPrompt if one is

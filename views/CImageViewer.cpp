@@ -1,9 +1,9 @@
 #include "views/CImageViewer.h"
 
 #include "catalogue/CVelDoc.h"
-#include "framework/Prompt.h"
 #include "pictures/CPicture.h"
 #include "pictures/Image.h"
+#include "views/DeleteQuestion.h"
 #include "views/QtText.h"
 #include "views/Resource.h"
 #include "views/RgbImageView.h"
@@ -259,10 +259,9 @@ void CImageViewer::Transform(void (CPicture::*transform)()) {
 void CImageViewer::OnImageDelete() {
     if (!m_pPicture)
         return;
-    if (ShowPrompt("Are you sure you want to permanently delete this image from your hard drive?",
-                   PromptButtons::OkCancel) != PromptAnswer::Ok)
-        return;
     CPicture* picture = m_pPicture;
+    if (!DeleteQuestion::Ask({picture}))
+        return;
     if (CVelDoc* doc = GetVelDoc())
         doc->DeletePicture(picture, this);
     DropPicture();

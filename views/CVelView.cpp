@@ -3,18 +3,18 @@
 #include "catalogue/CVelDoc.h"
 #include "framework/Prompt.h"
 #include "views/ContactSheetPrinter.h"
+#include "views/DeleteQuestion.h"
 #include "views/IImageWindowHost.h"
+#include "views/ListGestures.h"
 #include "views/PictureItemDelegate.h"
 #include "views/PictureListModel.h"
 #include "views/QtText.h"
 #include "views/Resource.h"
 
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QHeaderView>
 #include <QListView>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -36,8 +36,8 @@ constexpr int kListCellWidth = 220;
 void SetUpItemView(QAbstractItemView& view) {
     view.setSelectionMode(QAbstractItemView::ExtendedSelection);
     view.setSelectionBehavior(QAbstractItemView::SelectRows);
-    // Label editing starts from a click on a selected item's label, or from F2.
-    view.setEditTriggers(QAbstractItemView::EditKeyPressed);
+    // Label editing starts from a click on the current item's label, or from F2 (both ours).
+    view.setEditTriggers(QAbstractItemView::NoEditTriggers);
     view.setDragEnabled(false);
     view.setDragDropMode(QAbstractItemView::NoDragDrop);
     view.setTextElideMode(Qt::ElideRight);
@@ -48,7 +48,10 @@ void SetUpItemView(QAbstractItemView& view) {
 CVelView::CVelView(QWidget* parent)
     : QWidget(parent), m_pModel(new PictureListModel(this)),
       m_pSelection(new QItemSelectionModel(m_pModel, this)), m_pStack(new QStackedWidget(this)),
-      m_pList(new QListView(m_pStack)), m_pTree(new QTreeView(m_pStack)) {
+      m_pList(new QListView(m_pStack)), m_pTree(new QTreeView(m_pStack)),
+      m_pGestures(new ListGestures(
+          {[this] { OpenSelectedImages(); }, [this](QMenu& menu) { FillContextMenu(menu); }},
+          this)) {
     m_pList->setObjectName("pictureList");
     m_pTree->setObjectName("pictureReport");
     m_pList->setModel(m_pModel);
@@ -83,16 +86,11 @@ CVelView::CVelView(QWidget* parent)
         m_pTree->update(index);
     });
 
-    m_editTimer.setSingleShot(true);
-    connect(&m_editTimer, &QTimer::timeout, this, [this] {
-        if (m_pendingEdit.isValid() && m_pSelection->isSelected(m_pendingEdit))
-            GetItemView()->edit(m_pendingEdit);
-    });
     connect(m_pList->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &CVelView::PrefetchAroundScreen);
 
-    m_pList->viewport()->installEventFilter(this);
-    m_pTree->viewport()->installEventFilter(this);
+    m_pGestures->Watch(*m_pList);
+    m_pGestures->Watch(*m_pTree);
 
     m_pStack->addWidget(m_pList);
     m_pStack->addWidget(m_pTree);
@@ -129,6 +127,10 @@ void CVelView::OnUpdate(CView* pSender, int hint, CObject* pHint) {
     } else if (hint == HINT_PICTURE_NAME_CHANGED) {
         m_pModel->Resort();
     }
+}
+
+bool CVelView::IsEditPending() const {
+    return m_pGestures->IsEditPending();
 }
 
 QAbstractItemView* CVelView::GetItemView() const {
@@ -224,80 +226,6 @@ std::vector<CPicture*> CVelView::GetSelectedPictures() const {
     return pictures;
 }
 
-void CVelView::ClearSelection() {
-    m_pSelection->clearSelection();
-}
-
-bool CVelView::IsOnLabel(QAbstractItemView& view, const QModelIndex& index,
-                         const QPoint& point) const {
-    if (&view == m_pTree)
-        return index.column() == PictureListModel::ImageColumn;
-    if (m_viewType != ViewType::Icon)
-        return true;
-    // In icon mode the label runs under the thumbnail's cell.
-    const QRect item = view.visualRect(index);
-    return point.y() >= item.top() + m_pList->iconSize().height();
-}
-
-void CVelView::OnLButtonDown(QAbstractItemView& view, const QPoint& point) {
-    m_editTimer.stop();
-    const QModelIndex hit = view.indexAt(point);
-    if (!hit.isValid()) {
-        ClearSelection();
-        return;
-    }
-    const QModelIndex item = hit.siblingAtColumn(PictureListModel::ImageColumn);
-    if (!m_pSelection->isSelected(item)) {
-        // Added to the selection; the others stay selected and the focus item stays.
-        m_pSelection->select(item, QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        return;
-    }
-    if (IsOnLabel(view, hit, point)) {
-        // Editing waits until the click cannot be the first of a double click, which opens.
-        m_pendingEdit = item;
-        m_editTimer.start(QApplication::doubleClickInterval());
-    }
-}
-
-bool CVelView::eventFilter(QObject* watched, QEvent* event) {
-    QAbstractItemView* view = watched == m_pList->viewport() ? m_pList
-                              : watched == m_pTree->viewport()
-                                  ? static_cast<QAbstractItemView*>(m_pTree)
-                                  : nullptr;
-    if (!view)
-        return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        // The list's own click selection, rubber band and dragging never start.
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton) {
-            view->setFocus(Qt::MouseFocusReason);
-            OnLButtonDown(*view, mouse->position().toPoint());
-        }
-        return true;
-    }
-    case QEvent::MouseButtonRelease:
-        return true;
-    case QEvent::MouseButtonDblClick:
-        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            m_editTimer.stop();
-            OpenSelectedImages();
-        }
-        return true;
-    case QEvent::MouseMove:
-        return static_cast<QMouseEvent*>(event)->buttons() != Qt::NoButton;
-    case QEvent::ContextMenu: {
-        auto* menuEvent = static_cast<QContextMenuEvent*>(event);
-        QMenu menu(this);
-        FillContextMenu(menu);
-        menu.exec(menuEvent->globalPos());
-        return true;
-    }
-    default:
-        return QWidget::eventFilter(watched, event);
-    }
-}
-
 void CVelView::FillContextMenu(QMenu& menu) {
     menu.addAction(tr("Open"), this, &CVelView::OpenSelectedImages);
     menu.addSeparator();
@@ -305,18 +233,15 @@ void CVelView::FillContextMenu(QMenu& menu) {
 }
 
 void CVelView::OnImageDelete() {
-    const std::vector<int> rows = GetSelectedRows();
-    if (rows.empty()) {
+    const std::vector<CPicture*> pictures = GetSelectedPictures();
+    if (pictures.empty()) {
         ShowPrompt("Please select an image to delete.");
         return;
     }
-    if (rows.size() > 1) {
-        ShowPrompt("Please select only a single image to delete.");
-        return;
-    }
     CVelDoc* doc = GetVelDoc();
-    CPicture* picture = m_pModel->PictureOfRow(rows.front());
-    if (doc && picture)
+    if (!doc || !DeleteQuestion::Ask(pictures))
+        return;
+    for (CPicture* picture : pictures)
         doc->DeletePicture(picture, nullptr);
 }
 

@@ -4,8 +4,6 @@
 #include "views/CommandSet.h"
 #include "views/ICommandTarget.h"
 
-#include <QPersistentModelIndex>
-#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -14,6 +12,7 @@
 class CPicture;
 class CVelDoc;
 class IImageWindowHost;
+class ListGestures;
 class PictureListModel;
 class QAbstractItemView;
 class QItemSelectionModel;
@@ -25,8 +24,9 @@ class QStackedWidget;
 class QTreeView;
 
 // The catalogue window's list of pictures: thumbnails labelled with their descriptions in four
-// modes, sorted by base name. A click adds an item to the selection and a click on empty space
-// clears it; a click on the label of a selected item edits the description in place.
+// modes, sorted by base name. It selects as every file view does; a click on the current item's
+// label (once no double click can follow) or F2 edits the description in place, Enter or a
+// double click opens the selection.
 class CVelView : public QWidget, public CView, public ICommandTarget {
     Q_OBJECT
 public:
@@ -55,8 +55,8 @@ public:
     QAbstractItemView* GetItemView() const;
     PictureListModel* GetModel() const { return m_pModel; }
     QItemSelectionModel* GetSelectionModel() const { return m_pSelection; }
-    // True while a click on a selected item's label waits to start editing it.
-    bool IsEditPending() const { return m_editTimer.isActive(); }
+    // True while a click on the current item's label waits to start editing it.
+    bool IsEditPending() const;
     // The rows of the selected items, in list order.
     std::vector<int> GetSelectedRows() const;
     // The selected pictures in list order.
@@ -74,13 +74,7 @@ public:
     // Queues the thumbnails of a screenful of items before and after those shown.
     void PrefetchAroundScreen();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    void OnLButtonDown(QAbstractItemView& view, const QPoint& point);
-    bool IsOnLabel(QAbstractItemView& view, const QModelIndex& index, const QPoint& point) const;
-    void ClearSelection();
     QPrinter& PrinterFor(const CVelDoc& document, QPrinter& local) const;
     void PrintOrReport(const CVelDoc& document, QPrinter& printer);
     void LayOutList();
@@ -94,7 +88,6 @@ private:
     ViewType m_viewType = ViewType::Icon;
     IImageWindowHost* m_pHost = nullptr;
     std::function<QPrinter*()> m_printerSource;
-    QTimer m_editTimer;
-    QPersistentModelIndex m_pendingEdit;
+    ListGestures* m_pGestures;
     CommandSet m_commands;
 };

@@ -1,4 +1,4 @@
-#include "GuiCatalogue.h"
+#include "CatalogueListFixture.h"
 
 #include "pictures/CPicture.h"
 #include "support/Fixtures.h"
@@ -21,68 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A catalogue window: the list view of a scanned catalogue, shown at a fixed size.
-class CatalogueList : public ::testing::Test {
-protected:
-    void Open(const std::vector<std::string>& fileNames) {
-        catalogue = std::make_unique<GuiCatalogue>(fileNames);
-        view = std::make_unique<CVelView>();
-        view->SetImageWindowHost(&host);
-        view->resize(700, 500);
-        catalogue->doc.AddView(view.get());
-        view->OnInitialUpdate();
-        view->show();
-        QApplication::processEvents();
-    }
-
-    void TearDown() override {
-        view.reset();
-        catalogue.reset();
-    }
-
-    PictureListModel& Model() const { return *view->GetModel(); }
-    QStringList FileColumn() const {
-        QStringList names;
-        for (int row = 0; row < Model().rowCount(); ++row)
-            names << Model().index(row, PictureListModel::FileColumn).data().toString();
-        return names;
-    }
-    QModelIndex Item(const std::string& baseName) const {
-        const int row = Model().RowOfSlot(catalogue->doc.FindSlot(catalogue->Picture(baseName)));
-        return Model().index(row, PictureListModel::ImageColumn);
-    }
-    QWidget* Viewport() const { return view->GetItemView()->viewport(); }
-    QRect ItemRect(const std::string& baseName) const {
-        return view->GetItemView()->visualRect(Item(baseName));
-    }
-    // Under the thumbnail's cell, where the label is drawn.
-    QPoint LabelPoint(const std::string& baseName) const {
-        const QRect rect = ItemRect(baseName);
-        return {rect.center().x(), rect.top() + PictureListModel::kCellSize + 8};
-    }
-    QPoint IconPoint(const std::string& baseName) const {
-        const QRect rect = ItemRect(baseName);
-        return {rect.center().x(), rect.top() + PictureListModel::kCellSize / 2};
-    }
-    void Click(QPoint point) const { QTest::mouseClick(Viewport(), Qt::LeftButton, {}, point); }
-    int SelectedCount() const { return static_cast<int>(view->GetSelectedRows().size()); }
-    void Select(const std::string& baseName) const {
-        view->GetSelectionModel()->select(Item(baseName),
-                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    }
-    QLineEdit* OpenEditor() const {
-        for (QLineEdit* editor : view->GetItemView()->findChildren<QLineEdit*>()) {
-            if (editor->isVisible())
-                return editor;
-        }
-        return nullptr;
-    }
-
-    RecordingImageWindowHost host;
-    std::unique_ptr<GuiCatalogue> catalogue;
-    std::unique_ptr<CVelView> view;
-};
 
 TEST_F(CatalogueList, SortsByBaseNameWithLettersComparedAsLowerCase) {
     Open({"b.jpg", "A.jpg", "_x.jpg", "c.jpg"});
@@ -114,28 +52,14 @@ TEST_F(CatalogueList, LabelIsTheDescriptionWithoutLineBreaks) {
               "first\r\nsecond\nthird");
 }
 
-TEST_F(CatalogueList, ClicksAddToTheSelectionAndEmptySpaceClearsIt) {
-    Open({"a.jpg", "b.jpg", "c.jpg", "d.jpg"});
-    Click(IconPoint("a"));
-    Click(IconPoint("b"));
-    Click(IconPoint("c"));
-    EXPECT_EQ(SelectedCount(), 3);
-    EXPECT_EQ(view->GetSelectedPictures(),
-              (std::vector<CPicture*>{catalogue->Picture("a"), catalogue->Picture("b"),
-                                      catalogue->Picture("c")}));
-    // A second click on a selected item's thumbnail neither deselects nor edits.
-    Click(IconPoint("b"));
-    EXPECT_EQ(SelectedCount(), 3);
-    EXPECT_EQ(OpenEditor(), nullptr);
-    Click(QPoint(690, 490));
-    EXPECT_EQ(SelectedCount(), 0);
-}
-
-TEST_F(CatalogueList, ClickOnTheLabelOfASelectedItemEditsIt) {
+TEST_F(CatalogueList, ClickOnTheCurrentItemsLabelEditsItOnceNoDoubleClickCanFollow) {
     Open({"a.jpg", "b.jpg"});
     catalogue->Picture("a")->SetDescription("old");
+    // The first click picks the item; only a click on the item already picked edits.
     Click(LabelPoint("a"));
-    EXPECT_EQ(OpenEditor(), nullptr);
+    EXPECT_FALSE(view->IsEditPending());
+    Click(IconPoint("a"));
+    EXPECT_FALSE(view->IsEditPending());
     Click(LabelPoint("a"));
     EXPECT_TRUE(view->IsEditPending());
     QTRY_VERIFY(OpenEditor() != nullptr);
@@ -144,23 +68,22 @@ TEST_F(CatalogueList, ClickOnTheLabelOfASelectedItemEditsIt) {
 
 TEST_F(CatalogueList, ClickElsewhereBeforeEditingStartsCancelsTheEdit) {
     Open({"a.jpg", "b.jpg"});
-    Select("a");
+    Click(IconPoint("a"));
     Click(LabelPoint("a"));
+    ASSERT_TRUE(view->IsEditPending());
     Click(QPoint(690, 490));
     EXPECT_FALSE(view->IsEditPending());
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     EXPECT_EQ(OpenEditor(), nullptr);
 }
 
-TEST_F(CatalogueList, DoubleClickOnASelectedLabelOpensInsteadOfEditing) {
+TEST_F(CatalogueList, DoubleClickOnTheCurrentLabelOpensInsteadOfEditing) {
     Open({"a.jpg", "b.jpg"});
-    Select("a");
-    Select("b");
+    Click(IconPoint("a"));
     QTest::mouseClick(Viewport(), Qt::LeftButton, {}, LabelPoint("a"));
     QTest::mouseDClick(Viewport(), Qt::LeftButton, {}, LabelPoint("a"));
     ASSERT_EQ(host.opened.size(), 1u);
-    EXPECT_EQ(host.opened[0],
-              (std::vector<CPicture*>{catalogue->Picture("a"), catalogue->Picture("b")}));
+    EXPECT_EQ(host.opened[0], std::vector<CPicture*>{catalogue->Picture("a")});
     EXPECT_FALSE(view->IsEditPending());
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     EXPECT_EQ(OpenEditor(), nullptr);
@@ -218,17 +141,25 @@ TEST_F(CatalogueList, LabelEditLeftAsItWasOrCancelledChangesNothing) {
     EXPECT_FALSE(catalogue->doc.IsModified());
 }
 
-TEST_F(CatalogueList, DeleteNeedsExactlyOneSelectedItem) {
-    Open({"a.jpg", "b.jpg"});
-    view->GetCommands().Run(ID_IMAGE_DELETE);
+TEST_F(CatalogueList, DeleteAsksForEverySelectedPictureAndNoKeepsThemAll) {
+    Open({"a.jpg", "b.jpg", "c.jpg"});
     Select("a");
-    Select("b");
+    Select("c");
+    catalogue->prompt.QueueAnswer(PromptAnswer::No);
     view->GetCommands().Run(ID_IMAGE_DELETE);
-    EXPECT_EQ(catalogue->prompt.Texts(),
-              (std::vector<std::string>{"Please select an image to delete.",
-                                        "Please select only a single image to delete."}));
-    EXPECT_EQ(Model().rowCount(), 2);
-    EXPECT_NE(catalogue->Picture("a"), nullptr);
+    ASSERT_EQ(catalogue->prompt.GetShown().size(), 1u);
+    EXPECT_EQ(catalogue->prompt.GetShown()[0].text,
+              "Are you sure you want to permanently delete these 2 images from your hard drive?");
+    EXPECT_EQ(catalogue->prompt.GetShown()[0].buttons, PromptButtons::YesNoDefaultNo);
+    EXPECT_EQ(Model().rowCount(), 3);
+    EXPECT_TRUE(fixtures::Exists(catalogue->dir.File("a.jpg")));
+
+    catalogue->prompt.QueueAnswer(PromptAnswer::Yes);
+    view->GetCommands().Run(ID_IMAGE_DELETE);
+    EXPECT_EQ(FileColumn(), QStringList({"b"}));
+    EXPECT_FALSE(fixtures::Exists(catalogue->dir.File("a.jpg")));
+    EXPECT_FALSE(fixtures::Exists(catalogue->dir.File("c.jpg")));
+    EXPECT_TRUE(fixtures::Exists(catalogue->dir.File("b.jpg")));
 }
 
 TEST_F(CatalogueList, EmptyCatalogueHasNoItemsAndNothingToDelete) {
@@ -247,11 +178,12 @@ TEST_F(CatalogueList, DeleteRemovesTheItemAndClosesOnlyTheMatchingImageWindow) {
     QPointer<QMdiSubWindow> frameC = OpenViewerFrame(area, catalogue->doc, catalogue->Picture("c"));
     const int slotB = catalogue->doc.FindSlot(catalogue->Picture("b"));
     Select("b");
+    catalogue->prompt.QueueAnswer(PromptAnswer::Yes);
     view->GetCommands().Run(ID_IMAGE_DELETE);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // The list asks nothing before deleting.
-    for (const RecordingPrompt::Shown& shown : catalogue->prompt.GetShown())
-        EXPECT_EQ(shown.buttons, PromptButtons::Ok) << shown.text;
+    EXPECT_EQ(catalogue->prompt.Texts(),
+              std::vector<std::string>{
+                  "Are you sure you want to permanently delete \"b.jpg\" from your hard drive?"});
     EXPECT_EQ(FileColumn(), QStringList({"a", "c"}));
     EXPECT_EQ(catalogue->doc.GetPicture(slotB), nullptr);
     EXPECT_FALSE(fixtures::Exists(catalogue->dir.File("b.jpg")));

@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "catalogue/CVelDoc.h"
+#include "pictures/CPicture.h"
 #include "views/CImageViewer.h"
 #include "views/CVelView.h"
 #include "views/Resource.h"
@@ -114,11 +115,12 @@ TEST_F(CommandState, DeleteMeansWhatTheActiveViewMeans) {
     EXPECT_EQ(shell.prompt.Texts(), std::vector<std::string>{"Please select an image to delete."});
     shell.prompt.Clear();
     ASSERT_NE(OpenImage(0), nullptr);
-    shell.prompt.QueueAnswer(PromptAnswer::Cancel);
+    const std::string name = doc->GetPicture(0)->GetImageName();
+    shell.prompt.QueueAnswer(PromptAnswer::No);
     shell.Frame().GetAction(ID_IMAGE_DELETE)->trigger();
     EXPECT_EQ(shell.prompt.Texts(),
-              std::vector<std::string>{
-                  "Are you sure you want to permanently delete this image from your hard drive?"});
+              std::vector<std::string>{"Are you sure you want to permanently delete \"" + name +
+                                       "\" from your hard drive?"});
     EXPECT_EQ(doc->GetPictureCount(), 3);
 }
 

@@ -165,15 +165,16 @@ TEST_F(ImageViewer, ContextMenuHasTheTenItemsAndCloseClosesTheWindow) {
     EXPECT_TRUE(catalogue.prompt.GetShown().empty());
 }
 
-TEST_F(ImageViewer, DeleteAsksAndCancelKeepsEverything) {
+TEST_F(ImageViewer, DeleteAsksNamingThePictureAndNoKeepsEverything) {
     GuiCatalogue catalogue({"a.jpg"});
     QPointer<QMdiSubWindow> frame = OpenViewerFrame(area, catalogue.doc, catalogue.Picture("a"));
-    catalogue.prompt.QueueAnswer(PromptAnswer::Cancel);
+    catalogue.prompt.QueueAnswer(PromptAnswer::No);
     EXPECT_TRUE(ViewerOf(frame)->GetCommands().Run(ID_IMAGE_DELETE));
     ASSERT_EQ(catalogue.prompt.GetShown().size(), 1u);
     EXPECT_EQ(catalogue.prompt.GetShown()[0].text,
-              "Are you sure you want to permanently delete this image from your hard drive?");
-    EXPECT_EQ(catalogue.prompt.GetShown()[0].buttons, PromptButtons::OkCancel);
+              "Are you sure you want to permanently delete \"a.jpg\" from your hard drive?");
+    // Enter or a stray Space answers No.
+    EXPECT_EQ(catalogue.prompt.GetShown()[0].buttons, PromptButtons::YesNoDefaultNo);
     DeleteClosedFrames();
     ASSERT_FALSE(frame.isNull());
     EXPECT_TRUE(frame->isVisible());
@@ -181,10 +182,11 @@ TEST_F(ImageViewer, DeleteAsksAndCancelKeepsEverything) {
     EXPECT_TRUE(fixtures::Exists(catalogue.dir.File("a.jpg")));
 }
 
-TEST_F(ImageViewer, DeleteOkRemovesThePictureAndClosesOnlyItsWindow) {
+TEST_F(ImageViewer, DeleteYesRemovesThePictureAndClosesOnlyItsWindow) {
     GuiCatalogue catalogue({"a.jpg", "b.jpg"});
     QPointer<QMdiSubWindow> frameA = OpenViewerFrame(area, catalogue.doc, catalogue.Picture("a"));
     QPointer<QMdiSubWindow> frameB = OpenViewerFrame(area, catalogue.doc, catalogue.Picture("b"));
+    catalogue.prompt.QueueAnswer(PromptAnswer::Yes);
     ViewerOf(frameA)->GetCommands().Run(ID_IMAGE_DELETE);
     DeleteClosedFrames();
     EXPECT_TRUE(frameA.isNull());

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-// Records every prompt instead of showing it, and answers from a queue (OK/Yes when empty).
-// Installs itself as the process-wide prompt for its lifetime.
+// Records every prompt instead of showing it, and answers from a queue (the default button's answer
+// when empty). Installs itself as the process-wide prompt for its lifetime.
 class RecordingPrompt : public IPrompt {
 public:
     struct Shown {
