@@ -1,4 +1,5 @@
 #include "app/CFolderChooser.h"
+#include "views/QtText.h"
 
 #include "app/PicturesDirectory.h"
 
@@ -11,5 +12,5 @@ std::optional<std::string> CFolderChooser::ChooseDirectory() {
                                                                 QFileDialog::ShowDirsOnly);
     if (directory.isEmpty())
         return std::nullopt;
-    return directory.toStdString();
+    return ToStdString(directory);
 }

@@ -330,7 +330,7 @@ void CMainFrame::dropEvent(QDropEvent* event) {
         return;
     for (const QUrl& url : event->mimeData()->urls()) {
         if (url.isLocalFile())
-            m_openDocumentFile(url.toLocalFile().toStdString());
+            m_openDocumentFile(ToStdString(url.toLocalFile()));
     }
     event->acceptProposedAction();
     activateWindow();

@@ -1,4 +1,5 @@
 #include "app/CMessageBoxPrompt.h"
+#include "views/QtText.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -25,7 +26,7 @@ PromptAnswer CMessageBoxPrompt::Show(const std::string& text, PromptButtons butt
         preferred = QMessageBox::No;
         break;
     }
-    QMessageBox box(QMessageBox::Warning, "Vel", QString::fromStdString(text), shown,
+    QMessageBox box(QMessageBox::Warning, "Vel", ToQString(text), shown,
                     QApplication::activeWindow());
     box.setDefaultButton(preferred);
     switch (box.exec()) {

@@ -1,16 +1,18 @@
 #include "app/CVelApp.h"
+#include "views/QtText.h"
 
 #include "app/BarState.h"
 #include "app/CAboutDlg.h"
 #include "app/CChildFrame.h"
 #include "app/CMainFrame.h"
-#include "app/ScopedDirectoryAnswer.h"
 #include "app/WebPageSettings.h"
 #include "catalogue/CVelDoc.h"
+#include "catalogue/CatalogueOpener.h"
 #include "catalogue/DirectoryScan.h"
 #include "catalogue/GalleryPage.h"
 #include "catalogue/ThumbnailScheduler.h"
 #include "framework/CDocTemplate.h"
+#include "framework/PathNames.h"
 #include "framework/Prompt.h"
 #include "views/ContactSheetPrinter.h"
 #include "views/Resource.h"
@@ -22,7 +24,6 @@
 #include <QPushButton>
 #include <QSettings>
 
-#include <filesystem>
 #include <optional>
 #include <sys/stat.h>
 #include <utility>
@@ -36,37 +37,18 @@ QString RecentFileKey(std::size_t index) {
     return QString("File%1").arg(index + 1);
 }
 
-// The directory a path names, absolute and without a trailing "/"; nothing for any other path.
-std::optional<std::string> DirectoryOf(const std::string& path) {
-    struct stat info {};
-    if (path.empty() || ::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return std::nullopt;
-    std::error_code error;
-    const auto absolute = std::filesystem::absolute(path, error);
-    if (error)
-        return std::nullopt;
-    return DirectoryScan::TrimDirectory(absolute.lexically_normal().string());
-}
-
-// The directory of a picture file a path names, and the picture's file name; nothing for any
-// other path.
+// A picture file a path names: the directory holding it, resolved, and its file name.
 std::optional<std::pair<std::string, std::string>> PictureFileOf(const std::string& path) {
     struct stat info {};
-    const auto slash = path.find_last_of('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string name = FileNameOf(path);
     if (!DirectoryScan::IsPictureName(name) || ::stat(path.c_str(), &info) != 0 ||
         !S_ISREG(info.st_mode))
         return std::nullopt;
     const auto directory =
-        DirectoryOf(slash == std::string::npos ? "." : path.substr(0, slash + 1));
+        CatalogueOpener::ResolveDirectory(CatalogueOpener::DirectoryHolding(path));
     if (!directory)
         return std::nullopt;
     return std::make_pair(*directory, name);
-}
-
-bool EntryExists(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
 }
 
 } // namespace
@@ -172,8 +154,8 @@ bool CVelApp::PrintFile(const CommandLineInfo& info) {
         return false;
     QPrinter printer(QPrinter::HighResolution);
     if (info.m_nShellCommand == CommandLineInfo::ShellCommand::FilePrintTo)
-        printer.setPrinterName(QString::fromStdString(info.m_strPrinterName));
-    printer.setDocName(QString::fromStdString(document->GetTitle()));
+        printer.setPrinterName(ToQString(info.m_strPrinterName));
+    printer.setDocName(ToQString(document->GetTitle()));
     if (m_services.views.printCatalogue(*document, printer))
         return true;
     ShowPrompt(ContactSheetPrinter::kPrintFailed);
@@ -204,7 +186,7 @@ void CVelApp::LoadRecentFiles() {
     for (std::size_t k = 0; k < kRecentFileCount; ++k) {
         const QString path = m_pSettings->value(RecentFileKey(k)).toString();
         if (!path.isEmpty())
-            paths.push_back(path.toStdString());
+            paths.push_back(ToStdString(path));
     }
     m_pSettings->endGroup();
     m_docManager.GetRecentFiles().Assign(paths);
@@ -215,48 +197,22 @@ void CVelApp::SaveRecentFiles() {
     m_pSettings->beginGroup(kRecentFileSection);
     const auto& paths = m_docManager.GetRecentFiles().GetPaths();
     for (std::size_t k = 0; k < paths.size() && k < kRecentFileCount; ++k)
-        m_pSettings->setValue(RecentFileKey(k), QString::fromStdString(paths[k]));
+        m_pSettings->setValue(RecentFileKey(k), ToQString(paths[k]));
     m_pSettings->endGroup();
 }
 
 CDocument* CVelApp::OpenDocumentFile(const std::string& path) {
-    if (const auto directory = DirectoryOf(path))
-        return OpenDirectory(*directory);
+    if (const auto directory = CatalogueOpener::ResolveDirectory(path))
+        return CatalogueOpener::OpenDirectory(m_docManager, *directory);
     // A picture (named on the command line, dropped on the window) opens in its window, in the
     // catalogue of its directory, rather than being read as a broken catalogue file.
     if (const auto picture = PictureFileOf(path)) {
-        auto* catalogue = dynamic_cast<CVelDoc*>(OpenDirectory(picture->first));
-        for (int slot = 0; catalogue && slot < catalogue->GetPictureCount(); ++slot) {
-            CPicture* shown = catalogue->GetPicture(slot);
-            if (shown && shown->GetImageName() == picture->second) {
-                m_pMainFrame->OpenImageWindow(*catalogue, *shown);
-                break;
-            }
-        }
+        CVelDoc* catalogue = CatalogueOpener::OpenDirectory(m_docManager, picture->first);
+        if (CPicture* shown = catalogue ? catalogue->FindImage(picture->second) : nullptr)
+            m_pMainFrame->OpenImageWindow(*catalogue, *shown);
         return catalogue;
     }
     return m_docManager.OpenDocumentFile(path);
-}
-
-CDocument* CVelApp::OpenDirectory(const std::string& directory) {
-    const std::string catalogueFile =
-        DirectoryScan::JoinPath(directory, CVelDoc::kCatalogueFileName);
-    // A catalogue file that is there but cannot be read is opened all the same, so the user is
-    // told why its descriptions are missing.
-    if (EntryExists(catalogueFile))
-        return m_docManager.OpenDocumentFile(catalogueFile);
-    // Without one the directory is a new catalogue, as File New makes it: nothing is read, so
-    // there is nothing to complain about. A second request brings the first one forward.
-    for (CDocument* document : m_docManager.GetDocuments()) {
-        auto* catalogue = dynamic_cast<CVelDoc*>(document);
-        if (catalogue && catalogue->GetPathName().empty() &&
-            catalogue->m_strDirectory == directory) {
-            m_pMainFrame->ActivateDocument(*catalogue);
-            return catalogue;
-        }
-    }
-    ScopedDirectoryAnswer answer(directory);
-    return m_docManager.OnFileNew();
 }
 
 QString CVelApp::GetHomePage() const {

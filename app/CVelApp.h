@@ -80,7 +80,6 @@ private:
     bool ProcessShellCommand(const CommandLineInfo& info);
     bool PrintFile(const CommandLineInfo& info);
     CDocument* GetActiveDocument() const;
-    CDocument* OpenDirectory(const std::string& directory);
 
     Services m_services;
     QtFileDialogs m_qtFileDialogs;

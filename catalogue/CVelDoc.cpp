@@ -13,31 +13,27 @@
 #include "pictures/AtomicFile.h"
 #include "pictures/FileOperations.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
-
-namespace {
-
-std::string AbsolutePath(const std::string& path) {
-    if (path.empty() || path.front() == '/')
-        return path;
-    std::error_code error;
-    const auto absolute = std::filesystem::absolute(path, error);
-    return error ? path : absolute.string();
-}
-
-} // namespace
 
 CVelDoc::CVelDoc() = default;
 
 CVelDoc::~CVelDoc() = default;
 
+CPicture* CVelDoc::FindFirst(const std::function<bool(const CPicture&)>& matches) const {
+    const auto found = std::ranges::find_if(
+        m_pictures, [&matches](const auto& picture) { return picture && matches(*picture); });
+    return found == m_pictures.end() ? nullptr : found->get();
+}
+
 CPicture* CVelDoc::FindPicture(const std::string& storedName) const {
-    for (const auto& picture : m_pictures) {
-        if (picture && picture->GetStoredName() == storedName)
-            return picture.get();
-    }
-    return nullptr;
+    return FindFirst(
+        [&](const CPicture& picture) { return picture.GetStoredName() == storedName; });
+}
+
+CPicture* CVelDoc::FindImage(const std::string& imageName) const {
+    return FindFirst([&](const CPicture& picture) { return picture.GetImageName() == imageName; });
 }
 
 int CVelDoc::FindSlot(const CPicture* pPicture) const {
@@ -122,7 +118,7 @@ bool CVelDoc::ChooseDirectory() {
 }
 
 void CVelDoc::ScanDirectory() {
-    m_strDirectory = DirectoryScan::TrimDirectory(m_strDirectory);
+    m_strDirectory = TrimDirectory(m_strDirectory);
     m_bScanCompleted = DirectoryScan::MakePictures(
         DirectoryScan::FindPictureFiles(m_strDirectory), m_scanThumbnails,
         [this](std::unique_ptr<CPicture> picture, int done, int total) {
@@ -156,7 +152,7 @@ int CVelDoc::SaveCatalogue(const std::string& path) {
 }
 
 std::string CVelDoc::GetCatalogueFilePath() const {
-    return DirectoryScan::JoinPath(m_strDirectory, kCatalogueFileName);
+    return JoinPath(m_strDirectory, kCatalogueFileName);
 }
 
 void CVelDoc::EditProperties() {

@@ -41,6 +41,8 @@ public:
     // or the whole file name of a picture that shares its base name and comes after the other)
     // equals the name byte for byte.
     CPicture* FindPicture(const std::string& storedName) const;
+    // The first picture in slot order whose image file has the name.
+    CPicture* FindImage(const std::string& imageName) const;
     // The slot holding the picture, or -1.
     int FindSlot(const CPicture* pPicture) const;
     // Appends the picture in a new slot and owns it from then on.
@@ -105,6 +107,8 @@ public:
     void DeleteContents() override;
 
 private:
+    // The first picture in slot order that matches.
+    CPicture* FindFirst(const std::function<bool(const CPicture&)>& matches) const;
     // Renames the picture's files, and moves the thumbnails of the pictures whose stored names
     // change with it (SharedBaseNames). False when the image kept its name.
     bool MoveFilesForRename(CPicture* pPicture, const std::string& newBaseName);

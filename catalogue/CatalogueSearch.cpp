@@ -5,6 +5,7 @@
 #include "catalogue/FolderTree.h"
 #include "catalogue/PictureOrder.h"
 #include "catalogue/TextFolding.h"
+#include "framework/PathNames.h"
 
 #include <algorithm>
 #include <cstring>
@@ -28,7 +29,7 @@ std::string ThumbnailPath(const std::string& folder, const std::string& stored) 
     const std::string name = stored.substr(prefix.size());
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
         return {};
-    const std::string path = DirectoryScan::JoinPath(folder, "THUMB100/" + name);
+    const std::string path = JoinPath(folder, "THUMB100/" + name);
     return IsRegularFile(path) ? path : std::string{};
 }
 
@@ -52,7 +53,7 @@ CatalogueSearch::Result CatalogueSearch::Find(const std::string& root, const std
     FolderTree::Walk(
         root,
         [&](const std::string& folder) {
-            const std::string file = DirectoryScan::JoinPath(folder, kCatalogueFile);
+            const std::string file = JoinPath(folder, kCatalogueFile);
             struct stat info {};
             if (::lstat(file.c_str(), &info) != 0)
                 return;
@@ -80,7 +81,7 @@ CatalogueSearch::Result CatalogueSearch::Find(const std::string& root, const std
                                                           BaseName(right->imageName)) < 0;
                 });
             for (const CatalogueEntry* entry : entries) {
-                const std::string path = DirectoryScan::JoinPath(folder, entry->imageName);
+                const std::string path = JoinPath(folder, entry->imageName);
                 if (!IsRegularFile(path))
                     continue;
                 result.hits.push_back({path, entry->description, catalogueName,

@@ -1,6 +1,7 @@
 #include "catalogue/DirectoryScan.h"
 
 #include "catalogue/SharedBaseNames.h"
+#include "framework/PathNames.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -40,18 +41,6 @@ struct CloseDirectory {
 
 bool DirectoryScan::IsPictureName(std::string_view name) {
     return EndsWithIgnoringCase(name, ".jpg") || EndsWithIgnoringCase(name, ".gif");
-}
-
-std::string DirectoryScan::TrimDirectory(std::string directory) {
-    while (directory.size() > 1 && directory.back() == '/')
-        directory.pop_back();
-    return directory;
-}
-
-std::string DirectoryScan::JoinPath(const std::string& directory, const std::string& name) {
-    if (!directory.empty() && directory.back() == '/')
-        return directory + name;
-    return directory + "/" + name;
 }
 
 std::vector<std::string> DirectoryScan::FindPictureFiles(const std::string& directory) {

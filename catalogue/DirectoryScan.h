@@ -18,10 +18,6 @@ public:
     // Names ending in .jpg or .gif in any case; a name of fewer than four characters never
     // matches. Directories are judged by their name like files.
     static bool IsPictureName(std::string_view name);
-    // Without trailing "/", except the root "/", which stays.
-    static std::string TrimDirectory(std::string directory);
-    // The directory and the name with exactly one "/" between them.
-    static std::string JoinPath(const std::string& directory, const std::string& name);
     // Full paths of the directory's pictures: regular files (or links to them) with a picture's
     // name, in the order the directory gives them; empty when it cannot be read.
     static std::vector<std::string> FindPictureFiles(const std::string& directory);

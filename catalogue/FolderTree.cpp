@@ -1,6 +1,7 @@
 #include "catalogue/FolderTree.h"
 
 #include "catalogue/DirectoryScan.h"
+#include "framework/PathNames.h"
 #include "pictures/CPicture.h"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ std::vector<std::pair<std::string, bool>> ListFolders(const std::string& directo
         // of an archive of 100,000 pictures spent half its time there).
         if (entry->d_type == DT_REG)
             continue;
-        const std::string path = DirectoryScan::JoinPath(directory, name);
+        const std::string path = JoinPath(directory, name);
         bool link = entry->d_type == DT_LNK;
         bool folder = entry->d_type == DT_DIR;
         struct stat info {};

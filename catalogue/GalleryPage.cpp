@@ -150,7 +150,7 @@ std::string GalleryPage::Render(const CVelDoc& document) {
 }
 
 std::string GalleryPage::PathOf(const CVelDoc& document) {
-    return DirectoryScan::JoinPath(document.m_strDirectory, kFileName);
+    return JoinPath(document.m_strDirectory, kFileName);
 }
 
 GalleryPage::Owner GalleryPage::OwnerOf(const std::string& path) {

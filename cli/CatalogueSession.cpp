@@ -1,12 +1,9 @@
 #include "cli/CatalogueSession.h"
 
-#include "catalogue/DirectoryScan.h"
+#include "catalogue/CatalogueOpener.h"
 #include "catalogue/GalleryPage.h"
 #include "framework/PathNames.h"
 #include "framework/Prompt.h"
-#include "pictures/FileOperations.h"
-
-#include <filesystem>
 
 CatalogueSession::CatalogueSession(Options options) : m_options(std::move(options)) {
     m_manager.AddDocTemplate(std::make_unique<CDocTemplate>(
@@ -18,38 +15,19 @@ CatalogueSession::CatalogueSession(Options options) : m_options(std::move(option
             return document;
         },
         [](CDocument&) { return true; }));
-    SetDirectoryChooser(this);
 }
 
 CatalogueSession::~CatalogueSession() {
-    SetDirectoryChooser(nullptr);
     m_manager.CloseAllDocuments();
 }
 
-std::optional<std::string> CatalogueSession::ResolveDirectory(const std::string& directory) {
-    std::error_code error;
-    const auto absolute = std::filesystem::absolute(directory, error);
-    if (error || !IsDirectory(absolute.string()))
-        return std::nullopt;
-    return DirectoryScan::TrimDirectory(absolute.lexically_normal().string());
-}
-
 CVelDoc* CatalogueSession::Open(const std::string& directory) {
-    const std::optional<std::string> resolved = ResolveDirectory(directory);
+    const std::optional<std::string> resolved = CatalogueOpener::ResolveDirectory(directory);
     if (!resolved) {
         ShowPrompt("Not a directory: " + directory);
         return nullptr;
     }
-    const std::string catalogueFile =
-        DirectoryScan::JoinPath(*resolved, CVelDoc::kCatalogueFileName);
-    CDocument* opened = nullptr;
-    if (EntryExists(catalogueFile)) {
-        opened = m_manager.OpenDocumentFile(catalogueFile);
-    } else {
-        m_chosen = *resolved;
-        opened = m_manager.OnFileNew();
-    }
-    m_pDocument = dynamic_cast<CVelDoc*>(opened);
+    m_pDocument = CatalogueOpener::OpenDirectory(m_manager, *resolved);
     return m_pDocument;
 }
 
@@ -65,18 +43,11 @@ CVelDoc* CatalogueSession::OpenForChange(const std::string& directory) {
 }
 
 CPicture* CatalogueSession::OpenPicture(const std::string& imagePath) {
-    const auto slash = imagePath.find_last_of('/');
-    const std::string directory =
-        slash == std::string::npos ? "." : (slash == 0 ? "/" : imagePath.substr(0, slash));
-    const std::string imageName = FileNameOf(imagePath);
-    CVelDoc* document = OpenForChange(directory);
+    CVelDoc* document = OpenForChange(CatalogueOpener::DirectoryHolding(imagePath));
     if (!document)
         return nullptr;
-    for (int index = 0; index < document->GetPictureCount(); ++index) {
-        CPicture* picture = document->GetPicture(index);
-        if (picture && picture->GetImageName() == imageName)
-            return picture;
-    }
+    if (CPicture* picture = document->FindImage(FileNameOf(imagePath)))
+        return picture;
     ShowPrompt("Not a picture of the catalogue in " + document->m_strDirectory + ": " + imagePath);
     return nullptr;
 }

@@ -1,16 +1,15 @@
 #pragma once
 
 #include "catalogue/CVelDoc.h"
-#include "catalogue/IDirectoryChooser.h"
 #include "framework/CDocManager.h"
 
 #include <functional>
-#include <optional>
 #include <string>
 
-// One catalogue opened the way the GUI opens it: File Open of DIR/pictures.xml when that file
-// exists, else File New with DIR as the chosen directory. Saving is the document's own save.
-class CatalogueSession : private IDirectoryChooser {
+// One catalogue opened as the GUI opens a directory (CatalogueOpener): File Open of
+// DIR/pictures.xml when that file exists, else File New with DIR as the chosen directory. Saving
+// is the document's own save.
+class CatalogueSession {
 public:
     struct Options {
         CPicture::Thumbnails thumbnails = CPicture::Thumbnails::Defer;
@@ -18,7 +17,7 @@ public:
     };
 
     explicit CatalogueSession(Options options);
-    ~CatalogueSession() override;
+    ~CatalogueSession();
     CatalogueSession(const CatalogueSession&) = delete;
     CatalogueSession& operator=(const CatalogueSession&) = delete;
 
@@ -32,14 +31,8 @@ public:
     CVelDoc* Document() const { return m_pDocument; }
     bool Save();
 
-    // An absolute directory without trailing "/", or nullopt when it is not a directory.
-    static std::optional<std::string> ResolveDirectory(const std::string& directory);
-
 private:
-    std::optional<std::string> ChooseDirectory() override { return m_chosen; }
-
     Options m_options;
     CDocManager m_manager;
     CVelDoc* m_pDocument = nullptr;
-    std::optional<std::string> m_chosen;
 };

@@ -1,10 +1,11 @@
 #include "cli/FolderUpdates.h"
 
+#include "catalogue/CatalogueOpener.h"
 #include "catalogue/DirectoryScan.h"
 #include "catalogue/FolderTree.h"
 #include "catalogue/ThumbnailScheduler.h"
-#include "cli/CatalogueSession.h"
 #include "cli/Command.h"
+#include "framework/PathNames.h"
 #include "framework/Prompt.h"
 #include "pictures/CPicture.h"
 
@@ -35,7 +36,7 @@ using ThumbnailFiles = std::map<std::string, std::pair<ino_t, std::int64_t>>;
 ThumbnailFiles ListThumbnails(const std::string& folder) {
     ThumbnailFiles files;
     for (const char* kind : {CPicture::kThumb100, CPicture::kThumb400}) {
-        const std::string directory = DirectoryScan::JoinPath(folder, kind);
+        const std::string directory = JoinPath(folder, kind);
         struct Closer {
             void operator()(DIR* handle) const { ::closedir(handle); }
         };
@@ -44,7 +45,7 @@ ThumbnailFiles ListThumbnails(const std::string& folder) {
             continue;
         while (const dirent* entry = ::readdir(handle.get())) {
             struct stat info {};
-            const std::string path = DirectoryScan::JoinPath(directory, entry->d_name);
+            const std::string path = JoinPath(directory, entry->d_name);
             if (entry->d_name[0] != '.' && ::lstat(path.c_str(), &info) == 0 &&
                 S_ISREG(info.st_mode))
                 files[path] = {info.st_ino, static_cast<std::int64_t>(info.st_mtime)};
@@ -114,7 +115,7 @@ void Drain(Worker& worker) {
 } // namespace
 
 int FolderUpdates::Run(const std::string& root) {
-    const std::optional<std::string> resolved = CatalogueSession::ResolveDirectory(root);
+    const std::optional<std::string> resolved = CatalogueOpener::ResolveDirectory(root);
     if (!resolved) {
         ShowPrompt("Not a directory: " + root);
         return kExitFailed;

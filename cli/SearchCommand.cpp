@@ -1,5 +1,5 @@
+#include "catalogue/CatalogueOpener.h"
 #include "catalogue/CatalogueSearch.h"
-#include "cli/CatalogueSession.h"
 #include "cli/Command.h"
 #include "cli/ListFormat.h"
 #include "framework/Prompt.h"
@@ -26,7 +26,7 @@ public:
         const std::vector<std::string>& rest = arguments.Positional();
         if (rest.size() != 2)
             return kExitUsage;
-        const std::optional<std::string> root = CatalogueSession::ResolveDirectory(rest[0]);
+        const std::optional<std::string> root = CatalogueOpener::ResolveDirectory(rest[0]);
         if (!root) {
             ShowPrompt("Not a directory: " + rest[0]);
             return kExitFailed;

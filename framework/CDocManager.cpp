@@ -68,10 +68,14 @@ CDocument* CDocManager::FindOpenDocument(const std::string& path) const {
     return nullptr;
 }
 
+void CDocManager::ActivateDocument(CDocument& document) {
+    if (m_activate)
+        m_activate(document);
+}
+
 CDocument* CDocManager::OpenDocumentFile(const std::string& path) {
     if (CDocument* open = FindOpenDocument(path)) {
-        if (m_activate)
-            m_activate(*open);
+        ActivateDocument(*open);
         return open;
     }
     // Every file matches the first type at least as well as any other: files open as catalogues.

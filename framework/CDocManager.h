@@ -42,6 +42,8 @@ public:
     // Opening a path that an open document has already activates that document.
     CDocument* OpenDocumentFile(const std::string& path);
     CDocument* FindOpenDocument(const std::string& path) const;
+    // Brings the document's first window forward (nothing without the GUI).
+    void ActivateDocument(CDocument& document);
     // A new frame of the given type onto a document already open.
     bool CreateFrame(const CDocTemplate& docTemplate, CDocument& document);
 

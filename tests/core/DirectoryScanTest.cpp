@@ -1,5 +1,6 @@
 #include "catalogue/DirectoryScan.h"
 #include "catalogue/CVelDoc.h"
+#include "framework/PathNames.h"
 #include "support/Fixtures.h"
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"
@@ -62,12 +63,12 @@ TEST(DirectoryScan, KeepsTheDirectoryOrder) {
 }
 
 TEST(DirectoryScan, RootStaysRootWithoutDoubledSlashes) {
-    EXPECT_EQ(DirectoryScan::TrimDirectory("/"), "/");
-    EXPECT_EQ(DirectoryScan::TrimDirectory("/photos/"), "/photos");
-    EXPECT_EQ(DirectoryScan::TrimDirectory("/photos//"), "/photos");
-    EXPECT_EQ(DirectoryScan::TrimDirectory(""), "");
-    EXPECT_EQ(DirectoryScan::JoinPath("/", "a.jpg"), "/a.jpg");
-    EXPECT_EQ(DirectoryScan::JoinPath("/photos", "a.jpg"), "/photos/a.jpg");
+    EXPECT_EQ(TrimDirectory("/"), "/");
+    EXPECT_EQ(TrimDirectory("/photos/"), "/photos");
+    EXPECT_EQ(TrimDirectory("/photos//"), "/photos");
+    EXPECT_EQ(TrimDirectory(""), "");
+    EXPECT_EQ(JoinPath("/", "a.jpg"), "/a.jpg");
+    EXPECT_EQ(JoinPath("/photos", "a.jpg"), "/photos/a.jpg");
 
     for (const std::string& path : DirectoryScan::FindPictureFiles("/")) {
         EXPECT_EQ(path.rfind("//", 0), std::string::npos) << path;

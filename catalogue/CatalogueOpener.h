@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+class CDocManager;
+class CVelDoc;
+
+// How a directory the user names becomes a catalogue, the same in vel (the command line, a drop,
+// the recent files) and velcat: its pictures.xml when there is one, else a new catalogue of the
+// directory as File New makes it, without asking for the folder.
+class CatalogueOpener {
+public:
+    // The directory a path names (links followed), absolute, normalised and without a trailing
+    // "/"; nullopt when it names no directory.
+    static std::optional<std::string> ResolveDirectory(const std::string& path);
+    // The directory holding the file a path names, as written: "." for a bare name, "/" for a
+    // file in the root.
+    static std::string DirectoryHolding(const std::string& path);
+    // Opens the catalogue of a resolved directory in the manager. A pictures.xml that is there
+    // but cannot be read is opened all the same, so the user is told why its descriptions are
+    // missing. Without one, nothing is read, and a second request brings the new catalogue made
+    // by the first one forward. nullptr when the catalogue could not be opened.
+    static CVelDoc* OpenDirectory(CDocManager& manager, const std::string& directory);
+};
