@@ -1,5 +1,7 @@
 #include "app/WebPageSettings.h"
 
+#include "views/QtText.h"
+
 #include <QSettings>
 #include <QUrl>
 
@@ -8,7 +10,7 @@ namespace {
 // A directory's path as one settings key: its "/" would otherwise make groups of the key.
 QString KeyOf(const std::string& directory) {
     return "WebPage/UpdateOnSave/" +
-           QString::fromLatin1(QUrl::toPercentEncoding(QString::fromStdString(directory)));
+           QString::fromLatin1(QUrl::toPercentEncoding(ToQString(directory)));
 }
 
 } // namespace
