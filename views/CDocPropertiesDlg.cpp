@@ -1,5 +1,6 @@
 #include "views/CDocPropertiesDlg.h"
 
+#include "views/DialogKeys.h"
 #include "views/QtText.h"
 
 #include <QGridLayout>
@@ -45,9 +46,11 @@ CDocPropertiesDlg::CDocPropertiesDlg(QWidget* parent)
     layout->addWidget(m_pDescription, 3, 0);
     layout->addLayout(buttons, 4, 0);
 
-    setTabOrder(m_pOk, m_pCancel);
-    setTabOrder(m_pCancel, m_pName);
+    // In the order they are seen: the fields, then Cancel and OK.
     setTabOrder(m_pName, m_pDescription);
+    setTabOrder(m_pDescription, m_pCancel);
+    setTabOrder(m_pCancel, m_pOk);
+    DialogKeys::AcceptOnCtrlEnter(*this);
 
     connect(m_pOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_pCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -56,7 +59,6 @@ CDocPropertiesDlg::CDocPropertiesDlg(QWidget* parent)
 void CDocPropertiesDlg::LoadControls() {
     m_pName->setText(ToQString(m_strName));
     m_pDescription->setPlainText(ToQStringLines(m_strDescription));
-    m_pOk->setFocus();
 }
 
 void CDocPropertiesDlg::accept() {
@@ -67,5 +69,5 @@ void CDocPropertiesDlg::accept() {
 
 void CDocPropertiesDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    m_pOk->setFocus();
+    DialogKeys::FocusFirstField(*m_pName);
 }

@@ -18,7 +18,7 @@ public:
     std::string m_strDescription;
     std::string m_strName;
 
-    // Members to controls; the dialog opens with the focus on OK.
+    // Members to controls; the dialog opens with the focus in its first field, text selected.
     void LoadControls();
 
     QLineEdit* NameEdit() const { return m_pName; }

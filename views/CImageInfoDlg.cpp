@@ -1,5 +1,6 @@
 #include "views/CImageInfoDlg.h"
 
+#include "views/DialogKeys.h"
 #include "views/QtText.h"
 
 #include <QEvent>
@@ -65,9 +66,11 @@ CImageInfoDlg::CImageInfoDlg(QWidget* parent)
     layout->addWidget(m_pDescription, 2, 0);
     layout->addLayout(bottom, 3, 0);
 
-    setTabOrder(m_pOk, m_pCancel);
-    setTabOrder(m_pCancel, m_pFileName);
+    // In the order they are seen: the fields, then Cancel and OK.
     setTabOrder(m_pFileName, m_pDescription);
+    setTabOrder(m_pDescription, m_pCancel);
+    setTabOrder(m_pCancel, m_pOk);
+    DialogKeys::AcceptOnCtrlEnter(*this);
 
     connect(m_pOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_pCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -117,5 +120,5 @@ bool CImageInfoDlg::eventFilter(QObject* watched, QEvent* event) {
 
 void CImageInfoDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    m_pOk->setFocus();
+    DialogKeys::FocusFirstField(*m_pFileName);
 }

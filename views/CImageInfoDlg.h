@@ -19,7 +19,7 @@ public:
     // What the controls show; OK stores the description and the file name back.
     ImageInfoFields m_fields;
 
-    // Members to controls; the dialog opens with the focus on OK.
+    // Members to controls; the dialog opens with the focus in its first field, text selected.
     void LoadControls();
     // Controls to members.
     void StoreControls();

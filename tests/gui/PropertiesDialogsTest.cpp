@@ -12,8 +12,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -33,7 +36,7 @@ void LoseFocus(QWidget* widget) {
     QApplication::sendEvent(widget, &focusOut);
 }
 
-TEST(ImageInfoDialog, CaptionLabelsTabOrderAndFocusOnOk) {
+TEST(ImageInfoDialog, CaptionLabelsAndTabOrderAsSeen) {
     CImageInfoDlg dialog;
     EXPECT_EQ(dialog.windowTitle(), "Image Information");
     QStringList labels;
@@ -42,29 +45,128 @@ TEST(ImageInfoDialog, CaptionLabelsTabOrderAndFocusOnOk) {
     for (const char* text :
          {"Filename: ", "Description:", "Width:", "Height:", "Image", "Thumb100", "Thumb400"})
         EXPECT_TRUE(labels.contains(text)) << text;
-    EXPECT_EQ(TabChain(dialog.OkButton()),
-              (std::vector<QWidget*>{dialog.OkButton(), dialog.CancelButton(),
-                                     dialog.FileNameEdit(), dialog.DescriptionEdit()}));
+    EXPECT_EQ(TabChain(dialog.FileNameEdit()),
+              (std::vector<QWidget*>{dialog.FileNameEdit(), dialog.DescriptionEdit(),
+                                     dialog.CancelButton(), dialog.OkButton()}));
     EXPECT_TRUE(dialog.OkButton()->isDefault());
-    dialog.show();
-    QApplication::processEvents();
-    EXPECT_EQ(dialog.focusWidget(), dialog.OkButton());
 }
 
-TEST(DocPropertiesDialog, CaptionLabelsTabOrderAndFocusOnOk) {
+TEST(DocPropertiesDialog, CaptionLabelsAndTabOrderAsSeen) {
     CDocPropertiesDlg dialog;
     EXPECT_EQ(dialog.windowTitle(), "Document Properties");
     QStringList labels;
     for (QLabel* label : dialog.findChildren<QLabel*>())
         labels << label->text();
     EXPECT_EQ(labels, QStringList({"Name:", "Description:"}));
-    EXPECT_EQ(TabChain(dialog.OkButton()),
-              (std::vector<QWidget*>{dialog.OkButton(), dialog.CancelButton(), dialog.NameEdit(),
-                                     dialog.DescriptionEdit()}));
-    dialog.show();
-    QApplication::processEvents();
-    EXPECT_EQ(dialog.focusWidget(), dialog.OkButton());
+    EXPECT_EQ(TabChain(dialog.NameEdit()),
+              (std::vector<QWidget*>{dialog.NameEdit(), dialog.DescriptionEdit(),
+                                     dialog.CancelButton(), dialog.OkButton()}));
+    EXPECT_TRUE(dialog.OkButton()->isDefault());
 }
+
+// Each dialog as it opens: its first field, the text that field starts with.
+struct OpenDialog {
+    std::unique_ptr<QDialog> dialog;
+    QLineEdit* first = nullptr;
+    QPlainTextEdit* description = nullptr;
+};
+
+OpenDialog OpenDocumentProperties() {
+    auto dialog = std::make_unique<CDocPropertiesDlg>();
+    dialog->m_strName = "Holiday";
+    dialog->LoadControls();
+    QLineEdit* first = dialog->NameEdit();
+    QPlainTextEdit* description = dialog->DescriptionEdit();
+    return {std::move(dialog), first, description};
+}
+
+OpenDialog OpenImageInformation() {
+    auto dialog = std::make_unique<CImageInfoDlg>();
+    dialog->m_fields.fileName = "IMG_0001";
+    dialog->m_fields.description = "Dunes";
+    dialog->LoadControls();
+    QLineEdit* first = dialog->FileNameEdit();
+    QPlainTextEdit* description = dialog->DescriptionEdit();
+    return {std::move(dialog), first, description};
+}
+
+// The fault: the dialogs opened with the focus on OK, so typed text went nowhere and a Space
+// pressed OK and closed the dialog.
+struct KeysCase {
+    const char* name;
+    OpenDialog (*open)();
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool inDescription;
+    int result; // what the dialog ended with; -1: still open
+};
+
+class DialogReadyToType : public ::testing::TestWithParam<KeysCase> {};
+
+TEST_P(DialogReadyToType, OpensInTheFirstFieldWithItsTextSelected) {
+    const KeysCase& c = GetParam();
+    OpenDialog open = c.open();
+    int result = -1;
+    QObject::connect(open.dialog.get(), &QDialog::finished, [&result](int code) { result = code; });
+    open.dialog->show();
+    QApplication::processEvents();
+    EXPECT_EQ(open.dialog->focusWidget(), open.first);
+    EXPECT_EQ(open.first->selectedText(), open.first->text());
+    EXPECT_FALSE(open.first->text().isEmpty());
+
+    QWidget* target = open.first;
+    if (c.inDescription) {
+        open.description->setFocus();
+        target = open.description;
+    }
+    QTest::keyClick(target, c.key, c.modifiers);
+    QApplication::processEvents();
+    EXPECT_EQ(result, c.result);
+    if (c.key == Qt::Key_Space && !c.inDescription) {
+        EXPECT_EQ(open.first->text(), " ") << "typing replaces the selected text";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, DialogReadyToType,
+    ::testing::Values(
+        KeysCase{"PropertiesSpaceTypes", OpenDocumentProperties, Qt::Key_Space, {}, false, -1},
+        KeysCase{"PropertiesEnterIsOk",
+                 OpenDocumentProperties,
+                 Qt::Key_Return,
+                 {},
+                 false,
+                 QDialog::Accepted},
+        KeysCase{"PropertiesEscapeIsCancel",
+                 OpenDocumentProperties,
+                 Qt::Key_Escape,
+                 {},
+                 false,
+                 QDialog::Rejected},
+        KeysCase{"PropertiesEnterInTheDescriptionStartsALine",
+                 OpenDocumentProperties,
+                 Qt::Key_Return,
+                 {},
+                 true,
+                 -1},
+        KeysCase{"PropertiesCtrlEnterInTheDescriptionIsOk", OpenDocumentProperties, Qt::Key_Return,
+                 Qt::ControlModifier, true, QDialog::Accepted},
+        KeysCase{"InformationSpaceTypes", OpenImageInformation, Qt::Key_Space, {}, false, -1},
+        KeysCase{"InformationEnterIsOk",
+                 OpenImageInformation,
+                 Qt::Key_Return,
+                 {},
+                 false,
+                 QDialog::Accepted},
+        KeysCase{"InformationEscapeIsCancel",
+                 OpenImageInformation,
+                 Qt::Key_Escape,
+                 {},
+                 false,
+                 QDialog::Rejected},
+        KeysCase{"InformationCtrlEnterInTheDescriptionIsOk", OpenImageInformation, Qt::Key_Return,
+                 Qt::ControlModifier, true, QDialog::Accepted}),
+    [](const ::testing::TestParamInfo<KeysCase>& info) { return info.param.name; });
 
 struct FocusCase {
     const char* description;
