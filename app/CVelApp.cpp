@@ -14,6 +14,7 @@
 #include "framework/CDocTemplate.h"
 #include "framework/PathNames.h"
 #include "framework/Prompt.h"
+#include "views/CImageViewer.h"
 #include "views/ContactSheetPrinter.h"
 #include "views/Resource.h"
 #include "views/ScanProgress.h"
@@ -31,6 +32,8 @@
 namespace {
 
 constexpr const char* kRecentFileSection = "Recent File List";
+// Fit never enlarges a picture that fits at 100 % (View > Never Enlarge).
+constexpr const char* kNeverEnlargeKey = "NeverEnlarge";
 constexpr const char* kOpenFilters = "Vel Files (*.xml);;All Files (*)";
 
 QString RecentFileKey(std::size_t index) {
@@ -65,6 +68,7 @@ bool CVelApp::InitInstance(const std::vector<std::string>& arguments) {
     m_pSettings = std::make_unique<QSettings>(kOrganisation, kApplication);
     // Threads that make thumbnails; 0 or none: one per processor core.
     ThumbnailScheduler::SetJobs(m_pSettings->value("Jobs", 0).toInt());
+    CImageViewer::SetNeverEnlarge(m_pSettings->value(kNeverEnlargeKey, false).toBool());
     LoadRecentFiles();
     RegisterDocTemplates();
 
@@ -174,8 +178,10 @@ int CVelApp::ExitInstance() {
         m_docManager.SetCloseDocumentViews({});
         m_pMainFrame.reset();
     }
-    if (!m_bUnregistered)
+    if (!m_bUnregistered) {
         SaveRecentFiles();
+        m_pSettings->setValue(kNeverEnlargeKey, CImageViewer::GetNeverEnlarge());
+    }
     m_pSettings->sync();
     return m_nExitCode;
 }

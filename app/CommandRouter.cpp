@@ -20,6 +20,9 @@ bool ShowsCheckMark(int id) {
     case ID_VIEW_TOOLBAR:
     case ID_VIEW_STATUS_BAR:
     case ID_FILE_UPDATE_WEB_PAGE:
+    case ID_VIEW_ZOOM_FIT:
+    case ID_VIEW_ZOOM_100:
+    case ID_VIEW_NEVER_ENLARGE:
         return true;
     default:
         return false;

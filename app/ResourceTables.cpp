@@ -49,6 +49,11 @@ const std::map<int, std::string>& MenuTexts() {
         {ID_WINDOW_NEXT_IMAGE, "&Next Image\tTAB"},
         {ID_WINDOW_PREV_IMAGE, "&Previous Image\tSHIFT-TAB"},
         {ID_APP_ABOUT, "&About Vel..."},
+        {ID_VIEW_ZOOM_IN, "Zoom &In\t+"},
+        {ID_VIEW_ZOOM_OUT, "Zoom &Out\t-"},
+        {ID_VIEW_ZOOM_FIT, "&Fit to Window\tCtrl+0"},
+        {ID_VIEW_ZOOM_100, "&100 %\tCtrl+1"},
+        {ID_VIEW_NEVER_ENLARGE, "&Never Enlarge"},
     };
     return texts;
 }
@@ -91,6 +96,12 @@ const std::map<int, std::string>& Strings() {
         {ID_PREV_PANE, "Switch back to the previous window pane\nPrevious Pane"},
         {ID_VIEW_TOOLBAR, "Show or hide the toolbar\nToggle ToolBar"},
         {ID_VIEW_STATUS_BAR, "Show or hide the status bar\nToggle StatusBar"},
+        {ID_VIEW_ZOOM_IN, "Show the picture larger\nZoom In"},
+        {ID_VIEW_ZOOM_OUT, "Show the picture smaller\nZoom Out"},
+        {ID_VIEW_ZOOM_FIT, "Show the whole picture in the window\nFit to Window"},
+        {ID_VIEW_ZOOM_100, "Show one pixel of the picture on one pixel of the screen\n100 %"},
+        {ID_VIEW_NEVER_ENLARGE,
+         "Fit shows pictures smaller than the window at 100 %, not enlarged\nNever Enlarge"},
     };
     return strings;
 }
@@ -130,6 +141,9 @@ const std::vector<Popup>& MenuBar(int resourceId) {
     static const std::vector<Popup> image{
         fileDocument,
         edit,
+        {"&View",
+         {ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_FIT, ID_VIEW_ZOOM_100, kSeparator,
+          ID_VIEW_NEVER_ENLARGE}},
         {"&Image",
          {ID_IMAGE_ROTATE90, ID_IMAGE_ROTATE180, ID_IMAGE_ROTATE270, kSeparator, ID_IMAGE_FLIPX,
           ID_IMAGE_FLIPY, kSeparator, ID_IMAGE_DELETE}},
@@ -185,7 +199,11 @@ const std::vector<Accelerator>& Accelerators(int resourceId) {
         {"Ctrl+X", ID_EDIT_CUT},
         {"Ctrl+Z", ID_EDIT_UNDO},
     };
-    static const std::vector<Accelerator> image{{"Del", ID_IMAGE_DELETE}};
+    static const std::vector<Accelerator> image{
+        {"Del", ID_IMAGE_DELETE},     {"+", ID_VIEW_ZOOM_IN},       {"=", ID_VIEW_ZOOM_IN},
+        {"Ctrl++", ID_VIEW_ZOOM_IN},  {"Ctrl+=", ID_VIEW_ZOOM_IN},  {"-", ID_VIEW_ZOOM_OUT},
+        {"Ctrl+-", ID_VIEW_ZOOM_OUT}, {"Ctrl+0", ID_VIEW_ZOOM_FIT}, {"Ctrl+1", ID_VIEW_ZOOM_100},
+    };
     static const std::vector<Accelerator> none;
     switch (resourceId) {
     case IDR_MAINFRAME:

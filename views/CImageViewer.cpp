@@ -4,10 +4,13 @@
 #include "pictures/CPicture.h"
 #include "pictures/Image.h"
 #include "views/DeleteQuestion.h"
+#include "views/PictureCanvas.h"
 #include "views/QtText.h"
 #include "views/Resource.h"
 #include "views/RgbImageView.h"
+#include "views/ZoomGeometry.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QLayout>
 #include <QMdiArea>
@@ -15,13 +18,37 @@
 #include <QMenu>
 #include <QPainter>
 #include <QTextDocument>
+#include <QVBoxLayout>
 
-CImageViewer::CImageViewer(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::Window);
+namespace {
+
+bool g_neverEnlarge = false;
+
+} // namespace
+
+CImageViewer::CImageViewer(QWidget* parent) : QWidget(parent), m_pCanvas(new PictureCanvas) {
     setMinimumSize(1, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pCanvas);
+    setFocusProxy(m_pCanvas);
+    m_pCanvas->SetNeverEnlarge(g_neverEnlarge);
+    connect(m_pCanvas, &PictureCanvas::ZoomChanged, this, [this] { m_commands.Refresh(); });
     AddCommands();
+}
+
+void CImageViewer::SetNeverEnlarge(bool neverEnlarge) {
+    g_neverEnlarge = neverEnlarge;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* viewer = qobject_cast<CImageViewer*>(widget)) {
+            viewer->m_pCanvas->SetNeverEnlarge(neverEnlarge);
+            viewer->m_commands.Refresh();
+        }
+    }
+}
+
+bool CImageViewer::GetNeverEnlarge() {
+    return g_neverEnlarge;
 }
 
 void CImageViewer::AddCommands() {
@@ -37,6 +64,23 @@ void CImageViewer::AddCommands() {
     m_commands.Add(ID_IMAGE_DELETE, [this] { OnImageDelete(); }).EnabledWhen(hasPicture);
     m_commands.Add(ID_EDIT_PROPERTIES, [this] { OnEditProperties(); }).EnabledWhen([this] {
         return GetVelDoc() != nullptr;
+    });
+
+    const auto hasSize = [this] { return !m_pCanvas->GetPictureSize().isEmpty(); };
+    m_commands.Add(ID_VIEW_ZOOM_IN, [this] { m_pCanvas->ZoomIn(); }).EnabledWhen([this, hasSize] {
+        return hasSize() && m_pCanvas->GetZoom() < ZoomGeometry::kMaxZoom;
+    });
+    m_commands.Add(ID_VIEW_ZOOM_OUT, [this] { m_pCanvas->ZoomOut(); }).EnabledWhen([this, hasSize] {
+        return hasSize() && m_pCanvas->GetZoom() > ZoomGeometry::kMinZoom;
+    });
+    m_commands.Add(ID_VIEW_ZOOM_FIT, [this] { m_pCanvas->ZoomToFit(); })
+        .EnabledWhen(hasSize)
+        .CheckedWhen([this] { return m_pCanvas->IsFitted(); });
+    m_commands.Add(ID_VIEW_ZOOM_100, [this] { m_pCanvas->ZoomTo(1.0); })
+        .EnabledWhen(hasSize)
+        .CheckedWhen([this] { return !m_pCanvas->IsFitted() && m_pCanvas->GetZoom() == 1.0; });
+    m_commands.Add(ID_VIEW_NEVER_ENLARGE, [] { SetNeverEnlarge(!g_neverEnlarge); }).CheckedWhen([] {
+        return g_neverEnlarge;
     });
 }
 
@@ -57,30 +101,23 @@ CImageViewer::~CImageViewer() {
 
 CImageViewer::ImageRect CImageViewer::CalcImageRect(int imageWidth, int imageHeight,
                                                     int clientWidth, int clientHeight) {
-    ImageRect rect;
-    // An undecodable picture reads 0 x 0, and 0 / 0 has no shape to keep.
-    if (imageWidth <= 0 || imageHeight <= 0)
-        return rect;
-    const double heightPerWidth = static_cast<double>(imageHeight) / imageWidth;
-    const double widthPerHeight = static_cast<double>(imageWidth) / imageHeight;
-    if (imageWidth > imageHeight) {
-        rect.width = clientWidth;
-        rect.height = static_cast<int>(heightPerWidth * clientWidth);
-        if (rect.height > clientHeight) {
-            rect.height = clientHeight;
-            rect.width = static_cast<int>(widthPerHeight * clientHeight);
-        }
-    } else {
-        rect.height = clientHeight;
-        rect.width = static_cast<int>(widthPerHeight * clientHeight);
-        if (rect.width > clientWidth) {
-            rect.width = clientWidth;
-            rect.height = static_cast<int>(heightPerWidth * clientWidth);
-        }
-    }
-    rect.y = static_cast<int>((clientHeight - rect.height) * 0.5);
-    rect.x = static_cast<int>((clientWidth - rect.width) * 0.5);
-    return rect;
+    const ZoomGeometry::Placement fitted =
+        ZoomGeometry::Fit({imageWidth, imageHeight, clientWidth, clientHeight, 1.0}, false);
+    return {fitted.x, fitted.y, fitted.width, fitted.height};
+}
+
+const CImageViewer::ImageRect& CImageViewer::GetImageRect() const {
+    const ZoomGeometry::Placement& placement = m_pCanvas->GetPlacement();
+    m_imageRect = {placement.x, placement.y, placement.width, placement.height};
+    return m_imageRect;
+}
+
+const QImage& CImageViewer::GetScaledImage() const {
+    return m_pCanvas->GetScaledImage();
+}
+
+QSize CImageViewer::GetDecodedSize() const {
+    return m_pCanvas->GetDecodedSize();
 }
 
 CVelDoc* CImageViewer::GetVelDoc() const {
@@ -101,11 +138,22 @@ Image* CImageViewer::GetImage() {
     return m_pPicture->AcquireImage();
 }
 
-void CImageViewer::CalcImageRect() {
+void CImageViewer::ShowOnCanvas() {
     Image* image = GetImage();
-    const int imageWidth = image ? image->GetWidth() : 0;
-    const int imageHeight = image ? image->GetHeight() : 0;
-    m_imageRect = CalcImageRect(imageWidth, imageHeight, width(), height());
+    if (!image || !image->IsValid()) {
+        m_pCanvas->Clear();
+        return;
+    }
+    m_pCanvas->SetPicture(QSize(image->GetWidth(), image->GetHeight()), [this](QSize minimum) {
+        Image* decoding = GetImage();
+        const RgbImage* pixels =
+            decoding ? decoding->GetPixels(minimum.width(), minimum.height()) : nullptr;
+        if (!pixels || pixels->IsEmpty())
+            return PictureCanvas::Pixels{};
+        return PictureCanvas::Pixels{ViewOfPixels(*pixels).convertToFormat(QImage::Format_RGB32),
+                                     pixels->width >= decoding->GetWidth() &&
+                                         pixels->height >= decoding->GetHeight()};
+    });
 }
 
 QSize CImageViewer::sizeHint() const {
@@ -119,20 +167,24 @@ QSize CImageViewer::sizeHint() const {
 
 void CImageViewer::SetPicture(CPicture* pPicture) {
     m_pPicture = pPicture;
-    ForgetPixels();
     auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
     // The client size the frame was given, even before the frame has laid itself out.
     if (frame && frame->layout())
         frame->layout()->activate();
-    CalcImageRect();
-    if (m_imageRect.width > 0 && m_imageRect.height > 0) {
-        const int dw = m_imageRect.width - width();
-        const int dh = m_imageRect.height - height();
+    layout()->activate();
+    ShowOnCanvas();
+    const Image* image = GetImage();
+    const ImageRect fitted =
+        image ? CalcImageRect(image->GetWidth(), image->GetHeight(), width(), height())
+              : ImageRect{};
+    if (fitted.width > 0 && fitted.height > 0) {
+        const int dw = fitted.width - width();
+        const int dh = fitted.height - height();
         // A window that fills the whole area keeps doing so.
         if (frame && !frame->isMaximized())
             frame->resize(frame->width() + dw, frame->height() + dh);
         else if (isWindow())
-            resize(m_imageRect.width, m_imageRect.height);
+            resize(fitted.width, fitted.height);
     }
     setWindowTitle(pPicture ? ToQString(pPicture->GetBaseName()) : QString());
     UpdateToolTip();
@@ -151,58 +203,6 @@ bool CImageViewer::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip)
         UpdateToolTip();
     return QWidget::event(event);
-}
-
-void CImageViewer::ForgetPixels() {
-    m_decoded = QImage();
-    m_bDecodedFull = false;
-    m_scaled = QImage();
-}
-
-void CImageViewer::PrepareScaled() {
-    if (!m_pPicture || m_imageRect.width <= 0 || m_imageRect.height <= 0) {
-        m_scaled = QImage();
-        return;
-    }
-    const qreal ratio = devicePixelRatioF();
-    const QSize target(qMax(1, qRound(m_imageRect.width * ratio)),
-                       qMax(1, qRound(m_imageRect.height * ratio)));
-    if (!m_scaled.isNull() && m_scaled.size() == target)
-        return;
-    const bool covers = !m_decoded.isNull() && m_decoded.width() >= target.width() &&
-                        m_decoded.height() >= target.height();
-    if (!covers && !m_bDecodedFull) {
-        // Decode at the smallest scale that covers the window, and again only when it grows
-        // past that.
-        Image* image = GetImage();
-        const RgbImage* pixels =
-            image ? image->GetPixels(target.width(), target.height()) : nullptr;
-        if (!pixels || pixels->IsEmpty()) {
-            m_scaled = QImage();
-            return;
-        }
-        m_decoded = ViewOfPixels(*pixels).copy();
-        m_bDecodedFull =
-            m_decoded.width() >= image->GetWidth() && m_decoded.height() >= image->GetHeight();
-    }
-    m_scaled = m_decoded.size() == target
-                   ? m_decoded
-                   : m_decoded.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    m_scaled.setDevicePixelRatio(ratio);
-}
-
-void CImageViewer::paintEvent(QPaintEvent*) {
-    PrepareScaled();
-    if (m_scaled.isNull())
-        return;
-    QPainter painter(this);
-    painter.drawImage(QPoint(m_imageRect.x, m_imageRect.y), m_scaled);
-}
-
-void CImageViewer::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (m_pPicture)
-        CalcImageRect();
 }
 
 void CImageViewer::FillContextMenu(QMenu& menu) {
@@ -239,9 +239,8 @@ void CImageViewer::Transform(void (CPicture::*transform)()) {
     if (!m_pPicture)
         return;
     (m_pPicture->*transform)();
-    ForgetPixels();
-    CalcImageRect();
-    repaint();
+    ShowOnCanvas();
+    m_pCanvas->viewport()->repaint();
     // The picture's thumbnails were made again: the catalogue's lists draw them anew, so a
     // turned picture is not shown the old way round beside its window.
     if (CVelDoc* doc = GetVelDoc()) {
@@ -269,7 +268,7 @@ void CImageViewer::OnImageDelete() {
 
 void CImageViewer::DropPicture() {
     m_pPicture = nullptr;
-    ForgetPixels();
+    m_pCanvas->Clear();
     m_commands.Refresh();
     CloseFrame();
 }

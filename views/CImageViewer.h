@@ -10,9 +10,10 @@
 class CPicture;
 class CVelDoc;
 class Image;
+class PictureCanvas;
 
-// One picture of a catalogue in an image window, scaled to fill the window with its aspect ratio
-// kept and centred the other way.
+// One picture of a catalogue in an image window, first scaled to fill the window with its aspect
+// ratio kept and centred the other way, then zoomed and panned as the user likes.
 class CImageViewer : public QWidget, public CView, public ICommandTarget {
     Q_OBJECT
 public:
@@ -37,11 +38,17 @@ public:
     void SetPicture(CPicture* pPicture);
     CPicture* GetPicture() const { return m_pPicture; }
     CVelDoc* GetVelDoc() const;
-    const ImageRect& GetImageRect() const { return m_imageRect; }
-    // The picture scaled for the present rectangle, as drawn (empty when nothing is drawn).
-    const QImage& GetScaledImage() const { return m_scaled; }
-    // The size of the decoded pixels the scaled image was made from.
-    QSize GetDecodedSize() const { return m_decoded.size(); }
+    // Where the picture lies in the window now.
+    const ImageRect& GetImageRect() const;
+    // The fitted picture as drawn (empty when nothing is drawn or the picture is zoomed).
+    const QImage& GetScaledImage() const;
+    // The size of the decoded pixels the drawing comes from.
+    QSize GetDecodedSize() const;
+    PictureCanvas* GetCanvas() const { return m_pCanvas; }
+
+    // Fit never enlarges a picture that fits at 100 %: one setting for every image window.
+    static void SetNeverEnlarge(bool neverEnlarge);
+    static bool GetNeverEnlarge();
 
     QSize sizeHint() const override;
 
@@ -57,17 +64,14 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     Image* GetImage();
-    void CalcImageRect();
+    // Hands the picture to the canvas, fitted; its pixels are decoded when first drawn.
+    void ShowOnCanvas();
     void Transform(void (CPicture::*transform)());
-    void ForgetPixels();
-    void PrepareScaled();
     void CloseFrame();
     void UpdateToolTip();
     void AddCommands();
@@ -77,11 +81,7 @@ private:
     CPicture* m_pPicture = nullptr;
     // The one reference this window holds on its picture's decoded image.
     bool m_bHoldsImage = false;
-    ImageRect m_imageRect;
-    // The decoded pixels, at the smallest decode that covered the window when they were read.
-    QImage m_decoded;
-    bool m_bDecodedFull = false;
-    // m_decoded scaled smoothly to m_imageRect's size, made once per size.
-    QImage m_scaled;
+    PictureCanvas* m_pCanvas;
+    mutable ImageRect m_imageRect;
     CommandSet m_commands;
 };

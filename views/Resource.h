@@ -37,6 +37,12 @@ constexpr int ID_WINDOW_ARRANGE_IMAGES = 32800;
 // Publishing a catalogue on the web.
 constexpr int ID_FILE_PUBLISH = 33100;
 constexpr int ID_FILE_UPDATE_WEB_PAGE = 33101;
+// Looking at pictures in image windows.
+constexpr int ID_VIEW_ZOOM_IN = 32901;
+constexpr int ID_VIEW_ZOOM_OUT = 32902;
+constexpr int ID_VIEW_ZOOM_FIT = 32903;
+constexpr int ID_VIEW_ZOOM_100 = 32904;
+constexpr int ID_VIEW_NEVER_ENLARGE = 32905;
 
 // The standard commands of the document/view shell.
 constexpr int ID_FILE_NEW = 57600;

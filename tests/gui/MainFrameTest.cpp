@@ -52,7 +52,10 @@ TEST(MainFrame, MenuBarFollowsTheActiveWindow) {
     shell.Frame().OpenImageWindow(*doc, *doc->GetPicture(0));
     ProcessEvents();
     EXPECT_EQ(shell.Frame().GetMenuBarId(), IDR_IMAGETYPE);
-    EXPECT_EQ(shell.MenuTitles(), (Items{"&File", "&Edit", "&Image", "&Window", "&Help"}));
+    EXPECT_EQ(shell.MenuTitles(), (Items{"&File", "&Edit", "&View", "&Image", "&Window", "&Help"}));
+    EXPECT_EQ(shell.MenuItems("&View"),
+              (Items{"Zoom &In\t+", "Zoom &Out\t-", "&Fit to Window\tCtrl+0", "&100 %\tCtrl+1", "-",
+                     "&Never Enlarge"}));
     EXPECT_EQ(shell.MenuItems("&Image"),
               (Items{"Rotate 90 Right", "Rotate 180 Right", "Rotate 270 Right", "-", "Flip X",
                      "Flip Y", "-", "&Delete\tDel"}));
