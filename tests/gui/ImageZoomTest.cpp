@@ -311,7 +311,7 @@ TEST(ImageZoomKeys, ImageWindowKeysZoomAndFit) {
     ASSERT_TRUE(shell.Start());
     CVelDoc* doc = shell.Open(onDisk.FilePath());
     ASSERT_NE(doc, nullptr);
-    CChildFrame* frame = shell.Frame().OpenImageFrame(*doc, *doc->FindPicture("a"));
+    CChildFrame* frame = shell.Frame().GetNavigator().OpenImageFrame(*doc, *doc->FindPicture("a"));
     ASSERT_NE(frame, nullptr);
     ProcessEvents();
     auto* viewer = qobject_cast<CImageViewer*>(frame->GetViewWidget());
