@@ -16,6 +16,7 @@
 #include "framework/Prompt.h"
 #include "views/CImageViewer.h"
 #include "views/ContactSheetPrinter.h"
+#include "views/ListSettings.h"
 #include "views/Resource.h"
 #include "views/ScanProgress.h"
 
@@ -66,6 +67,7 @@ CVelApp::~CVelApp() {
 
 bool CVelApp::InitInstance(const std::vector<std::string>& arguments) {
     m_pSettings = std::make_unique<QSettings>(kOrganisation, kApplication);
+    ListSettings::SetStore(m_pSettings.get());
     // Threads that make thumbnails; 0 or none: one per processor core.
     ThumbnailScheduler::SetJobs(m_pSettings->value("Jobs", 0).toInt());
     CImageViewer::SetNeverEnlarge(m_pSettings->value(kNeverEnlargeKey, false).toBool());
@@ -182,6 +184,7 @@ int CVelApp::ExitInstance() {
         SaveRecentFiles();
         m_pSettings->setValue(kNeverEnlargeKey, CImageViewer::GetNeverEnlarge());
     }
+    ListSettings::SetStore(nullptr);
     m_pSettings->sync();
     return m_nExitCode;
 }

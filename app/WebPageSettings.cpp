@@ -1,16 +1,13 @@
 #include "app/WebPageSettings.h"
 
-#include "views/QtText.h"
+#include "views/SettingsKeys.h"
 
 #include <QSettings>
-#include <QUrl>
 
 namespace {
 
-// A directory's path as one settings key: its "/" would otherwise make groups of the key.
 QString KeyOf(const std::string& directory) {
-    return "WebPage/UpdateOnSave/" +
-           QString::fromLatin1(QUrl::toPercentEncoding(ToQString(directory)));
+    return DirectoryKey("WebPage/UpdateOnSave", directory);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "views/DeleteQuestion.h"
 #include "views/IImageWindowHost.h"
 #include "views/ListGestures.h"
+#include "views/ListSettings.h"
 #include "views/PictureItemDelegate.h"
 #include "views/PictureListModel.h"
 #include "views/QtText.h"
@@ -27,9 +28,8 @@
 
 namespace {
 
-constexpr int kImageColumnWidth = 40;
-constexpr int kFileColumnWidth = 60;
-constexpr int kDescriptionColumnWidth = 200;
+// A column fitted to a long description stops here; the user may widen it further.
+constexpr int kWidestFittedColumn = 480;
 constexpr int kSmallIconCellWidth = 150;
 constexpr int kListCellWidth = 220;
 
@@ -74,11 +74,24 @@ CVelView::CVelView(QWidget* parent)
     m_pTree->setItemsExpandable(false);
     m_pTree->setUniformRowHeights(true);
     m_pTree->setAllColumnsShowFocus(true);
-    m_pTree->header()->setStretchLastSection(false);
-    m_pTree->header()->setSectionsMovable(false);
-    m_pTree->header()->resizeSection(PictureListModel::ImageColumn, kImageColumnWidth);
-    m_pTree->header()->resizeSection(PictureListModel::FileColumn, kFileColumnWidth);
-    m_pTree->header()->resizeSection(PictureListModel::DescriptionColumn, kDescriptionColumnWidth);
+    QHeaderView* header = m_pTree->header();
+    header->setStretchLastSection(false);
+    header->setSectionsMovable(false);
+    header->setSortIndicator(PictureListModel::FileColumn, Qt::AscendingOrder);
+    header->setSortIndicatorShown(true);
+    m_pTree->setSortingEnabled(true);
+    // Widths the user sets are kept for the next run; those Vel sets are not.
+    connect(header, &QHeaderView::sectionResized, this, [this] {
+        if (!m_bSizingColumns)
+            ListSettings::SaveColumnWidths(GetColumnWidths());
+    });
+    // A header click sorts every mode's rows; the catalogue keeps that order.
+    connect(m_pModel, &PictureListModel::SortChanged, this, [this] {
+        const PictureListModel::ListSort sort = m_pModel->GetSort();
+        m_pTree->header()->setSortIndicator(sort.column, sort.order);
+        if (const CVelDoc* doc = GetVelDoc())
+            ListSettings::SaveSort(doc->m_strDirectory, sort);
+    });
 
     // A thumbnail decoded in the background is drawn as soon as it is there.
     connect(m_pModel, &PictureListModel::ThumbnailReady, this, [this](const QModelIndex& index) {
@@ -110,10 +123,12 @@ CVelDoc* CVelView::GetVelDoc() const {
 void CVelView::OnInitialUpdate() {
     CView::OnInitialUpdate();
     CVelDoc* doc = GetVelDoc();
+    const PictureListModel::ListSort sort =
+        doc ? ListSettings::LoadSort(doc->m_strDirectory) : PictureListModel::ListSort();
+    m_pModel->SetSort(sort);
     m_pModel->SetDocument(doc);
-    m_pTree->header()->resizeSection(PictureListModel::ImageColumn, kImageColumnWidth);
-    m_pTree->header()->resizeSection(PictureListModel::FileColumn, kFileColumnWidth);
-    m_pTree->header()->resizeSection(PictureListModel::DescriptionColumn, kDescriptionColumnWidth);
+    m_pTree->header()->setSortIndicator(sort.column, sort.order);
+    SizeColumns();
     setWindowTitle(doc ? ToQString(doc->m_strDirectory) : QString());
     m_commands.Refresh();
 }
@@ -155,6 +170,29 @@ void CVelView::PrefetchAroundScreen() {
     m_pModel->PrefetchThumbnails(first.row() - perScreen, first.row() + 2 * perScreen);
 }
 
+std::vector<int> CVelView::GetColumnWidths() const {
+    std::vector<int> widths;
+    for (int column = 0; column < PictureListModel::ColumnCount; ++column)
+        widths.push_back(m_pTree->columnWidth(column));
+    return widths;
+}
+
+void CVelView::SizeColumns() {
+    m_bSizingColumns = true;
+    const std::vector<int> widths = ListSettings::LoadColumnWidths();
+    for (int column = 0; column < PictureListModel::ColumnCount; ++column) {
+        if (!widths.empty()) {
+            m_pTree->setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
+        } else {
+            // The rows on screen and the heading: a column of file names shows them whole.
+            m_pTree->resizeColumnToContents(column);
+            m_pTree->setColumnWidth(column,
+                                    std::min(m_pTree->columnWidth(column), kWidestFittedColumn));
+        }
+    }
+    m_bSizingColumns = false;
+}
+
 void CVelView::SetViewType(ViewType type) {
     if (type == m_viewType)
         return;
@@ -164,6 +202,9 @@ void CVelView::SetViewType(ViewType type) {
     LayOutList();
     m_pList->setMovement(QListView::Static);
     m_pStack->setCurrentWidget(GetItemView());
+    // Fitted to what the report shows now that it is on screen.
+    if (type == ViewType::Report)
+        SizeColumns();
     setFocusProxy(GetItemView());
     if (hadFocus)
         GetItemView()->setFocus();

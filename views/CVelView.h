@@ -78,6 +78,9 @@ private:
     QPrinter& PrinterFor(const CVelDoc& document, QPrinter& local) const;
     void PrintOrReport(const CVelDoc& document, QPrinter& printer);
     void LayOutList();
+    // The report's columns as the user last set them, else fitted to their text.
+    void SizeColumns();
+    std::vector<int> GetColumnWidths() const;
     void AddCommands();
 
     PictureListModel* m_pModel;
@@ -89,5 +92,6 @@ private:
     IImageWindowHost* m_pHost = nullptr;
     std::function<QPrinter*()> m_printerSource;
     ListGestures* m_pGestures;
+    bool m_bSizingColumns = false;
     CommandSet m_commands;
 };

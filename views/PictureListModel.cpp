@@ -6,7 +6,9 @@
 #include "views/QtText.h"
 #include "views/RgbImageView.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QPalette>
 #include <QPixmapCache>
 
 #include <algorithm>
@@ -20,18 +22,20 @@ PictureListModel::PictureListModel(QObject* parent)
 
 PictureListModel::~PictureListModel() = default;
 
-QString PictureListModel::LabelOf(const CPicture& picture) {
-    std::string label = picture.GetDescription();
-    std::erase(label, '\n');
-    std::erase(label, '\r');
-    return ToQString(label);
+QString PictureListModel::OneLine(const std::string& description) {
+    // "Dunes\nwith the wind" reads "Dunes with the wind": a line break is a space between words.
+    QString line = ToQString(description);
+    line.replace("\r\n", " ").replace('\n', ' ').replace('\r', ' ');
+    return line;
 }
 
-void PictureListModel::SortSlots(const CVelDoc& document, std::vector<int>& slotOrder) {
-    std::stable_sort(slotOrder.begin(), slotOrder.end(), [&document](int left, int right) {
-        return PictureOrder::ComparePictures(document.GetPicture(left),
-                                             document.GetPicture(right)) < 0;
-    });
+bool PictureListModel::HasOwnLabel(const CPicture& picture) {
+    return !picture.GetDescription().empty();
+}
+
+QString PictureListModel::LabelOf(const CPicture& picture) {
+    return HasOwnLabel(picture) ? OneLine(picture.GetDescription())
+                                : ToQString(picture.GetImageName());
 }
 
 std::vector<int> PictureListModel::SortedSlots(const CVelDoc& document) {
@@ -40,8 +44,38 @@ std::vector<int> PictureListModel::SortedSlots(const CVelDoc& document) {
         if (document.GetPicture(slot))
             slotOrder.push_back(slot);
     }
-    SortSlots(document, slotOrder);
+    std::stable_sort(slotOrder.begin(), slotOrder.end(), [&document](int left, int right) {
+        return PictureOrder::ComparePictures(document.GetPicture(left),
+                                             document.GetPicture(right)) < 0;
+    });
     return slotOrder;
+}
+
+void PictureListModel::SortRows() {
+    const CVelDoc& document = *m_pDocument;
+    // The texts compared, made once per row rather than once per comparison.
+    std::vector<QString> keys(static_cast<std::size_t>(document.GetPictureCount()));
+    if (m_sort.column != FileColumn) {
+        for (const int slot : m_slots) {
+            const CPicture* picture = document.GetPicture(slot);
+            if (picture)
+                keys[static_cast<std::size_t>(slot)] = m_sort.column == ImageColumn
+                                                           ? LabelOf(*picture)
+                                                           : ToQString(picture->GetDescription());
+        }
+    }
+    const bool descending = m_sort.order == Qt::DescendingOrder;
+    std::stable_sort(m_slots.begin(), m_slots.end(), [&](int left, int right) {
+        int order = 0;
+        if (m_sort.column != FileColumn)
+            order = keys[static_cast<std::size_t>(left)].compare(
+                keys[static_cast<std::size_t>(right)], Qt::CaseInsensitive);
+        // Equal texts stand in name order, so the order is the same on every sort.
+        if (order == 0)
+            order = PictureOrder::ComparePictures(document.GetPicture(left),
+                                                  document.GetPicture(right));
+        return descending ? order > 0 : order < 0;
+    });
 }
 
 QPixmap PictureListModel::MakeCell(const RgbImage* pListBitmap) {
@@ -60,6 +94,8 @@ void PictureListModel::SetDocument(CVelDoc* pDocument) {
     beginResetModel();
     m_pDocument = pDocument;
     m_slots = pDocument ? SortedSlots(*pDocument) : std::vector<int>();
+    if (pDocument)
+        SortRows();
     static std::atomic<quint64> documentsShown{0};
     m_strCellKeyPrefix = QStringLiteral("vel-list-%1-").arg(++documentsShown);
     m_bitmaps.Clear();
@@ -115,7 +151,7 @@ void PictureListModel::Resort() {
     beforeSlots.reserve(static_cast<std::size_t>(before.size()));
     for (const QModelIndex& index : before)
         beforeSlots.push_back(SlotOfRow(index.row()));
-    SortSlots(*m_pDocument, m_slots);
+    SortRows();
     // Selections and the focus item follow their pictures to the new places.
     std::vector<int> rowOfSlot(static_cast<std::size_t>(m_pDocument->GetPictureCount()), -1);
     for (std::size_t row = 0; row < m_slots.size(); ++row)
@@ -192,8 +228,14 @@ QVariant PictureListModel::data(const QModelIndex& index, int role) const {
         return {};
     switch (index.column()) {
     case ImageColumn:
-        if (role == Qt::DisplayRole || role == Qt::EditRole)
+        if (role == Qt::DisplayRole)
             return LabelOf(*picture);
+        // A picture without a description shows its file name, dimmed: a name, not a caption.
+        if (role == Qt::ForegroundRole && !HasOwnLabel(*picture))
+            return QGuiApplication::palette().brush(QPalette::PlaceholderText);
+        // The editor starts from the description alone, never from the file name shown.
+        if (role == Qt::EditRole)
+            return OneLine(picture->GetDescription());
         if (role == Qt::DecorationRole && m_bShowThumbnails)
             return ThumbnailOfSlot(slot);
         if (role == Qt::SizeHintRole && m_itemSize.isValid())
@@ -205,7 +247,10 @@ QVariant PictureListModel::data(const QModelIndex& index, int role) const {
         break;
     case DescriptionColumn:
         if (role == Qt::DisplayRole)
-            return ToQString(picture->GetDescription());
+            return OneLine(picture->GetDescription());
+        // The description as stored, its lines kept.
+        if (role == Qt::ToolTipRole && !picture->GetDescription().empty())
+            return ToQStringLines(picture->GetDescription());
         break;
     default:
         break;
@@ -221,7 +266,7 @@ bool PictureListModel::setData(const QModelIndex& index, const QVariant& value, 
         return false;
     const QString text = value.toString();
     // Confirming the label as it stood keeps the description's line breaks and changes nothing.
-    if (text == LabelOf(*picture))
+    if (text == OneLine(picture->GetDescription()))
         return true;
     picture->SetDescription(ToStdString(text));
     // An edited label is a change to the catalogue: closing must offer to save it.
@@ -240,7 +285,28 @@ Qt::ItemFlags PictureListModel::flags(const QModelIndex& index) const {
     return flags;
 }
 
+void PictureListModel::sort(int column, Qt::SortOrder order) {
+    if (column < 0 || column >= ColumnCount)
+        return;
+    const ListSort sort{column, order};
+    if (sort == m_sort)
+        return;
+    m_sort = sort;
+    Resort();
+    emit SortChanged();
+}
+
+void PictureListModel::SetSort(ListSort sort) {
+    if (sort.column < 0 || sort.column >= ColumnCount)
+        sort = ListSort();
+    m_sort = sort;
+    Resort();
+}
+
 QVariant PictureListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    // A first click on a heading sorts A to Z.
+    if (orientation == Qt::Horizontal && role == Qt::InitialSortOrderRole)
+        return Qt::AscendingOrder;
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     switch (section) {

@@ -33,12 +33,23 @@ public:
     void SetDocument(CVelDoc* pDocument);
     CVelDoc* GetDocument() const { return m_pDocument; }
 
-    // The label under a thumbnail: the description without its line breaks.
+    // The order of the rows: by one column's text, either way. By file name (the base names'
+    // order, PictureOrder) until the user sorts otherwise.
+    struct ListSort {
+        int column = FileColumn;
+        Qt::SortOrder order = Qt::AscendingOrder;
+        bool operator==(const ListSort&) const = default;
+    };
+
+    // A description on one line: each line break becomes a space.
+    static QString OneLine(const std::string& description);
+    // True when the picture has a description to show as its label.
+    static bool HasOwnLabel(const CPicture& picture);
+    // The label under a thumbnail: the description on one line, or the file name when there is
+    // no description (shown dimmed), so every picture shows a name in every mode.
     static QString LabelOf(const CPicture& picture);
-    // The slots of the document's pictures in list order, empty slots left out.
+    // The slots of the document's pictures in file-name order, empty slots left out.
     static std::vector<int> SortedSlots(const CVelDoc& document);
-    // Puts slots of the document's pictures in list order.
-    static void SortSlots(const CVelDoc& document, std::vector<int>& slotOrder);
     // The picture's thumbnail in a kCellSize square cell, drawn at the top left; a blank cell
     // when the picture has no list bitmap.
     static QPixmap MakeCell(const RgbImage* pListBitmap);
@@ -62,6 +73,12 @@ public:
     // A name changed: the rows take their places in list order again.
     void Resort();
 
+    ListSort GetSort() const { return m_sort; }
+    // Sorts the rows without telling (the order a catalogue was last shown in, say).
+    void SetSort(ListSort sort);
+    // A header click (or a menu) sorts the rows of every mode and tells with SortChanged.
+    void sort(int column, Qt::SortOrder order) override;
+
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -70,6 +87,8 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 signals:
+    // The user chose another order.
+    void SortChanged();
     // The row's thumbnail has been decoded: the views draw it again. (Not dataChanged, which
     // would reset a label being edited in that row.)
     void ThumbnailReady(const QModelIndex& index);
@@ -78,11 +97,13 @@ private:
     // The one place the list reads a picture's bitmap.
     QPixmap ThumbnailOfSlot(int slot) const;
     QString CellKey(int slot, std::uint64_t version) const;
+    void SortRows();
     // On the interface thread: the slot's bitmap is decoded, its item can be drawn again.
     void OnBitmapReady(int slot);
 
     CVelDoc* m_pDocument = nullptr;
     std::vector<int> m_slots;
+    ListSort m_sort;
     bool m_bShowThumbnails = true;
     QSize m_itemSize;
     // Names this model's cells in the process's pixmap cache, which bounds them.

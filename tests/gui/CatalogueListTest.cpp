@@ -44,12 +44,14 @@ TEST_F(CatalogueList, SortsGifsAmongJpegs) {
     list.DetachFromDocument();
 }
 
-TEST_F(CatalogueList, LabelIsTheDescriptionWithoutLineBreaks) {
+TEST_F(CatalogueList, LabelIsTheDescriptionOnOneLine) {
     Open({"a.jpg"});
-    catalogue->Picture("a")->SetDescription("first\r\nsecond\nthird");
-    EXPECT_EQ(Item("a").data().toString(), "firstsecondthird");
-    EXPECT_EQ(Item("a").siblingAtColumn(PictureListModel::DescriptionColumn).data().toString(),
-              "first\r\nsecond\nthird");
+    catalogue->Picture("a")->SetDescription("Dunes\r\nwith the\nwind");
+    EXPECT_EQ(Item("a").data().toString(), "Dunes with the wind");
+    const QModelIndex description = Item("a").siblingAtColumn(PictureListModel::DescriptionColumn);
+    EXPECT_EQ(description.data().toString(), "Dunes with the wind");
+    EXPECT_EQ(description.data(Qt::ToolTipRole).toString(), "Dunes\nwith the\nwind");
+    EXPECT_FALSE(Item("a").data(Qt::ForegroundRole).isValid());
 }
 
 TEST_F(CatalogueList, ClickOnTheCurrentItemsLabelEditsItOnceNoDoubleClickCanFollow) {
@@ -127,7 +129,8 @@ TEST_F(CatalogueList, LabelEditThatChangesTheTextMarksTheCatalogueModified) {
 TEST_F(CatalogueList, LabelEditLeftAsItWasOrCancelledChangesNothing) {
     Open({"a.jpg"});
     catalogue->Picture("a")->SetDescription("two\nlines");
-    EXPECT_TRUE(Model().setData(Item("a"), "twolines", Qt::EditRole));
+    EXPECT_EQ(Item("a").data(Qt::EditRole).toString(), "two lines");
+    EXPECT_TRUE(Model().setData(Item("a"), "two lines", Qt::EditRole));
     EXPECT_EQ(catalogue->Picture("a")->GetDescription(), "two\nlines");
     EXPECT_FALSE(catalogue->doc.IsModified());
 
@@ -252,9 +255,6 @@ TEST_F(CatalogueList, ModesShareTheSelectionAndTheShownModeChangesNothing) {
     auto* report = qobject_cast<QTreeView*>(view->GetItemView());
     ASSERT_NE(report, nullptr);
     EXPECT_TRUE(report->isVisible());
-    EXPECT_EQ(report->columnWidth(0), 40);
-    EXPECT_EQ(report->columnWidth(1), 60);
-    EXPECT_EQ(report->columnWidth(2), 200);
     EXPECT_EQ(Model().headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "Image");
     EXPECT_EQ(Model().headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "File");
     EXPECT_EQ(Model().headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "Description");

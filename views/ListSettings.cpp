@@ -1,0 +1,73 @@
+#include "views/ListSettings.h"
+
+#include "views/SettingsKeys.h"
+
+#include <QSettings>
+#include <QStringList>
+
+namespace {
+
+QSettings* g_pStore = nullptr;
+
+const QString kColumnWidths = QStringLiteral("List/ColumnWidths");
+
+} // namespace
+
+void ListSettings::SetStore(QSettings* settings) {
+    g_pStore = settings;
+}
+
+PictureListModel::ListSort ListSettings::LoadSort(const std::string& directory) {
+    PictureListModel::ListSort sort;
+    if (!g_pStore)
+        return sort;
+    // "column,order": 2,1 is by description, Z to A.
+    const QStringList parts = g_pStore->value(DirectoryKey("List/Sort", directory)).toStringList();
+    if (parts.size() != 2)
+        return sort;
+    bool columnRead = false;
+    bool orderRead = false;
+    const int column = parts[0].toInt(&columnRead);
+    const int order = parts[1].toInt(&orderRead);
+    if (columnRead && orderRead && column >= 0 && column < PictureListModel::ColumnCount &&
+        (order == Qt::AscendingOrder || order == Qt::DescendingOrder))
+        sort = {column, static_cast<Qt::SortOrder>(order)};
+    return sort;
+}
+
+void ListSettings::SaveSort(const std::string& directory, PictureListModel::ListSort sort) {
+    if (!g_pStore)
+        return;
+    const QString key = DirectoryKey("List/Sort", directory);
+    // The default order is not written, so a catalogue never sorted leaves no trace.
+    if (sort == PictureListModel::ListSort())
+        g_pStore->remove(key);
+    else
+        g_pStore->setValue(key, QStringList{QString::number(sort.column),
+                                            QString::number(static_cast<int>(sort.order))});
+}
+
+std::vector<int> ListSettings::LoadColumnWidths() {
+    std::vector<int> widths;
+    if (!g_pStore)
+        return widths;
+    for (const QString& text : g_pStore->value(kColumnWidths).toStringList()) {
+        bool read = false;
+        const int width = text.toInt(&read);
+        if (!read || width <= 0)
+            return {};
+        widths.push_back(width);
+    }
+    if (widths.size() != PictureListModel::ColumnCount)
+        widths.clear();
+    return widths;
+}
+
+void ListSettings::SaveColumnWidths(const std::vector<int>& widths) {
+    if (!g_pStore)
+        return;
+    QStringList texts;
+    for (const int width : widths)
+        texts << QString::number(width);
+    g_pStore->setValue(kColumnWidths, texts);
+}
