@@ -6,6 +6,8 @@
 #include "framework/CDocManager.h"
 #include "framework/CDocTemplate.h"
 #include "framework/CView.h"
+#include "views/FindInFoldersDialog.h"
+#include "views/FolderDock.h"
 #include "views/QtText.h"
 #include "views/Resource.h"
 
@@ -15,6 +17,7 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMimeData>
 #include <QStatusBar>
@@ -37,7 +40,8 @@ constexpr const char* kReady = "Ready";
 CMainFrame::CMainFrame(CDocManager& docManager, ViewKit views, ProcessLauncher launcher,
                        QWidget* parent)
     : QMainWindow(parent), m_docManager(docManager), m_views(std::move(views)),
-      m_launcher(std::move(launcher)), m_pMdiArea(new QMdiArea(this)), m_router(*this),
+      m_launcher(std::move(launcher)), m_pMdiArea(new QMdiArea(this)),
+      m_pFolderDock(new FolderDock(this)), m_router(*this),
       m_menus(*this, m_router,
               {.menuClosed = [this] { m_pMessagePane->setText(kReady); },
                .windowMenuShown =
@@ -54,6 +58,13 @@ CMainFrame::CMainFrame(CDocManager& docManager, ViewKit views, ProcessLauncher l
     m_pMdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_pMdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_pMdiArea);
+    // Hidden until View > Folders shows it; the saved layout brings it back where it was.
+    addDockWidget(Qt::LeftDockWidgetArea, m_pFolderDock);
+    m_pFolderDock->hide();
+    connect(m_pFolderDock, &FolderDock::FolderActivated, this, [this](const QString& directory) {
+        if (m_openDocumentFile)
+            m_openDocumentFile(ToStdString(directory));
+    });
     connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this] { OnActiveFrameChanged(); });
 
     BuildStatusBar();
@@ -81,6 +92,9 @@ CMainFrame::~CMainFrame() {
     // half-destroyed main window.
     for (QMdiSubWindow* window : m_pMdiArea->subWindowList())
         delete window;
+    // QWidget's destructor hides the dock after the command set is gone: its visibility must
+    // no longer refresh that set (it looped in freed memory).
+    disconnect(m_pFolderDock, nullptr, this, nullptr);
 }
 
 void CMainFrame::SetDocTemplates(const CDocTemplate* catalogueTemplate,
@@ -121,6 +135,19 @@ void CMainFrame::AddCommands() {
     // The check marks follow the bars however they were shown or hidden (a toolbar's own
     // context menu, a restored layout).
     connect(toolBar, &QToolBar::visibilityChanged, this, [this] { m_commands.Refresh(); });
+    m_commands
+        .Add(ID_VIEW_FOLDERS, [this] { m_pFolderDock->setVisible(m_pFolderDock->isHidden()); })
+        .CheckedWhen([this] { return !m_pFolderDock->isHidden(); });
+    connect(m_pFolderDock, &QDockWidget::visibilityChanged, this, [this] { m_commands.Refresh(); });
+    m_commands.Add(ID_EDIT_FIND_IN_FOLDERS, [this] {
+        FindInFoldersDialog& dialog = GetFindInFolders();
+        dialog.SetRoots(m_pFolderDock->GetRoots());
+        dialog.show();
+        dialog.raise();
+        dialog.activateWindow();
+        dialog.GetTextEdit()->setFocus();
+        dialog.GetTextEdit()->selectAll();
+    });
     statusBar()->installEventFilter(this);
 }
 
@@ -142,6 +169,18 @@ void CMainFrame::BuildStatusBar() {
         pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(name) + 8);
         statusBar()->addPermanentWidget(pane);
     }
+}
+
+FindInFoldersDialog& CMainFrame::GetFindInFolders() {
+    if (!m_pFindInFolders) {
+        m_pFindInFolders = new FindInFoldersDialog(this);
+        connect(m_pFindInFolders, &FindInFoldersDialog::PictureActivated, this,
+                [this](const QString& path) {
+                    if (m_openDocumentFile)
+                        m_openDocumentFile(ToStdString(path));
+                });
+    }
+    return *m_pFindInFolders;
 }
 
 QString CMainFrame::GetStatusMessage() const {
@@ -171,6 +210,8 @@ void CMainFrame::OnActiveFrameChanged() {
     auto* target = active ? dynamic_cast<ICommandTarget*>(active->GetViewWidget()) : nullptr;
     m_router.SetActiveView(target ? &target->GetCommands() : nullptr,
                            active && active->IsImageWindow());
+    if (const auto* catalogue = dynamic_cast<const CVelDoc*>(GetActiveDocument()))
+        m_pFolderDock->SelectFolder(catalogue->m_strDirectory);
     UpdateTitle();
 }
 

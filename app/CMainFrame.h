@@ -16,6 +16,8 @@
 #include <vector>
 
 class CChildFrame;
+class FindInFoldersDialog;
+class FolderDock;
 class CDocManager;
 class CDocTemplate;
 class CDocument;
@@ -86,6 +88,9 @@ public:
     QToolBar* GetImageBar() const { return m_menus.GetImageBar(); }
     QMdiArea* GetMdiArea() const { return m_pMdiArea; }
     QString GetStatusMessage() const;
+    // View > Folders, and Edit > Find in Folders over the same roots (made when first asked).
+    FolderDock& GetFolderDock() const { return *m_pFolderDock; }
+    FindInFoldersDialog& GetFindInFolders();
     // The status-bar prompt while a menu item is highlighted or a button hovered: empty text is
     // "Ready" unless a menu is open.
     void ShowStatusPrompt(const QString& prompt);
@@ -115,6 +120,8 @@ private:
 
     QMdiArea* m_pMdiArea;
     QLabel* m_pMessagePane = nullptr;
+    FolderDock* m_pFolderDock;
+    FindInFoldersDialog* m_pFindInFolders = nullptr;
     CommandRouter m_router;
     MenuBuilder m_menus;
     WindowNavigator m_navigator;

@@ -16,15 +16,20 @@
 #include "framework/Prompt.h"
 #include "views/CImageViewer.h"
 #include "views/ContactSheetPrinter.h"
+#include "views/FolderDock.h"
 #include "views/ListSettings.h"
+#include "views/QtText.h"
 #include "views/Resource.h"
 #include "views/ScanProgress.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <optional>
 #include <sys/stat.h>
@@ -36,6 +41,9 @@ constexpr const char* kRecentFileSection = "Recent File List";
 // Fit never enlarges a picture that fits at 100 % (View > Never Enlarge).
 constexpr const char* kNeverEnlargeKey = "NeverEnlarge";
 constexpr const char* kOpenFilters = "Vel Files (*.xml);;All Files (*)";
+// The folder tree's roots; an empty list is the user's choice too, so only a missing key means
+// a first run.
+constexpr const char* kFolderRootsKey = "Folders/Roots";
 
 QString RecentFileKey(std::size_t index) {
     return QString("File%1").arg(index + 1);
@@ -80,6 +88,7 @@ bool CVelApp::InitInstance(const std::vector<std::string>& arguments) {
     m_pMainFrame->SetDocTemplates(m_pCatalogueTemplate, m_pImageTemplate);
     m_pMainFrame->SetPrinterSource([this] { return &GetPrinter(); });
     m_pMainFrame->SetOpenDocumentFile([this](const std::string& path) { OpenDocumentFile(path); });
+    LoadFolderRoots();
     BarState::Load(*m_pMainFrame, *m_pSettings);
     m_qtFileDialogs.SetParent(m_pMainFrame.get());
     m_docManager.SetActivateDocument(
@@ -100,6 +109,25 @@ bool CVelApp::InitInstance(const std::vector<std::string>& arguments) {
     if (!staysHidden)
         m_pMainFrame->show();
     return ProcessShellCommand(info);
+}
+
+void CVelApp::LoadFolderRoots() {
+    FolderDock& dock = m_pMainFrame->GetFolderDock();
+    std::vector<std::string> roots;
+    for (const QString& root : m_pSettings->value(kFolderRootsKey).toStringList())
+        roots.push_back(ToStdString(root));
+    // A first run shows the desktop's pictures folder, or the home folder without one.
+    if (!m_pSettings->contains(kFolderRootsKey)) {
+        const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+        roots.push_back(ToStdString(QFileInfo(pictures).isDir() ? pictures : QDir::homePath()));
+    }
+    dock.SetRoots(roots);
+    QObject::connect(&dock, &FolderDock::RootsChanged, m_pMainFrame.get(), [this] {
+        QStringList saved;
+        for (const std::string& root : m_pMainFrame->GetFolderDock().GetRoots())
+            saved.push_back(ToQString(root));
+        m_pSettings->setValue(kFolderRootsKey, saved);
+    });
 }
 
 void CVelApp::RegisterDocTemplates() {

@@ -75,6 +75,7 @@ private:
     void AddCommands();
     void OpenRecentFile(std::size_t index);
     void RegisterDocTemplates();
+    void LoadFolderRoots();
     void LoadRecentFiles();
     void SaveRecentFiles();
     bool ProcessShellCommand(const CommandLineInfo& info);

@@ -19,6 +19,7 @@ bool ShowsCheckMark(int id) {
     case ID_VIEW_REPORT:
     case ID_VIEW_TOOLBAR:
     case ID_VIEW_STATUS_BAR:
+    case ID_VIEW_FOLDERS:
     case ID_FILE_UPDATE_WEB_PAGE:
     case ID_VIEW_ZOOM_FIT:
     case ID_VIEW_ZOOM_100:

@@ -27,12 +27,14 @@ const std::map<int, std::string>& MenuTexts() {
         {ID_EDIT_COPY, "&Copy\tCtrl+C"},
         {ID_EDIT_PASTE, "&Paste\tCtrl+V"},
         {ID_EDIT_PROPERTIES, "Properties ..."},
+        {ID_EDIT_FIND_IN_FOLDERS, "&Find in Folders...\tCtrl+Shift+F"},
         {ID_VIEW_ICON, "&Icon"},
         {ID_VIEW_SMALLICON, "&Small Icon"},
         {ID_VIEW_LIST, "&List"},
         {ID_VIEW_REPORT, "&Report"},
         {ID_VIEW_TOOLBAR, "&Toolbar"},
         {ID_VIEW_STATUS_BAR, "&Status Bar"},
+        {ID_VIEW_FOLDERS, "&Folders"},
         {ID_IMAGE_OPEN, "&Open"},
         {ID_IMAGE_DELETE, "&Delete\tDel"},
         {ID_IMAGE_ROTATE90, "Rotate 90 Right"},
@@ -102,6 +104,9 @@ const std::map<int, std::string>& Strings() {
         {ID_VIEW_ZOOM_100, "Show one pixel of the picture on one pixel of the screen\n100 %"},
         {ID_VIEW_NEVER_ENLARGE,
          "Fit shows pictures smaller than the window at 100 %, not enlarged\nNever Enlarge"},
+        {ID_VIEW_FOLDERS, "Show or hide the folder tree of your photo archive\nFolders"},
+        {ID_EDIT_FIND_IN_FOLDERS,
+         "Find pictures in every catalogue of the folder tree\nFind in Folders"},
     };
     return strings;
 }
@@ -119,7 +124,7 @@ const std::vector<Popup>& MenuBar(int resourceId) {
          ID_FILE_PRINT_SETUP, kSeparator, ID_FILE_MRU_FILE1, kSeparator, ID_APP_EXIT}};
     static const Popup edit{"&Edit",
                             {ID_EDIT_UNDO, kSeparator, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE,
-                             kSeparator, ID_EDIT_PROPERTIES}};
+                             kSeparator, ID_EDIT_PROPERTIES, kSeparator, ID_EDIT_FIND_IN_FOLDERS}};
     static const Popup window{"&Window",
                               {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ,
                                ID_WINDOW_ARRANGE, kSeparator, ID_WINDOW_CLOSE_IMAGES,
@@ -128,13 +133,16 @@ const std::vector<Popup>& MenuBar(int resourceId) {
     static const Popup help{"&Help", {ID_APP_ABOUT}};
 
     static const std::vector<Popup> mainFrame{
-        fileMain, {"&View", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}}, help};
+        fileMain,
+        {"&Edit", {ID_EDIT_FIND_IN_FOLDERS}},
+        {"&View", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_FOLDERS}},
+        help};
     static const std::vector<Popup> catalogue{
         fileDocument,
         edit,
         {"&View",
          {ID_VIEW_ICON, ID_VIEW_SMALLICON, ID_VIEW_LIST, ID_VIEW_REPORT, kSeparator,
-          ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}},
+          ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_FOLDERS}},
         {"&Image", {ID_IMAGE_OPEN, kSeparator, ID_IMAGE_DELETE}},
         window,
         help};
@@ -198,6 +206,7 @@ const std::vector<Accelerator>& Accelerators(int resourceId) {
         {"Shift+Tab", ID_WINDOW_PREV_IMAGE},
         {"Ctrl+X", ID_EDIT_CUT},
         {"Ctrl+Z", ID_EDIT_UNDO},
+        {"Ctrl+Shift+F", ID_EDIT_FIND_IN_FOLDERS},
     };
     static const std::vector<Accelerator> image{
         {"Del", ID_IMAGE_DELETE},     {"+", ID_VIEW_ZOOM_IN},       {"=", ID_VIEW_ZOOM_IN},

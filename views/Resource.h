@@ -34,6 +34,9 @@ constexpr int ID_WINDOW_CLOSE_IMAGES = 32785;
 constexpr int ID_WINDOW_NEXT_IMAGE = 32786;
 constexpr int ID_WINDOW_PREV_IMAGE = 32787;
 constexpr int ID_WINDOW_ARRANGE_IMAGES = 32800;
+// The photo archive: the folder tree and the search across its catalogues.
+constexpr int ID_VIEW_FOLDERS = 33110;
+constexpr int ID_EDIT_FIND_IN_FOLDERS = 33111;
 // Publishing a catalogue on the web.
 constexpr int ID_FILE_PUBLISH = 33100;
 constexpr int ID_FILE_UPDATE_WEB_PAGE = 33101;

@@ -22,11 +22,12 @@ TEST(MainFrame, StartsWithNoDocumentAndTheMainMenu) {
     ShellFixture shell;
     ASSERT_TRUE(shell.Start());
     EXPECT_EQ(shell.Frame().GetMenuBarId(), IDR_MAINFRAME);
-    EXPECT_EQ(shell.MenuTitles(), (Items{"&File", "&View", "&Help"}));
+    EXPECT_EQ(shell.MenuTitles(), (Items{"&File", "&Edit", "&View", "&Help"}));
     EXPECT_EQ(shell.MenuItems("&File"),
               (Items{"&New\tCtrl+N", "&Open...\tCtrl+O", "-", "P&rint Setup...", "-", "Recent File",
                      "-", "E&xit"}));
-    EXPECT_EQ(shell.MenuItems("&View"), (Items{"&Toolbar", "&Status Bar"}));
+    EXPECT_EQ(shell.MenuItems("&Edit"), (Items{"&Find in Folders...\tCtrl+Shift+F"}));
+    EXPECT_EQ(shell.MenuItems("&View"), (Items{"&Toolbar", "&Status Bar", "&Folders"}));
     EXPECT_EQ(shell.MenuItems("&Help"), (Items{"&About Vel..."}));
     EXPECT_TRUE(shell.App().GetDocManager().GetDocuments().empty());
     EXPECT_EQ(shell.chooser.asked, 0);
@@ -47,7 +48,7 @@ TEST(MainFrame, MenuBarFollowsTheActiveWindow) {
     EXPECT_EQ(shell.MenuItems("&Image"), (Items{"&Open", "-", "&Delete\tDel"}));
     EXPECT_EQ(shell.MenuItems("&Edit"),
               (Items{"&Undo\tCtrl+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V", "-",
-                     "Properties ..."}));
+                     "Properties ...", "-", "&Find in Folders...\tCtrl+Shift+F"}));
 
     shell.Frame().OpenImageWindow(*doc, *doc->GetPicture(0));
     ProcessEvents();
