@@ -3,6 +3,7 @@
 #include "catalogue/SharedBaseNames.h"
 #include "framework/PathNames.h"
 
+#include <algorithm>
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -40,7 +41,9 @@ struct CloseDirectory {
 } // namespace
 
 bool DirectoryScan::IsPictureName(std::string_view name) {
-    return EndsWithIgnoringCase(name, ".jpg") || EndsWithIgnoringCase(name, ".gif");
+    return std::ranges::any_of(kPictureExtensions, [name](std::string_view extension) {
+        return EndsWithIgnoringCase(name, extension);
+    });
 }
 
 std::vector<std::string> DirectoryScan::FindPictureFiles(const std::string& directory) {

@@ -15,8 +15,14 @@
 // are pictures or in what order they come.
 class DirectoryScan {
 public:
-    // Names ending in .jpg or .gif in any case; a name of fewer than four characters never
-    // matches. Directories are judged by their name like files.
+    // The endings of picture names, lower case: JPEG, GIF, PNG, WebP, HEIF, AVIF, JPEG XL. The
+    // order is also the one in which pictures sharing a base name claim it (SharedBaseNames).
+    static constexpr std::string_view kPictureExtensions[] = {".jpg",  ".jpeg", ".jpe",  ".jfif",
+                                                              ".gif",  ".png",  ".webp", ".heic",
+                                                              ".heif", ".hif",  ".avif", ".jxl"};
+    // Names ending in one of the picture extensions in any case (".jpg" itself included).
+    // Directories are judged by their name like files. The name only chooses what is listed:
+    // what a file holds is told from its content.
     static bool IsPictureName(std::string_view name);
     // Full paths of the directory's pictures: regular files (or links to them) with a picture's
     // name, in the order the directory gives them; empty when it cannot be read.

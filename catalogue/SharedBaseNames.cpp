@@ -1,9 +1,9 @@
 #include "catalogue/SharedBaseNames.h"
 
+#include "catalogue/DirectoryScan.h"
 #include "pictures/CPicture.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -19,18 +19,17 @@ bool EqualIgnoringAsciiCase(std::string_view left, std::string_view right) {
     });
 }
 
-// The picture types in the order they claim a shared base name. A type added to Vel takes its
-// place here, after GIF.
-constexpr std::array<std::string_view, 2> kTypeOrder{".jpg", ".gif"};
-
 } // namespace
 
 int SharedBaseNames::TypeRank(std::string_view extension) {
-    for (std::size_t rank = 0; rank < kTypeOrder.size(); ++rank) {
-        if (EqualIgnoringAsciiCase(extension, kTypeOrder[rank]))
+    // The scan's own list, whose order is the claim order: a type added there takes its place
+    // here too.
+    const auto& order = DirectoryScan::kPictureExtensions;
+    for (std::size_t rank = 0; rank < std::size(order); ++rank) {
+        if (EqualIgnoringAsciiCase(extension, order[rank]))
             return static_cast<int>(rank);
     }
-    return static_cast<int>(kTypeOrder.size());
+    return static_cast<int>(std::size(order));
 }
 
 bool SharedBaseNames::ComesFirst(std::string_view leftBaseName, std::string_view leftExtension,

@@ -13,12 +13,13 @@ class CPicture;
 class SharedBaseNames {
 public:
     // Whether the picture with the first name comes before the one with the second among those
-    // that share a base name: by type first (JPEG, then GIF; a new type takes its place in
-    // TypeRank), then by the bytes of the file names, so a.JPG and a.jpg are ordered too. The one
-    // rule for every caller: keep it here.
+    // that share a base name: by type first (TypeRank), then by the bytes of the file names, so
+    // a.JPG and a.jpg are ordered too. The one rule for every caller: keep it here.
     static bool ComesFirst(std::string_view leftBaseName, std::string_view leftExtension,
                            std::string_view rightBaseName, std::string_view rightExtension);
-    // 0 for JPEG, 1 for GIF; anything else comes after them.
+    // The place of the extension (any case) in DirectoryScan::kPictureExtensions: .jpg first, so
+    // a catalogue's a.jpg keeps its names beside a newly listed a.jpeg, then the other JPEG
+    // endings, .gif, .png, .webp, .heic, .heif, .hif, .avif, .jxl; anything else after them.
     static int TypeRank(std::string_view extension);
 
     // Whether a picture of the set other than `ignored` has this base name and comes before a

@@ -2,6 +2,7 @@
 #include "cli/CatalogueSession.h"
 #include "cli/Command.h"
 #include "cli/ListFormat.h"
+#include "pictures/ImageFormats.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,7 +16,9 @@ public:
     std::string Summary() const override {
         return "Prints the pictures of DIR's catalogue in the order of Vel's list: image name, a "
                "tab and the description (\\, tab, CR, LF as \\\\, \\t, \\r, \\n), one a line; "
-               "--json prints one object with name, description and pictures. Changes nothing.";
+               "--json prints one object with name, description and pictures (each with its "
+               "format: "
+               "jpeg, gif, png, webp, heif, avif, jxl or null). Changes nothing.";
     }
     std::string Example() const override { return "velcat list --json ~/Pictures/2024-summer"; }
 
@@ -45,6 +48,13 @@ public:
     }
 
 private:
+    // The kind of picture the file holds, from its content; null when it is none Vel reads.
+    static std::string FormatOf(const CPicture& picture) {
+        const ImageFormat format = ImageFormats::SniffFile(picture.GetFullPath());
+        return format == ImageFormat::Unknown ? "null"
+                                              : ListFormat::JsonString(ImageFormats::Name(format));
+    }
+
     static std::string Lines(const std::vector<const CPicture*>& pictures) {
         std::string out;
         for (const CPicture* picture : pictures) {
@@ -66,7 +76,8 @@ private:
                    ",\"imageName\":" + ListFormat::JsonString(picture->GetImageName()) +
                    ",\"description\":" + ListFormat::JsonString(picture->GetDescription()) +
                    ",\"thumb100\":" + ListFormat::JsonString(picture->GetThumb100Path()) +
-                   ",\"thumb400\":" + ListFormat::JsonString(picture->GetThumb400Path()) + "}";
+                   ",\"thumb400\":" + ListFormat::JsonString(picture->GetThumb400Path()) +
+                   ",\"format\":" + FormatOf(*picture) + "}";
         }
         return out + "]}\n";
     }

@@ -270,6 +270,50 @@ std::optional<std::vector<std::uint8_t>> AddOrientationEntry(std::span<const std
     return ScatterTiff(jpeg, layout, block);
 }
 
+// The EXIF pixel dimensions swapped and the embedded thumbnail (IFD1) unlinked, in the copy of
+// the block.
+void PrepareTiffForQuarterTurn(const TiffBlock& tiff, std::span<std::uint8_t> tiffOut) {
+    const auto ifd0 = tiff.OpenIfd0();
+    if (!ifd0)
+        return;
+    if (const auto pointer = tiff.FindEntry(*ifd0, kExifIfdTag)) {
+        const auto type = tiff.U16(*pointer + 2);
+        const auto offset = tiff.U32(*pointer + 8);
+        const auto exifIfd = (type == kTypeLong || type == kTypeIfd) && offset
+                                 ? tiff.OpenIfd(*offset)
+                                 : std::nullopt;
+        const auto xEntry = exifIfd ? tiff.FindEntry(*exifIfd, kPixelXDimensionTag) : std::nullopt;
+        const auto yEntry = exifIfd ? tiff.FindEntry(*exifIfd, kPixelYDimensionTag) : std::nullopt;
+        const auto xValue = xEntry ? tiff.ReadInteger(*xEntry) : std::nullopt;
+        const auto yValue = yEntry ? tiff.ReadInteger(*yEntry) : std::nullopt;
+        if (xValue && yValue) {
+            tiff.PutInteger(tiffOut, *xEntry, *yValue);
+            tiff.PutInteger(tiffOut, *yEntry, *xValue);
+        }
+    }
+    tiff.Put(tiffOut, ifd0->NextLinkAt(), 0, 4);
+}
+
+int OrientationIn(const TiffBlock& tiff) {
+    const auto ifd0 = tiff.OpenIfd0();
+    if (!ifd0)
+        return 1;
+    const auto entry = tiff.FindEntry(*ifd0, kOrientationTag);
+    if (!entry || tiff.U16(*entry + 2) != kTypeShort || tiff.U32(*entry + 4).value_or(0) < 1)
+        return 1;
+    const int value = tiff.U16(*entry + 8).value_or(1);
+    return value >= 1 && value <= 8 ? value : 1;
+}
+
+// PNG's eXIf chunk holds the TIFF block alone; WebP files hold it with or without the
+// "Exif\0\0" that precedes it in a JPEG.
+std::span<const std::uint8_t> WithoutExifHeader(std::span<const std::uint8_t> exif) {
+    if (exif.size() >= kExifSignature.size() &&
+        std::equal(kExifSignature.begin(), kExifSignature.end(), exif.begin()))
+        return exif.subspan(kExifSignature.size());
+    return exif;
+}
+
 } // namespace
 
 int ExifOrientation::Read(std::span<const std::uint8_t> jpeg) {
@@ -278,16 +322,7 @@ int ExifOrientation::Read(std::span<const std::uint8_t> jpeg) {
         return 1;
     const auto bytes = GatherTiff(jpeg, *layout);
     const auto tiff = TiffBlock::Open(bytes);
-    if (!tiff)
-        return 1;
-    const auto ifd0 = tiff->OpenIfd0();
-    if (!ifd0)
-        return 1;
-    const auto entry = tiff->FindEntry(*ifd0, kOrientationTag);
-    if (!entry || tiff->U16(*entry + 2) != kTypeShort || tiff->U32(*entry + 4).value_or(0) < 1)
-        return 1;
-    const int value = tiff->U16(*entry + 8).value_or(1);
-    return value >= 1 && value <= 8 ? value : 1;
+    return tiff ? OrientationIn(*tiff) : 1;
 }
 
 std::optional<std::vector<std::uint8_t>> ExifOrientation::Write(std::span<const std::uint8_t> jpeg,
@@ -338,26 +373,30 @@ ExifOrientation::PrepareForQuarterTurn(std::span<const std::uint8_t> jpeg) {
     const auto tiff = TiffBlock::Open(bytes);
     if (!tiff)
         return unchanged;
-    const auto ifd0 = tiff->OpenIfd0();
-    if (!ifd0)
-        return unchanged;
     std::vector<std::uint8_t> edited = bytes;
-
-    if (const auto pointer = tiff->FindEntry(*ifd0, kExifIfdTag)) {
-        const auto type = tiff->U16(*pointer + 2);
-        const auto offset = tiff->U32(*pointer + 8);
-        const auto exifIfd = (type == kTypeLong || type == kTypeIfd) && offset
-                                 ? tiff->OpenIfd(*offset)
-                                 : std::nullopt;
-        const auto xEntry = exifIfd ? tiff->FindEntry(*exifIfd, kPixelXDimensionTag) : std::nullopt;
-        const auto yEntry = exifIfd ? tiff->FindEntry(*exifIfd, kPixelYDimensionTag) : std::nullopt;
-        const auto xValue = xEntry ? tiff->ReadInteger(*xEntry) : std::nullopt;
-        const auto yValue = yEntry ? tiff->ReadInteger(*yEntry) : std::nullopt;
-        if (xValue && yValue) {
-            tiff->PutInteger(edited, *xEntry, *yValue);
-            tiff->PutInteger(edited, *yEntry, *xValue);
-        }
-    }
-    tiff->Put(edited, ifd0->NextLinkAt(), 0, 4);
+    PrepareTiffForQuarterTurn(*tiff, edited);
     return ScatterTiff(jpeg, *layout, edited);
+}
+
+int ExifOrientation::ReadExif(std::span<const std::uint8_t> exif) {
+    const auto tiff = TiffBlock::Open(WithoutExifHeader(exif));
+    return tiff ? OrientationIn(*tiff) : 1;
+}
+
+std::vector<std::uint8_t> ExifOrientation::UprightExif(std::span<const std::uint8_t> exif,
+                                                       bool quarterTurn) {
+    std::vector<std::uint8_t> out(exif.begin(), exif.end());
+    const auto body = WithoutExifHeader(exif);
+    const auto tiff = TiffBlock::Open(body);
+    if (!tiff)
+        return out;
+    const auto tiffOut = std::span(out).subspan(exif.size() - body.size());
+    if (const auto ifd0 = tiff->OpenIfd0()) {
+        const auto entry = tiff->FindEntry(*ifd0, kOrientationTag);
+        if (entry && tiff->U16(*entry + 2) == kTypeShort && tiff->U32(*entry + 4) == 1u)
+            tiff->Put(tiffOut, *entry + 8, 1, 2);
+    }
+    if (quarterTurn)
+        PrepareTiffForQuarterTurn(*tiff, tiffOut);
+    return out;
 }

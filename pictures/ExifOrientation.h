@@ -5,9 +5,10 @@
 #include <span>
 #include <vector>
 
-// The EXIF Orientation tag (0x0112) of a JPEG file, values 1 to 8 as EXIF defines them, and the
-// other EXIF fields a quarter turn of the pixels makes wrong. Every offset in the file is checked
-// before it is followed, so a hostile file can make these fail but never read out of range.
+// The EXIF Orientation tag (0x0112) of a JPEG file (or of EXIF data alone), values 1 to 8 as EXIF
+// defines them, and the other EXIF fields a quarter turn of the pixels makes wrong. Every offset in
+// the file is checked before it is followed, so a hostile file can make these fail but never read
+// out of range.
 class ExifOrientation {
 public:
     // 1 when the file has no EXIF segment, no tag, or a value outside 1 to 8.
@@ -23,4 +24,13 @@ public:
     // nullopt when the JPEG markers before the image data are broken.
     static std::optional<std::vector<std::uint8_t>>
     PrepareForQuarterTurn(std::span<const std::uint8_t> jpeg);
+
+    // The same for EXIF data on its own, as PNG's eXIf and WebP's EXIF chunks hold it (the TIFF
+    // block, with or without a leading "Exif\0\0"): the orientation, 1 when there is none.
+    static int ReadExif(std::span<const std::uint8_t> exif);
+    // The same data, of the same size, for pixels turned upright: an orientation tag set to 1,
+    // and for a quarter turn the pixel dimensions swapped and the thumbnail unlinked. Data that
+    // is no TIFF block comes back as it was.
+    static std::vector<std::uint8_t> UprightExif(std::span<const std::uint8_t> exif,
+                                                 bool quarterTurn);
 };

@@ -4,6 +4,7 @@
 #include "pictures/GifImage.h"
 #include "pictures/ImageFormats.h"
 #include "pictures/JpegImage.h"
+#include "pictures/PngImage.h"
 #include "pictures/UnreadableImage.h"
 
 #include <atomic>
@@ -32,6 +33,13 @@ std::unique_ptr<Image> Image::FromFile(const std::string& path) {
     case ImageFormat::Gif:
         image = std::make_unique<GifImage>(std::move(bytes));
         break;
+    case ImageFormat::Png:
+        image = std::make_unique<PngImage>(std::move(bytes));
+        break;
+    case ImageFormat::WebP:
+    case ImageFormat::Heif:
+    case ImageFormat::Avif:
+    case ImageFormat::Jxl:
     case ImageFormat::Unknown:
         break;
     }

@@ -1,8 +1,10 @@
 #include "pictures/ImageFormats.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <initializer_list>
 #include <string_view>
+#include <unistd.h>
 
 namespace {
 
@@ -18,6 +20,35 @@ bool HasTextAt(std::span<const std::uint8_t> bytes, std::size_t at, std::string_
                       [](char c, std::uint8_t b) { return static_cast<std::uint8_t>(c) == b; });
 }
 
+std::uint32_t BigEndian32(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
+           std::uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
+}
+
+// An ISO base media file starts with its file-type box: a major brand, a version, then the
+// compatible brands. HEIF and AVIF share the box; the brands tell them apart. A file that names
+// an AVIF brand before any HEVC one holds AV1 pictures.
+ImageFormat SniffFileTypeBox(std::span<const std::uint8_t> bytes) {
+    if (!HasTextAt(bytes, 4, "ftyp"))
+        return ImageFormat::Unknown;
+    const std::size_t boxEnd = std::min<std::size_t>(BigEndian32(bytes, 0), bytes.size());
+    for (std::size_t at = 8; at + 4 <= boxEnd; at += at == 8 ? 8 : 4) {
+        const std::string_view brand(reinterpret_cast<const char*>(bytes.data() + at), 4);
+        if (brand == "avif" || brand == "avis")
+            return ImageFormat::Avif;
+        if (brand == "heic" || brand == "heix" || brand == "heim" || brand == "heis" ||
+            brand == "hevc" || brand == "hevx")
+            return ImageFormat::Heif;
+    }
+    // The general HEIF brands without a codec brand: libheif reads what it can.
+    for (std::size_t at = 8; at + 4 <= boxEnd; at += at == 8 ? 8 : 4) {
+        const std::string_view brand(reinterpret_cast<const char*>(bytes.data() + at), 4);
+        if (brand == "mif1" || brand == "msf1")
+            return ImageFormat::Heif;
+    }
+    return ImageFormat::Unknown;
+}
+
 } // namespace
 
 ImageFormat ImageFormats::Sniff(std::span<const std::uint8_t> head) {
@@ -26,5 +57,51 @@ ImageFormat ImageFormats::Sniff(std::span<const std::uint8_t> head) {
         return ImageFormat::Jpeg;
     if (HasTextAt(head, 0, "GIF87a") || HasTextAt(head, 0, "GIF89a"))
         return ImageFormat::Gif;
-    return ImageFormat::Unknown;
+    if (HasAt(head, 0, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}))
+        return ImageFormat::Png;
+    if (HasTextAt(head, 0, "RIFF") && HasTextAt(head, 8, "WEBP"))
+        return ImageFormat::WebP;
+    // A bare JPEG XL codestream, or one in its container.
+    if (HasAt(head, 0, {0xFF, 0x0A}) ||
+        HasAt(head, 0, {0, 0, 0, 0x0C, 'J', 'X', 'L', ' ', 0x0D, 0x0A, 0x87, 0x0A}))
+        return ImageFormat::Jxl;
+    return SniffFileTypeBox(head);
+}
+
+ImageFormat ImageFormats::SniffFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return ImageFormat::Unknown;
+    std::uint8_t head[kSniffBytes];
+    std::size_t filled = 0;
+    while (filled < sizeof head) {
+        const ssize_t got = ::read(fd, head + filled, sizeof head - filled);
+        if (got <= 0)
+            break;
+        filled += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    return Sniff(std::span(head, filled));
+}
+
+const char* ImageFormats::Name(ImageFormat format) {
+    switch (format) {
+    case ImageFormat::Jpeg:
+        return "jpeg";
+    case ImageFormat::Gif:
+        return "gif";
+    case ImageFormat::Png:
+        return "png";
+    case ImageFormat::WebP:
+        return "webp";
+    case ImageFormat::Heif:
+        return "heif";
+    case ImageFormat::Avif:
+        return "avif";
+    case ImageFormat::Jxl:
+        return "jxl";
+    case ImageFormat::Unknown:
+        break;
+    }
+    return "";
 }

@@ -2,15 +2,22 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 // The kinds of picture file Vel reads, told apart by their first bytes, never by their names: a
 // PNG named .jpg is no JPEG, and a GIF named .jpg is decoded and turned as a GIF. Decoding,
-// thumbnails and lossless turns all ask Sniff, so they never disagree about a file.
-enum class ImageFormat { Unknown, Jpeg, Gif };
+// thumbnails, lossless turns and velcat's listing all ask Sniff, so they never disagree about a
+// file.
+enum class ImageFormat { Unknown, Jpeg, Gif, Png, WebP, Heif, Avif, Jxl };
 
 class ImageFormats {
 public:
     // How many leading bytes Sniff needs at most.
-    static constexpr std::size_t kSniffBytes = 6;
+    static constexpr std::size_t kSniffBytes = 64;
     static ImageFormat Sniff(std::span<const std::uint8_t> head);
+    // The format of the file at the path from its first bytes; Unknown when it cannot be read.
+    static ImageFormat SniffFile(const std::string& path);
+    // Lower-case short names, as velcat prints them: "jpeg", "gif", "png", "webp", "heif",
+    // "avif", "jxl"; empty for Unknown.
+    static const char* Name(ImageFormat format);
 };

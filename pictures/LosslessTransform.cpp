@@ -29,6 +29,12 @@ void Report(const std::string& path, Transformation transformation,
     ShowPrompt(message);
 }
 
+TransformFailure CannotTurnWithoutLoss(const char* kind) {
+    return {0, std::string("A ") + kind +
+                   " picture cannot be turned without compressing it again, which would lose "
+                   "detail: the file is left as it is."};
+}
+
 } // namespace
 
 bool LosslessTransform::ApplyOrReport(const std::string& path, Transformation transformation) {
@@ -52,8 +58,23 @@ bool LosslessTransform::ApplyOrReport(const std::string& path, Transformation tr
     case ImageFormat::Gif:
         failure = GifTransform::ApplyToFile(path, bytes, transformation);
         break;
+    case ImageFormat::Png:
+        failure = CannotTurnWithoutLoss("PNG");
+        break;
+    case ImageFormat::WebP:
+        failure = CannotTurnWithoutLoss("WebP");
+        break;
+    case ImageFormat::Heif:
+        failure = CannotTurnWithoutLoss("HEIF");
+        break;
+    case ImageFormat::Avif:
+        failure = CannotTurnWithoutLoss("AVIF");
+        break;
+    case ImageFormat::Jxl:
+        failure = CannotTurnWithoutLoss("JPEG XL");
+        break;
     case ImageFormat::Unknown:
-        failure = TransformFailure{0, "The file is neither a JPEG nor a GIF picture."};
+        failure = TransformFailure{0, "The file holds no picture Vel can read."};
         break;
     }
     if (failure) {

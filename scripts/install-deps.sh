@@ -4,6 +4,8 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config clang-format
     libturbojpeg0-dev libgif-dev libpugixml-dev
+    libpng-dev zlib1g-dev libwebp-dev libheif-dev libjxl-dev
+    libheif-examples webp libjxl-tools netpbm
     qt6-base-dev qt6-svg-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libjpeg-turbo-progs libxml2-utils tidy

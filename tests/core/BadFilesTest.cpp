@@ -68,12 +68,13 @@ const Bytes kPng = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 
                     0x05, 0x00, 0x01, 0x0D, 0x0A, 0x2D, 0xB4, 0x00, 0x00, 0x00, 0x00, 0x49,
                     0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
 
-// A JPEG named .gif is read by its content, like every picture.
-const std::vector<std::string> kGood = {"good.jpg", "good.gif", "portrait.JPG", "jpeg-named.gif"};
+// A JPEG named .gif, or a PNG named .jpg, is read by its content, like every picture.
+const std::vector<std::string> kGood = {"good.jpg", "good.gif", "portrait.JPG", "jpeg-named.gif",
+                                        "png-named.jpg"};
 // Cut files are shown as far as they go, but get no thumbnail.
 // A directory named folder.jpg is no picture at all.
 const std::vector<std::string> kBad = {
-    "empty.jpg", "empty.gif", "random.jpg",      "random.gif",    "png-named.jpg",
+    "empty.jpg", "empty.gif", "random.jpg",      "random.gif",    "tiff-named.jpg",
     "huge.jpg",  "huge.gif",  "header-only.jpg", "truncated.jpg", "truncated.gif"};
 
 void MakeDirectory(const TempDir& dir) {
@@ -89,6 +90,7 @@ void MakeDirectory(const TempDir& dir) {
     fixtures::WriteFile(dir.File("random.jpg"), RandomBytes(5000));
     fixtures::WriteFile(dir.File("random.gif"), RandomBytes(3000));
     fixtures::WriteFile(dir.File("png-named.jpg"), kPng);
+    fixtures::WriteFile(dir.File("tiff-named.jpg"), Bytes{'I', 'I', 42, 0, 8, 0, 0, 0, 0, 0});
     std::filesystem::create_directory(dir.File("folder.jpg"));
     fixtures::WriteFile(dir.File("huge.jpg"), HugeClaimJpeg());
     fixtures::WriteFile(dir.File("huge.gif"), HugeScreenGif(dir));

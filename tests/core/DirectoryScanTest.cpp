@@ -19,10 +19,13 @@ TEST(DirectoryScan, NameTest) {
         const char* name;
         bool picture;
     } cases[] = {
-        {"Beach.JPG", true}, {"anim.Gif", true},  {"a.jpg", true},         {".jpg", true},
-        {".GIF", true},      {"x.jpeg", false},   {"notes.txt", false},    {"jpg", false},
-        {"gif", false},      {"THUMB100", false}, {"pictures.xml", false}, {"x.jpg.bak", false},
-        {"x.png", false},    {".", false},        {"..", false},           {"x_jpg", false}};
+        {"Beach.JPG", true},  {"anim.Gif", true}, {"a.jpg", true},      {".jpg", true},
+        {".GIF", true},       {"x.jpeg", true},   {"x.JPE", true},      {"x.jfif", true},
+        {"x.png", true},      {"x.WebP", true},   {"IMG_1.HEIC", true}, {"x.heif", true},
+        {"x.hif", true},      {"x.avif", true},   {"x.JXL", true},      {"notes.txt", false},
+        {"jpg", false},       {"gif", false},     {"THUMB100", false},  {"pictures.xml", false},
+        {"x.jpg.bak", false}, {"x.tiff", false},  {".", false},         {"..", false},
+        {"x_jpg", false},     {"xpng", false},    {"x.heic~", false},   {"x.jp", false}};
     for (const auto& c : cases)
         EXPECT_EQ(DirectoryScan::IsPictureName(c.name), c.picture) << c.name;
 }
@@ -31,7 +34,7 @@ TEST(DirectoryScan, FindsExactlyThePictureFilesAndNoDirectory) {
     TempDir dir;
     RecordingPrompt prompt;
     for (const char* name :
-         {"Beach.JPG", "anim.Gif", "x.jpeg", "notes.txt", "pictures.xml", ".jpg", "jpg"})
+         {"Beach.JPG", "anim.Gif", "x.jpeg", "notes.txt", "pictures.xml", ".jpg", "jpg", "x.tif"})
         fixtures::WriteFile(dir.File(name), std::string("x"));
     ::mkdir(dir.File("THUMB100").c_str(), 0777);
     ::mkdir(dir.File("trip.jpg").c_str(), 0777);
@@ -46,7 +49,7 @@ TEST(DirectoryScan, FindsExactlyThePictureFilesAndNoDirectory) {
     std::set<std::string> found;
     for (int i = 0; i < doc.GetPictureCount(); ++i)
         found.insert(doc.GetPicture(i)->GetImageName());
-    EXPECT_EQ(found, (std::set<std::string>{"Beach.JPG", "anim.Gif", ".jpg"}));
+    EXPECT_EQ(found, (std::set<std::string>{"Beach.JPG", "anim.Gif", "x.jpeg", ".jpg"}));
     EXPECT_EQ(doc.FindPicture("")->GetFullPath(), dir.File(".jpg"));
 }
 

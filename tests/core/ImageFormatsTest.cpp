@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -16,6 +17,10 @@ struct SniffCase {
     ImageFormat format;
 };
 
+std::vector<std::uint8_t> Text(std::string_view text) {
+    return {text.begin(), text.end()};
+}
+
 const SniffCase kSniffCases[] = {
     {"Jpeg", {0xFF, 0xD8, 0xFF, 0xE0}, ImageFormat::Jpeg},
     {"JpegMarkerOnly", {0xFF, 0xD8, 0xFF}, ImageFormat::Jpeg},
@@ -25,6 +30,27 @@ const SniffCase kSniffCases[] = {
     {"Gif89a", {'G', 'I', 'F', '8', '9', 'a', 1, 0}, ImageFormat::Gif},
     {"GifOfNoKnownVersion", {'G', 'I', 'F', '8', '8', 'a'}, ImageFormat::Unknown},
     {"GifCutShort", {'G', 'I', 'F', '8', '9'}, ImageFormat::Unknown},
+    {"Png", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}, ImageFormat::Png},
+    {"WebP", Text(std::string_view("RIFF\x10\0\0\0WEBPVP8 ", 16)), ImageFormat::WebP},
+    {"RiffOfSound", Text(std::string_view("RIFF\x10\0\0\0WAVEfmt ", 16)), ImageFormat::Unknown},
+    {"Heic",
+     Text(std::string_view("\0\0\0\x18"
+                           "ftypheic\0\0\0\0mif1heic",
+                           24)),
+     ImageFormat::Heif},
+    // The general brand first, the codec's among the compatible ones.
+    {"AvifAfterMif1",
+     Text(std::string_view("\0\0\0\x1c"
+                           "ftypmif1\0\0\0\0mif1avifmiaf",
+                           28)),
+     ImageFormat::Avif},
+    {"Mp4Video",
+     Text(std::string_view("\0\0\0\x18"
+                           "ftypisom\0\0\0\0isomavc1",
+                           24)),
+     ImageFormat::Unknown},
+    {"JxlCodestream", {0xFF, 0x0A, 0x00}, ImageFormat::Jxl},
+    {"JxlContainer", {0, 0, 0, 0x0C, 'J', 'X', 'L', ' ', 0x0D, 0x0A, 0x87, 0x0A}, ImageFormat::Jxl},
     {"Text", {'h', 'e', 'l', 'l', 'o'}, ImageFormat::Unknown},
     {"Empty", {}, ImageFormat::Unknown},
 };

@@ -104,18 +104,18 @@ TEST(LosslessTransform, FailuresLeaveTheFileAndTellTheUser) {
          {'h', 'e', 'l', 'l', 'o'},
          Transformation::Rotate180,
          "rotate",
-         "The file is neither a JPEG nor a GIF picture."},
+         "The file holds no picture Vel can read."},
         // A start of image with no marker after it is not taken for a JPEG.
         {"two-bytes.jpg",
          {0xFF, 0xD8, 0x00, 0x00},
          Transformation::Rotate90,
          "rotate",
-         "The file is neither a JPEG nor a GIF picture."},
+         "The file holds no picture Vel can read."},
         {"gif-version.gif",
          {'G', 'I', 'F', '8', '8', 'a', 10, 0},
          Transformation::FlipX,
          "flip",
-         "The file is neither a JPEG nor a GIF picture."},
+         "The file holds no picture Vel can read."},
     };
     for (const auto& c : cases) {
         const std::string path = dir.File(c.name);

@@ -47,7 +47,15 @@ INSTANTIATE_TEST_SUITE_P(Rule, SharedBaseNameOrder,
                                          Order{"SameTypeByTheBytesOfTheName", "a.JPG", "a.jpg"},
                                          Order{"MixedCaseByTheBytes", "a.Jpg", "a.jPG"},
                                          Order{"GifsByTheBytes", "a.GIF", "a.gif"},
-                                         Order{"KnownTypesBeforeOthers", "a.gif", "a.png"}),
+                                         Order{"JpgBeforeTheOtherJpegEndings", "a.jpg", "a.JPEG"},
+                                         Order{"EveryJpegEndingBeforeGif", "a.jfif", "a.gif"},
+                                         Order{"GifBeforePng", "a.gif", "a.png"},
+                                         Order{"PngBeforeWebP", "a.PNG", "a.webp"},
+                                         Order{"WebPBeforeHeic", "a.webp", "a.HEIC"},
+                                         Order{"HeicBeforeHeif", "a.heic", "a.heif"},
+                                         Order{"HifBeforeAvif", "a.hif", "a.avif"},
+                                         Order{"AvifBeforeJpegXl", "a.avif", "a.jxl"},
+                                         Order{"KnownTypesBeforeOthers", "a.jxl", "a.tif"}),
                          [](const testing::TestParamInfo<Order>& info) { return info.param.name; });
 
 ChildProcess::Result Velcat(std::vector<std::string> arguments) {

@@ -1,5 +1,6 @@
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
+#include "support/FormatFixtures.h"
 #include "support/TempDir.h"
 
 #include <array>
@@ -107,10 +108,23 @@ TEST(Velcat, UpdateThenListRoundTripsEveryDescription) {
     EXPECT_NE(json.out.find("{\"fileName\":\"beach\",\"imageName\":\"beach.jpg\",\"description\":"
                             "\"tab\\there \\\\ back\\r\\nline \\\"q\\\" & <x> caf\xC3\xA9\","
                             "\"thumb100\":\"THUMB100\\\\beach_THUMB100.jpg\",\"thumb400\":"
-                            "\"THUMB400\\\\beach_THUMB400.jpg\"}"),
+                            "\"THUMB400\\\\beach_THUMB400.jpg\",\"format\":\"jpeg\"}"),
               std::string::npos)
         << json.out;
     EXPECT_EQ(Velcat(scratch, {"describe", p.Album(), "BEACH", "x"}).status, 1);
+}
+
+TEST(Velcat, ListJsonGivesEachPicturesFormatFromItsContent) {
+    TempDir scratch;
+    TempDir dir;
+    fixtures::WriteFile(dir.File("b.jpeg"), fixtures::EncodePng(fixtures::QuartersWithAlpha(8, 8)));
+    fixtures::WriteSimpleGif(dir.File("c.GIF"), 8, 8);
+    fixtures::WriteFile(dir.File("d.heic"), std::string("no picture"));
+    const Result json = Velcat(scratch, {"list", "--json", dir.Path()});
+    EXPECT_EQ(json.status, 0);
+    for (const char* expected : {"\"imageName\":\"b.jpeg\"", "\"format\":\"png\"}",
+                                 "\"format\":\"gif\"}", "\"format\":null}"})
+        EXPECT_NE(json.out.find(expected), std::string::npos) << expected << "\n" << json.out;
 }
 
 TEST(Velcat, RenameAndDeleteKeepTheCatalogueInStep) {

@@ -4,6 +4,7 @@
 #include "catalogue/CatalogueWriter.h"
 #include "catalogue/DebugLog.h"
 #include "support/Fixtures.h"
+#include "support/FormatFixtures.h"
 
 #include <array>
 #include <cstdio>
@@ -200,6 +201,22 @@ int main(int argc, char** argv) {
              "<FileName>beach</FileName></Picture></a><Picture><FileName/></Picture>"
              "<Document><Name>&#233;t&#xE9; &amp; &lt;</Name><Description><!--first-->"
              "</Description></Document></Pictures>");
+
+    const fixtures::RgbaImage quarters = fixtures::QuartersWithAlpha(12, 10);
+    const fixtures::RgbaImage opaque = fixtures::Opaque(fixtures::MakePattern(9, 7));
+    const auto png = corpus / "png_image";
+    const auto pngOf = [](const fixtures::RgbaImage& picture, fixtures::PngKind kind,
+                          bool interlaced, std::optional<int> orientation) {
+        fixtures::PngOptions options;
+        options.kind = kind;
+        options.interlaced = interlaced;
+        options.exifOrientation = orientation;
+        return fixtures::EncodePng(picture, options);
+    };
+    Save(png, "rgba8", pngOf(quarters, fixtures::PngKind::Rgba8, false, std::nullopt));
+    Save(png, "rgb16-interlaced", pngOf(opaque, fixtures::PngKind::Rgb16, true, std::nullopt));
+    Save(png, "palette-transparent", pngOf(quarters, fixtures::PngKind::Palette, false, 1));
+    Save(png, "gray-exif-6", pngOf(opaque, fixtures::PngKind::Gray8, false, 6));
 
     std::filesystem::remove_all(work);
     return 0;

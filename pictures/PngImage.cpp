@@ -1,0 +1,55 @@
+#include "pictures/PngImage.h"
+
+#include "pictures/AlphaBlend.h"
+#include "pictures/ExifOrientation.h"
+#include "pictures/PngChunks.h"
+#include "pictures/PngReader.h"
+
+PngImage::PngImage(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)) {
+    PngReader reader(m_bytes);
+    if (!reader.ReadInfo())
+        return;
+    m_storedWidth = static_cast<int>(png_get_image_width(reader.Png(), reader.Info()));
+    m_storedHeight = static_cast<int>(png_get_image_height(reader.Png(), reader.Info()));
+    if (m_storedWidth <= 0 || m_storedHeight <= 0)
+        return;
+    SetGeometry(m_storedWidth, m_storedHeight,
+                ExifOrientation::ReadExif(PngChunks::FindData(m_bytes, "eXIf")));
+}
+
+std::optional<DecodedImage::Decode> PngImage::DecodeCovering(int, int) {
+    const std::int64_t pixels = std::int64_t{m_storedWidth} * m_storedHeight;
+    if (pixels > GetPixelBudget())
+        return std::nullopt;
+    CountDecode();
+    PngReader reader(m_bytes);
+    if (!reader.ReadInfo())
+        return std::nullopt;
+    png_structp png = reader.Png();
+    png_infop info = reader.Info();
+    // Everything becomes 8-bit RGBA: palettes and grey expanded, transparency made alpha,
+    // 16-bit samples rounded.
+    png_set_expand(png);
+    png_set_scale_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    const int passes = png_set_interlace_handling(png);
+    if (!reader.UpdateInfo() || png_get_channels(png, info) != 4 ||
+        png_get_rowbytes(png, info) != static_cast<std::size_t>(m_storedWidth) * 4)
+        return std::nullopt;
+
+    const std::size_t rowBytes = static_cast<std::size_t>(m_storedWidth) * 4;
+    std::vector<std::uint8_t> rgba(rowBytes * static_cast<std::size_t>(m_storedHeight), 0);
+    std::vector<png_bytep> rows(static_cast<std::size_t>(m_storedHeight));
+    for (std::size_t y = 0; y < rows.size(); ++y)
+        rows[y] = rgba.data() + y * rowBytes;
+    const std::size_t read = reader.ReadRows(rows.data(), m_storedHeight, passes);
+    // A cut-off file keeps the rows it has; one without any is no picture.
+    if (read == 0)
+        return std::nullopt;
+    Decode decode;
+    decode.largest = true;
+    decode.cutShort = read < static_cast<std::size_t>(m_storedHeight) * passes;
+    AlphaBlend::OverBlackInPlace(rgba, m_storedWidth, m_storedHeight, decode.pixels);
+    return decode;
+}

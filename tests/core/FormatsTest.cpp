@@ -1,0 +1,179 @@
+#include "catalogue/CVelDoc.h"
+#include "pictures/CPicture.h"
+#include "pictures/ExifOrientation.h"
+#include "pictures/Image.h"
+#include "pictures/ImageFormats.h"
+#include "support/Fixtures.h"
+#include "support/FormatFixtures.h"
+#include "support/RecordingPrompt.h"
+#include "support/ScopedPixelBudget.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+using fixtures::PngKind;
+using Bytes = std::vector<std::uint8_t>;
+
+double MeanDifference(const RgbImage& a, const RgbImage& b) {
+    if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size())
+        return 1e9;
+    double sum = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i)
+        sum += std::abs(int{a.pixels[i]} - int{b.pixels[i]});
+    return sum / static_cast<double>(a.pixels.size());
+}
+
+int MaxDifference(const RgbImage& a, const RgbImage& b) {
+    if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size())
+        return 256;
+    int most = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i)
+        most = std::max(most, std::abs(int{a.pixels[i]} - int{b.pixels[i]}));
+    return most;
+}
+
+// One fixture file of a format beside JPEG and GIF: how it is written, what it must show, and how
+// closely (0: exactly; lossy formats are compared by their mean difference).
+struct FormatCase {
+    const char* name;
+    const char* fileName;
+    ImageFormat format;
+    std::function<Bytes(const fixtures::RgbaImage&)> encode;
+    int orientation = 1; // what the file says, applied by the decoder
+    bool alpha = true;
+    double meanTolerance = 0;
+};
+
+std::ostream& operator<<(std::ostream& out, const FormatCase& c) {
+    return out << c.name;
+}
+
+fixtures::RgbaImage Source(const FormatCase& c) {
+    return c.alpha ? fixtures::QuartersWithAlpha(64, 48)
+                   : fixtures::Opaque(fixtures::MakePattern(64, 48));
+}
+
+RgbImage Expected(const FormatCase& c) {
+    return fixtures::Oriented(fixtures::OverBlack(Source(c)), c.orientation);
+}
+
+std::function<Bytes(const fixtures::RgbaImage&)> Png(PngKind kind, bool interlaced = false,
+                                                     std::optional<int> orientation = {},
+                                                     bool exifLast = false) {
+    return [=](const fixtures::RgbaImage& image) {
+        fixtures::PngOptions options;
+        options.kind = kind;
+        options.interlaced = interlaced;
+        options.exifOrientation = orientation;
+        options.exifLast = exifLast;
+        return fixtures::EncodePng(image, options);
+    };
+}
+
+std::vector<FormatCase> FormatCases() {
+    std::vector<FormatCase> cases = {
+        {"png_rgba8", "a.png", ImageFormat::Png, Png(PngKind::Rgba8)},
+        {"png_rgb8", "a.PNG", ImageFormat::Png, Png(PngKind::Rgb8), 1, false},
+        {"png_rgba16", "a.png", ImageFormat::Png, Png(PngKind::Rgba16)},
+        {"png_rgb16_interlaced", "a.png", ImageFormat::Png, Png(PngKind::Rgb16, true), 1, false},
+        {"png_palette_with_transparency", "a.png", ImageFormat::Png, Png(PngKind::Palette)},
+        {"png_exif_orientation_6", "a.png", ImageFormat::Png, Png(PngKind::Rgba8, false, 6), 6},
+        {"png_exif_orientation_3_after_the_pixels", "a.png", ImageFormat::Png,
+         Png(PngKind::Rgba8, true, 3, true), 3},
+    };
+    return cases;
+}
+
+class Format : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(Format, IsToldByItsContentAndDecodesAsShown) {
+    const FormatCase& c = GetParam();
+    TempDir dir;
+    const Bytes bytes = c.encode(Source(c));
+    // The name does not decide: the same bytes under a JPEG name are still this format.
+    fixtures::WriteFile(dir.File("wrong.jpg"), bytes);
+    EXPECT_EQ(ImageFormats::Sniff(bytes), c.format);
+    EXPECT_EQ(ImageFormats::SniffFile(dir.File("wrong.jpg")), c.format);
+
+    const auto image = Image::FromFile(dir.File("wrong.jpg"));
+    const RgbImage expected = Expected(c);
+    ASSERT_TRUE(image->IsValid());
+    EXPECT_EQ(image->GetWidth(), expected.width);
+    EXPECT_EQ(image->GetHeight(), expected.height);
+    const RgbImage* pixels = image->GetPixels(expected.width, expected.height);
+    ASSERT_NE(pixels, nullptr);
+    if (c.meanTolerance == 0)
+        EXPECT_EQ(MaxDifference(*pixels, expected), 0);
+    else
+        EXPECT_LT(MeanDifference(*pixels, expected), c.meanTolerance);
+}
+
+TEST_P(Format, ScanMakesUprightThumbnails) {
+    const FormatCase& c = GetParam();
+    TempDir dir;
+    RecordingPrompt prompt;
+    fixtures::WriteFile(dir.File(c.fileName), c.encode(Source(c)));
+    CVelDoc doc;
+    doc.m_strDirectory = dir.Path();
+    doc.ScanDirectory();
+    ASSERT_EQ(doc.GetPictureCount(), 1);
+    const CPicture* picture = doc.GetPicture(0);
+    const auto thumb = Image::FromFile(picture->GetThumbFullPath(CPicture::kThumb400));
+    const RgbImage expected = Expected(c);
+    ASSERT_TRUE(thumb->IsValid());
+    EXPECT_EQ(thumb->GetWidth(), 400);
+    EXPECT_EQ(thumb->GetHeight(), 400 * expected.height / expected.width);
+    EXPECT_NE(picture->GetListBitmap(), nullptr);
+    EXPECT_TRUE(prompt.Texts().empty());
+}
+
+TEST_P(Format, PixelBudgetRefusesWhatDoesNotFit) {
+    const FormatCase& c = GetParam();
+    TempDir dir;
+    fixtures::WriteFile(dir.File(c.fileName), c.encode(Source(c)));
+    ScopedPixelBudget budget(64 * 48 - 1);
+    const auto image = Image::FromFile(dir.File(c.fileName));
+    EXPECT_TRUE(image->IsValid());
+    EXPECT_EQ(image->GetPixels(1, 1), nullptr);
+    EXPECT_TRUE(image->MakeThumbnail(10, 10).IsEmpty());
+}
+
+TEST_P(Format, CutShortOrDamagedFilesNeverCrash) {
+    const FormatCase& c = GetParam();
+    TempDir dir;
+    const Bytes bytes = c.encode(Source(c));
+    for (const std::size_t keep : {bytes.size() / 4, bytes.size() / 2, bytes.size() * 3 / 4}) {
+        fixtures::WriteFile(dir.File(c.fileName), Bytes(bytes.begin(), bytes.begin() + keep));
+        const auto image = Image::FromFile(dir.File(c.fileName));
+        image->GetPixels(1, 1);
+        // A picture cut short may be shown, but never gets thumbnails of its missing part.
+        EXPECT_TRUE(image->MakeThumbnail(16, 12).IsEmpty()) << keep;
+    }
+    Bytes flipped = bytes;
+    for (std::size_t i = flipped.size() / 3; i < flipped.size(); i += 97)
+        flipped[i] ^= 0x5A;
+    fixtures::WriteFile(dir.File(c.fileName), flipped);
+    Image::FromFile(dir.File(c.fileName))->MakeThumbnail(16, 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, Format, testing::ValuesIn(FormatCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Formats, AFileOfNoKnownContentStaysAPictureWithoutThumbnails) {
+    TempDir dir;
+    RecordingPrompt prompt;
+    fixtures::WriteFile(dir.File("notes.heic"), std::string("not a picture at all"));
+    CVelDoc doc;
+    doc.m_strDirectory = dir.Path();
+    doc.ScanDirectory();
+    ASSERT_EQ(doc.GetPictureCount(), 1);
+    EXPECT_FALSE(fixtures::Exists(doc.GetPicture(0)->GetThumbFullPath(CPicture::kThumb100)));
+    EXPECT_TRUE(prompt.Texts().empty());
+}
+
+} // namespace

@@ -1,0 +1,73 @@
+#include "GuiCatalogue.h"
+
+#include "pictures/CPicture.h"
+#include "support/Fixtures.h"
+#include "support/FormatFixtures.h"
+#include "views/CImageViewer.h"
+#include "views/PropertiesDialogs.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SampleCase {
+    const char* name;
+    const char* fileName;
+    std::vector<std::uint8_t> (*encode)();
+    int shownWidth;
+    int shownHeight;
+};
+
+std::ostream& operator<<(std::ostream& out, const SampleCase& c) {
+    return out << c.name;
+}
+
+std::vector<std::uint8_t> PngTurnedByExif() {
+    fixtures::PngOptions options;
+    options.exifOrientation = 6;
+    return fixtures::EncodePng(fixtures::QuartersWithAlpha(120, 80), options);
+}
+
+class FormatInTheViewer : public testing::TestWithParam<SampleCase> {};
+
+TEST_P(FormatInTheViewer, OpensInAnImageWindowAndImageInformationShowsItsSize) {
+    const SampleCase& c = GetParam();
+    RecordingPrompt prompt;
+    TempDir dir;
+    fixtures::WriteFile(dir.File(c.fileName), c.encode());
+    CVelDoc doc;
+    doc.m_strDirectory = dir.Path();
+    doc.ScanDirectory();
+    ASSERT_EQ(doc.GetPictureCount(), 1);
+    CPicture* picture = doc.GetPicture(0);
+
+    QMdiArea area;
+    area.resize(1000, 800);
+    area.show();
+    QCoreApplication::processEvents();
+    QMdiSubWindow* frame = OpenViewerFrame(area, doc, picture, QSize(600, 400));
+    CImageViewer* viewer = ViewerOf(frame);
+    viewer->grab();
+    EXPECT_EQ(viewer->GetDecodedSize(), QSize(c.shownWidth, c.shownHeight));
+    EXPECT_FALSE(viewer->GetScaledImage().isNull());
+
+    ImageInfoFields fields;
+    fields.pPicture = picture;
+    PropertiesDialogs::FillSizes(fields);
+    EXPECT_EQ(fields.imageWidth, std::to_string(c.shownWidth));
+    EXPECT_EQ(fields.imageHeight, std::to_string(c.shownHeight));
+    EXPECT_EQ(fields.thumb100Width, "100");
+    EXPECT_TRUE(prompt.Texts().empty());
+    for (CView* view : std::vector<CView*>(doc.GetViews()))
+        view->DetachFromDocument();
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, FormatInTheViewer,
+                         testing::Values(SampleCase{"png_exif_6", "p.png", PngTurnedByExif, 80,
+                                                    120}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

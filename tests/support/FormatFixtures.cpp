@@ -1,0 +1,150 @@
+#include "support/FormatFixtures.h"
+
+#include "pictures/OrientedPixels.h"
+#include "pictures/PngChunks.h"
+#include "pictures/PngWriter.h"
+
+#include <array>
+#include <map>
+#include <stdexcept>
+
+namespace fixtures {
+
+RgbaImage Opaque(const RgbImage& image) {
+    RgbaImage out{image.width, image.height, {}};
+    out.pixels.reserve(image.pixels.size() / 3 * 4);
+    for (std::size_t i = 0; i < image.pixels.size(); i += 3) {
+        out.pixels.insert(out.pixels.end(), image.pixels.begin() + static_cast<std::ptrdiff_t>(i),
+                          image.pixels.begin() + static_cast<std::ptrdiff_t>(i + 3));
+        out.pixels.push_back(255);
+    }
+    return out;
+}
+
+RgbaImage QuartersWithAlpha(int width, int height) {
+    RgbaImage out{width, height, {}};
+    out.pixels.resize(static_cast<std::size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool right = x >= width / 2;
+            const bool bottom = y >= height / 2;
+            const std::array<std::uint8_t, 3> colour =
+                bottom ? (right ? std::array<std::uint8_t, 3>{255, 255, 255}
+                                : std::array<std::uint8_t, 3>{0, 0, 255})
+                       : (right ? std::array<std::uint8_t, 3>{0, 255, 0}
+                                : std::array<std::uint8_t, 3>{255, 0, 0});
+            const int band = y * 8 / height;
+            const std::uint8_t alpha = band == 3 ? 0 : band == 5 ? 128 : 255;
+            std::uint8_t* p = out.pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+            p[0] = colour[0];
+            p[1] = colour[1];
+            p[2] = colour[2];
+            p[3] = alpha;
+        }
+    }
+    return out;
+}
+
+RgbImage OverBlack(const RgbaImage& image) {
+    RgbImage out{image.width, image.height, {}};
+    out.pixels.reserve(image.pixels.size() / 4 * 3);
+    for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
+        const unsigned alpha = image.pixels[i + 3];
+        for (int c = 0; c < 3; ++c)
+            out.pixels.push_back(
+                static_cast<std::uint8_t>((image.pixels[i + c] * alpha + 127) / 255));
+    }
+    return out;
+}
+
+RgbImage Oriented(const RgbImage& image, int orientation) {
+    return OrientedPixels::Apply(image, orientation);
+}
+
+std::vector<std::uint8_t> ExifBlock(int orientation) {
+    return {'M',  'M',  0, 42, 0, 0, 0, 8, 0, 1,
+            0x01, 0x12, 0, 3,  0, 0, 0, 1, 0, static_cast<std::uint8_t>(orientation),
+            0,    0,    0, 0,  0, 0};
+}
+
+std::vector<std::uint8_t> EncodePng(const RgbaImage& image, const PngOptions& options) {
+    PngWriter writer;
+    if (!writer.IsValid())
+        throw std::runtime_error("no PNG writer");
+    png_structp png = writer.Png();
+    png_infop info = writer.Info();
+    const bool sixteen = options.kind == PngKind::Rgb16 || options.kind == PngKind::Rgba16;
+    const bool alpha = options.kind == PngKind::Rgba8 || options.kind == PngKind::Rgba16;
+    int colourType = alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
+    if (options.kind == PngKind::Gray8)
+        colourType = PNG_COLOR_TYPE_GRAY;
+    if (options.kind == PngKind::Palette)
+        colourType = PNG_COLOR_TYPE_PALETTE;
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+                 static_cast<png_uint_32>(image.height), sixteen ? 16 : 8, colourType,
+                 options.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+
+    const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
+    std::vector<std::uint8_t> samples;
+    std::vector<png_color> palette;
+    std::vector<png_byte> paletteAlpha;
+    std::map<std::array<std::uint8_t, 4>, std::uint8_t> indices;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* p = image.pixels.data() + i * 4;
+        switch (options.kind) {
+        case PngKind::Gray8:
+            samples.push_back(p[1]);
+            break;
+        case PngKind::Palette: {
+            const std::array<std::uint8_t, 4> key{p[0], p[1], p[2], p[3]};
+            auto found = indices.find(key);
+            if (found == indices.end() && palette.size() < 256) {
+                found = indices.emplace(key, static_cast<std::uint8_t>(palette.size())).first;
+                palette.push_back({p[0], p[1], p[2]});
+                paletteAlpha.push_back(p[3]);
+            }
+            samples.push_back(found == indices.end() ? 0 : found->second);
+            break;
+        }
+        default:
+            for (int c = 0; c < (alpha ? 4 : 3); ++c) {
+                samples.push_back(p[c]);
+                if (sixteen)
+                    samples.push_back(p[c]); // v * 257, big-endian
+            }
+        }
+    }
+    if (options.kind == PngKind::Palette) {
+        png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+        png_set_tRNS(png, info, paletteAlpha.data(), static_cast<int>(paletteAlpha.size()),
+                     nullptr);
+    }
+    const std::size_t rowBytes = samples.size() / static_cast<std::size_t>(image.height);
+    std::vector<png_bytep> rows;
+    for (int y = 0; y < image.height; ++y)
+        rows.push_back(samples.data() + static_cast<std::size_t>(y) * rowBytes);
+    if (!writer.Write(rows.data(), false))
+        throw std::runtime_error("PNG not written");
+    std::vector<std::uint8_t> bytes = writer.Bytes();
+    if (!options.exifOrientation)
+        return bytes;
+
+    // eXIf goes in by hand, before the first IDAT or before IEND.
+    const auto chunks = PngChunks::Scan(bytes);
+    if (!chunks)
+        throw std::runtime_error("PNG unreadable");
+    std::vector<std::uint8_t> out(bytes.begin(), bytes.begin() + PngChunks::kSignatureSize);
+    bool placed = false;
+    for (const auto& chunk : *chunks) {
+        if (!placed && chunk.Is(options.exifLast ? "IEND" : "IDAT")) {
+            PngChunks::Append(out, "eXIf", ExifBlock(*options.exifOrientation));
+            placed = true;
+        }
+        out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(chunk.start),
+                   bytes.begin() + static_cast<std::ptrdiff_t>(chunk.End()));
+    }
+    return out;
+}
+
+} // namespace fixtures

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "pictures/RgbImage.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// Fixture pictures of the formats beside JPEG and GIF, written with each format's own library.
+namespace fixtures {
+
+// Rows of 8-bit R, G, B, A.
+struct RgbaImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+};
+
+RgbaImage Opaque(const RgbImage& image);
+// Red, green, blue and white quarters with a transparent band across the middle and a
+// half-transparent one below it, so every turn, mirror and blend shows.
+RgbaImage QuartersWithAlpha(int width, int height);
+// What Vel shows of the picture: its colours over black.
+RgbImage OverBlack(const RgbaImage& image);
+// The picture as the EXIF orientation (1 to 8) shows it.
+RgbImage Oriented(const RgbImage& image, int orientation);
+
+// A big-endian TIFF block with only an orientation tag, as PNG's eXIf chunk holds it.
+std::vector<std::uint8_t> ExifBlock(int orientation);
+
+enum class PngKind { Rgb8, Rgba8, Rgb16, Rgba16, Gray8, Palette };
+struct PngOptions {
+    PngKind kind = PngKind::Rgba8;
+    bool interlaced = false;
+    std::optional<int> exifOrientation;
+    // eXIf after the pixel data rather than before it.
+    bool exifLast = false;
+};
+// A palette keeps only the picture's first 256 colours (and their alpha, through tRNS); grey
+// keeps the green channel.
+std::vector<std::uint8_t> EncodePng(const RgbaImage& image, const PngOptions& options = {});
+
+} // namespace fixtures
