@@ -60,6 +60,53 @@ void CVelDoc::DeletePicture(CPicture* pPicture, CView* pSender) {
     leaving->DeleteFiles();
 }
 
+CVelDoc::TrashResult CVelDoc::TrashPictures(const std::vector<CPicture*>& pictures,
+                                            CView* pSender) {
+    TrashResult result;
+    for (CPicture* picture : pictures) {
+        const int slot = FindSlot(picture);
+        if (slot < 0)
+            continue;
+        Trash::Outcome outcome = picture->MoveToTrash();
+        if (outcome.status == Trash::Status::NoTrash)
+            result.withoutTrash.push_back(picture);
+        if (outcome.status != Trash::Status::Moved)
+            continue;
+        CPictureHint hint(picture, slot);
+        UpdateAllViews(pSender, HINT_PICTURE_DELETED, &hint);
+        m_pictures[static_cast<std::size_t>(slot)].reset();
+        result.trashed.push_back({slot, std::move(outcome.entry)});
+    }
+    return result;
+}
+
+CPicture* CVelDoc::RestorePicture(const TrashEntry& entry, int slot) {
+    const int code = Trash::Restore(entry);
+    if (code != 0) {
+        std::string message =
+            "Could not restore file from the Trash: " + entry.originalPath + "\n\n";
+        if (code == ENOENT && !Trash::IsInTrash(entry))
+            message += "The file is no longer in the Trash.";
+        else
+            AppendFileErrorText(message, code);
+        ShowPrompt(message);
+        return nullptr;
+    }
+    auto picture = std::make_unique<CPicture>(entry.originalPath, entry.description,
+                                              CPicture::Thumbnails::Update);
+    CPicture* restored = picture.get();
+    if (slot >= 0 && slot < GetPictureCount() && !m_pictures[static_cast<std::size_t>(slot)]) {
+        m_pictures[static_cast<std::size_t>(slot)] = std::move(picture);
+    } else {
+        slot = GetPictureCount();
+        AddPicture(std::move(picture));
+    }
+    CPictureHint hint(restored, slot);
+    UpdateAllViews(nullptr, HINT_PICTURE_ADDED, &hint);
+    SetModifiedFlag(true);
+    return restored;
+}
+
 void CVelDoc::RenamePicture(CPicture* pPicture, const std::string& newBaseName) {
     MoveFilesForRename(pPicture, newBaseName);
     UpdateAllViews(nullptr, HINT_PICTURE_NAME_CHANGED, pPicture);

@@ -14,6 +14,7 @@ class CView;
 // The hints a catalogue sends to its views with UpdateAllViews.
 inline constexpr int HINT_PICTURE_DELETED = 42;      // object: a CPictureHint
 inline constexpr int HINT_PICTURE_NAME_CHANGED = 43; // object: the CPicture
+inline constexpr int HINT_PICTURE_ADDED = 44;        // object: a CPictureHint (a restored picture)
 
 // One catalogue: an image directory, the pictures found in it, and the catalogue's name and
 // description, kept in the directory's pictures.xml. The document owns its pictures in slots that
@@ -51,6 +52,28 @@ public:
     // still there), empties the slot, deletes the files and destroys the picture. Does nothing
     // for a picture this document does not hold. The modified flag is not touched.
     void DeletePicture(CPicture* pPicture, CView* pSender);
+    // What moving pictures to the Trash did: the pictures moved (each slot now empty) and their
+    // entries, and the pictures no Trash could take, untouched, for the caller to offer the
+    // permanent delete.
+    struct TrashedPicture {
+        int slot = -1;
+        TrashEntry entry;
+    };
+    struct TrashResult {
+        std::vector<TrashedPicture> trashed;
+        std::vector<CPicture*> withoutTrash;
+    };
+    // Moves each picture this document holds to the Trash; each one moved is then announced
+    // (HINT_PICTURE_DELETED, to every view but the sender), leaves its slot and is destroyed.
+    // A picture that could not be moved stays where it is (the user was told why, unless no
+    // Trash could take it). The modified flag is not touched.
+    TrashResult TrashPictures(const std::vector<CPicture*>& pictures, CView* pSender);
+    // Brings the entry's file back to its original place, never over another file, as a picture
+    // with the entry's description and new thumbnails, in the slot when that is empty (else in a
+    // new one); tells every view (HINT_PICTURE_ADDED) and marks the catalogue modified, so the
+    // description reaches pictures.xml again. nullptr when it could not (the user was told why;
+    // nothing changed).
+    CPicture* RestorePicture(const TrashEntry& entry, int slot = -1);
     // Renames the picture's files, then tells every view (HINT_PICTURE_NAME_CHANGED), also when
     // the rename failed and the picture kept its name.
     void RenamePicture(CPicture* pPicture, const std::string& newBaseName);

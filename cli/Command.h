@@ -31,6 +31,7 @@ std::unique_ptr<Command> MakeDescribeCommand();
 std::unique_ptr<Command> MakePropsCommand();
 std::unique_ptr<Command> MakeRenameCommand();
 std::unique_ptr<Command> MakeDeleteCommand();
+std::unique_ptr<Command> MakeRestoreCommand();
 std::unique_ptr<Command> MakeRotateCommand();
 std::unique_ptr<Command> MakeFlipCommand();
 std::unique_ptr<Command> MakePublishCommand();

@@ -8,6 +8,7 @@ std::vector<std::unique_ptr<Command>> MakeCommands() {
     commands.push_back(MakePropsCommand());
     commands.push_back(MakeRenameCommand());
     commands.push_back(MakeDeleteCommand());
+    commands.push_back(MakeRestoreCommand());
     commands.push_back(MakeRotateCommand());
     commands.push_back(MakeFlipCommand());
     commands.push_back(MakePublishCommand());

@@ -1,33 +1,46 @@
+#include "catalogue/DeleteQuestions.h"
 #include "cli/CatalogueSession.h"
 #include "cli/Command.h"
 #include "pictures/FileOperations.h"
 
+#include <algorithm>
+
 namespace {
+
+constexpr const char* kPermanent = "--permanent";
 
 class DeleteCommand : public Command {
 public:
     std::string Name() const override { return "delete"; }
-    std::string Synopsis() const override { return "IMAGEPATH"; }
+    std::string Synopsis() const override { return "[--permanent] IMAGEPATH"; }
     std::string Summary() const override {
-        return "Deletes the picture's file and its two thumbnails from disk and saves the "
-               "catalogue of its directory without it.";
+        return "Moves the picture to the Trash (its description kept there for restore), deletes "
+               "its two thumbnails and saves the catalogue of its directory without it; "
+               "--permanent deletes the picture from disk instead.";
     }
     std::string Example() const override {
         return "velcat delete ~/Pictures/2024-summer/blurred.jpg";
     }
 
+    std::vector<CommandArguments::Option> Options() const override { return {{kPermanent}}; }
+
     int Run(const CommandArguments& parsed) override {
-        const std::vector<std::string>& arguments = parsed.Positional();
-        if (arguments.size() != 1)
+        const std::vector<std::string>& paths = parsed.Positional();
+        const bool permanent = parsed.Has(kPermanent);
+        if (paths.size() != 1)
             return kExitUsage;
         CatalogueSession session({});
-        CPicture* picture = session.OpenPicture(arguments[0]);
+        CPicture* picture = session.OpenPicture(paths[0]);
         if (!picture)
             return kExitFailed;
         const std::string imagePath = picture->GetFullPath();
-        session.Document()->DeletePicture(picture, nullptr);
-        // An image the file system kept (read-only, say) is still a picture of the directory:
-        // saving now would drop its description from the catalogue file.
+        CVelDoc* document = session.Document();
+        if (permanent)
+            document->DeletePicture(picture, nullptr);
+        else
+            DeleteQuestions::TrashOrOfferDelete(*document, {picture}, nullptr);
+        // An image the file system kept (read-only, say, or no Trash to take it) is still a
+        // picture of the directory: saving now would drop its description from the catalogue.
         if (EntryExists(imagePath))
             return kExitFailed;
         return session.Save() ? kExitOk : kExitFailed;

@@ -165,6 +165,26 @@ void CPicture::DeleteFiles() {
     }
 }
 
+Trash::Outcome CPicture::MoveToTrash() {
+    UnloadImage();
+    const std::string path = GetFullPath();
+    Trash::Outcome outcome;
+    if (IsReadOnlyFile(path))
+        AppendFileErrorText(outcome.reason, EACCES);
+    else
+        outcome = Trash::MoveToTrash(path, m_strDescription);
+    if (outcome.status == Trash::Status::Failed)
+        ShowPrompt("Could not move file to the Trash: " + path + "\n\n" + outcome.reason);
+    if (outcome.status != Trash::Status::Moved)
+        return outcome;
+    for (const char* kind : {kThumb100, kThumb400}) {
+        // A picture never shown in a catalogue may have no thumbnails: nothing to say then.
+        if (EntryExists(GetThumbFullPath(kind)))
+            DeleteFileOrReport(GetThumbFullPath(kind));
+    }
+    return outcome;
+}
+
 void CPicture::UpdateThumbnails() {
     const std::string fullPath = GetFullPath();
     struct stat info {};

@@ -4,6 +4,7 @@
 #include "pictures/Image.h"
 #include "pictures/RgbImage.h"
 #include "pictures/Transformation.h"
+#include "pictures/Trash.h"
 
 #include <cstdint>
 #include <ctime>
@@ -83,6 +84,10 @@ public:
     void MoveThumbnails(bool storedByImageName);
     // Deletes the image, then its thumbnails; a thumbnail that is not there is no failure.
     void DeleteFiles();
+    // Moves the image to the Trash with its description kept in the entry, then deletes the
+    // thumbnails (a restore makes them again). A read-only image stays. Every failure but
+    // NoTrash is shown; NoTrash is the caller's to offer the permanent delete.
+    Trash::Outcome MoveToTrash();
 
     void UpdateThumbnails();
     void WriteThumbnail(const std::string& path, std::time_t imageTime, int size);

@@ -3,12 +3,13 @@
 set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config clang-format
-    libturbojpeg0-dev libgif-dev libpugixml-dev
+    libturbojpeg0-dev libgif-dev libpugixml-dev libglib2.0-dev
     libpng-dev zlib1g-dev libwebp-dev libheif-dev libjxl-dev
     libheif-examples webp libjxl-tools netpbm
     qt6-base-dev qt6-svg-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libjpeg-turbo-progs libxml2-utils tidy
+    e2fsprogs mount
     libjpeg62-turbo-dev
     clang-14 libclang-rt-14-dev
     chromium nginx-light libnginx-mod-http-xslt-filter

@@ -1,7 +1,9 @@
-// velcat killed (SIGKILL) at random moments of update, describe, rotate and rename: whenever it
-// dies, the catalogue file is the old one or the new one, whole; each picture holds its old or
-// its new bytes under its old or its new name; every thumbnail on disk decodes whole.
+// velcat killed (SIGKILL) at random moments of update, describe, rotate, rename, delete and
+// restore: whenever it dies, the catalogue file is the old one or the new one, whole; each
+// picture holds its old or its new bytes under its old or its new name, or is whole in the
+// Trash; every thumbnail on disk decodes whole.
 #include "catalogue/DirectoryScan.h"
+#include "pictures/Trash.h"
 #include "support/ChildProcess.h"
 #include "support/DecodeCheck.h"
 #include "support/Fixtures.h"
@@ -50,6 +52,11 @@ struct Command {
     // Brings a fresh directory to the state the command starts from.
     std::function<void(const std::string& dir)> prepare;
     std::function<std::vector<std::string>(const std::string& dir)> arguments;
+    // Brings each copy of that state to where the command starts, when the state reaches
+    // outside the directory (a picture in the Trash).
+    std::function<void(const std::string& dir)> eachRun;
+    // Whether the command moves pictures to or from the Trash.
+    bool trashes = false;
 };
 
 void PrintTo(const Command& command, std::ostream* out) {
@@ -79,7 +86,7 @@ void MakeCatalogue(const std::string& dir) {
 }
 
 // What a killed run may leave: for each file, one of the two states.
-void ExpectOldOrNew(const Files& before, const Files& after, const std::string& dir,
+void ExpectOldOrNew(const Files& before, const Files& after, const std::string& dir, bool trashes,
                     const std::string& context) {
     const Files now = Snapshot(dir);
     SCOPED_TRACE(context);
@@ -104,6 +111,19 @@ void ExpectOldOrNew(const Files& before, const Files& after, const std::string& 
         const bool isNew = after.count(name) && after.at(name) == bytes;
         EXPECT_TRUE(isOld || isNew) << name << " is neither its old nor its new picture";
     }
+    // A picture that left the directory for the Trash is whole there.
+    std::set<std::string> gone = PictureNames(before);
+    gone.merge(PictureNames(after));
+    for (const std::string& name : gone) {
+        if (!trashes || names.count(name))
+            continue;
+        const std::optional<TrashEntry> entry = Trash::FindNewest(dir + "/" + name);
+        const std::vector<std::uint8_t> bytes =
+            entry ? fixtures::ReadFile(entry->trashedFile) : std::vector<std::uint8_t>();
+        const bool isOld = before.count(name) && before.at(name) == bytes;
+        const bool isNew = after.count(name) && after.at(name) == bytes;
+        EXPECT_TRUE(isOld || isNew) << name << " is neither in the directory nor in the Trash";
+    }
 
     for (const auto& [path, bytes] : now) {
         if (path.rfind("THUMB", 0) != 0 || !path.ends_with(".jpg"))
@@ -123,13 +143,19 @@ TEST_P(KillTest, LeavesEveryFileOldOrNew) {
     command.prepare(start);
     if (HasFatalFailure())
         return;
-    const Files before = Snapshot(start);
+    const auto reset = [&] {
+        CopyDirectory(start, work);
+        if (command.eachRun)
+            command.eachRun(work);
+    };
+    reset();
+    const Files before = Snapshot(work);
 
     // Whole runs give the new state and how long the command takes (the middle of three, as the
     // first run may be slow to start).
     std::vector<std::chrono::steady_clock::duration> durations;
     for (int run = 0; run < 3; ++run) {
-        CopyDirectory(start, work);
+        reset();
         const auto began = std::chrono::steady_clock::now();
         const auto whole = ChildProcess::Run(Velcat(command.arguments(work)));
         durations.push_back(std::chrono::steady_clock::now() - began);
@@ -146,13 +172,13 @@ TEST_P(KillTest, LeavesEveryFileOldOrNew) {
     std::uniform_int_distribution<long> delay(0, std::max<long>(longest.count(), 1000));
     int interrupted = 0;
     for (int kill = 0; kill < kKillsPerCommand && !HasFailure(); ++kill) {
-        CopyDirectory(start, work);
+        reset();
         ChildProcess::Limits limits;
         limits.killAfter = std::chrono::microseconds(delay(random));
         const auto result = ChildProcess::Run(Velcat(command.arguments(work)), limits);
         if (!result.exited)
             ++interrupted;
-        ExpectOldOrNew(before, after, work,
+        ExpectOldOrNew(before, after, work, command.trashes,
                        command.name + " killed after " + std::to_string(limits.killAfter->count()) +
                            " us (seed " + std::to_string(seed) + ")");
     }
@@ -163,23 +189,51 @@ TEST_P(KillTest, LeavesEveryFileOldOrNew) {
 INSTANTIATE_TEST_SUITE_P(
     Velcat, KillTest,
     testing::Values(
-        Command{"update", MakePictures,
+        Command{"update",
+                MakePictures,
                 [](const std::string& dir) {
                     return std::vector<std::string>{"update", dir};
-                }},
-        Command{"describe", MakeCatalogue,
+                },
+                {},
+                false},
+        Command{"describe",
+                MakeCatalogue,
                 [](const std::string& dir) {
                     return std::vector<std::string>{"describe", dir, "beach",
                                                     "A long day\nat the sea & <sun>"};
-                }},
-        Command{"rotate", MakeCatalogue,
+                },
+                {},
+                false},
+        Command{"rotate",
+                MakeCatalogue,
                 [](const std::string& dir) {
                     return std::vector<std::string>{"rotate", dir + "/tower.jpg", "90"};
-                }},
-        Command{"rename", MakeCatalogue,
+                },
+                {},
+                false},
+        Command{"rename",
+                MakeCatalogue,
                 [](const std::string& dir) {
                     return std::vector<std::string>{"rename", dir + "/tower.jpg", "old tower"};
-                }}),
+                },
+                {},
+                false},
+        Command{"delete",
+                MakeCatalogue,
+                [](const std::string& dir) {
+                    return std::vector<std::string>{"delete", dir + "/tower.jpg"};
+                },
+                {},
+                true},
+        Command{"restore", MakeCatalogue,
+                [](const std::string& dir) {
+                    return std::vector<std::string>{"restore", dir + "/tower.jpg"};
+                },
+                [](const std::string& dir) {
+                    const auto deleted = ChildProcess::Run(Velcat({"delete", dir + "/tower.jpg"}));
+                    EXPECT_TRUE(deleted.Succeeded()) << deleted.Describe();
+                },
+                true}),
     [](const testing::TestParamInfo<Command>& info) { return info.param.name; });
 
 } // namespace

@@ -117,7 +117,8 @@ TEST_F(Permissions, ReadOnlyImageIsNeitherTurnedNorDeletedNorDroppedFromTheCatal
     EXPECT_EQ(turned.exitCode, 1) << turned.Describe();
     const auto deleted = Velcat({"delete", image});
     EXPECT_EQ(deleted.exitCode, 1) << deleted.Describe();
-    EXPECT_NE(deleted.output.find("Could not delete file: " + image + "\n\nFile is read-only."),
+    EXPECT_NE(deleted.output.find("Could not move file to the Trash: " + image +
+                                  "\n\nFile is read-only."),
               std::string::npos)
         << deleted.output;
     EXPECT_EQ(Changed(before, Snapshot(m_dir)), std::vector<std::string>{});
@@ -181,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"delete",
                     true,
                     {"delete", "DIR/beach.jpg"},
-                    "Could not delete file: DIR/beach.jpg\n\nYou may not write in this folder."}),
+                    "Could not move file to the Trash: DIR/beach.jpg\n\nYou may not write in "
+                    "this folder."}),
     [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
 
 } // namespace

@@ -61,8 +61,8 @@ TEST(Velcat, HelpUsageAndUnknownCommands) {
     TempDir scratch;
     const Result help = Velcat(scratch, {"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* command :
-         {"update", "list", "describe", "props", "rename", "delete", "rotate", "flip", "demo"})
+    for (const char* command : {"update", "list", "describe", "props", "rename", "delete",
+                                "restore", "rotate", "flip", "demo"})
         EXPECT_NE(help.out.find(std::string("  ") + command + " "), std::string::npos) << command;
     EXPECT_NE(help.out.find("e.g. velcat"), std::string::npos);
     EXPECT_EQ(Velcat(scratch, {}).status, 2);

@@ -1,3 +1,5 @@
+#include "support/HomeSandbox.h"
+
 #include <QApplication>
 #include <QSettings>
 #include <QStandardPaths>
@@ -6,8 +8,10 @@
 #include <gtest/gtest.h>
 
 // The GUI tests run offscreen in one QApplication, with settings and data paths of Qt's test
-// mode, so the user's own settings are never read or written.
+// mode and a home of their own (its Trash above all), so the user's own settings and files are
+// never read or written.
 int main(int argc, char** argv) {
+    const HomeSandbox home;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);

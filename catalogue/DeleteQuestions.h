@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CPicture;
+class CView;
+class CVelDoc;
+
+// The questions Vel asks before pictures leave a catalogue, and the one way pictures are moved
+// to the Trash with the permanent delete offered where no Trash can take them.
+class DeleteQuestions {
+public:
+    // "Move "NAME" to the Trash?", or the number of pictures for several.
+    static std::string MoveToTrash(const std::vector<CPicture*>& pictures);
+    // The question of the permanent delete: one image, or the number of them.
+    static std::string DeletePermanently(std::size_t count);
+    // Where no Trash can take the pictures: says so, then asks the permanent delete's question.
+    static std::string NoTrash(const std::vector<CPicture*>& pictures);
+
+    // Moves the pictures to the Trash; those no Trash could take are deleted from the disk only
+    // when the user says OK to NoTrash's question. False when any picture stayed.
+    static bool TrashOrOfferDelete(CVelDoc& document, const std::vector<CPicture*>& pictures,
+                                   CView* pSender);
+};

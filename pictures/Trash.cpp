@@ -1,0 +1,217 @@
+#include "pictures/Trash.h"
+
+#include "framework/PathNames.h"
+#include "pictures/AtomicFile.h"
+#include "pictures/FileOperations.h"
+#include "pictures/GLibHandles.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kInfoGroup = "Trash Info";
+constexpr const char* kInfoSuffix = ".trashinfo";
+
+// A Trash directory (holding info/ and files/) and the directory its relative paths start from;
+// empty for the home Trash, whose paths are absolute.
+struct TrashDirectory {
+    std::string path;
+    std::string topDirectory;
+};
+
+std::string RealPath(const std::string& path) {
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
+                                                         &std::free);
+    return resolved ? std::string(resolved.get()) : path;
+}
+
+std::string Normalised(const std::string& path) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(path, error);
+    return (error ? fs::path(path) : absolute).lexically_normal().string();
+}
+
+// The top of the mounted file system that holds the directory (symbolic links followed).
+std::string MountPointOf(const std::string& directory) {
+    fs::path current = RealPath(directory);
+    struct stat info {};
+    if (::stat(current.c_str(), &info) != 0)
+        return current.string();
+    const dev_t device = info.st_dev;
+    while (current.has_relative_path()) {
+        const fs::path parent = current.parent_path();
+        if (::stat(parent.c_str(), &info) != 0 || info.st_dev != device)
+            break;
+        current = parent;
+    }
+    return current.string();
+}
+
+// Every Trash a file in the directory may have gone to, as GIO chooses them.
+std::vector<TrashDirectory> TrashDirectoriesFor(const std::string& directory) {
+    std::vector<TrashDirectory> directories;
+    directories.push_back({std::string(g_get_user_data_dir()) + "/Trash", ""});
+    const std::string top = MountPointOf(directory);
+    const std::string uid = std::to_string(::geteuid());
+    const std::string prefix = top == "/" ? "" : top;
+    directories.push_back({prefix + "/.Trash/" + uid, top});
+    directories.push_back({prefix + "/.Trash-" + uid, top});
+    return directories;
+}
+
+std::optional<TrashEntry> ReadEntry(const TrashDirectory& trash, const std::string& name) {
+    TrashEntry entry;
+    entry.infoFile = trash.path + "/info/" + name + kInfoSuffix;
+    entry.trashedFile = trash.path + "/files/" + name;
+    if (!EntryExists(entry.trashedFile))
+        return std::nullopt;
+    GKeyFilePtr keys(g_key_file_new());
+    if (!g_key_file_load_from_file(keys.get(), entry.infoFile.c_str(), G_KEY_FILE_NONE, nullptr))
+        return std::nullopt;
+    const GCharPtr path(g_key_file_get_value(keys.get(), kInfoGroup, "Path", nullptr));
+    if (!path)
+        return std::nullopt;
+    const GCharPtr unescaped(g_uri_unescape_string(path.get(), nullptr));
+    if (!unescaped || !*unescaped.get())
+        return std::nullopt;
+    std::string original = unescaped.get();
+    if (original.front() != '/')
+        original = trash.topDirectory + "/" + original;
+    entry.originalPath = Normalised(original);
+    if (const GCharPtr date{g_key_file_get_value(keys.get(), kInfoGroup, "DeletionDate", nullptr)})
+        entry.deletionDate = date.get();
+    if (const GCharPtr description{
+            g_key_file_get_string(keys.get(), kInfoGroup, Trash::kDescriptionKey, nullptr)})
+        entry.description = description.get();
+    return entry;
+}
+
+// The entry GIO just made of the file that was at device and inode: GIO names it after the
+// file, or after the file with a number before its first dot.
+std::optional<TrashEntry> FindMovedEntry(const std::string& path, const struct stat& moved) {
+    const std::string name = FileNameOf(path);
+    const std::string stem = name.substr(0, name.find('.'));
+    for (const TrashDirectory& trash : TrashDirectoriesFor(DirectoryOf(path))) {
+        std::error_code error;
+        for (fs::directory_iterator it(trash.path + "/files", error), end; !error && it != end;
+             it.increment(error)) {
+            const std::string candidate = it->path().filename().string();
+            struct stat info {};
+            if (candidate.rfind(stem, 0) != 0 || ::lstat(it->path().c_str(), &info) != 0 ||
+                info.st_dev != moved.st_dev || info.st_ino != moved.st_ino)
+                continue;
+            return ReadEntry(trash, candidate);
+        }
+    }
+    return std::nullopt;
+}
+
+// Adds the description to the entry's info file, replacing the file in one step.
+void KeepDescription(TrashEntry& entry, const std::string& description) {
+    GKeyFilePtr keys(g_key_file_new());
+    if (!g_key_file_load_from_file(
+            keys.get(), entry.infoFile.c_str(),
+            static_cast<GKeyFileFlags>(G_KEY_FILE_KEEP_COMMENTS | G_KEY_FILE_KEEP_TRANSLATIONS),
+            nullptr))
+        return;
+    // A key file holds UTF-8 only; pictures.xml would have stored the same replacement.
+    const GCharPtr valid(
+        g_utf8_make_valid(description.data(), static_cast<gssize>(description.size())));
+    g_key_file_set_string(keys.get(), kInfoGroup, Trash::kDescriptionKey, valid.get());
+    gsize length = 0;
+    const GCharPtr data(g_key_file_to_data(keys.get(), &length, nullptr));
+    if (data && AtomicFile::Write(entry.infoFile, std::string(data.get(), length)) == 0)
+        entry.description = valid.get();
+}
+
+std::string ReasonOf(const GError* error) {
+    int code = 0;
+    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_FOUND))
+        code = ENOENT;
+    else if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED))
+        code = EACCES;
+    if (code == 0)
+        return error->message;
+    std::string reason;
+    AppendFileErrorText(reason, code);
+    return reason;
+}
+
+} // namespace
+
+Trash::Outcome Trash::MoveToTrash(const std::string& path, const std::string& description) {
+    Outcome outcome;
+    struct stat before {};
+    if (::lstat(path.c_str(), &before) != 0) {
+        AppendFileErrorText(outcome.reason, errno);
+        return outcome;
+    }
+    const GFilePtr file(g_file_new_for_path(path.c_str()));
+    GError* rawError = nullptr;
+    if (!g_file_trash(file.get(), nullptr, &rawError)) {
+        const GErrorPtr error(rawError);
+        // GIO says "not supported" for every file system it has no Trash on.
+        outcome.status = g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED)
+                             ? Status::NoTrash
+                             : Status::Failed;
+        outcome.reason = ReasonOf(error.get());
+        return outcome;
+    }
+    outcome.status = Status::Moved;
+    std::optional<TrashEntry> entry = FindMovedEntry(Normalised(path), before);
+    if (!entry)
+        return outcome;
+    if (!description.empty())
+        KeepDescription(*entry, description);
+    outcome.entry = std::move(*entry);
+    return outcome;
+}
+
+std::optional<TrashEntry> Trash::FindNewest(const std::string& originalPath) {
+    const std::string wanted = Normalised(originalPath);
+    const std::string directory = DirectoryOf(wanted);
+    // GIO records a volume's paths with the links on the way followed.
+    const std::string resolved = Normalised(RealPath(directory) + "/" + FileNameOf(wanted));
+    std::optional<TrashEntry> newest;
+    for (const TrashDirectory& trash : TrashDirectoriesFor(directory)) {
+        std::error_code error;
+        for (fs::directory_iterator it(trash.path + "/info", error), end; !error && it != end;
+             it.increment(error)) {
+            const std::string infoName = it->path().filename().string();
+            if (!infoName.ends_with(kInfoSuffix))
+                continue;
+            std::optional<TrashEntry> entry =
+                ReadEntry(trash, infoName.substr(0, infoName.size() - std::strlen(kInfoSuffix)));
+            if (!entry || (entry->originalPath != wanted && entry->originalPath != resolved))
+                continue;
+            if (!newest || entry->deletionDate > newest->deletionDate ||
+                (entry->deletionDate == newest->deletionDate &&
+                 fs::last_write_time(entry->infoFile, error) >
+                     fs::last_write_time(newest->infoFile, error)))
+                newest = std::move(entry);
+        }
+    }
+    return newest;
+}
+
+bool Trash::IsInTrash(const TrashEntry& entry) {
+    return EntryExists(entry.trashedFile) && EntryExists(entry.infoFile);
+}
+
+int Trash::Restore(const TrashEntry& entry) {
+    if (!IsInTrash(entry))
+        return ENOENT;
+    if (const int code = RenameNoReplace(entry.trashedFile, entry.originalPath))
+        return code;
+    // Without its file the info file would be an entry no file manager can show.
+    ::unlink(entry.infoFile.c_str());
+    return 0;
+}

@@ -1,0 +1,149 @@
+// Pictures leaving a catalogue for the Trash and coming back: thumbnails, slots, hints, the
+// questions, and the permanent delete offered where no Trash can take them.
+#include "CatalogueDoubles.h"
+#include "catalogue/CVelDoc.h"
+#include "catalogue/DeleteQuestions.h"
+#include "support/Fixtures.h"
+#include "support/RecordingPrompt.h"
+#include "support/ScratchMount.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A catalogue of real pictures with their thumbnails, in the given directory.
+struct Album {
+    explicit Album(const std::string& directory) : dir(directory) {
+        doc.m_strDirectory = dir;
+        for (const char* name : {"beach", "tower", "pier"}) {
+            fixtures::WriteJpeg(File(std::string(name) + ".jpg"), 64, 48);
+            doc.AddPicture(std::make_unique<CPicture>(File(std::string(name) + ".jpg"),
+                                                      std::string("The ") + name));
+        }
+        view.m_describe = [](CView*, int, CObject* hint) {
+            const auto* pictureHint = dynamic_cast<CPictureHint*>(hint);
+            return pictureHint ? std::to_string(pictureHint->m_nIndex) : std::string();
+        };
+        doc.AddView(&view);
+    }
+    ~Album() { doc.RemoveView(&view); }
+    std::string File(const std::string& name) const { return dir + "/" + name; }
+    std::string dir;
+    CVelDoc doc;
+    RecordingView view;
+};
+
+TEST(TrashPictures, MovedPictureLeavesItsSlotAndComesBackIntoItWithDescriptionAndThumbnails) {
+    TempDir temp;
+    Album album(temp.Path());
+    RecordingPrompt prompt;
+    CPicture* tower = album.doc.GetPicture(1);
+    const auto bytes = fixtures::ReadFile(album.File("tower.jpg"));
+    ASSERT_TRUE(fixtures::Exists(album.File("THUMB100/tower_THUMB100.jpg")));
+
+    const CVelDoc::TrashResult result = album.doc.TrashPictures({tower}, nullptr);
+    ASSERT_EQ(result.trashed.size(), 1u);
+    EXPECT_TRUE(result.withoutTrash.empty());
+    EXPECT_EQ(result.trashed[0].slot, 1);
+    EXPECT_EQ(album.doc.GetPicture(1), nullptr);
+    EXPECT_FALSE(fixtures::Exists(album.File("tower.jpg")));
+    EXPECT_FALSE(fixtures::Exists(album.File("THUMB100/tower_THUMB100.jpg")));
+    EXPECT_FALSE(fixtures::Exists(album.File("THUMB400/tower_THUMB400.jpg")));
+    ASSERT_EQ(album.view.m_updates.size(), 1u);
+    EXPECT_EQ(album.view.m_updates[0].hint, HINT_PICTURE_DELETED);
+    EXPECT_EQ(album.view.m_updates[0].detail, "1");
+    EXPECT_FALSE(album.doc.IsModified());
+
+    CPicture* restored = album.doc.RestorePicture(result.trashed[0].entry, 1);
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(album.doc.GetPicture(1), restored);
+    EXPECT_EQ(restored->GetDescription(), "The tower");
+    EXPECT_EQ(fixtures::ReadFile(album.File("tower.jpg")), bytes);
+    EXPECT_TRUE(fixtures::Exists(album.File("THUMB100/tower_THUMB100.jpg")));
+    EXPECT_TRUE(fixtures::Exists(album.File("THUMB400/tower_THUMB400.jpg")));
+    ASSERT_EQ(album.view.m_updates.size(), 2u);
+    EXPECT_EQ(album.view.m_updates[1].hint, HINT_PICTURE_ADDED);
+    EXPECT_EQ(album.view.m_updates[1].detail, "1");
+    EXPECT_TRUE(album.doc.IsModified());
+    EXPECT_TRUE(prompt.Texts().empty()) << prompt.Texts().front();
+}
+
+TEST(TrashPictures, RestoreSaysWhyWhenThePlaceIsTakenOrTheEntryIsGone) {
+    TempDir temp;
+    Album album(temp.Path());
+    RecordingPrompt prompt;
+    const auto result =
+        album.doc.TrashPictures({album.doc.GetPicture(0), album.doc.GetPicture(2)}, nullptr);
+    ASSERT_EQ(result.trashed.size(), 2u);
+    const auto newcomer = fixtures::WriteJpeg(album.File("beach.jpg"), 16, 16);
+    std::remove(result.trashed[1].entry.trashedFile.c_str());
+
+    EXPECT_EQ(album.doc.RestorePicture(result.trashed[0].entry, 0), nullptr);
+    EXPECT_EQ(album.doc.RestorePicture(result.trashed[1].entry, 2), nullptr);
+    EXPECT_EQ(prompt.Texts(),
+              (std::vector<std::string>{
+                  "Could not restore file from the Trash: " + album.File("beach.jpg") +
+                      "\n\nFile exists already.",
+                  "Could not restore file from the Trash: " + album.File("pier.jpg") +
+                      "\n\nThe file is no longer in the Trash."}));
+    EXPECT_EQ(fixtures::ReadFile(album.File("beach.jpg")), newcomer);
+    EXPECT_EQ(album.doc.GetPicture(0), nullptr);
+    EXPECT_FALSE(album.doc.IsModified());
+}
+
+TEST(TrashPictures, ReadOnlyPictureStaysWithItsThumbnails) {
+    TempDir temp;
+    Album album(temp.Path());
+    RecordingPrompt prompt;
+    fixtures::MakeReadOnly(album.File("pier.jpg"));
+    const auto result = album.doc.TrashPictures({album.doc.GetPicture(2)}, nullptr);
+    EXPECT_TRUE(result.trashed.empty());
+    EXPECT_NE(album.doc.GetPicture(2), nullptr);
+    EXPECT_TRUE(fixtures::Exists(album.File("THUMB100/pier_THUMB100.jpg")));
+    EXPECT_TRUE(album.view.m_updates.empty());
+    EXPECT_EQ(prompt.Texts(),
+              std::vector<std::string>{"Could not move file to the Trash: " +
+                                       album.File("pier.jpg") + "\n\nFile is read-only."});
+}
+
+TEST(DeleteQuestions, NameThePictureOrTheCount) {
+    CPicture one("/p/beach.jpg", "", CPicture::Thumbnails::Defer);
+    CPicture two("/p/pier.gif", "", CPicture::Thumbnails::Defer);
+    CPicture* first = &one;
+    CPicture* second = &two;
+    EXPECT_EQ(DeleteQuestions::MoveToTrash({first}), "Move \"beach.jpg\" to the Trash?");
+    EXPECT_EQ(DeleteQuestions::MoveToTrash({first, second}), "Move these 2 images to the Trash?");
+    EXPECT_EQ(DeleteQuestions::DeletePermanently(1),
+              "Are you sure you want to permanently delete this image from your hard drive?");
+    EXPECT_EQ(DeleteQuestions::DeletePermanently(3),
+              "Are you sure you want to permanently delete these 3 images from your hard drive?");
+    EXPECT_EQ(DeleteQuestions::NoTrash({first}),
+              "There is no Trash for this image on its file system:\n/p/beach.jpg\n\n"
+              "Are you sure you want to permanently delete this image from your hard drive?");
+}
+
+TEST(DeleteQuestions, WithoutATrashThePermanentDeleteIsOfferedNeverTaken) {
+    TempDir temp;
+    const ScratchMount memory(temp.File("memory"), ScratchMount::Kind::Tmpfs);
+    if (!memory.IsMounted())
+        GTEST_SKIP() << "no tmpfs to try: " << memory.Failure();
+    Album album(temp.File("memory"));
+    RecordingPrompt prompt;
+    CPicture* beach = album.doc.GetPicture(0);
+    prompt.QueueAnswer(PromptAnswer::Cancel);
+    EXPECT_FALSE(DeleteQuestions::TrashOrOfferDelete(album.doc, {beach}, nullptr));
+    EXPECT_EQ(album.doc.GetPicture(0), beach);
+    EXPECT_TRUE(fixtures::Exists(album.File("beach.jpg")));
+    ASSERT_EQ(prompt.GetShown().size(), 1u);
+    EXPECT_EQ(prompt.GetShown()[0].text, DeleteQuestions::NoTrash({beach}));
+    EXPECT_EQ(prompt.GetShown()[0].buttons, PromptButtons::OkCancel);
+
+    prompt.QueueAnswer(PromptAnswer::Ok);
+    EXPECT_TRUE(DeleteQuestions::TrashOrOfferDelete(album.doc, {beach}, nullptr));
+    EXPECT_EQ(album.doc.GetPicture(0), nullptr);
+    EXPECT_FALSE(fixtures::Exists(album.File("beach.jpg")));
+    EXPECT_FALSE(fixtures::Exists(album.File("THUMB100/beach_THUMB100.jpg")));
+}
+
+} // namespace

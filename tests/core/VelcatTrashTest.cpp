@@ -1,0 +1,117 @@
+// velcat delete, delete --permanent and restore, on the test process's own Trash.
+#include "pictures/Trash.h"
+#include "support/ChildProcess.h"
+#include "support/Fixtures.h"
+#include "support/ScratchMount.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+ChildProcess::Result Velcat(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), VELCAT_PATH);
+    return ChildProcess::Run(arguments);
+}
+
+std::string Listing(const std::string& dir) {
+    return Velcat({"list", dir}).output;
+}
+
+// A described catalogue with thumbnails, in the directory.
+void MakeAlbum(const std::string& dir) {
+    ::mkdir(dir.c_str(), 0777);
+    fixtures::WriteJpeg(dir + "/beach.jpg", 64, 48);
+    fixtures::WriteSimpleGif(dir + "/anim.gif", 40, 30);
+    ASSERT_TRUE(Velcat({"update", dir}).Succeeded());
+    ASSERT_TRUE(Velcat({"describe", dir, "beach", "Sand\nand sea"}).Succeeded());
+}
+
+TEST(VelcatTrash, DeleteMovesToTheTrashAndRestoreBringsItBackWithItsDescription) {
+    TempDir temp;
+    const std::string album = temp.File("album");
+    MakeAlbum(album);
+    const auto bytes = fixtures::ReadFile(album + "/beach.jpg");
+
+    const auto deleted = Velcat({"delete", album + "/beach.jpg"});
+    ASSERT_TRUE(deleted.Succeeded()) << deleted.Describe();
+    EXPECT_FALSE(fixtures::Exists(album + "/beach.jpg"));
+    EXPECT_FALSE(fixtures::Exists(album + "/THUMB100/beach_THUMB100.jpg"));
+    EXPECT_FALSE(fixtures::Exists(album + "/THUMB400/beach_THUMB400.jpg"));
+    // Readers of the catalogue see the picture gone; its description waits in the Trash.
+    EXPECT_EQ(fixtures::ReadText(album + "/pictures.xml").find("beach"), std::string::npos);
+    const std::optional<TrashEntry> entry = Trash::FindNewest(album + "/beach.jpg");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->description, "Sand\r\nand sea");
+    EXPECT_EQ(fixtures::ReadFile(entry->trashedFile), bytes);
+
+    const auto restored = Velcat({"restore", album + "/beach.jpg"});
+    ASSERT_TRUE(restored.Succeeded()) << restored.Describe();
+    EXPECT_EQ(fixtures::ReadFile(album + "/beach.jpg"), bytes);
+    EXPECT_TRUE(fixtures::Exists(album + "/THUMB100/beach_THUMB100.jpg"));
+    EXPECT_TRUE(fixtures::Exists(album + "/THUMB400/beach_THUMB400.jpg"));
+    EXPECT_NE(Listing(album).find("beach.jpg\tSand\\r\\nand sea\n"), std::string::npos)
+        << Listing(album);
+    EXPECT_FALSE(Trash::FindNewest(album + "/beach.jpg"));
+
+    const auto again = Velcat({"restore", album + "/beach.jpg"});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_NE(again.output.find("velcat: Not in the Trash: " + album + "/beach.jpg"),
+              std::string::npos)
+        << again.output;
+}
+
+TEST(VelcatTrash, RestoreRefusesATakenPlaceAndChangesNothing) {
+    TempDir temp;
+    const std::string album = temp.File("album");
+    MakeAlbum(album);
+    ASSERT_TRUE(Velcat({"delete", album + "/beach.jpg"}).Succeeded());
+    const auto newcomer = fixtures::WriteJpeg(album + "/beach.jpg", 16, 16);
+    const std::string catalogue = fixtures::ReadText(album + "/pictures.xml");
+
+    const auto refused = Velcat({"restore", album + "/beach.jpg"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.output.find("Could not restore file from the Trash: " + album +
+                                  "/beach.jpg\n\nFile exists already."),
+              std::string::npos)
+        << refused.output;
+    EXPECT_EQ(fixtures::ReadFile(album + "/beach.jpg"), newcomer);
+    EXPECT_EQ(fixtures::ReadText(album + "/pictures.xml"), catalogue);
+    EXPECT_TRUE(Trash::FindNewest(album + "/beach.jpg"));
+}
+
+TEST(VelcatTrash, PermanentDeleteLeavesNothingInTheTrash) {
+    TempDir temp;
+    const std::string album = temp.File("album");
+    MakeAlbum(album);
+    const auto deleted = Velcat({"delete", "--permanent", album + "/anim.gif"});
+    ASSERT_TRUE(deleted.Succeeded()) << deleted.Describe();
+    EXPECT_FALSE(fixtures::Exists(album + "/anim.gif"));
+    EXPECT_FALSE(Trash::FindNewest(album + "/anim.gif"));
+    EXPECT_EQ(Velcat({"delete", album + "/beach.jpg", "--permanent", "--permanent"}).exitCode, 2);
+    EXPECT_EQ(Velcat({"restore"}).exitCode, 2);
+}
+
+TEST(VelcatTrash, WithoutATrashNothingIsDeletedAndThePermanentDeleteIsNamed) {
+    TempDir temp;
+    const ScratchMount memory(temp.File("memory"), ScratchMount::Kind::Tmpfs);
+    if (!memory.IsMounted())
+        GTEST_SKIP() << "no tmpfs to try: " << memory.Failure();
+    const std::string album = temp.File("memory/album");
+    MakeAlbum(album);
+    const std::string catalogue = fixtures::ReadText(album + "/pictures.xml");
+
+    const auto refused = Velcat({"delete", album + "/beach.jpg"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.output.find("There is no Trash for this image on its file system:\n" + album +
+                                  "/beach.jpg\n\nAre you sure you want to permanently "
+                                  "delete this image from your hard drive?"),
+              std::string::npos)
+        << refused.output;
+    EXPECT_TRUE(fixtures::Exists(album + "/beach.jpg"));
+    EXPECT_TRUE(fixtures::Exists(album + "/THUMB100/beach_THUMB100.jpg"));
+    EXPECT_EQ(fixtures::ReadText(album + "/pictures.xml"), catalogue);
+}
+
+} // namespace
