@@ -155,7 +155,12 @@ void CPicture::FollowListBitmap(const std::string& oldThumb100) {
 
 void CPicture::DeleteFiles() {
     UnloadImage();
-    if (!DeleteFileOrReport(GetFullPath()) || !MayWriteThumbnails())
+    if (DeleteFileOrReport(GetFullPath()))
+        DeleteThumbnails();
+}
+
+void CPicture::DeleteThumbnails() {
+    if (!MayWriteThumbnails())
         return;
     // Thumbnails that were never made (a catalogue that was never updated) are no failure.
     for (const char* kind : {kThumb100, kThumb400}) {
@@ -175,13 +180,8 @@ Trash::Outcome CPicture::MoveToTrash() {
         outcome = Trash::MoveToTrash(path, m_strDescription);
     if (outcome.status == Trash::Status::Failed)
         ShowPrompt("Could not move file to the Trash: " + path + "\n\n" + outcome.reason);
-    if (outcome.status != Trash::Status::Moved)
-        return outcome;
-    for (const char* kind : {kThumb100, kThumb400}) {
-        // A picture never shown in a catalogue may have no thumbnails: nothing to say then.
-        if (EntryExists(GetThumbFullPath(kind)))
-            DeleteFileOrReport(GetThumbFullPath(kind));
-    }
+    if (outcome.status == Trash::Status::Moved)
+        DeleteThumbnails();
     return outcome;
 }
 

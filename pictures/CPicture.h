@@ -115,6 +115,8 @@ private:
     static void ReportThumbnailWriteFailure(const std::string& directory, int code);
     // False, after saying so, when a thumbnail folder is a link Vel must not write through.
     bool MayWriteThumbnails() const;
+    // Deletes the thumbnails of a picture whose image has gone, where Vel may write.
+    void DeleteThumbnails();
     // Keeps the list bitmap's source when the 100-pixel thumbnail moved from that name.
     void FollowListBitmap(const std::string& oldThumb100);
 

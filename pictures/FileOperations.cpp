@@ -1,5 +1,6 @@
 #include "pictures/FileOperations.h"
 
+#include "framework/PathNames.h"
 #include "framework/Prompt.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 int MakeDirectory(const std::string& path) {
@@ -60,6 +62,29 @@ int FolderWriteError(int code, const std::string& path) {
     if (code == EACCES || (code == EPERM && !IsMarkedImmutable(path)))
         return kFolderNotWritable;
     return code;
+}
+
+int RemovalRefusal(const std::string& path) {
+    std::string folder = DirectoryOf(path);
+    if (folder.empty())
+        folder = ".";
+    struct statvfs volume {};
+    if (::statvfs(folder.c_str(), &volume) == 0 && (volume.f_flag & ST_RDONLY) != 0)
+        return EROFS;
+    if (IsMarkedImmutable(path))
+        return EPERM;
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0 &&
+        (errno == EACCES || errno == EPERM))
+        return kFolderNotWritable;
+    // In a sticky folder (such as /tmp) only the file's or the folder's owner may remove it.
+    struct stat folderInfo {};
+    struct stat fileInfo {};
+    const uid_t user = ::geteuid();
+    if (user != 0 && ::stat(folder.c_str(), &folderInfo) == 0 &&
+        (folderInfo.st_mode & S_ISVTX) != 0 && ::lstat(path.c_str(), &fileInfo) == 0 &&
+        fileInfo.st_uid != user && folderInfo.st_uid != user)
+        return kFolderNotWritable;
+    return 0;
 }
 
 int ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::int64_t maxSize) {

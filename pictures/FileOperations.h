@@ -34,6 +34,11 @@ void AppendFileErrorText(std::string& message, int code);
 int DeleteFileChecked(const std::string& path);
 int RenameNoReplace(const std::string& oldPath, const std::string& newPath);
 bool IsReadOnlyFile(const std::string& path);
+// Why the file at the path could not leave its folder, as far as can be told without trying:
+// EROFS (a read-only file system), EPERM (marked immutable or append-only), kFolderNotWritable
+// (the folder, or its sticky bit, refuses the user); 0 when nothing stands in the way. For
+// operations that cannot say it themselves (GIO's Trash tells EPERM and EACCES apart nowhere).
+int RemovalRefusal(const std::string& path);
 // The whole of a regular file (or of the regular file a link leads to), through one descriptor
 // closed before this returns; kNotRegularFile for anything else, never waiting on a pipe or a
 // device, and EFBIG for a file over maxSize. A file that changes while it is read is taken as it

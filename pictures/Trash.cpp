@@ -132,17 +132,28 @@ void KeepDescription(TrashEntry& entry, const std::string& description) {
         entry.description = valid.get();
 }
 
-std::string ReasonOf(const GError* error) {
-    int code = 0;
-    if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_NOT_FOUND))
-        code = ENOENT;
-    else if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_PERMISSION_DENIED))
-        code = EACCES;
-    if (code == 0)
-        return error->message;
-    std::string reason;
-    AppendFileErrorText(reason, code);
-    return reason;
+// The errno a GIO error stands for, where Vel has words of its own for it; 0 for the rest.
+int CodeOf(const GError* error) {
+    if (error->domain != G_IO_ERROR)
+        return 0;
+    switch (error->code) {
+    case G_IO_ERROR_NOT_FOUND:
+        return ENOENT;
+    case G_IO_ERROR_READ_ONLY:
+        return EROFS;
+    case G_IO_ERROR_NO_SPACE:
+        return ENOSPC;
+    case G_IO_ERROR_FILENAME_TOO_LONG:
+        return ENAMETOOLONG;
+    default:
+        return 0;
+    }
+}
+
+std::string TextOf(int code) {
+    std::string text;
+    AppendFileErrorText(text, code);
+    return text;
 }
 
 } // namespace
@@ -154,6 +165,14 @@ Trash::Outcome Trash::MoveToTrash(const std::string& path, const std::string& de
         AppendFileErrorText(outcome.reason, errno);
         return outcome;
     }
+    // What refuses a permanent delete refuses the Trash too, and GIO would not say it in words
+    // of its own: "not supported" for a read-only file system as for tmpfs, "permission denied"
+    // alike for an immutable file and a refusing folder (and GLib 2.74 leaks on that failure).
+    // Said here, the permanent delete is never offered where it could only fail as well.
+    if (const int refusal = RemovalRefusal(path)) {
+        outcome.reason = TextOf(refusal);
+        return outcome;
+    }
     const GFilePtr file(g_file_new_for_path(path.c_str()));
     GError* rawError = nullptr;
     if (!g_file_trash(file.get(), nullptr, &rawError)) {
@@ -162,7 +181,8 @@ Trash::Outcome Trash::MoveToTrash(const std::string& path, const std::string& de
         outcome.status = g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_NOT_SUPPORTED)
                              ? Status::NoTrash
                              : Status::Failed;
-        outcome.reason = ReasonOf(error.get());
+        const int code = CodeOf(error.get());
+        outcome.reason = code != 0 ? TextOf(code) : std::string(error->message);
         return outcome;
     }
     outcome.status = Status::Moved;

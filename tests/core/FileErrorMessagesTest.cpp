@@ -181,6 +181,10 @@ const MessageCase kCases[] = {
     {"DeleteOnAReadOnlyFileSystem",
      Place::ReadOnlyFileSystem,
      {"delete", "DIR/beach.jpg"},
+     "Could not move file to the Trash: DIR/beach.jpg\n\nThe file system is read-only."},
+    {"PermanentDeleteOnAReadOnlyFileSystem",
+     Place::ReadOnlyFileSystem,
+     {"delete", "--permanent", "DIR/beach.jpg"},
      "Could not delete file: DIR/beach.jpg\n\nThe file system is read-only."},
     {"TurnAnImmutableFile",
      Place::ImmutableFiles,
@@ -195,6 +199,11 @@ const MessageCase kCases[] = {
     {"DeleteAnImmutableFile",
      Place::ImmutableFiles,
      {"delete", "DIR/beach.jpg"},
+     "Could not move file to the Trash: DIR/beach.jpg\n\nThe file cannot be changed (it is "
+     "marked immutable)."},
+    {"PermanentDeleteAnImmutableFile",
+     Place::ImmutableFiles,
+     {"delete", "--permanent", "DIR/beach.jpg"},
      "Could not delete file: DIR/beach.jpg\n\nThe file cannot be changed (it is marked "
      "immutable)."},
     {"ThumbnailNameTooLong",

@@ -183,7 +183,11 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     {"delete", "DIR/beach.jpg"},
                     "Could not move file to the Trash: DIR/beach.jpg\n\nYou may not write in "
-                    "this folder."}),
+                    "this folder."},
+        RefusedCase{"deletePermanently",
+                    true,
+                    {"delete", "--permanent", "DIR/beach.jpg"},
+                    "Could not delete file: DIR/beach.jpg\n\nYou may not write in this folder."}),
     [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
 
 } // namespace

@@ -19,13 +19,17 @@ std::string Listing(const std::string& dir) {
     return Velcat({"list", dir}).output;
 }
 
+// A description with the line break the dialogs make: its CR must survive the Trash's info file
+// and pictures.xml both ways.
+const std::string kDescription = "Sand\r\nand sea";
+
 // A described catalogue with thumbnails, in the directory.
 void MakeAlbum(const std::string& dir) {
     ::mkdir(dir.c_str(), 0777);
     fixtures::WriteJpeg(dir + "/beach.jpg", 64, 48);
     fixtures::WriteSimpleGif(dir + "/anim.gif", 40, 30);
     ASSERT_TRUE(Velcat({"update", dir}).Succeeded());
-    ASSERT_TRUE(Velcat({"describe", dir, "beach", "Sand\nand sea"}).Succeeded());
+    ASSERT_TRUE(Velcat({"describe", dir, "beach", kDescription}).Succeeded());
 }
 
 TEST(VelcatTrash, DeleteMovesToTheTrashAndRestoreBringsItBackWithItsDescription) {
@@ -43,7 +47,7 @@ TEST(VelcatTrash, DeleteMovesToTheTrashAndRestoreBringsItBackWithItsDescription)
     EXPECT_EQ(fixtures::ReadText(album + "/pictures.xml").find("beach"), std::string::npos);
     const std::optional<TrashEntry> entry = Trash::FindNewest(album + "/beach.jpg");
     ASSERT_TRUE(entry);
-    EXPECT_EQ(entry->description, "Sand\r\nand sea");
+    EXPECT_EQ(entry->description, kDescription);
     EXPECT_EQ(fixtures::ReadFile(entry->trashedFile), bytes);
 
     const auto restored = Velcat({"restore", album + "/beach.jpg"});
@@ -89,7 +93,10 @@ TEST(VelcatTrash, PermanentDeleteLeavesNothingInTheTrash) {
     ASSERT_TRUE(deleted.Succeeded()) << deleted.Describe();
     EXPECT_FALSE(fixtures::Exists(album + "/anim.gif"));
     EXPECT_FALSE(Trash::FindNewest(album + "/anim.gif"));
-    EXPECT_EQ(Velcat({"delete", album + "/beach.jpg", "--permanent", "--permanent"}).exitCode, 2);
+    // After "--" the flag is a second path; without a path there is nothing to delete.
+    EXPECT_EQ(Velcat({"delete", album + "/beach.jpg", "--", "--permanent"}).exitCode, 2);
+    EXPECT_EQ(Velcat({"delete", "--permanent"}).exitCode, 2);
+    EXPECT_TRUE(fixtures::Exists(album + "/beach.jpg"));
     EXPECT_EQ(Velcat({"restore"}).exitCode, 2);
 }
 
