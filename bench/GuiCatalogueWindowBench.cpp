@@ -1,16 +1,21 @@
 // A catalogue window over a big catalogue whose thumbnails are fresh, as the user meets it: the
 // warm open (scan and pictures.xml), the first screen of the list, the thumbnails of that screen,
-// a scroll through every item, and the memory the window holds then.
+// a scroll through every item, and the memory the window holds then; then a contact sheet of
+// every picture printed to a PDF file, and the memory the window holds after it.
 //   GuiCatalogueWindowBench DIR        (DIR holds the pictures and their pictures.xml)
 // prints "name=value" lines; times in milliseconds, memory in megabytes.
 #include "catalogue/CVelDoc.h"
 #include "views/CVelView.h"
+#include "views/ContactSheetPrinter.h"
 #include "views/PictureListModel.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QPrinter>
 #include <QScrollBar>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -93,6 +98,20 @@ int main(int argc, char** argv) {
     }
     SettleThumbnails(model, 300);
     view.GetItemView()->viewport()->repaint();
+    const double windowRss = StatusMegabytes("VmRSS");
+    const double windowPeakRss = StatusMegabytes("VmHWM");
+
+    // Printing reads every picture's list bitmap once: none may stay behind in memory.
+    QTemporaryDir printDir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QDir(printDir.path()).filePath("sheet.pdf"));
+    QElapsedTimer printing;
+    printing.start();
+    const bool printed = ContactSheetPrinter::Print(doc, printer);
+    const double printMs = static_cast<double>(printing.nsecsElapsed()) / 1e6;
+    view.GetItemView()->viewport()->repaint();
+    QApplication::processEvents();
 
     std::printf("pictures=%d\n", doc.GetPictureCount());
     std::printf("warm_open_ms=%.1f\n", openMs);
@@ -101,8 +120,12 @@ int main(int argc, char** argv) {
     std::printf("scroll_steps=%d\n", steps);
     std::printf("worst_scroll_step_ms=%.1f\n", worstStepMs);
     std::printf("rss_start_mb=%.1f\n", startRss);
-    std::printf("rss_mb=%.1f\n", StatusMegabytes("VmRSS"));
-    std::printf("peak_rss_mb=%.1f\n", StatusMegabytes("VmHWM"));
+    std::printf("rss_mb=%.1f\n", windowRss);
+    std::printf("printed=%d\n", printed ? 1 : 0);
+    std::printf("print_ms=%.1f\n", printMs);
+    std::printf("peak_rss_mb=%.1f\n", windowPeakRss);
+    std::printf("rss_after_print_mb=%.1f\n", StatusMegabytes("VmRSS"));
+    std::printf("peak_rss_after_print_mb=%.1f\n", StatusMegabytes("VmHWM"));
     view.DetachFromDocument();
     return 0;
 }

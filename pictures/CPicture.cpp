@@ -54,9 +54,7 @@ CPicture::CPicture(const std::string& fullPath, const std::string& description,
         UpdateThumbnails();
 }
 
-CPicture::~CPicture() {
-    UnloadImage();
-}
+CPicture::~CPicture() = default;
 
 std::string CPicture::GetImageName() const {
     return m_szFName + m_szExt;
@@ -78,23 +76,17 @@ std::string CPicture::GetThumbDirectory(const std::string& kind) const {
     return m_szDir + kind;
 }
 
-Image* CPicture::AcquireImage() {
-    if (!m_pImage)
-        m_pImage = Image::FromFile(GetFullPath());
-    ++m_nImageRefs;
-    return m_pImage.get();
-}
-
-void CPicture::ReleaseImage() {
-    if (--m_nImageRefs <= 0)
-        UnloadImage();
+ImageLease CPicture::LeaseImage() {
+    ImageLease image = m_image.lock();
+    if (!image) {
+        image = Image::FromFile(GetFullPath());
+        m_image = image;
+    }
+    return image;
 }
 
 void CPicture::UnloadImage() {
-    if (!m_pImage)
-        return;
-    m_pImage.reset();
-    m_nImageRefs = 0;
+    m_image.reset();
 }
 
 int CPicture::CheckNewBaseName(const std::string& newBaseName) const {
@@ -206,12 +198,10 @@ void CPicture::UpdateThumbnails() {
         ReportThumbnailFailure(ENAMETOOLONG);
         return;
     }
-    // Held across both thumbnails, so that they come from one decode.
-    ++m_nImageRefs;
-    WriteThumbnail(thumb100, info.st_mtime, 100);
-    WriteThumbnail(GetThumbFullPath(kThumb400), info.st_mtime, 400);
-    DeferListBitmap(thumb100);
-    ReleaseImage();
+    ImageLease held;
+    WriteThumbnail(thumb100, info.st_mtime, 100, held);
+    WriteThumbnail(GetThumbFullPath(kThumb400), info.st_mtime, 400, held);
+    NoteListBitmap(thumb100);
 }
 
 void CPicture::ReportThumbnailFailure(int code) const {
@@ -240,7 +230,8 @@ bool CPicture::MayWriteThumbnails() const {
     return may;
 }
 
-void CPicture::WriteThumbnail(const std::string& path, std::time_t imageTime, int size) {
+void CPicture::WriteThumbnail(const std::string& path, std::time_t imageTime, int size,
+                              ImageLease& held) {
     struct stat info {};
     const bool exists = ::stat(path.c_str(), &info) == 0;
     if (exists && imageTime < info.st_mtime)
@@ -249,7 +240,9 @@ void CPicture::WriteThumbnail(const std::string& path, std::time_t imageTime, in
         ShowPrompt("Could not delete older thumbnail file: " + path + "\n\nFile is read-only.");
         return;
     }
-    Image* image = AcquireImage();
+    if (!held)
+        held = LeaseImage();
+    Image* image = held.get();
     const int height = image->GetHeight();
     const int width = image->GetWidth();
     // Both thumbnails come from one decode: ask for one large enough for the bigger of them.
@@ -265,7 +258,6 @@ void CPicture::WriteThumbnail(const std::string& path, std::time_t imageTime, in
     const auto jpeg = thumbnail.IsEmpty() ? std::vector<std::uint8_t>{}
                                           : JpegEncoder::Encode(thumbnail, kThumbnailQuality,
                                                                 JpegEncoder::Chroma::Full);
-    ReleaseImage();
     // Through a temporary file: a thumbnail cut short by a crash would look fresh forever. The
     // stale file is replaced in one step, not removed first: a full disk or a read-only folder
     // keeps the old thumbnail rather than leaving none. A picture that no longer decodes
@@ -299,30 +291,17 @@ std::shared_ptr<const RgbImage> CPicture::LoadListBitmap(const std::string& path
     return nullptr;
 }
 
-void CPicture::MakeListBitmap(const std::string& path) {
-    m_pListBitmap = LoadListBitmap(path);
-    m_bListBitmapPending = false;
-    m_strListBitmapPath = path;
-    ++m_nListBitmapVersion;
-}
-
-void CPicture::DeferListBitmap(const std::string& path) {
-    m_pListBitmap.reset();
-    m_bListBitmapPending = true;
+void CPicture::NoteListBitmap(const std::string& path) {
     m_strListBitmapPath = path;
     ++m_nListBitmapVersion;
 }
 
 std::shared_ptr<const RgbImage> CPicture::GetListBitmap() const {
-    if (m_bListBitmapPending) {
-        m_pListBitmap = LoadListBitmap(m_strListBitmapPath);
-        m_bListBitmapPending = false;
-    }
-    return m_pListBitmap;
+    return m_strListBitmapPath.empty() ? nullptr : LoadListBitmap(m_strListBitmapPath);
 }
 
 void CPicture::SaveTransformed(Transformation transformation) {
-    // The decoded image belongs to the old file: the next AcquireImage must read the new one.
+    // The decoded image belongs to the old file: the next lease must read the new one.
     UnloadImage();
     // A refused transform leaves the file and so its thumbnails as they were, and a second
     // message about the same file would only repeat the first.

@@ -11,6 +11,12 @@
 #include <memory>
 #include <string>
 
+// A hold on a picture's decoded image, from CPicture::LeaseImage: the picture reads its file for
+// the first lease and the image goes with the last one, so no caller keeps a count. A lease stays
+// valid when the picture lets go of the image because its file changed (a turn, a rename, a
+// delete) or when the picture itself is destroyed; the next lease reads the file again.
+using ImageLease = std::shared_ptr<Image>;
+
 // One image file of a catalogue: its split path and every name derived from it, its description,
 // its decoded image while in use, its list bitmap, and the file operations that keep the image
 // and its two thumbnails together.
@@ -51,16 +57,18 @@ public:
     const std::string& GetDescription() const { return m_strDescription; }
     void SetDescription(const std::string& description) { m_strDescription = description; }
 
-    // Never null. Valid until the next Rename, DeleteFiles, transform or UnloadImage.
-    Image* AcquireImage();
-    void ReleaseImage();
+    // The decoded image, read from the file unless a lease of it is out already. Never null.
+    ImageLease LeaseImage();
+    // Lets go of the image (its file is about to change): the next lease reads the file again,
+    // while the leases out keep the image they hold.
     void UnloadImage();
-    bool IsImageLoaded() const { return m_pImage != nullptr; }
-    int GetImageRefs() const { return m_nImageRefs; }
+    // True while a lease of the image read from the current file is out.
+    bool IsImageLoaded() const { return !m_image.expired(); }
 
-    // The list bitmap, decoded from its file on first use after UpdateThumbnails (which only
-    // notes the file: a scan of ten thousand pictures must not decode ten thousand files).
-    // Interface thread only.
+    // The list bitmap, decoded from its file on each call and kept by nobody but the caller: a
+    // picture never holds its list bitmap, so printing ten thousand pictures leaves none behind
+    // (the list keeps a bounded number of its own in ListBitmapCache). nullptr when there is
+    // none. Any thread.
     std::shared_ptr<const RgbImage> GetListBitmap() const;
     // The file the list bitmap comes from, empty when none was made; for the list's bitmap
     // cache, which decodes it away from the picture.
@@ -90,13 +98,8 @@ public:
     Trash::Outcome MoveToTrash();
 
     void UpdateThumbnails();
-    void WriteThumbnail(const std::string& path, std::time_t imageTime, int size);
     static void CalcThumbnailSize(int size, int width, int height, int& thumbWidth,
                                   int& thumbHeight);
-    // Decodes the file into the list bitmap now.
-    void MakeListBitmap(const std::string& path);
-    // Takes the file as the list bitmap's, to be decoded when first asked for.
-    void DeferListBitmap(const std::string& path);
 
     void Rotate90() { SaveTransformed(Transformation::Rotate90); }
     void Rotate180() { SaveTransformed(Transformation::Rotate180); }
@@ -119,16 +122,18 @@ private:
     void DeleteThumbnails();
     // Keeps the list bitmap's source when the 100-pixel thumbnail moved from that name.
     void FollowListBitmap(const std::string& oldThumb100);
+    // Makes the thumbnail at the path unless it is newer than the image; the image is leased into
+    // held on first need, so that both sizes come from one decode and fresh ones from none.
+    void WriteThumbnail(const std::string& path, std::time_t imageTime, int size, ImageLease& held);
+    // Takes the file as the list bitmap's source; the list decodes it when it draws the picture.
+    void NoteListBitmap(const std::string& path);
 
     std::string m_szDir;
     std::string m_szFName;
     std::string m_szExt;
     bool m_bStoredByImageName = false;
     std::string m_strDescription;
-    std::unique_ptr<Image> m_pImage;
-    mutable std::shared_ptr<const RgbImage> m_pListBitmap;
-    mutable bool m_bListBitmapPending = false;
+    std::weak_ptr<Image> m_image;
     std::string m_strListBitmapPath;
     std::uint64_t m_nListBitmapVersion = 0;
-    int m_nImageRefs = 0;
 };

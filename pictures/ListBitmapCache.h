@@ -21,7 +21,9 @@
 // gigabyte; the list only ever shows a few hundred. Thread-safe.
 class ListBitmapCache {
 public:
-    static constexpr std::size_t kDefaultCapacity = 800;
+    // Vel's one bound on decoded list bitmaps: a screen of the largest window shows a few
+    // hundred.
+    static constexpr std::size_t kDefaultCapacity = 600;
 
     using Key = int;
     // Called on the worker thread when a bitmap asked for is ready (also when the file could not

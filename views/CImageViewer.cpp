@@ -89,15 +89,9 @@ void CImageViewer::OnInitialUpdate() {
     m_commands.Refresh();
 }
 
-CImageViewer::~CImageViewer() {
-    // Without this, every picture ever looked at kept its decode until the catalogue closed.
-    // A picture that left the catalogue is gone already and must not be touched.
-    const CVelDoc* document = GetVelDoc();
-    if (m_bHoldsImage && m_pPicture && document && document->FindSlot(m_pPicture) >= 0 &&
-        m_pPicture->IsImageLoaded())
-        m_pPicture->ReleaseImage();
-    m_pPicture = nullptr;
-}
+// The window's lease goes with it, so a picture once looked at does not keep its decode until the
+// catalogue closes.
+CImageViewer::~CImageViewer() = default;
 
 CImageViewer::ImageRect CImageViewer::CalcImageRect(int imageWidth, int imageHeight,
                                                     int clientWidth, int clientHeight) {
@@ -127,15 +121,10 @@ CVelDoc* CImageViewer::GetVelDoc() const {
 Image* CImageViewer::GetImage() {
     if (!m_pPicture)
         return nullptr;
-    // The window keeps one reference for its life; the picture drops it itself when its file
-    // changes (a turn, a rename), and the next use takes a new one.
-    if (m_bHoldsImage && m_pPicture->IsImageLoaded()) {
-        Image* image = m_pPicture->AcquireImage();
-        m_pPicture->ReleaseImage();
-        return image;
-    }
-    m_bHoldsImage = true;
-    return m_pPicture->AcquireImage();
+    // The window holds its lease for its life. When the picture let go of the image because its
+    // file changed (a turn, a rename), this lease is of the new file's image.
+    m_image = m_pPicture->LeaseImage();
+    return m_image.get();
 }
 
 void CImageViewer::ShowOnCanvas() {

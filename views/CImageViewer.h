@@ -1,13 +1,13 @@
 #pragma once
 
 #include "framework/CView.h"
+#include "pictures/CPicture.h"
 #include "views/CommandSet.h"
 #include "views/ICommandTarget.h"
 
 #include <QImage>
 #include <QWidget>
 
-class CPicture;
 class CVelDoc;
 class Image;
 class PictureCanvas;
@@ -79,8 +79,8 @@ private:
     void DropPicture();
 
     CPicture* m_pPicture = nullptr;
-    // The one reference this window holds on its picture's decoded image.
-    bool m_bHoldsImage = false;
+    // This window's hold on its picture's decoded image.
+    ImageLease m_image;
     PictureCanvas* m_pCanvas;
     mutable ImageRect m_imageRect;
     CommandSet m_commands;

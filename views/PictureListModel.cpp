@@ -15,7 +15,7 @@
 #include <atomic>
 
 PictureListModel::PictureListModel(QObject* parent)
-    : QAbstractTableModel(parent), m_bitmaps(kKeptBitmaps, [this](int slot) {
+    : QAbstractTableModel(parent), m_bitmaps(ListBitmapCache::kDefaultCapacity, [this](int slot) {
           QMetaObject::invokeMethod(
               this, [this, slot] { OnBitmapReady(slot); }, Qt::QueuedConnection);
       }) {}

@@ -23,9 +23,6 @@ public:
     static constexpr int SlotRole = Qt::UserRole + 1;
     static constexpr int kCellSize = 100;
 
-    // List bitmaps kept decoded at most; a screen of the largest window shows a few hundred.
-    static constexpr int kKeptBitmaps = 600;
-
     explicit PictureListModel(QObject* parent = nullptr);
     ~PictureListModel() override;
 

@@ -3,20 +3,11 @@
 // Vel's command and resource identifiers. The menus, accelerators, toolbars, string table and
 // the views all name commands by these numbers, so they never change.
 
-// Resource sets and dialogs.
-constexpr int IDD_ABOUTBOX = 100;
-constexpr int IDP_SOCKETS_INIT_FAILED = 104;
+// Resource sets: the menu bars and toolbars.
 constexpr int IDR_MAINFRAME = 128;
 constexpr int IDR_VELTYPE = 129;
 constexpr int IDR_IMAGETYPE = 131;
-constexpr int IDD_IMAGE_INFO = 132;
-constexpr int IDD_DOC_PROPERTIES = 134;
 constexpr int IDR_IMAGEBAR = 135;
-
-// Dialog controls.
-constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
-constexpr int IDC_HOME_PAGE = 1016;
 
 // Vel's own commands.
 constexpr int ID_VIEW_ICON = 32771;
@@ -77,15 +68,3 @@ constexpr int ID_VIEW_TOOLBAR = 59392;
 constexpr int ID_VIEW_STATUS_BAR = 59393;
 constexpr int ID_VIEW_SMALLICON = 59408;
 constexpr int ID_VIEW_LIST = 59410;
-
-// Control bars and status-bar panes.
-constexpr int ID_SEPARATOR = 0;
-constexpr int AFX_IDW_TOOLBAR = 59392;
-constexpr int AFX_IDW_STATUS_BAR = 59393;
-constexpr int ID_INDICATOR_CAPS = 59137;
-constexpr int ID_INDICATOR_NUM = 59138;
-constexpr int ID_INDICATOR_SCRL = 59139;
-
-// Standard strings.
-constexpr int AFX_IDS_APP_TITLE = 57344;
-constexpr int AFX_IDS_IDLEMESSAGE = 57345;

@@ -170,7 +170,7 @@ TEST(LosslessTransform, ThumbnailsAndTheImageFollowInTheSameSecond) {
     if (!Image::FromFile(path)->IsValid())
         GTEST_SKIP() << "needs the JPEG decoder";
     CPicture picture(path, "");
-    Image* before = picture.AcquireImage();
+    const ImageLease before = picture.LeaseImage();
     EXPECT_EQ(before->GetWidth(), 640);
     // The thumbnails were written in this second, and so is the turned image: equal times
     // count as stale, so both are made again.
@@ -188,10 +188,9 @@ TEST(LosslessTransform, ThumbnailsAndTheImageFollowInTheSameSecond) {
     }
     ASSERT_TRUE(picture.GetListBitmap());
     EXPECT_EQ(picture.GetListBitmap()->height, 133);
-    Image* after = picture.AcquireImage();
+    const ImageLease after = picture.LeaseImage();
     EXPECT_EQ(after->GetWidth(), 480);
     EXPECT_EQ(after->GetHeight(), 640);
-    picture.ReleaseImage();
     EXPECT_TRUE(prompt.Texts().empty());
 }
 

@@ -74,49 +74,57 @@ protected:
     std::unique_ptr<CPicture> picture;
 };
 
-TEST_F(PictureOnDisk, AcquireAndReleaseCount) {
+TEST_F(PictureOnDisk, LeasesShareOneImageThatGoesWithTheLast) {
     EXPECT_FALSE(picture->IsImageLoaded());
-    Image* first = picture->AcquireImage();
-    Image* second = picture->AcquireImage();
+    ImageLease first = picture->LeaseImage();
+    ImageLease second = picture->LeaseImage();
     EXPECT_EQ(first, second);
     EXPECT_EQ(first->GetWidth(), 64);
-    picture->ReleaseImage();
+    first.reset();
     EXPECT_TRUE(picture->IsImageLoaded());
-    EXPECT_EQ(picture->GetImageRefs(), 1);
-    picture->ReleaseImage();
+    EXPECT_EQ(second.use_count(), 1);
+    second.reset();
     EXPECT_FALSE(picture->IsImageLoaded());
-    EXPECT_EQ(picture->GetImageRefs(), 0);
+    // The next lease reads the file again.
+    fixtures::WriteJpeg(dir.File("photo.jpg"), 80, 60);
+    EXPECT_EQ(picture->LeaseImage()->GetWidth(), 80);
 }
 
-TEST_F(PictureOnDisk, UnloadDropsEveryReferenceAndTheNextAcquireReadsTheFileAgain) {
-    for (int i = 0; i < 5; ++i)
-        picture->AcquireImage();
-    EXPECT_EQ(picture->GetImageRefs(), 5);
+TEST_F(PictureOnDisk, UnloadMakesTheNextLeaseReadTheFileAgainWhileOldLeasesStayValid) {
+    const ImageLease before = picture->LeaseImage();
     picture->UnloadImage();
     EXPECT_FALSE(picture->IsImageLoaded());
-    EXPECT_EQ(picture->GetImageRefs(), 0);
 
     fixtures::WriteJpeg(dir.File("photo.jpg"), 80, 60);
-    EXPECT_EQ(picture->AcquireImage()->GetWidth(), 80);
-    EXPECT_EQ(picture->GetImageRefs(), 1);
+    const ImageLease after = picture->LeaseImage();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after->GetWidth(), 80);
+    EXPECT_EQ(before->GetWidth(), 64);
+    EXPECT_TRUE(picture->IsImageLoaded());
 
     picture->UnloadImage();
-    picture->UnloadImage(); // nothing loaded: the count stays
-    EXPECT_EQ(picture->GetImageRefs(), 0);
+    picture->UnloadImage(); // nothing loaded: nothing happens
+    EXPECT_FALSE(picture->IsImageLoaded());
+}
+
+TEST_F(PictureOnDisk, ALeaseOutlivesItsPicture) {
+    const ImageLease lease = picture->LeaseImage();
+    picture.reset();
+    EXPECT_EQ(lease->GetWidth(), 64);
 }
 
 TEST_F(PictureOnDisk, UnreadableFileStillGivesAnImage) {
     fixtures::WriteFile(dir.File("photo.jpg"), std::string("not a picture"));
-    Image* image = picture->AcquireImage();
+    const ImageLease image = picture->LeaseImage();
     ASSERT_NE(image, nullptr);
     EXPECT_FALSE(image->IsValid());
     EXPECT_EQ(image->GetWidth(), 0);
-    EXPECT_EQ(picture->GetImageRefs(), 1);
+    EXPECT_TRUE(picture->IsImageLoaded());
     EXPECT_TRUE(prompt.GetShown().empty());
 }
 
 TEST_F(PictureOnDisk, RenameMovesTheImageAndBothThumbnails) {
-    picture->AcquireImage();
+    const ImageLease held = picture->LeaseImage();
     picture->Rename("holiday");
     EXPECT_FALSE(picture->IsImageLoaded());
     EXPECT_EQ(picture->GetBaseName(), "holiday");
@@ -188,7 +196,7 @@ TEST_F(PictureOnDisk, RenameRefusesNamesThatAreNoFileNames) {
 }
 
 TEST_F(PictureOnDisk, DeleteRemovesTheImageAndBothThumbnails) {
-    picture->AcquireImage();
+    const ImageLease held = picture->LeaseImage();
     picture->DeleteFiles();
     EXPECT_FALSE(picture->IsImageLoaded());
     EXPECT_TRUE(prompt.GetShown().empty());

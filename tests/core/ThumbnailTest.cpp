@@ -304,7 +304,7 @@ TEST_F(Thumbnails, TurnedPictureGetsNewThumbnailsInTheSameSecond) {
     fixtures::WriteJpeg(dir.File("photo.jpg"), 640, 480, fixtures::Subsampling::S444);
     CPicture picture(dir.File("photo.jpg"), "");
     SetTimes(5'000'000, 5'000'000, 5'000'000);
-    picture.AcquireImage();
+    const ImageLease held = picture.LeaseImage();
     picture.Rotate90();
     EXPECT_EQ(ReadJpegSize(Thumb(100)).height, 133);
     EXPECT_EQ(ReadJpegSize(Thumb(400)).height, 533);

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(WorkedValues, FittingTable,
                                            FitCase{0, 0, 600, 400, {0, 0, 0, 0}}));
 
 bool Decodes(CPicture* picture) {
-    return picture->AcquireImage()->GetWidth() > 0;
+    return picture->LeaseImage()->GetWidth() > 0;
 }
 
 // An MDI area, as the main window has, for the image windows of one test.
@@ -232,8 +232,8 @@ TEST_F(ImageViewer, ClosedWindowNoLongerKeepsThePictureDecoded) {
     ViewerOf(frame)->repaint();
     ViewerOf(frame)->repaint();
     EXPECT_TRUE(picture->IsImageLoaded());
-    EXPECT_EQ(picture->GetImageRefs(), 1)
-        << "one reference for the window, however often it paints";
+    EXPECT_EQ(picture->LeaseImage().use_count(), 2)
+        << "one lease for the window, however often it paints, beside this one";
     frame->close();
     DeleteClosedFrames();
     ASSERT_TRUE(frame.isNull());
