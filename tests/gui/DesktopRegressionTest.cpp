@@ -28,6 +28,12 @@
 
 namespace {
 
+class CatalogueFileNeverRead : public StartedShell {};
+class LabelEditorInTheMainWindow : public StartedShell {};
+class PrintSetupPrinter : public StartedShell {};
+class TurnedPicture : public StartedShell {};
+class WindowMenu : public StartedShell {};
+
 CVelDoc* ActiveCatalogue(ShellFixture& shell) {
     return shell.Active() ? dynamic_cast<CVelDoc*>(shell.Active()->GetDocument()) : nullptr;
 }
@@ -92,10 +98,8 @@ TEST(DirectoryArgument, AnUnreadableCatalogueFileIsStillReported) {
               0u);
 }
 
-TEST(PrintSetupPrinter, IsThePrinterCatalogueWindowsPrintOn) {
+TEST_F(PrintSetupPrinter, IsThePrinterCatalogueWindowsPrintOn) {
     CatalogueOnDisk catalogue;
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
     ASSERT_NE(shell.Open(catalogue.FilePath()), nullptr);
     // What Print Setup chose: a PDF file.
     QPrinter& printer = shell.App().GetPrinter();
@@ -152,10 +156,8 @@ TEST(CommandLinePrint, AFailedPrintIsReportedAndEndsWithAFailureStatus) {
 
 namespace {
 
-TEST(LabelEditorInTheMainWindow, KeepsTheClipboardAndEditingKeys) {
+TEST_F(LabelEditorInTheMainWindow, KeepsTheClipboardAndEditingKeys) {
     CatalogueOnDisk catalogue({"a.jpg", "b.jpg"});
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
     CVelDoc* doc = shell.Open(catalogue.FilePath());
     ASSERT_NE(doc, nullptr);
     shell.Frame().activateWindow();
@@ -202,11 +204,9 @@ public:
     int paints = 0;
 };
 
-TEST(TurnedPicture, IsDrawnAnewInTheCatalogueListBesideItsWindow) {
+TEST_F(TurnedPicture, IsDrawnAnewInTheCatalogueListBesideItsWindow) {
     CatalogueOnDisk catalogue({"turn.jpg"});
     fixtures::WriteJpeg(catalogue.dir.File("turn.jpg"), 64, 48);
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
     CVelDoc* doc = shell.Open(catalogue.FilePath());
     ASSERT_NE(doc, nullptr);
     auto* list = qobject_cast<CVelView*>(shell.Active()->GetViewWidget());
@@ -252,12 +252,10 @@ TEST(PictureArgument, OpensItsDirectorysCatalogueAndItsOwnWindow) {
     EXPECT_EQ(shell.Frame().GetFrames(*doc).size(), 2u);
 }
 
-TEST(CatalogueFileNeverRead, IsNotReplacedWithoutAsking) {
+TEST_F(CatalogueFileNeverRead, IsNotReplacedWithoutAsking) {
     CatalogueOnDisk catalogue;
     const std::string before = fixtures::ReadText(catalogue.FilePath());
     fixtures::WriteFile(catalogue.dir.File("notes.txt"), std::string("not a catalogue"));
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
     CVelDoc* doc = shell.Open(catalogue.dir.File("notes.txt"));
     ASSERT_NE(doc, nullptr);
     ASSERT_EQ(shell.prompt.Texts().size(), 1u); // notes.txt could not be read
@@ -276,9 +274,7 @@ TEST(CatalogueFileNeverRead, IsNotReplacedWithoutAsking) {
 
 namespace {
 
-TEST(PrintSetupPrinter, IsChosenInThePrintDialogWithAnOkButton) {
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
+TEST_F(PrintSetupPrinter, IsChosenInThePrintDialogWithAnOkButton) {
     QPrinter* chosenOn = nullptr;
     QString title;
     QStringList buttons;
@@ -300,13 +296,11 @@ TEST(PrintSetupPrinter, IsChosenInThePrintDialogWithAnOkButton) {
 
 namespace {
 
-TEST(WindowMenu, ReachesWindowsPastTheNinthThroughMoreWindows) {
+TEST_F(WindowMenu, ReachesWindowsPastTheNinthThroughMoreWindows) {
     std::vector<std::string> names;
     for (char c = 'a'; c <= 'k'; ++c)
         names.push_back(std::string(1, c) + ".jpg");
     CatalogueOnDisk catalogue(names);
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
     CVelDoc* doc = shell.Open(catalogue.FilePath());
     ASSERT_NE(doc, nullptr);
     std::vector<CPicture*> pictures;

@@ -11,6 +11,8 @@
 
 namespace {
 
+class ImageWindows : public StartedShell {};
+
 // A catalogue open in the shell with one image window per named picture, opened in order.
 struct OpenCatalogue {
     explicit OpenCatalogue(ShellFixture& shell,
@@ -32,9 +34,7 @@ std::vector<CChildFrame*> OpenAll(ShellFixture& shell, CVelDoc& doc,
     return frames;
 }
 
-TEST(ImageWindows, OpeningAShownPictureActivatesItsWindow) {
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
+TEST_F(ImageWindows, OpeningAShownPictureActivatesItsWindow) {
     OpenCatalogue catalogue(shell);
     ASSERT_NE(catalogue.doc, nullptr);
     const auto frames = OpenAll(shell, *catalogue.doc, {"a", "b"});
@@ -47,9 +47,7 @@ TEST(ImageWindows, OpeningAShownPictureActivatesItsWindow) {
     EXPECT_EQ(frames[0]->windowTitle(), "a");
 }
 
-TEST(ImageWindows, NextAndPreviousWrapAroundInCreationOrder) {
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
+TEST_F(ImageWindows, NextAndPreviousWrapAroundInCreationOrder) {
     OpenCatalogue catalogue(shell);
     const auto f = OpenAll(shell, *catalogue.doc, {"a", "b", "c"});
     CMainFrame& frame = shell.Frame();
@@ -71,9 +69,7 @@ TEST(ImageWindows, NextAndPreviousWrapAroundInCreationOrder) {
     EXPECT_EQ(shell.Active(), f[2]); // from the catalogue window: the last
 }
 
-TEST(ImageWindows, OtherCataloguesWindowsNeverTakePart) {
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
+TEST_F(ImageWindows, OtherCataloguesWindowsNeverTakePart) {
     OpenCatalogue first(shell);
     const auto mine = OpenAll(shell, *first.doc, {"a", "b"});
     OpenCatalogue second(shell, {"x.jpg"});
@@ -89,9 +85,7 @@ TEST(ImageWindows, OtherCataloguesWindowsNeverTakePart) {
     EXPECT_EQ(shell.Frame().GetImageFrames(*second.doc).size(), 1u);
 }
 
-TEST(ImageWindows, TabStepsThroughTheImageWindows) {
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
+TEST_F(ImageWindows, TabStepsThroughTheImageWindows) {
     OpenCatalogue catalogue(shell);
     const auto f = OpenAll(shell, *catalogue.doc, {"a", "b"});
     QWidget* focus = shell.Active()->GetViewWidget();
@@ -103,9 +97,7 @@ TEST(ImageWindows, TabStepsThroughTheImageWindows) {
     EXPECT_EQ(shell.Active(), f[0]);
 }
 
-TEST(ImageWindows, ArrangePlacesTheWindowsInTheGrid) {
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
+TEST_F(ImageWindows, ArrangePlacesTheWindowsInTheGrid) {
     OpenCatalogue catalogue(shell, {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"});
     const auto f = OpenAll(shell, *catalogue.doc, {"a", "b", "c", "d", "e"});
     f[1]->showMinimized();
@@ -125,9 +117,7 @@ TEST(ImageWindows, ArrangePlacesTheWindowsInTheGrid) {
     EXPECT_EQ(catalogue.list->geometry(), listBefore);
 }
 
-TEST(ImageWindows, TwoPicturesOpenedTogetherShareTheWidth) {
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
+TEST_F(ImageWindows, TwoPicturesOpenedTogetherShareTheWidth) {
     OpenCatalogue catalogue(shell);
     CVelDoc& doc = *catalogue.doc;
     shell.Frame().OpenImageWindows(doc, {doc.FindPicture("a"), doc.FindPicture("c")});
@@ -139,9 +129,7 @@ TEST(ImageWindows, TwoPicturesOpenedTogetherShareTheWidth) {
               QRect(client.width() / 2, 0, client.width() / 2, client.height()));
 }
 
-TEST(ImageWindows, ASinglePictureKeepsTheSizeItsViewerChose) {
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
+TEST_F(ImageWindows, ASinglePictureKeepsTheSizeItsViewerChose) {
     OpenCatalogue catalogue(shell);
     CVelDoc& doc = *catalogue.doc;
     CChildFrame* alone = shell.Frame().GetNavigator().OpenImageFrame(doc, *doc.FindPicture("b"));
@@ -150,9 +138,7 @@ TEST(ImageWindows, ASinglePictureKeepsTheSizeItsViewerChose) {
     EXPECT_EQ(alone->geometry(), chosen);
 }
 
-TEST(ImageWindows, CloseAllImagesKeepsTheCatalogueWindow) {
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
+TEST_F(ImageWindows, CloseAllImagesKeepsTheCatalogueWindow) {
     OpenCatalogue catalogue(shell);
     OpenAll(shell, *catalogue.doc, {"a", "b"});
     catalogue.doc->SetModifiedFlag(true);
@@ -163,9 +149,7 @@ TEST(ImageWindows, CloseAllImagesKeepsTheCatalogueWindow) {
     EXPECT_TRUE(shell.prompt.GetShown().empty()); // the catalogue stays open: nothing to ask
 }
 
-TEST(ImageWindows, CloseAllImagesAsksFirstWhenItWouldCloseAModifiedCatalogue) {
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
+TEST_F(ImageWindows, CloseAllImagesAsksFirstWhenItWouldCloseAModifiedCatalogue) {
     OpenCatalogue catalogue(shell);
     CVelDoc* doc = catalogue.doc;
     OpenAll(shell, *doc, {"a", "b"});
@@ -188,9 +172,7 @@ TEST(ImageWindows, CloseAllImagesAsksFirstWhenItWouldCloseAModifiedCatalogue) {
     EXPECT_EQ(shell.Frame().GetMenuBarId(), IDR_MAINFRAME);
 }
 
-TEST(ImageWindows, ClosingAWindowAsksOnlyForTheLastView) {
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
+TEST_F(ImageWindows, ClosingAWindowAsksOnlyForTheLastView) {
     OpenCatalogue catalogue(shell);
     CVelDoc* doc = catalogue.doc;
     const auto f = OpenAll(shell, *doc, {"a"});
@@ -211,9 +193,7 @@ TEST(ImageWindows, ClosingAWindowAsksOnlyForTheLastView) {
     EXPECT_TRUE(shell.App().GetDocManager().GetDocuments().empty());
 }
 
-TEST(ImageWindows, DeletingThePictureClosesItsWindow) {
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
+TEST_F(ImageWindows, DeletingThePictureClosesItsWindow) {
     OpenCatalogue catalogue(shell);
     CVelDoc* doc = catalogue.doc;
     OpenAll(shell, *doc, {"a", "b"});

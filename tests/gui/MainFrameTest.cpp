@@ -16,11 +16,11 @@
 
 namespace {
 
+class MainFrame : public StartedShell {};
+
 using Items = std::vector<std::string>;
 
-TEST(MainFrame, StartsWithNoDocumentAndTheMainMenu) {
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
+TEST_F(MainFrame, StartsWithNoDocumentAndTheMainMenu) {
     EXPECT_EQ(shell.Frame().GetMenuBarId(), IDR_MAINFRAME);
     EXPECT_EQ(shell.MenuTitles(), (Items{"&File", "&Edit", "&View", "&Help"}));
     EXPECT_EQ(shell.MenuItems("&File"),
@@ -35,10 +35,8 @@ TEST(MainFrame, StartsWithNoDocumentAndTheMainMenu) {
     EXPECT_EQ(shell.Frame().GetStatusMessage(), "Ready");
 }
 
-TEST(MainFrame, MenuBarFollowsTheActiveWindow) {
+TEST_F(MainFrame, MenuBarFollowsTheActiveWindow) {
     CatalogueOnDisk catalogue;
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
     CVelDoc* doc = shell.Open(catalogue.FilePath());
     ASSERT_NE(doc, nullptr);
     CChildFrame* list = shell.Active();
@@ -73,10 +71,8 @@ TEST(MainFrame, MenuBarFollowsTheActiveWindow) {
     EXPECT_TRUE(shell.App().GetDocManager().GetDocuments().empty());
 }
 
-TEST(MainFrame, WindowMenuListsTheOpenWindowsByCaption) {
+TEST_F(MainFrame, WindowMenuListsTheOpenWindowsByCaption) {
     CatalogueOnDisk catalogue;
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
     CVelDoc* doc = shell.Open(catalogue.FilePath());
     ASSERT_NE(doc, nullptr);
     shell.Frame().OpenImageWindow(*doc, *doc->FindPicture("b"));
@@ -100,7 +96,7 @@ struct CommandCase {
     bool imageWindow;
 };
 
-TEST(MainFrame, CommandsEnabledInEachState) {
+TEST_F(MainFrame, CommandsEnabledInEachState) {
     const std::vector<CommandCase> cases = {
         {ID_FILE_NEW, true, true, true},
         {ID_FILE_OPEN, true, true, true},
@@ -129,8 +125,6 @@ TEST(MainFrame, CommandsEnabledInEachState) {
         {ID_NEXT_PANE, false, false, false},
     };
     CatalogueOnDisk catalogue;
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.id);
         EXPECT_EQ(shell.Enabled(c.id), c.noDocument);
@@ -151,9 +145,7 @@ TEST(MainFrame, CommandsEnabledInEachState) {
     EXPECT_TRUE(shell.Frame().GetAction(ID_OPEN_EXPLORER)->isEnabled());
 }
 
-TEST(MainFrame, DisabledCommandsDoNothing) {
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
+TEST_F(MainFrame, DisabledCommandsDoNothing) {
     EXPECT_FALSE(shell.Frame().ExecuteCommand(ID_OPEN_EXPLORER));
     EXPECT_FALSE(shell.Frame().ExecuteCommand(ID_EDIT_PASTE));
     EXPECT_TRUE(shell.launched.empty());
@@ -162,9 +154,7 @@ TEST(MainFrame, DisabledCommandsDoNothing) {
     EXPECT_TRUE(shell.Frame().ExecuteCommand(ID_WINDOW_CLOSE_IMAGES));
 }
 
-TEST(MainFrame, ToolbarsHoldTheirButtonsWithPromptsAndToolTips) {
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
+TEST_F(MainFrame, ToolbarsHoldTheirButtonsWithPromptsAndToolTips) {
     auto ids = [](QToolBar* bar) {
         std::vector<int> result;
         for (QAction* action : bar->actions())
@@ -187,9 +177,7 @@ TEST(MainFrame, ToolbarsHoldTheirButtonsWithPromptsAndToolTips) {
     EXPECT_TRUE(shell.Frame().toolBarBreak(shell.Frame().GetImageBar()));
 }
 
-TEST(MainFrame, ViewToolbarTogglesOnlyTheMainToolbar) {
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
+TEST_F(MainFrame, ViewToolbarTogglesOnlyTheMainToolbar) {
     EXPECT_TRUE(shell.Checked(ID_VIEW_TOOLBAR));
     shell.Frame().ExecuteCommand(ID_VIEW_TOOLBAR);
     EXPECT_TRUE(shell.Frame().GetToolBar()->isHidden());
@@ -200,9 +188,7 @@ TEST(MainFrame, ViewToolbarTogglesOnlyTheMainToolbar) {
     EXPECT_FALSE(shell.Checked(ID_VIEW_STATUS_BAR));
 }
 
-TEST(MainFrame, BarLayoutSurvivesARestart) {
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
+TEST_F(MainFrame, BarLayoutSurvivesARestart) {
     CMainFrame& first = shell.Frame();
     first.addToolBar(Qt::LeftToolBarArea, first.GetToolBar());
     first.GetImageBar()->hide();
@@ -217,17 +203,13 @@ TEST(MainFrame, BarLayoutSurvivesARestart) {
     EXPECT_TRUE(settings.contains("VelBarState/ToolBars"));
 }
 
-TEST(MainFrame, WindowSizeSurvivesARestart) {
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
+TEST_F(MainFrame, WindowSizeSurvivesARestart) {
     shell.Frame().resize(820, 610);
     ASSERT_TRUE(shell.Restart());
     EXPECT_EQ(shell.Frame().size(), QSize(820, 610));
 }
 
-TEST(MainFrame, FloatingToolbarStaysFloatingAfterARestart) {
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
+TEST_F(MainFrame, FloatingToolbarStaysFloatingAfterARestart) {
     QToolBar* bar = shell.Frame().GetImageBar();
     // What dragging a toolbar off its dock does: it becomes a window of its own.
     bar->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
@@ -239,13 +221,11 @@ TEST(MainFrame, FloatingToolbarStaysFloatingAfterARestart) {
     EXPECT_FALSE(shell.Frame().GetToolBar()->isFloating());
 }
 
-TEST(MainFrame, OpenFileExplorerPassesTheDirectoryAsOneArgument) {
+TEST_F(MainFrame, OpenFileExplorerPassesTheDirectoryAsOneArgument) {
     CatalogueOnDisk catalogue;
     // A directory whose name holds blanks, quotes and a leading dash.
     const std::string odd = catalogue.dir.File("-my \"best\" photos");
     ASSERT_EQ(std::system(("mkdir -p '" + odd + "'").c_str()), 0);
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
     CVelDoc* doc = shell.Open(catalogue.FilePath());
     ASSERT_NE(doc, nullptr);
     doc->m_strDirectory = odd;
@@ -262,20 +242,16 @@ TEST(MainFrame, OpenFileExplorerPassesTheDirectoryAsOneArgument) {
     EXPECT_EQ(shell.launched[1].arguments, QStringList{QString::fromStdString(odd)});
 }
 
-TEST(MainFrame, OpenFileExplorerTellsWhenTheOpenerCannotStart) {
+TEST_F(MainFrame, OpenFileExplorerTellsWhenTheOpenerCannotStart) {
     CatalogueOnDisk catalogue;
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
     ASSERT_NE(shell.Open(catalogue.FilePath()), nullptr);
     shell.launchSucceeds = false;
     shell.Frame().ExecuteCommand(ID_OPEN_EXPLORER);
     EXPECT_EQ(shell.prompt.Texts(), (std::vector<std::string>{"CreateProcess failed."}));
 }
 
-TEST(MainFrame, ChildCaptionsComeFromTheViewsOnly) {
+TEST_F(MainFrame, ChildCaptionsComeFromTheViewsOnly) {
     CatalogueOnDisk catalogue;
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
     CVelDoc* doc = shell.Open(catalogue.FilePath());
     ASSERT_NE(doc, nullptr);
     shell.Frame().ExecuteCommand(ID_WINDOW_NEW);

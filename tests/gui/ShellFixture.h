@@ -8,6 +8,8 @@
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -85,6 +87,15 @@ public:
 
 private:
     std::unique_ptr<CVelApp> m_pApp;
+};
+
+// The opening of most shell tests: the program started without arguments, on empty settings.
+// Each suite of such tests is a class of its own deriving from this one.
+class StartedShell : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(shell.Start()); }
+
+    ShellFixture shell;
 };
 
 // Runs deferred deletions and queued calls, as the event loop would between two user actions.

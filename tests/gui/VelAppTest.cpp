@@ -12,6 +12,8 @@
 
 namespace {
 
+class VelApp : public StartedShell {};
+
 std::vector<std::string> RecentFileTexts(ShellFixture& shell) {
     std::vector<std::string> texts;
     for (int k = 0; k < 4; ++k) {
@@ -22,12 +24,10 @@ std::vector<std::string> RecentFileTexts(ShellFixture& shell) {
     return texts;
 }
 
-TEST(VelApp, AFifthCataloguePushesTheOldestOutAndTheListSurvivesARestart) {
+TEST_F(VelApp, AFifthCataloguePushesTheOldestOutAndTheListSurvivesARestart) {
     std::vector<std::unique_ptr<CatalogueOnDisk>> catalogues;
     for (int k = 0; k < 5; ++k)
         catalogues.push_back(std::make_unique<CatalogueOnDisk>(std::vector<std::string>{"a.jpg"}));
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
     for (const auto& catalogue : catalogues)
         ASSERT_NE(shell.Open(catalogue->FilePath()), nullptr);
     const std::vector<std::string> expected = {
@@ -47,20 +47,16 @@ TEST(VelApp, AFifthCataloguePushesTheOldestOutAndTheListSurvivesARestart) {
     EXPECT_EQ(shell.Active()->GetDocument()->GetPathName(), catalogues[2]->FilePath());
 }
 
-TEST(VelApp, EmptyRecentListShowsTheGreyedPlaceholder) {
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
+TEST_F(VelApp, EmptyRecentListShowsTheGreyedPlaceholder) {
     EXPECT_TRUE(RecentFileTexts(shell).empty());
     const auto items = shell.MenuItems("&File");
     EXPECT_NE(std::find(items.begin(), items.end(), "Recent File"), items.end());
     EXPECT_FALSE(shell.Enabled(ID_FILE_MRU_FILE1));
 }
 
-TEST(VelApp, OpeningAnOpenPathActivatesItsFirstWindow) {
+TEST_F(VelApp, OpeningAnOpenPathActivatesItsFirstWindow) {
     CatalogueOnDisk first;
     CatalogueOnDisk second({"x.jpg"});
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
     CVelDoc* doc = shell.Open(first.FilePath());
     CChildFrame* window = shell.Active();
     ASSERT_NE(shell.Open(second.FilePath()), nullptr);
@@ -70,7 +66,7 @@ TEST(VelApp, OpeningAnOpenPathActivatesItsFirstWindow) {
     EXPECT_EQ(shell.App().GetDocManager().GetDocuments().size(), 2u);
 }
 
-TEST(VelApp, CommandLineFileOpensAsACatalogueOfItsDirectory) {
+TEST(VelAppStartUp, CommandLineFileOpensAsACatalogueOfItsDirectory) {
     CatalogueOnDisk catalogue;
     ShellFixture shell;
     ASSERT_TRUE(shell.Start({catalogue.dir.File("anything.txt")}));
@@ -83,7 +79,7 @@ TEST(VelApp, CommandLineFileOpensAsACatalogueOfItsDirectory) {
     EXPECT_EQ(shell.Frame().GetMenuBarId(), IDR_VELTYPE);
 }
 
-TEST(VelApp, SwitchesOfNoDocumentOpenNothing) {
+TEST(VelAppStartUp, SwitchesOfNoDocumentOpenNothing) {
     for (const char* flag : {"-dde", "-Embedding", "-Automation"}) {
         SCOPED_TRACE(flag);
         ShellFixture shell;
@@ -93,7 +89,7 @@ TEST(VelApp, SwitchesOfNoDocumentOpenNothing) {
     }
 }
 
-TEST(VelApp, UnregisterRemovesTheSettingsAndEnds) {
+TEST(VelAppStartUp, UnregisterRemovesTheSettingsAndEnds) {
     ShellFixture shell;
     {
         QSettings settings(CVelApp::kOrganisation, CVelApp::kApplication);
@@ -108,10 +104,8 @@ TEST(VelApp, UnregisterRemovesTheSettingsAndEnds) {
     EXPECT_TRUE(settings.allKeys().isEmpty());
 }
 
-TEST(VelApp, FileOpenOffersVelFilesFirst) {
+TEST_F(VelApp, FileOpenOffersVelFilesFirst) {
     CatalogueOnDisk catalogue;
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
     shell.fileDialogs.answer = catalogue.FilePath();
     EXPECT_TRUE(shell.Frame().ExecuteCommand(ID_FILE_OPEN));
     ASSERT_EQ(shell.fileDialogs.filtersAsked.size(), 1u);
@@ -119,10 +113,8 @@ TEST(VelApp, FileOpenOffersVelFilesFirst) {
     EXPECT_EQ(shell.App().GetDocManager().GetDocuments().size(), 1u);
 }
 
-TEST(VelApp, FileNewMakesACatalogueAndAsksForItsDirectory) {
+TEST_F(VelApp, FileNewMakesACatalogueAndAsksForItsDirectory) {
     CatalogueOnDisk catalogue;
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
     shell.Frame().ExecuteCommand(ID_FILE_NEW); // cancelled
     EXPECT_EQ(shell.chooser.asked, 1);
     EXPECT_TRUE(shell.App().GetDocManager().GetDocuments().empty());
@@ -135,10 +127,8 @@ TEST(VelApp, FileNewMakesACatalogueAndAsksForItsDirectory) {
     EXPECT_EQ(shell.Active()->windowTitle().toStdString(), catalogue.dir.Path());
 }
 
-TEST(VelApp, ExitAsksAboutModifiedCataloguesAndCancelKeepsRunning) {
+TEST_F(VelApp, ExitAsksAboutModifiedCataloguesAndCancelKeepsRunning) {
     CatalogueOnDisk catalogue;
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
     CVelDoc* doc = shell.Open(catalogue.FilePath());
     doc->SetModifiedFlag(true);
     shell.prompt.QueueAnswer(PromptAnswer::Cancel);
@@ -155,7 +145,7 @@ TEST(VelApp, ExitAsksAboutModifiedCataloguesAndCancelKeepsRunning) {
     EXPECT_TRUE(shell.App().GetDocManager().GetDocuments().empty());
 }
 
-TEST(VelApp, HomePageOpensTheAddressFromTheSettings) {
+TEST(VelAppStartUp, HomePageOpensTheAddressFromTheSettings) {
     ShellFixture shell;
     {
         QSettings settings(CVelApp::kOrganisation, CVelApp::kApplication);
@@ -170,9 +160,7 @@ TEST(VelApp, HomePageOpensTheAddressFromTheSettings) {
     EXPECT_TRUE(shell.prompt.GetShown().empty());
 }
 
-TEST(VelApp, HomePageThatIsNoWebAddressIsNotStarted) {
-    ShellFixture shell;
-    ASSERT_TRUE(shell.Start());
+TEST_F(VelApp, HomePageThatIsNoWebAddressIsNotStarted) {
     for (const char* address : {"--help", "file:///etc/passwd", ""}) {
         SCOPED_TRACE(address);
         shell.prompt.Clear();
