@@ -4,6 +4,7 @@
 #include "support/Fixtures.h"
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"
+#include "support/TestRows.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -177,46 +178,49 @@ TEST(CVelDocSave, WritesPicturesXmlAndSetsPathTitleAndFlag) {
     EXPECT_TRUE(prompt.GetShown().empty());
 }
 
-TEST(CVelDocSave, FailedSaveTellsTheUserAndKeepsTheDocumentModified) {
-    struct Case {
-        const char* what;
-        std::function<std::string(TempDir&)> prepare; // returns the catalogue directory
-        std::string reason;
-    };
-    const Case cases[] = {
-        {"pictures.xml is a directory",
-         [](TempDir& dir) {
-             ::mkdir(dir.File("pictures.xml").c_str(), 0777);
-             return dir.Path();
-         },
-         "Unknown Error: 21"},
-        {"directory is missing", [](TempDir& dir) { return dir.File("gone"); }, "File not found."},
-    };
-    for (const auto& test : cases) {
-        TempDir dir;
-        RecordingPrompt prompt;
-        LogCapture log;
-        CVelDoc doc;
-        doc.m_strDirectory = test.prepare(dir);
-        doc.SetPathName("/before/pictures.xml", false);
-        doc.SetTitle("before");
-        doc.SetModifiedFlag(true);
-        prompt.QueueAnswer(PromptAnswer::Yes); // the close prompt
-        prompt.QueueAnswer(PromptAnswer::Yes); // replacing what is there
-        EXPECT_FALSE(doc.SaveModified()) << test.what;
-        const std::string path = doc.m_strDirectory + "/pictures.xml";
-        ASSERT_FALSE(prompt.Texts().empty());
-        EXPECT_EQ(prompt.Texts().back(), "Could not save file: " + path + "\n\n" + test.reason)
-            << test.what;
-        EXPECT_TRUE(doc.IsModified());
-        EXPECT_EQ(doc.GetPathName(), "/before/pictures.xml");
-        EXPECT_EQ(doc.GetTitle(), "before");
-        EXPECT_NE(log.Text().find("HRCALL Failed: AtomicFile::Write(path, text)\n  hr = 0x8007"),
-                  std::string::npos)
-            << log.Text();
-        EXPECT_EQ(log.Text().find("DOM saved to"), std::string::npos);
-    }
+struct FailedSaveRow {
+    const char* name;
+    std::function<std::string(TempDir&)> prepare; // returns the catalogue directory
+    std::string reason;
+};
+
+const FailedSaveRow kFailedSaveRows[] = {
+    {"PicturesXmlIsADirectory",
+     [](TempDir& dir) {
+         ::mkdir(dir.File("pictures.xml").c_str(), 0777);
+         return dir.Path();
+     },
+     "Unknown Error: 21"},
+    {"DirectoryIsMissing", [](TempDir& dir) { return dir.File("gone"); }, "File not found."},
+};
+
+class FailedSave : public testing::TestWithParam<FailedSaveRow> {};
+
+TEST_P(FailedSave, TellsTheUserAndKeepsTheDocumentModified) {
+    TempDir dir;
+    RecordingPrompt prompt;
+    LogCapture log;
+    CVelDoc doc;
+    doc.m_strDirectory = GetParam().prepare(dir);
+    doc.SetPathName("/before/pictures.xml", false);
+    doc.SetTitle("before");
+    doc.SetModifiedFlag(true);
+    prompt.QueueAnswer(PromptAnswer::Yes); // the close prompt
+    prompt.QueueAnswer(PromptAnswer::Yes); // replacing what is there
+    EXPECT_FALSE(doc.SaveModified());
+    const std::string path = doc.m_strDirectory + "/pictures.xml";
+    ASSERT_FALSE(prompt.Texts().empty());
+    EXPECT_EQ(prompt.Texts().back(), "Could not save file: " + path + "\n\n" + GetParam().reason);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_EQ(doc.GetPathName(), "/before/pictures.xml");
+    EXPECT_EQ(doc.GetTitle(), "before");
+    EXPECT_NE(log.Text().find("HRCALL Failed: AtomicFile::Write(path, text)\n  hr = 0x8007"),
+              std::string::npos)
+        << log.Text();
+    EXPECT_EQ(log.Text().find("DOM saved to"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Causes, FailedSave, testing::ValuesIn(kFailedSaveRows), RowName);
 
 TEST(CVelDocSave, NewCatalogueAsksBeforeReplacingAnExistingFile) {
     TempDir dir;

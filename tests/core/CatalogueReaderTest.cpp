@@ -3,6 +3,7 @@
 #include "support/Fixtures.h"
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"
+#include "support/TestRows.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -170,42 +171,49 @@ TEST(CatalogueReader, CatalogueFileNamedAnythingCataloguesItsOwnDirectory) {
     EXPECT_EQ(opened.doc.GetPictureCount(), 2);
 }
 
-TEST(CatalogueReader, UnreadableFilesAreReportedAndTheCatalogueStillOpens) {
-    const struct {
-        const char* what;
-        std::string xml; // empty: no file at all
-        bool makeDirectory;
-        std::string reason;
-    } cases[] = {
-        {"missing", "", false, "File was not found"},
-        {"a directory", "", true, "It is not a regular file (a folder, a device or a pipe)."},
-        {"empty", " ", false, "No document element found (line 1, column 1)"},
-        {"not XML", "just text", false, "No document element found (line 1, column 10)"},
-        {"cut short", "<Pictures>\n\t<Document>\n\t\t<Name>Sum", false,
-         "Start-end tags mismatch (line 3, column 11)"},
-        {"mismatched tags", "<Pictures>\n<Picture></Pictur>\n</Pictures>", false,
-         "Start-end tags mismatch (line 2, column 12)"},
-    };
-    for (const auto& c : cases) {
-        TempDir dir;
-        RecordingPrompt prompt;
-        LogCapture log;
-        fixtures::WriteFile(dir.File("a.jpg"), std::string("x"));
-        const std::string path = dir.File("pictures.xml");
-        if (c.makeDirectory)
-            ::mkdir(path.c_str(), 0777);
-        else if (!c.xml.empty())
-            fixtures::WriteFile(path, c.xml == " " ? std::string() : c.xml);
-        CVelDoc doc;
-        doc.SetScanThumbnails(CPicture::Thumbnails::Defer);
-        EXPECT_TRUE(doc.OnOpenDocument(path)) << c.what;
-        EXPECT_EQ(doc.GetPictureCount(), 1) << c.what;
-        EXPECT_EQ(doc.GetPicture(0)->GetDescription(), "") << c.what;
-        const std::string message = "Failed to load DOM from " + path + ". " + c.reason + "\n";
-        EXPECT_EQ(prompt.Texts(), std::vector<std::string>{message}) << c.what;
-        EXPECT_NE(log.Text().find(message), std::string::npos) << c.what << "\n" << log.Text();
-        EXPECT_FALSE(doc.IsModified());
-    }
+struct UnreadableRow {
+    const char* name;
+    std::string xml; // empty: no file at all
+    bool makeDirectory;
+    std::string reason;
+};
+
+const UnreadableRow kUnreadableRows[] = {
+    {"Missing", "", false, "File was not found"},
+    {"ADirectory", "", true, "It is not a regular file (a folder, a device or a pipe)."},
+    {"Empty", " ", false, "No document element found (line 1, column 1)"},
+    {"NotXml", "just text", false, "No document element found (line 1, column 10)"},
+    {"CutShort", "<Pictures>\n\t<Document>\n\t\t<Name>Sum", false,
+     "Start-end tags mismatch (line 3, column 11)"},
+    {"MismatchedTags", "<Pictures>\n<Picture></Pictur>\n</Pictures>", false,
+     "Start-end tags mismatch (line 2, column 12)"},
+};
+
+class UnreadableCatalogueFile : public testing::TestWithParam<UnreadableRow> {};
+
+TEST_P(UnreadableCatalogueFile, IsReportedAndTheCatalogueStillOpens) {
+    const UnreadableRow& row = GetParam();
+    TempDir dir;
+    RecordingPrompt prompt;
+    LogCapture log;
+    fixtures::WriteFile(dir.File("a.jpg"), std::string("x"));
+    const std::string path = dir.File("pictures.xml");
+    if (row.makeDirectory)
+        ::mkdir(path.c_str(), 0777);
+    else if (!row.xml.empty())
+        fixtures::WriteFile(path, row.xml == " " ? std::string() : row.xml);
+    CVelDoc doc;
+    doc.SetScanThumbnails(CPicture::Thumbnails::Defer);
+    EXPECT_TRUE(doc.OnOpenDocument(path));
+    EXPECT_EQ(doc.GetPictureCount(), 1);
+    EXPECT_EQ(doc.GetPicture(0)->GetDescription(), "");
+    const std::string message = "Failed to load DOM from " + path + ". " + row.reason + "\n";
+    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{message});
+    EXPECT_NE(log.Text().find(message), std::string::npos) << log.Text();
+    EXPECT_FALSE(doc.IsModified());
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, UnreadableCatalogueFile, testing::ValuesIn(kUnreadableRows),
+                         RowName);
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 #include "support/TempDir.h"
+#include "support/TestRows.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -75,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "n",
                    {"alps/peak.gif", "harbour/dawn.jpg", "harbour/nets.jpg"}},
         SearchCase{"Nothing", "glacier", {}}),
-    [](const testing::TestParamInfo<SearchCase>& info) { return info.param.name; });
+    RowName);
 
 TEST_F(SearchArchive, HostileCatalogueIsAFailureAndTheOthersAreSearched) {
     const CatalogueSearch::Result result = CatalogueSearch::Find(Root(), "fishing");

@@ -1,6 +1,7 @@
 #include "pictures/ExifOrientation.h"
 #include "pictures/LosslessJpeg.h"
 #include "support/Fixtures.h"
+#include "support/TestRows.h"
 
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
@@ -407,7 +408,7 @@ INSTANTIATE_TEST_SUITE_P(Types, ExifPixelDimensions,
                                                           {0xA003, kShort, 1, 300},
                                                           {0xA002, kSLong, 1, 300},
                                                           {0xA003, kLong, 1, 70000}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName);
 
 // Large EXIF blocks (long maker notes) go on in a second APP1 segment, which again starts
 // "Exif\0\0" and holds the rest of the same TIFF block: offsets count across both.

@@ -4,6 +4,7 @@
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 #include "support/TempDir.h"
+#include "support/TestRows.h"
 
 #include <gtest/gtest.h>
 #include <sstream>
@@ -35,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EncodeRow{"utf8", "\xc3\xa9t\xc3\xa9.jpg", "%C3%A9t%C3%A9.jpg"},
                     EncodeRow{"not_utf8", "\xe9\xff.gif", "%E9%FF.gif"},
                     EncodeRow{"line_break", "a\nb.jpg", "a%0Ab.jpg"}),
-    [](const testing::TestParamInfo<EncodeRow>& info) { return std::string(info.param.name); });
+    RowName);
 
 struct EscapeRow {
     const char* name;
@@ -58,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         EscapeRow{"crlf_is_one_break", "Dunes\r\nwith the wind", "Dunes\nwith the wind"},
         EscapeRow{"not_utf8", "caf\xe9", "caf\xef\xbf\xbd"},
         EscapeRow{"control_character", "bell\x07", "bell\xef\xbf\xbd"}),
-    [](const testing::TestParamInfo<EscapeRow>& info) { return std::string(info.param.name); });
+    RowName);
 
 // An album of a few pictures catalogued by velcat, one of them damaged (no thumbnail).
 class GalleryAlbum : public testing::Test {
@@ -169,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                      ASSERT_EQ(::mkfifo(dir.File("index.html").c_str(), 0644), 0);
                  },
                  false}),
-    [](const testing::TestParamInfo<OwnerRow>& info) { return std::string(info.param.name); });
+    RowName);
 
 TEST_F(GalleryAlbum, SavingCommandsKeepAPublishedPageInStep) {
     ASSERT_EQ(Velcat({"describe", dir.Path(), "beach", "Before"}).exitCode, 0);

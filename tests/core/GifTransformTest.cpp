@@ -3,6 +3,7 @@
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 #include "support/TempDir.h"
+#include "support/TestRows.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -387,7 +388,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {MakeFrame(0, 65000, 2, 535, 10, -1, 1),
                      MakeFrame(1, 65534, 3, 65535, 20, 4, 2),
                      MakeFrame(0, 65535, 2, 2, 30, -1, 3)}}),
-    [](const testing::TestParamInfo<OutsideCase>& info) { return std::string(info.param.name); });
+    RowName);
 
 TEST(GifTransform, FileWithoutColourTablesKeepsNone) {
     TempDir dir;

@@ -2,6 +2,7 @@
 #include "pictures/Image.h"
 #include "support/Fixtures.h"
 #include "support/TempDir.h"
+#include "support/TestRows.h"
 
 #include <gtest/gtest.h>
 
@@ -61,10 +62,7 @@ TEST_P(ContentSniff, TellsTheFormatFromTheFirstBytes) {
     EXPECT_EQ(ImageFormats::Sniff(GetParam().head), GetParam().format);
 }
 
-INSTANTIATE_TEST_SUITE_P(Heads, ContentSniff, testing::ValuesIn(kSniffCases),
-                         [](const testing::TestParamInfo<SniffCase>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Heads, ContentSniff, testing::ValuesIn(kSniffCases), RowName);
 
 TEST(ContentSniff, AGifNamedJpgDecodesAsAGif) {
     TempDir dir;

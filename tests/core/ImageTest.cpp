@@ -4,6 +4,7 @@
 #include "support/Fixtures.h"
 #include "support/ScopedPixelBudget.h"
 #include "support/TempDir.h"
+#include "support/TestRows.h"
 
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
@@ -145,23 +146,35 @@ TEST(Image, DecodesEveryKindOfJpeg) {
     EXPECT_EQ(middle[1], middle[2]);
 }
 
-TEST(Image, DecodesAtTheSmallestScaleThatCoversTheRequest) {
+// What an 800 x 600 JPEG decodes to for a request of at least minWidth x minHeight.
+struct ScaleRow {
+    const char* name;
+    int minWidth, minHeight, width, height;
+};
+
+const ScaleRow kScaleRows[] = {
+    {"NoSizeAskedForTakesAnEighth", 0, 0, 100, 75},
+    {"ExactlyAnEighth", 100, 75, 100, 75},
+    {"OnePixelWiderThanAnEighth", 101, 75, 200, 150},
+    {"OnePixelTallerThanAnEighth", 100, 76, 200, 150},
+    {"ExactlyAHalf", 400, 300, 400, 300},
+    {"WiderThanAHalf", 401, 1, 800, 600},
+    {"TheWholePicture", 800, 600, 800, 600},
+    {"MoreThanThePictureHas", 5000, 5000, 800, 600},
+};
+
+class DecodeScale : public testing::TestWithParam<ScaleRow> {};
+
+TEST_P(DecodeScale, IsTheSmallestThatCoversTheRequest) {
     TempDir dir;
     const auto image = ImageOf(dir, fixtures::EncodeJpeg(fixtures::MakePattern(800, 600)));
-    const struct {
-        int minWidth, minHeight, width, height;
-    } cases[] = {
-        {0, 0, 100, 75},      {100, 75, 100, 75}, {101, 75, 200, 150},  {100, 76, 200, 150},
-        {400, 300, 400, 300}, {401, 1, 800, 600}, {800, 600, 800, 600}, {5000, 5000, 800, 600},
-    };
-    for (const auto& c : cases) {
-        const auto fresh = ImageOf(dir, fixtures::EncodeJpeg(fixtures::MakePattern(800, 600)));
-        const RgbImage* pixels = fresh->GetPixels(c.minWidth, c.minHeight);
-        ASSERT_NE(pixels, nullptr);
-        EXPECT_EQ(pixels->width, c.width) << c.minWidth << "x" << c.minHeight;
-        EXPECT_EQ(pixels->height, c.height) << c.minWidth << "x" << c.minHeight;
-    }
+    const RgbImage* pixels = image->GetPixels(GetParam().minWidth, GetParam().minHeight);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels->width, GetParam().width);
+    EXPECT_EQ(pixels->height, GetParam().height);
 }
+
+INSTANTIATE_TEST_SUITE_P(Requests, DecodeScale, testing::ValuesIn(kScaleRows), RowName);
 
 TEST(Image, OneDecodeServesEveryRequestItCovers) {
     TempDir dir;

@@ -8,6 +8,7 @@
 #include "support/DecodeCheck.h"
 #include "support/Fixtures.h"
 #include "support/TempDir.h"
+#include "support/TestRows.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -234,6 +235,6 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_TRUE(deleted.Succeeded()) << deleted.Describe();
                 },
                 true}),
-    [](const testing::TestParamInfo<Command>& info) { return info.param.name; });
+    RowName);
 
 } // namespace

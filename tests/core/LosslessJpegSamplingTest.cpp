@@ -10,6 +10,7 @@
 #include "support/Fixtures.h"
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"
+#include "support/TestRows.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -143,6 +144,6 @@ INSTANTIATE_TEST_SUITE_P(
         Sampling{"LumaSubsampled", {{1, 1}, {2, 2}, {2, 2}}, 48, 32},
         Sampling{"BlueOnlySubsampled", {{2, 2}, {1, 1}, {2, 2}}, 48, 40},
         Sampling{"GreyWith2x2Factors", {{2, 2}}, 44, 36}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName);
 
 } // namespace

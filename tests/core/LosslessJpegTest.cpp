@@ -3,8 +3,10 @@
 #include "pictures/JpegMarkers.h"
 #include "support/Fixtures.h"
 #include "support/TempDir.h"
+#include "support/TestRows.h"
 
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -305,22 +307,42 @@ TEST(LosslessJpegMarkers, CommentAndColourProfileSurvive) {
     }
 }
 
-TEST(LosslessJpegFailures, TruncatedOrForeignDataIsRefused) {
-    const auto whole = fixtures::EncodeJpeg(fixtures::MakePattern(64, 48), 90, Subsampling::S420);
-    const auto odd = fixtures::EncodeJpeg(fixtures::MakePattern(72, 40), 90, Subsampling::S420);
-    const std::vector<std::uint8_t> cases[] = {
-        {whole.begin(), whole.begin() + static_cast<long>(whole.size() * 2 / 3)},
-        // Turned through the tag, but a damaged file is refused all the same.
-        {odd.begin(), odd.begin() + static_cast<long>(odd.size() * 2 / 3)},
-        {whole.begin(), whole.begin() + 100},
-        {0xFF, 0xD8, 0xFF},
-    };
-    for (const auto& bytes : cases) {
-        auto result = LosslessJpeg::Transform(bytes, Transformation::Rotate90);
-        ASSERT_TRUE(std::holds_alternative<TransformFailure>(result)) << bytes.size();
-        EXPECT_FALSE(std::get<TransformFailure>(result).text.empty());
-        EXPECT_EQ(std::get<TransformFailure>(result).code, 0);
-    }
+std::vector<std::uint8_t> FirstPart(int width, int height, std::size_t parts, std::size_t of) {
+    const auto whole =
+        fixtures::EncodeJpeg(fixtures::MakePattern(width, height), 90, Subsampling::S420);
+    return {whole.begin(), whole.begin() + static_cast<long>(whole.size() * parts / of)};
 }
+
+struct RefusedJpegRow {
+    const char* name;
+    std::function<std::vector<std::uint8_t>()> bytes;
+};
+
+const RefusedJpegRow kRefusedJpegRows[] = {
+    {"CutToTwoThirds", [] { return FirstPart(64, 48, 2, 3); }},
+    // Turned through the tag, but a damaged file is refused all the same.
+    {"CutToTwoThirdsOfOddSize", [] { return FirstPart(72, 40, 2, 3); }},
+    {"FirstHundredBytes",
+     [] {
+         const auto whole =
+             fixtures::EncodeJpeg(fixtures::MakePattern(64, 48), 90, Subsampling::S420);
+         return std::vector<std::uint8_t>(whole.begin(), whole.begin() + 100);
+     }},
+    {"MarkerOnly",
+     [] {
+         return std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF};
+     }},
+};
+
+class RefusedJpeg : public testing::TestWithParam<RefusedJpegRow> {};
+
+TEST_P(RefusedJpeg, TruncatedOrForeignDataIsRefused) {
+    auto result = LosslessJpeg::Transform(GetParam().bytes(), Transformation::Rotate90);
+    ASSERT_TRUE(std::holds_alternative<TransformFailure>(result));
+    EXPECT_FALSE(std::get<TransformFailure>(result).text.empty());
+    EXPECT_EQ(std::get<TransformFailure>(result).code, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, RefusedJpeg, testing::ValuesIn(kRefusedJpegRows), RowName);
 
 } // namespace

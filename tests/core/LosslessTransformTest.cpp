@@ -4,8 +4,10 @@
 #include "support/Fixtures.h"
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"
+#include "support/TestRows.h"
 
 #include <dirent.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 #include <sys/stat.h>
@@ -71,71 +73,79 @@ TEST(LosslessTransform, ReadOnlyImageIsRefusedWithOneMessage) {
     EXPECT_EQ(ModeOf(path), 0444u);
 }
 
-TEST(LosslessTransform, FailuresLeaveTheFileAndTellTheUser) {
-    TempDir dir;
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes HalfAJpeg() {
     const auto whole = fixtures::EncodeJpeg(fixtures::MakePattern(64, 48), 90, Subsampling::S420);
+    return {whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2)};
+}
+
+// Colour numbers up to 15 under a table of 4 colours: a copy could not keep them.
+Bytes GifWithTooFewColours() {
     TempDir scratch;
     fixtures::WriteSimpleGif(scratch.File("a.gif"), 20, 10);
-    // Colour numbers up to 15 under a table of 4 colours: a copy could not keep them.
-    const auto colours =
-        fixtures::CutGlobalColourTable(fixtures::ReadFile(scratch.File("a.gif")), 4);
-    const struct {
-        const char* name;
-        std::vector<std::uint8_t> bytes;
-        Transformation transformation;
-        const char* verb;
-        const char* reason; // nullptr: the library's own words
-    } cases[] = {
-        {"truncated.jpg",
-         {whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2)},
-         Transformation::Rotate90,
-         "rotate",
-         nullptr},
-        {"truncated-flip.jpg",
-         {whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2)},
-         Transformation::FlipX,
-         "flip",
-         nullptr},
-        {"cut.gif", {'G', 'I', 'F', '8', '9', 'a', 10, 0}, Transformation::FlipY, "flip", nullptr},
-        {"colours.gif", colours, Transformation::Rotate90, "rotate",
-         "The GIF file cannot be turned without changing it: a frame uses colour numbers that its "
-         "colour table cannot hold."},
-        {"notes.jpg",
-         {'h', 'e', 'l', 'l', 'o'},
-         Transformation::Rotate180,
-         "rotate",
-         "The file holds no picture Vel can read."},
-        // A start of image with no marker after it is not taken for a JPEG.
-        {"two-bytes.jpg",
-         {0xFF, 0xD8, 0x00, 0x00},
-         Transformation::Rotate90,
-         "rotate",
-         "The file holds no picture Vel can read."},
-        {"gif-version.gif",
-         {'G', 'I', 'F', '8', '8', 'a', 10, 0},
-         Transformation::FlipX,
-         "flip",
-         "The file holds no picture Vel can read."},
-    };
-    for (const auto& c : cases) {
-        const std::string path = dir.File(c.name);
-        fixtures::WriteFile(path, c.bytes);
-        RecordingPrompt prompt;
-        EXPECT_FALSE(LosslessTransform::ApplyOrReport(path, c.transformation));
-        ASSERT_EQ(prompt.Texts().size(), 1u) << c.name;
-        const std::string head = std::string("Could not ") + c.verb + " file: " + path + "\n\n";
-        EXPECT_EQ(prompt.Texts()[0].substr(0, head.size()), head);
-        EXPECT_GT(prompt.Texts()[0].size(), head.size()) << c.name;
-        if (c.reason) {
-            EXPECT_EQ(prompt.Texts()[0], head + c.reason);
-        }
-        EXPECT_EQ(fixtures::ReadFile(path), c.bytes) << c.name;
-    }
-    std::set<std::string> names;
-    for (const auto& c : cases)
-        names.insert(c.name);
-    EXPECT_EQ(Entries(dir.Path()), names);
+    return fixtures::CutGlobalColourTable(fixtures::ReadFile(scratch.File("a.gif")), 4);
 }
+
+struct FailedTurnRow {
+    const char* name;
+    const char* file;
+    std::function<Bytes()> bytes;
+    Transformation transformation;
+    const char* verb;
+    const char* reason; // nullptr: the library's own words
+};
+
+const char* const kNoPicture = "The file holds no picture Vel can read.";
+
+const FailedTurnRow kFailedTurnRows[] = {
+    {"TruncatedJpeg", "truncated.jpg", HalfAJpeg, Transformation::Rotate90, "rotate", nullptr},
+    {"TruncatedJpegFlipped", "truncated-flip.jpg", HalfAJpeg, Transformation::FlipX, "flip",
+     nullptr},
+    {"CutGif", "cut.gif", [] { return Bytes{'G', 'I', 'F', '8', '9', 'a', 10, 0}; },
+     Transformation::FlipY, "flip", nullptr},
+    {"GifColoursBeyondItsTable", "colours.gif", GifWithTooFewColours, Transformation::Rotate90,
+     "rotate",
+     "The GIF file cannot be turned without changing it: a frame uses colour numbers that its "
+     "colour table cannot hold."},
+    {"TextNamedJpg", "notes.jpg",
+     [] {
+         return Bytes{'h', 'e', 'l', 'l', 'o'};
+     },
+     Transformation::Rotate180, "rotate", kNoPicture},
+    // A start of image with no marker after it is not taken for a JPEG.
+    {"StartOfImageWithoutMarker", "two-bytes.jpg",
+     [] {
+         return Bytes{0xFF, 0xD8, 0x00, 0x00};
+     },
+     Transformation::Rotate90, "rotate", kNoPicture},
+    {"GifOfUnknownVersion", "gif-version.gif",
+     [] { return Bytes{'G', 'I', 'F', '8', '8', 'a', 10, 0}; }, Transformation::FlipX, "flip",
+     kNoPicture},
+};
+
+class FailedTurn : public testing::TestWithParam<FailedTurnRow> {};
+
+TEST_P(FailedTurn, LeavesTheFileAndTellsTheUser) {
+    const FailedTurnRow& row = GetParam();
+    TempDir dir;
+    const std::string path = dir.File(row.file);
+    const Bytes bytes = row.bytes();
+    fixtures::WriteFile(path, bytes);
+    RecordingPrompt prompt;
+    EXPECT_FALSE(LosslessTransform::ApplyOrReport(path, row.transformation));
+    ASSERT_EQ(prompt.Texts().size(), 1u);
+    const std::string head = std::string("Could not ") + row.verb + " file: " + path + "\n\n";
+    EXPECT_EQ(prompt.Texts()[0].substr(0, head.size()), head);
+    EXPECT_GT(prompt.Texts()[0].size(), head.size());
+    if (row.reason) {
+        EXPECT_EQ(prompt.Texts()[0], head + row.reason);
+    }
+    EXPECT_EQ(fixtures::ReadFile(path), bytes);
+    EXPECT_EQ(Entries(dir.Path()), std::set<std::string>{row.file});
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FailedTurn, testing::ValuesIn(kFailedTurnRows), RowName);
 
 TEST(LosslessTransform, MissingFileIsReportedInTheWordsOfTheFileMessages) {
     TempDir dir;

@@ -1,5 +1,6 @@
 #include "catalogue/PictureOrder.h"
 #include "pictures/CPicture.h"
+#include "support/TestRows.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -12,20 +13,36 @@ int Sign(int value) {
     return (value > 0) - (value < 0);
 }
 
-TEST(PictureOrder, BaseNamesIgnoreCaseWithLettersFoldedDown) {
-    const struct {
-        const char* left;
-        const char* right;
-        int sign;
-    } cases[] = {{"A", "b", -1},        {"b", "C", -1},        {"_x", "a", -1}, {"_x", "A", -1},
-                 {"beach", "Beach", 0}, {"ab", "abc", -1},     {"", "a", -1},   {"Z", "a", 1},
-                 {"\xC3\xA9", "z", 1},  {"img10", "img9", -1}, {"", "", 0}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(Sign(PictureOrder::CompareBaseNames(c.left, c.right)), c.sign)
-            << c.left << " vs " << c.right;
-        EXPECT_EQ(Sign(PictureOrder::CompareBaseNames(c.right, c.left)), -c.sign);
-    }
+struct BaseNameRow {
+    const char* name;
+    const char* left;
+    const char* right;
+    int sign;
+};
+
+const BaseNameRow kBaseNameRows[] = {
+    {"CaseIgnored", "A", "b", -1},
+    {"CaseIgnoredTheOtherWay", "b", "C", -1},
+    {"UnderscoreBeforeLetters", "_x", "a", -1},
+    {"UnderscoreBeforeCapitals", "_x", "A", -1},
+    {"SameNameInAnotherCase", "beach", "Beach", 0},
+    {"PrefixFirst", "ab", "abc", -1},
+    {"EmptyFirst", "", "a", -1},
+    {"CapitalsFoldedDown", "Z", "a", 1},
+    {"BytesAboveAsciiLast", "\xC3\xA9", "z", 1},
+    {"DigitsByCharacter", "img10", "img9", -1},
+    {"BothEmpty", "", "", 0},
+};
+
+class BaseNameOrder : public testing::TestWithParam<BaseNameRow> {};
+
+TEST_P(BaseNameOrder, IgnoresCaseWithLettersFoldedDown) {
+    const BaseNameRow& row = GetParam();
+    EXPECT_EQ(Sign(PictureOrder::CompareBaseNames(row.left, row.right)), row.sign);
+    EXPECT_EQ(Sign(PictureOrder::CompareBaseNames(row.right, row.left)), -row.sign);
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, BaseNameOrder, testing::ValuesIn(kBaseNameRows), RowName);
 
 TEST(PictureOrder, EmptySlotsFirstAndSortsAListLikeTheCatalogueView) {
     std::vector<std::unique_ptr<CPicture>> owned;

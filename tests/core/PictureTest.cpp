@@ -2,6 +2,7 @@
 #include "support/Fixtures.h"
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"
+#include "support/TestRows.h"
 
 #include <gtest/gtest.h>
 
@@ -168,32 +169,37 @@ TEST_F(PictureOnDisk, RenameWithMissingThumbnailsReportsBoth) {
                                      Thumb("400", "new") + "'\n\nFile not found.");
 }
 
-TEST_F(PictureOnDisk, RenameRefusesNamesThatAreNoFileNames) {
+struct RefusedNameRow {
+    const char* name;
+    std::string baseName;
+    std::string reason;
+};
+
+const RefusedNameRow kRefusedNameRows[] = {
+    {"Slash", "sub/name", "File name contains invalid characters."},
+    {"Nul", std::string("nul\0name", 8), "File name contains invalid characters."},
+    {"Dot", ".", "File name contains invalid characters."},
+    {"DotDot", "..", "File name contains invalid characters."},
+    {"OutOfTheDirectory", "../escape", "File name contains invalid characters."},
+    {"LongerThanAnyFileName", std::string(300, 'n'), "The name is too long."},
+    // Short enough for the image, too long for its thumbnails.
+    {"TooLongForTheThumbnails", std::string(245, 'n'), "The name is too long."},
+};
+
+class RefusedRename : public PictureOnDisk, public testing::WithParamInterface<RefusedNameRow> {};
+
+TEST_P(RefusedRename, NamesThatAreNoFileNamesChangeNothing) {
     const auto before = Listing(dir.Path());
-    const struct {
-        std::string name;
-        std::string reason;
-    } cases[] = {
-        {"sub/name", "File name contains invalid characters."},
-        {std::string("nul\0name", 8), "File name contains invalid characters."},
-        {".", "File name contains invalid characters."},
-        {"..", "File name contains invalid characters."},
-        {"../escape", "File name contains invalid characters."},
-        {std::string(300, 'n'), "The name is too long."},
-        // Short enough for the image, too long for its thumbnails.
-        {std::string(245, 'n'), "The name is too long."},
-    };
-    for (const auto& c : cases) {
-        prompt.Clear();
-        picture->Rename(c.name);
-        ASSERT_EQ(prompt.Texts().size(), 1u);
-        const std::string text = prompt.Texts()[0];
-        EXPECT_EQ(text.substr(0, 22), "Could not rename file ");
-        EXPECT_EQ(text.substr(text.size() - c.reason.size()), c.reason);
-        EXPECT_EQ(picture->GetBaseName(), "photo");
-        EXPECT_EQ(Listing(dir.Path()), before);
-    }
+    picture->Rename(GetParam().baseName);
+    ASSERT_EQ(prompt.Texts().size(), 1u);
+    const std::string text = prompt.Texts()[0];
+    EXPECT_EQ(text.substr(0, 22), "Could not rename file ");
+    EXPECT_EQ(text.substr(text.size() - GetParam().reason.size()), GetParam().reason);
+    EXPECT_EQ(picture->GetBaseName(), "photo");
+    EXPECT_EQ(Listing(dir.Path()), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, RefusedRename, testing::ValuesIn(kRefusedNameRows), RowName);
 
 TEST_F(PictureOnDisk, DeleteRemovesTheImageAndBothThumbnails) {
     const ImageLease held = picture->LeaseImage();

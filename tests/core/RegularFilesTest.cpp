@@ -10,6 +10,7 @@
 #include "support/Fixtures.h"
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"
+#include "support/TestRows.h"
 
 #include <fcntl.h>
 #include <filesystem>
@@ -166,10 +167,7 @@ TEST_P(RegularFiles, NothingWaitsAndOnlyRegularFilesAreRead) {
     EXPECT_EQ(thumbnails, pictures.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, RegularFiles, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<RegularFileCase>& info) {
-                             return info.param.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Entries, RegularFiles, testing::ValuesIn(kCases), RowName);
 
 // The scan saw a regular file; by the time its thumbnails are made it is a pipe.
 TEST(RegularFiles, PictureSwappedForAPipeAfterTheListingIsNotWaitedOn) {

@@ -6,6 +6,7 @@
 #include "support/Fixtures.h"
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"
+#include "support/TestRows.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Rule, SharedBaseNameOrder,
                                          Order{"HifBeforeAvif", "a.hif", "a.avif"},
                                          Order{"AvifBeforeJpegXl", "a.avif", "a.jxl"},
                                          Order{"KnownTypesBeforeOthers", "a.jxl", "a.tif"}),
-                         [](const testing::TestParamInfo<Order>& info) { return info.param.name; });
+                         RowName);
 
 ChildProcess::Result Velcat(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), VELCAT_PATH);

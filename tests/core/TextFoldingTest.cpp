@@ -1,4 +1,5 @@
 #include "catalogue/TextFolding.h"
+#include "support/TestRows.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
                             "3"},
                     FoldRow{"cjk_stays", "\xe6\x97\xa5\xe6\x9c\xac", "\xe6\x97\xa5\xe6\x9c\xac"},
                     FoldRow{"not_utf8_stays", "caf\xe9 \xff", "caf\xe9 \xff"}),
-    [](const testing::TestParamInfo<FoldRow>& info) { return std::string(info.param.name); });
+    RowName);
 
 TEST(TextFolding, ContainsFindsFoldedNeedles) {
     EXPECT_TRUE(TextFolding::Contains("Le port \xc3\xa0 l'aube", TextFolding::Fold("A L'AUBE")));

@@ -5,6 +5,7 @@
 #include "support/Fixtures.h"
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"
+#include "support/TestRows.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,6 @@ INSTANTIATE_TEST_SUITE_P(Texts, TextRoundTrip,
                                          Text{"BlanksAndTabsAround", "  \t lead and trail \t "},
                                          Text{"Markup", "]]> & <x> \"q\" 'a' &amp; &#13;"},
                                          Text{"Utf8", "caf\xC3\xA9 \xE6\x97\xA5 \xF0\x9F\x93\xB7"}),
-                         [](const testing::TestParamInfo<Text>& info) { return info.param.name; });
+                         RowName);
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "support/Fixtures.h"
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"
+#include "support/TestRows.h"
 
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
@@ -96,45 +97,55 @@ TEST(CalcThumbnailSize, WidthIsNominalHeightFollowsInDoublePrecision) {
     }
 }
 
-TEST_F(Thumbnails, MadeForEveryShapeAndKindWithOneDecode) {
-    const struct {
-        const char* name;
-        int width, height;
-        int height100, height400;
-    } cases[] = {
-        {"landscape.jpg", 640, 480, 75, 300}, {"portrait.jpg", 480, 640, 133, 533},
-        {"narrow.jpg", 300, 87, 28, 115},     {"anim.gif", 160, 120, 75, 300},
-        {"strip.jpg", 4000, 32, 1, 3},        {"band.gif", 4000, 16, 1, 1},
-        {"tall.gif", 120, 160, 133, 533},
-    };
-    for (const auto& c : cases) {
-        const std::string name = c.name;
-        if (name.ends_with(".gif"))
-            fixtures::WriteSimpleGif(dir.File(name), c.width, c.height);
-        else
-            fixtures::WriteJpeg(dir.File(name), c.width, c.height);
-        const auto before = Image::GetDecodeCount();
-        const CPicture picture(dir.File(name), "");
-        EXPECT_EQ(Image::GetDecodeCount(), before + 1) << name << ": one decode for both sizes";
-        const std::string base = name.substr(0, name.find('.'));
-        const JpegInfo small = ReadJpegSize(Thumb(100, base));
-        const JpegInfo large = ReadJpegSize(Thumb(400, base));
-        EXPECT_EQ(small.width, 100) << name;
-        EXPECT_EQ(small.height, c.height100) << name;
-        EXPECT_EQ(large.width, 400) << name;
-        EXPECT_EQ(large.height, c.height400) << name;
-        EXPECT_TRUE(HasQuality100Tables(Thumb(100, base))) << name;
-        EXPECT_TRUE(HasQuality100Tables(Thumb(400, base))) << name;
-        const auto bitmap = picture.GetListBitmap();
-        ASSERT_TRUE(bitmap) << name;
-        EXPECT_EQ(bitmap->width, 100);
-        EXPECT_EQ(bitmap->height, c.height100);
-    }
+struct ShapeRow {
+    const char* name;
+    const char* file;
+    int width, height;
+    int height100, height400;
+};
+
+const ShapeRow kShapeRows[] = {
+    {"Landscape", "landscape.jpg", 640, 480, 75, 300},
+    {"Portrait", "portrait.jpg", 480, 640, 133, 533},
+    {"Narrow", "narrow.jpg", 300, 87, 28, 115},
+    {"Gif", "anim.gif", 160, 120, 75, 300},
+    {"Strip", "strip.jpg", 4000, 32, 1, 3},
+    {"GifBand", "band.gif", 4000, 16, 1, 1},
+    {"TallGif", "tall.gif", 120, 160, 133, 533},
+};
+
+class ThumbnailShapes : public Thumbnails, public testing::WithParamInterface<ShapeRow> {};
+
+TEST_P(ThumbnailShapes, MadeForEveryShapeAndKindWithOneDecode) {
+    const ShapeRow& row = GetParam();
+    const std::string name = row.file;
+    if (name.ends_with(".gif"))
+        fixtures::WriteSimpleGif(dir.File(name), row.width, row.height);
+    else
+        fixtures::WriteJpeg(dir.File(name), row.width, row.height);
+    const auto before = Image::GetDecodeCount();
+    const CPicture picture(dir.File(name), "");
+    EXPECT_EQ(Image::GetDecodeCount(), before + 1) << "one decode for both sizes";
+    const std::string base = name.substr(0, name.find('.'));
+    const JpegInfo small = ReadJpegSize(Thumb(100, base));
+    const JpegInfo large = ReadJpegSize(Thumb(400, base));
+    EXPECT_EQ(small.width, 100);
+    EXPECT_EQ(small.height, row.height100);
+    EXPECT_EQ(large.width, 400);
+    EXPECT_EQ(large.height, row.height400);
+    EXPECT_TRUE(HasQuality100Tables(Thumb(100, base)));
+    EXPECT_TRUE(HasQuality100Tables(Thumb(400, base)));
+    const auto bitmap = picture.GetListBitmap();
+    ASSERT_TRUE(bitmap);
+    EXPECT_EQ(bitmap->width, 100);
+    EXPECT_EQ(bitmap->height, row.height100);
     EXPECT_TRUE(prompt.GetShown().empty());
     // Written through temporary files that were renamed into place: nothing else is left.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("THUMB100")), {}), 7);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("THUMB400")), {}), 7);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("THUMB100")), {}), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.File("THUMB400")), {}), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ThumbnailShapes, testing::ValuesIn(kShapeRows), RowName);
 
 // Columns of pure red and pure blue one pixel wide: a thumbnail with colour at half resolution
 // would show them as one muddy purple.

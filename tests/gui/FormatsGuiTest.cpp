@@ -3,6 +3,7 @@
 #include "pictures/CPicture.h"
 #include "support/Fixtures.h"
 #include "support/FormatFixtures.h"
+#include "support/TestRows.h"
 #include "views/CImageViewer.h"
 #include "views/PropertiesDialogs.h"
 
@@ -68,6 +69,6 @@ TEST_P(FormatInTheViewer, OpensInAnImageWindowAndImageInformationShowsItsSize) {
 INSTANTIATE_TEST_SUITE_P(Formats, FormatInTheViewer,
                          testing::Values(SampleCase{"png_exif_6", "p.png", PngTurnedByExif, 80,
                                                     120}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName);
 
 } // namespace

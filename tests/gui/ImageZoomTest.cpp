@@ -2,6 +2,7 @@
 #include "ShellFixture.h"
 
 #include "pictures/CPicture.h"
+#include "support/TestRows.h"
 #include "views/CImageViewer.h"
 #include "views/PictureCanvas.h"
 #include "views/Resource.h"
@@ -118,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                       100,
                       100,
                       {0.5, -100, 275, 2000, 250, 100, 0, 1000, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName);
 
 TEST(ZoomGeometry, ZoomAboutAPointKeepsThePicturePointUnderIt) {
     const Scene scene{6000, 4000, 1000, 800, 1};

@@ -1,6 +1,7 @@
 #include "CatalogueListFixture.h"
 
 #include "support/TempDir.h"
+#include "support/TestRows.h"
 #include "views/ListSettings.h"
 #include "views/Resource.h"
 
@@ -73,11 +74,12 @@ TEST_P(ListLabelFallback, APictureWithoutDescriptionShowsItsFileNameDimmed) {
     EXPECT_GT(InkIn(LabelRect("IMG_0002")), 20);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, ListLabelFallback,
-    ::testing::Values(ModeCase{"Icon", ID_VIEW_ICON}, ModeCase{"SmallIcon", ID_VIEW_SMALLICON},
-                      ModeCase{"List", ID_VIEW_LIST}, ModeCase{"Report", ID_VIEW_REPORT}),
-    [](const ::testing::TestParamInfo<ModeCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Modes, ListLabelFallback,
+                         ::testing::Values(ModeCase{"Icon", ID_VIEW_ICON},
+                                           ModeCase{"SmallIcon", ID_VIEW_SMALLICON},
+                                           ModeCase{"List", ID_VIEW_LIST},
+                                           ModeCase{"Report", ID_VIEW_REPORT}),
+                         RowName);
 
 TEST_F(CatalogueList, EditingAFileNameLabelStartsFromAnEmptyDescription) {
     Open({"IMG_0001.jpg"});

@@ -1,6 +1,7 @@
 #include "CatalogueListFixture.h"
 
 #include "support/Fixtures.h"
+#include "support/TestRows.h"
 #include "views/Resource.h"
 
 #include <QAction>
@@ -137,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         SelectionCase{"ClickOnEmptySpaceClears", {"a", "b"}, Gesture::ClickEmpty, "", {}},
         SelectionCase{
             "RubberBandSelectsWhatItCrosses", {"d"}, Gesture::RubberBand, "b", {"a", "b"}}),
-    [](const ::testing::TestParamInfo<SelectionCase>& info) { return info.param.name; });
+    RowName);
 
 TEST_F(CatalogueList, ClickMakesTheItemCurrentSoF2EditsTheItemClicked) {
     Open({"a.jpg", "b.jpg", "c.jpg"});

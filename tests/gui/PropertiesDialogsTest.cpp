@@ -2,6 +2,7 @@
 
 #include "pictures/CPicture.h"
 #include "support/Fixtures.h"
+#include "support/TestRows.h"
 #include "views/CDocPropertiesDlg.h"
 #include "views/CImageInfoDlg.h"
 #include "views/PropertiesDialogs.h"
@@ -166,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                  QDialog::Rejected},
         KeysCase{"InformationCtrlEnterInTheDescriptionIsOk", OpenImageInformation, Qt::Key_Return,
                  Qt::ControlModifier, true, QDialog::Accepted}),
-    [](const ::testing::TestParamInfo<KeysCase>& info) { return info.param.name; });
+    RowName);
 
 struct FocusCase {
     const char* description;
