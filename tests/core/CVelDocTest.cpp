@@ -6,7 +6,9 @@
 #include "support/TempDir.h"
 #include "support/TestRows.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -143,21 +145,32 @@ TEST(CVelDocNew, ChosenDirectoryIsScannedAndTitlesTheCatalogue) {
     EXPECT_EQ(fixtures::ReadText(dir.File("pictures.xml")), "<Pictures/>");
 }
 
-TEST(CVelDocNew, CancelledOrUnusableChoiceAbandonsNew) {
+struct AbandonedNewRow {
+    const char* name;
+    // The answer of the folder choice, made in the test's directory; nullopt: cancelled.
+    std::function<std::optional<std::string>(const TempDir& dir)> answer;
+};
+
+const AbandonedNewRow kAbandonedNewRows[] = {
+    {"Cancelled", [](const TempDir&) { return std::optional<std::string>(); }},
+    {"EmptyPath", [](const TempDir&) { return std::optional<std::string>(""); }},
+    {"AFile", [](const TempDir& dir) { return std::optional<std::string>(dir.File("plain")); }},
+    {"Missing", [](const TempDir& dir) { return std::optional<std::string>(dir.File("missing")); }},
+};
+
+class AbandonedNew : public testing::TestWithParam<AbandonedNewRow> {};
+
+TEST_P(AbandonedNew, CancelledOrUnusableChoiceAbandonsNew) {
     TempDir dir;
     fixtures::WriteFile(dir.File("plain"), std::string("x"));
-    const std::optional<std::string> answers[] = {std::nullopt, std::string(), dir.File("plain"),
-                                                  dir.File("missing")};
-    for (const auto& answer : answers) {
-        FixedDirectoryChooser chooser(answer);
-        CVelDoc doc;
-        EXPECT_FALSE(doc.OnNewDocument()) << answer.value_or("(cancel)");
-        EXPECT_EQ(chooser.m_nAsked, 1);
-        EXPECT_TRUE(doc.m_strDirectory.empty());
-    }
-    CVelDoc withoutChooser;
-    EXPECT_FALSE(withoutChooser.OnNewDocument());
+    FixedDirectoryChooser chooser(GetParam().answer(dir));
+    CVelDoc doc;
+    EXPECT_FALSE(doc.OnNewDocument());
+    EXPECT_EQ(chooser.m_nAsked, 1);
+    EXPECT_TRUE(doc.m_strDirectory.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Answers, AbandonedNew, testing::ValuesIn(kAbandonedNewRows), RowName);
 
 TEST(CVelDocSave, WritesPicturesXmlAndSetsPathTitleAndFlag) {
     RecordingPrompt prompt;

@@ -296,22 +296,30 @@ TEST(ExifOrientationHostileInput, CyclicOffsetsDoNotLoop) {
     EXPECT_EQ(ExifOrientation::Read(*prepared), 6);
 }
 
-TEST(ExifOrientationHostileInput, BrokenOffsetsAndCounts) {
-    const std::vector<std::vector<std::uint8_t>> tiffs = {
-        {'I', 'I', 42, 0, 0xFF, 0xFF, 0xFF, 0xFF},                // IFD0 far outside
-        {'M', 'M', 0, 42, 0, 0, 0, 8, 0xFF, 0xFF, 1, 0x12},       // 65535 entries claimed
-        {'M', 'M', 0, 42, 0, 0, 0, 2},                            // IFD0 inside the header
-        {'X', 'X', 0, 42, 0, 0, 0, 8, 0, 1, 1, 0x12, 0, 3, 0, 0}, // no byte order
-        {'I', 'I'},                                               // cut in the header
-        {},                                                       // nothing after "Exif\0\0"
-    };
-    for (const auto& tiff : tiffs) {
-        const auto jpeg = WithExif(PlainJpeg(), tiff);
-        EXPECT_EQ(ExifOrientation::Read(jpeg), 1);
-        EXPECT_FALSE(ExifOrientation::Write(jpeg, 6));
-        EXPECT_EQ(ExifOrientation::PrepareForQuarterTurn(jpeg), jpeg);
-    }
+struct BrokenTiffRow {
+    const char* name;
+    std::vector<std::uint8_t> tiff;
+};
+
+const BrokenTiffRow kBrokenTiffRows[] = {
+    {"FirstDirectoryFarOutside", {'I', 'I', 42, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
+    {"TooManyEntriesClaimed", {'M', 'M', 0, 42, 0, 0, 0, 8, 0xFF, 0xFF, 1, 0x12}},
+    {"FirstDirectoryInsideTheHeader", {'M', 'M', 0, 42, 0, 0, 0, 2}},
+    {"NoByteOrder", {'X', 'X', 0, 42, 0, 0, 0, 8, 0, 1, 1, 0x12, 0, 3, 0, 0}},
+    {"CutInTheHeader", {'I', 'I'}},
+    {"NothingAfterTheSignature", {}},
+};
+
+class BrokenTiff : public testing::TestWithParam<BrokenTiffRow> {};
+
+TEST_P(BrokenTiff, OffsetsAndCountsReadAsNoOrientation) {
+    const auto jpeg = WithExif(PlainJpeg(), GetParam().tiff);
+    EXPECT_EQ(ExifOrientation::Read(jpeg), 1);
+    EXPECT_FALSE(ExifOrientation::Write(jpeg, 6));
+    EXPECT_EQ(ExifOrientation::PrepareForQuarterTurn(jpeg), jpeg);
 }
+
+INSTANTIATE_TEST_SUITE_P(Tiffs, BrokenTiff, testing::ValuesIn(kBrokenTiffRows), RowName);
 
 TEST(ExifOrientationHostileInput, TruncatedAndMutatedFilesNeverCrash) {
     TiffWriter tiff(false);

@@ -247,25 +247,32 @@ TEST(LosslessJpegCoefficients, SameAsJpegtranForEverySubsampling) {
     }
 }
 
-TEST(LosslessJpegCoefficients, TurnAndInverseGiveTheOriginalBack) {
-    const struct {
-        Transformation first;
-        Transformation second;
-    } pairs[] = {{Transformation::Rotate90, Transformation::Rotate270},
-                 {Transformation::Rotate270, Transformation::Rotate90},
-                 {Transformation::Rotate180, Transformation::Rotate180},
-                 {Transformation::FlipX, Transformation::FlipX},
-                 {Transformation::FlipY, Transformation::FlipY}};
+struct TurnPairRow {
+    const char* name;
+    Transformation first;
+    Transformation second;
+};
+
+const TurnPairRow kTurnPairRows[] = {
+    {"Rotate90ThenRotate270", Transformation::Rotate90, Transformation::Rotate270},
+    {"Rotate270ThenRotate90", Transformation::Rotate270, Transformation::Rotate90},
+    {"Rotate180Twice", Transformation::Rotate180, Transformation::Rotate180},
+    {"FlipXTwice", Transformation::FlipX, Transformation::FlipX},
+    {"FlipYTwice", Transformation::FlipY, Transformation::FlipY},
+};
+
+class TurnAndInverse : public testing::TestWithParam<TurnPairRow> {};
+
+TEST_P(TurnAndInverse, GiveTheOriginalCoefficientsBack) {
     const auto original =
         fixtures::EncodeJpeg(fixtures::MakePattern(80, 48), 85, Subsampling::S420);
-    for (const auto& pair : pairs) {
-        const auto once = Transformed(original, pair.first);
-        const auto back = Transformed(once, pair.second);
-        EXPECT_FALSE(*JpegCoefficients::Read(once) == *JpegCoefficients::Read(original));
-        EXPECT_TRUE(*JpegCoefficients::Read(back) == *JpegCoefficients::Read(original))
-            << static_cast<int>(pair.first);
-    }
+    const auto once = Transformed(original, GetParam().first);
+    const auto back = Transformed(once, GetParam().second);
+    EXPECT_FALSE(*JpegCoefficients::Read(once) == *JpegCoefficients::Read(original));
+    EXPECT_TRUE(*JpegCoefficients::Read(back) == *JpegCoefficients::Read(original));
 }
+
+INSTANTIATE_TEST_SUITE_P(Pairs, TurnAndInverse, testing::ValuesIn(kTurnPairRows), RowName);
 
 bool IsProgressive(const std::vector<std::uint8_t>& jpeg) {
     const std::uint8_t sof2[] = {0xFF, 0xC2};

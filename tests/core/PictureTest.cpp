@@ -18,41 +18,49 @@ std::set<std::string> Listing(const std::string& directory) {
     return names;
 }
 
-TEST(CPictureNames, DerivedFromTheSplitPath) {
-    const struct {
-        const char* path;
-        const char* dir;
-        const char* base;
-        const char* ext;
-        const char* imageName;
-        const char* thumb100;
-        const char* thumb400Full;
-    } cases[] = {
-        {"/p/my.photo.JPG", "/p/", "my.photo", ".JPG", "my.photo.JPG",
-         "THUMB100\\my.photo_THUMB100.jpg", "/p/THUMB400/my.photo_THUMB400.jpg"},
-        {"/p/anim.gif", "/p/", "anim", ".gif", "anim.gif", "THUMB100\\anim_THUMB100.jpg",
-         "/p/THUMB400/anim_THUMB400.jpg"},
-        {"/p/noextension", "/p/", "noextension", "", "noextension",
-         "THUMB100\\noextension_THUMB100.jpg", "/p/THUMB400/noextension_THUMB400.jpg"},
-        {"/my.dir/photo", "/my.dir/", "photo", "", "photo", "THUMB100\\photo_THUMB100.jpg",
-         "/my.dir/THUMB400/photo_THUMB400.jpg"},
-        {"here.jpg", "", "here", ".jpg", "here.jpg", "THUMB100\\here_THUMB100.jpg",
-         "THUMB400/here_THUMB400.jpg"},
-    };
-    for (const auto& c : cases) {
-        const CPicture picture(c.path, "description", CPicture::Thumbnails::Defer);
-        EXPECT_EQ(picture.GetDirectory(), c.dir) << c.path;
-        EXPECT_EQ(picture.GetBaseName(), c.base) << c.path;
-        EXPECT_EQ(picture.GetExtension(), c.ext) << c.path;
-        EXPECT_EQ(picture.GetImageName(), c.imageName) << c.path;
-        EXPECT_EQ(picture.GetFullPath(), c.path) << c.path;
-        EXPECT_EQ(picture.GetThumb100Path(), c.thumb100) << c.path;
-        EXPECT_EQ(picture.GetThumbFullPath(CPicture::kThumb400), c.thumb400Full) << c.path;
-        EXPECT_EQ(picture.GetThumbDirectory(CPicture::kThumb100), std::string(c.dir) + "THUMB100")
-            << c.path;
-        EXPECT_EQ(picture.GetDescription(), "description");
-    }
-    // A JPEG and a GIF of one base name share their thumbnails.
+struct PictureNameRow {
+    const char* name;
+    const char* path;
+    const char* dir;
+    const char* base;
+    const char* ext;
+    const char* imageName;
+    const char* thumb100;
+    const char* thumb400Full;
+};
+
+const PictureNameRow kPictureNameRows[] = {
+    {"DotsInTheBaseName", "/p/my.photo.JPG", "/p/", "my.photo", ".JPG", "my.photo.JPG",
+     "THUMB100\\my.photo_THUMB100.jpg", "/p/THUMB400/my.photo_THUMB400.jpg"},
+    {"Gif", "/p/anim.gif", "/p/", "anim", ".gif", "anim.gif", "THUMB100\\anim_THUMB100.jpg",
+     "/p/THUMB400/anim_THUMB400.jpg"},
+    {"NoExtension", "/p/noextension", "/p/", "noextension", "", "noextension",
+     "THUMB100\\noextension_THUMB100.jpg", "/p/THUMB400/noextension_THUMB400.jpg"},
+    {"DotInTheDirectoryOnly", "/my.dir/photo", "/my.dir/", "photo", "", "photo",
+     "THUMB100\\photo_THUMB100.jpg", "/my.dir/THUMB400/photo_THUMB400.jpg"},
+    {"NoDirectory", "here.jpg", "", "here", ".jpg", "here.jpg", "THUMB100\\here_THUMB100.jpg",
+     "THUMB400/here_THUMB400.jpg"},
+};
+
+class CPictureNames : public testing::TestWithParam<PictureNameRow> {};
+
+TEST_P(CPictureNames, DerivedFromTheSplitPath) {
+    const PictureNameRow& row = GetParam();
+    const CPicture picture(row.path, "description", CPicture::Thumbnails::Defer);
+    EXPECT_EQ(picture.GetDirectory(), row.dir);
+    EXPECT_EQ(picture.GetBaseName(), row.base);
+    EXPECT_EQ(picture.GetExtension(), row.ext);
+    EXPECT_EQ(picture.GetImageName(), row.imageName);
+    EXPECT_EQ(picture.GetFullPath(), row.path);
+    EXPECT_EQ(picture.GetThumb100Path(), row.thumb100);
+    EXPECT_EQ(picture.GetThumbFullPath(CPicture::kThumb400), row.thumb400Full);
+    EXPECT_EQ(picture.GetThumbDirectory(CPicture::kThumb100), std::string(row.dir) + "THUMB100");
+    EXPECT_EQ(picture.GetDescription(), "description");
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, CPictureNames, testing::ValuesIn(kPictureNameRows), RowName);
+
+TEST(CPictureThumbnailNames, AJpegAndAGifOfOneBaseNameShareThem) {
     EXPECT_EQ(CPicture("/p/x.jpg", "", CPicture::Thumbnails::Defer).GetThumb400Path(),
               CPicture("/p/x.gif", "", CPicture::Thumbnails::Defer).GetThumb400Path());
 }
