@@ -333,13 +333,21 @@ TEST(CVelDocProperties, OkTakesTheTextsAndMarksModifiedCancelChangesNothing) {
     EXPECT_EQ(doc.m_strDescription, "line 1\r\nline 2");
 }
 
-TEST(CVelDocPictureInfo, OkWithoutChangesMarksModifiedAndSendsNoHint) {
+// Image Information on the first picture of a catalogue of beach.jpg and b.jpg, with the dialog
+// played by the test and a view that records what it is told.
+class CVelDocPictureInfo : public testing::Test {
+protected:
+    CVelDocPictureInfo() { c.doc.AddView(&view); }
+    ~CVelDocPictureInfo() override { c.doc.RemoveView(&view); }
+
     RecordingPrompt prompt;
     ScriptedDialogs dialogs;
-    Catalogue c({"beach.jpg"});
+    Catalogue c{{"beach.jpg", "b.jpg"}};
     RecordingView view;
-    c.doc.AddView(&view);
     CPicture* picture = c.doc.GetPicture(0);
+};
+
+TEST_F(CVelDocPictureInfo, OkWithoutChangesMarksModifiedAndSendsNoHint) {
     picture->SetDescription("sand");
     dialogs.m_description = "sand";
     dialogs.m_fileName = "beach";
@@ -351,16 +359,9 @@ TEST(CVelDocPictureInfo, OkWithoutChangesMarksModifiedAndSendsNoHint) {
     EXPECT_TRUE(c.doc.IsModified());
     EXPECT_TRUE(view.m_updates.empty());
     EXPECT_TRUE(fixtures::Exists(c.dir.File("beach.jpg")));
-    c.doc.RemoveView(&view);
 }
 
-TEST(CVelDocPictureInfo, ChangedNameRenamesAndTellsEveryView) {
-    RecordingPrompt prompt;
-    ScriptedDialogs dialogs;
-    Catalogue c({"beach.jpg"});
-    RecordingView view;
-    c.doc.AddView(&view);
-    CPicture* picture = c.doc.GetPicture(0);
+TEST_F(CVelDocPictureInfo, ChangedNameRenamesAndTellsEveryView) {
     dialogs.m_description = "Dunes";
     dialogs.m_fileName = "Beach";
     c.doc.EditPictureInfo(picture);
@@ -371,39 +372,30 @@ TEST(CVelDocPictureInfo, ChangedNameRenamesAndTellsEveryView) {
     ASSERT_EQ(view.m_updates.size(), 1u);
     EXPECT_EQ(view.m_updates[0].hint, HINT_PICTURE_NAME_CHANGED);
     EXPECT_EQ(view.m_updates[0].object, picture);
-    c.doc.RemoveView(&view);
 }
 
-TEST(CVelDocPictureInfo, FailedRenameStillSendsTheHintAndKeepsTheName) {
-    RecordingPrompt prompt;
-    ScriptedDialogs dialogs;
-    Catalogue c({"a.jpg", "b.jpg"});
-    RecordingView view;
-    c.doc.AddView(&view);
-    CPicture* picture = c.doc.GetPicture(0);
+TEST_F(CVelDocPictureInfo, FailedRenameStillSendsTheHintAndKeepsTheName) {
     dialogs.m_description = "kept";
     dialogs.m_fileName = "b";
     c.doc.EditPictureInfo(picture);
-    EXPECT_EQ(picture->GetBaseName(), "a");
+    EXPECT_EQ(picture->GetBaseName(), "beach");
     EXPECT_EQ(picture->GetDescription(), "kept");
     EXPECT_TRUE(c.doc.IsModified());
     ASSERT_EQ(view.m_updates.size(), 1u);
     EXPECT_EQ(view.m_updates[0].hint, HINT_PICTURE_NAME_CHANGED);
     ASSERT_EQ(prompt.GetShown().size(), 1u);
     EXPECT_NE(prompt.Texts()[0].find("File exists already."), std::string::npos);
-    c.doc.RemoveView(&view);
 }
 
-TEST(CVelDocPictureInfo, CancelChangesNothing) {
-    ScriptedDialogs dialogs;
-    Catalogue c({"a.jpg"});
+TEST_F(CVelDocPictureInfo, CancelChangesNothing) {
     dialogs.m_ok = false;
     dialogs.m_description = "new";
     dialogs.m_fileName = "renamed";
-    c.doc.EditPictureInfo(c.doc.GetPicture(0));
-    EXPECT_EQ(c.doc.GetPicture(0)->GetBaseName(), "a");
-    EXPECT_EQ(c.doc.GetPicture(0)->GetDescription(), "");
+    c.doc.EditPictureInfo(picture);
+    EXPECT_EQ(picture->GetBaseName(), "beach");
+    EXPECT_EQ(picture->GetDescription(), "");
     EXPECT_FALSE(c.doc.IsModified());
+    EXPECT_TRUE(view.m_updates.empty());
 }
 
 TEST(ImageInfoFields, EditedFileNameBecomesTheEmptyDescription) {

@@ -1,6 +1,7 @@
 // Searching an archive's catalogues: which pictures a text finds (case, accents, file and
 // catalogue names), what is left out, and that one hostile pictures.xml stops no other.
 #include "catalogue/CatalogueSearch.h"
+#include "VelcatProcess.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 #include "support/TempDir.h"
@@ -34,13 +35,8 @@ protected:
     std::string Root() const { return dir.File("archive"); }
     std::string File(const std::string& name) const { return dir.File("archive/" + name); }
 
-    static ChildProcess::Result Velcat(const std::vector<std::string>& arguments) {
-        std::vector<std::string> command = {VELCAT_PATH};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        return ChildProcess::Run(command);
-    }
     static void Run(const std::vector<std::string>& arguments) {
-        const ChildProcess::Result result = Velcat(arguments);
+        const ChildProcess::Result result = RunVelcat(arguments);
         ASSERT_TRUE(result.Succeeded()) << result.Describe();
     }
 
@@ -106,11 +102,11 @@ TEST_F(SearchArchive, CatalogueCannotPointOutOfItsFolder) {
 TEST_F(SearchArchive, VelcatPrintsPathsAndEscapedDescriptions) {
     Run({"describe", File("harbour"), "nets", "Fishing\tnets\nat noon"});
     ASSERT_EQ(::unlink(File("broken/pictures.xml").c_str()), 0);
-    const ChildProcess::Result lines = Velcat({"search", Root(), "FISHING"});
+    const ChildProcess::Result lines = RunVelcat({"search", Root(), "FISHING"});
     EXPECT_TRUE(lines.Succeeded()) << lines.Describe();
     EXPECT_EQ(lines.output, File("harbour/nets.jpg") + "\tFishing\\tnets\\nat noon\n");
 
-    const ChildProcess::Result json = Velcat({"search", "--json", Root(), "peak"});
+    const ChildProcess::Result json = RunVelcat({"search", "--json", Root(), "peak"});
     EXPECT_TRUE(json.Succeeded()) << json.Describe();
     EXPECT_EQ(json.output, "{\"text\":\"peak\",\"pictures\":[{\"path\":\"" + File("alps/peak.gif") +
                                "\",\"description\":\"\",\"catalogue\":\"Été dans les Alpes\","
@@ -119,7 +115,7 @@ TEST_F(SearchArchive, VelcatPrintsPathsAndEscapedDescriptions) {
 }
 
 TEST_F(SearchArchive, VelcatNamesTheCatalogueItCouldNotReadAndFails) {
-    const ChildProcess::Result result = Velcat({"search", Root(), "dawn"});
+    const ChildProcess::Result result = RunVelcat({"search", Root(), "dawn"});
     EXPECT_EQ(result.exitCode, 1) << result.Describe();
     EXPECT_NE(result.output.find(File("harbour/dawn.jpg") + "\tLe port à l'AUBE\n"),
               std::string::npos)

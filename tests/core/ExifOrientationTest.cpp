@@ -385,27 +385,19 @@ TEST_P(ExifPixelDimensions, AreSwappedWhateverTheirIntegerType) {
 
 constexpr std::uint16_t kShort = 3, kLong = 4, kSShort = 8, kSLong = 9;
 
+// A 4000 x 3000 picture whose two dimensions are of one type, kept by the turn.
+DimensionTypes BothOfType(const char* name, std::uint16_t type) {
+    return {name,
+            {0xA002, type, 1, 4000},
+            {0xA003, type, 1, 3000},
+            {0xA002, type, 1, 3000},
+            {0xA003, type, 1, 4000}};
+}
+
 INSTANTIATE_TEST_SUITE_P(Types, ExifPixelDimensions,
-                         ::testing::Values(DimensionTypes{"Short",
-                                                          {0xA002, kShort, 1, 4000},
-                                                          {0xA003, kShort, 1, 3000},
-                                                          {0xA002, kShort, 1, 3000},
-                                                          {0xA003, kShort, 1, 4000}},
-                                           DimensionTypes{"Long",
-                                                          {0xA002, kLong, 1, 4000},
-                                                          {0xA003, kLong, 1, 3000},
-                                                          {0xA002, kLong, 1, 3000},
-                                                          {0xA003, kLong, 1, 4000}},
-                                           DimensionTypes{"SignedLong",
-                                                          {0xA002, kSLong, 1, 4000},
-                                                          {0xA003, kSLong, 1, 3000},
-                                                          {0xA002, kSLong, 1, 3000},
-                                                          {0xA003, kSLong, 1, 4000}},
-                                           DimensionTypes{"SignedShort",
-                                                          {0xA002, kSShort, 1, 4000},
-                                                          {0xA003, kSShort, 1, 3000},
-                                                          {0xA002, kSShort, 1, 3000},
-                                                          {0xA003, kSShort, 1, 4000}},
+                         ::testing::Values(BothOfType("Short", kShort), BothOfType("Long", kLong),
+                                           BothOfType("SignedLong", kSLong),
+                                           BothOfType("SignedShort", kSShort),
                                            DimensionTypes{"ShortAndSignedLong",
                                                           {0xA002, kShort, 1, 6000},
                                                           {0xA003, kSLong, 1, 4000},

@@ -1,6 +1,7 @@
 // The folders of an archive and velcat update -r over them: which folders count, that links never
 // lead out of the tree or round in circles, and that one bad folder stops no other.
 #include "catalogue/FolderTree.h"
+#include "VelcatProcess.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 #include "support/TempDir.h"
@@ -33,12 +34,6 @@ protected:
     std::string Root() const { return dir.File("archive"); }
     std::string File(const std::string& name) const { return dir.File("archive/" + name); }
 
-    static ChildProcess::Result Velcat(const std::vector<std::string>& arguments) {
-        std::vector<std::string> command = {VELCAT_PATH};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        return ChildProcess::Run(command);
-    }
-
     TempDir dir;
 };
 
@@ -57,7 +52,7 @@ TEST_F(Archive, WalksEveryFolderOnceAndNeverOutOfTheTree) {
 }
 
 TEST_F(Archive, SubFoldersLeaveOutThumbnailsAndHiddenFolders) {
-    ASSERT_EQ(Velcat({"update", File("2024/harbour")}).exitCode, 0);
+    ASSERT_EQ(RunVelcat({"update", File("2024/harbour")}).exitCode, 0);
     const std::vector<std::string> expected = {File("2024/harbour/loop"), File("2024/harbour/raw")};
     EXPECT_EQ(FolderTree::SubFolders(File("2024/harbour")), expected);
 }
@@ -67,7 +62,7 @@ TEST_F(Archive, RecursiveUpdateCataloguesEveryFolderWithPictures) {
     for (const char* picture : {"2024/harbour/dawn.jpg", "2024/harbour/dusk.jpg",
                                 "2024/harbour/raw/dawn-raw.jpg", "2024/alps/peak.gif"})
         fixtures::SetMTime(File(picture), std::time(nullptr) - 60);
-    const ChildProcess::Result result = Velcat({"update", "-r", Root()});
+    const ChildProcess::Result result = RunVelcat({"update", "-r", Root()});
     EXPECT_TRUE(result.Succeeded()) << result.Describe();
     EXPECT_NE(result.output.find("velcat: 3 folders, 4 pictures, 8 thumbnails made, 0 failures"),
               std::string::npos)
@@ -79,7 +74,7 @@ TEST_F(Archive, RecursiveUpdateCataloguesEveryFolderWithPictures) {
                                   "archive/.hidden/pictures.xml", "outside/pictures.xml"})
         EXPECT_FALSE(fixtures::Exists(dir.File(untouched))) << untouched;
 
-    const ChildProcess::Result again = Velcat({"update", "--recursive", Root()});
+    const ChildProcess::Result again = RunVelcat({"update", "--recursive", Root()});
     EXPECT_NE(again.output.find("3 folders, 4 pictures, 0 thumbnails made, 0 failures"),
               std::string::npos)
         << again.output;
@@ -87,7 +82,7 @@ TEST_F(Archive, RecursiveUpdateCataloguesEveryFolderWithPictures) {
 
 TEST_F(Archive, AFailingFolderStopsNoOther) {
     fixtures::WriteFile(File("2024/alps/pictures.xml"), std::string("<Pictures><Document>"));
-    const ChildProcess::Result result = Velcat({"update", "-r", Root()});
+    const ChildProcess::Result result = RunVelcat({"update", "-r", Root()});
     EXPECT_TRUE(result.exited);
     EXPECT_EQ(result.exitCode, 1) << result.Describe();
     EXPECT_NE(result.output.find("1 failure"), std::string::npos) << result.output;
@@ -98,7 +93,7 @@ TEST_F(Archive, AFailingFolderStopsNoOther) {
 }
 
 TEST_F(Archive, RecursiveUpdateOfNoDirectoryIsAFailure) {
-    const ChildProcess::Result result = Velcat({"update", "-r", dir.File("missing")});
+    const ChildProcess::Result result = RunVelcat({"update", "-r", dir.File("missing")});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.output.find("Not a directory"), std::string::npos) << result.output;
 }

@@ -1,6 +1,7 @@
 // The web page of a catalogue: what it shows, how it escapes, whose page it may replace, and that
 // it follows the catalogue on every save that velcat makes.
 #include "catalogue/GalleryPage.h"
+#include "VelcatProcess.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 #include "support/TempDir.h"
@@ -69,23 +70,18 @@ protected:
         fixtures::WriteJpeg(dir.File("Cliffs.JPG"), 48, 64);
         fixtures::WriteSimpleGif(dir.File("anim.gif"), 40, 30);
         fixtures::WriteFile(dir.File("broken.jpg"), std::string("not a picture"));
-        ASSERT_EQ(Velcat({"update", dir.Path()}).exitCode, 0);
+        ASSERT_EQ(RunVelcat({"update", dir.Path()}).exitCode, 0);
     }
 
-    static ChildProcess::Result Velcat(const std::vector<std::string>& arguments) {
-        std::vector<std::string> command = {VELCAT_PATH};
-        command.insert(command.end(), arguments.begin(), arguments.end());
-        return ChildProcess::Run(command);
-    }
     std::string Page() const { return fixtures::ReadText(dir.File("index.html")); }
 
     TempDir dir;
 };
 
 TEST_F(GalleryAlbum, ShowsEveryPictureInNameOrderWithItsThumbnailOrAPlaceholder) {
-    ASSERT_EQ(Velcat({"props", dir.Path(), "--name", "Summer & <Sea>"}).exitCode, 0);
-    ASSERT_EQ(Velcat({"describe", dir.Path(), "beach", "At the beach"}).exitCode, 0);
-    ASSERT_EQ(Velcat({"publish", dir.Path()}).exitCode, 0);
+    ASSERT_EQ(RunVelcat({"props", dir.Path(), "--name", "Summer & <Sea>"}).exitCode, 0);
+    ASSERT_EQ(RunVelcat({"describe", dir.Path(), "beach", "At the beach"}).exitCode, 0);
+    ASSERT_EQ(RunVelcat({"publish", dir.Path()}).exitCode, 0);
     const std::string page = Page();
 
     EXPECT_NE(page.find("<title>Summer &amp; &lt;Sea&gt;</title>"), std::string::npos);
@@ -122,7 +118,7 @@ TEST_P(GalleryOwner, ReplacesOnlyAPageVelWrote) {
     const bool existed = ::lstat(dir.File("index.html").c_str(), &before) == 0;
     const std::string oldBytes = existed && S_ISREG(before.st_mode) ? Page() : std::string();
 
-    const ChildProcess::Result result = Velcat({"publish", dir.Path()});
+    const ChildProcess::Result result = RunVelcat({"publish", dir.Path()});
 
     struct stat after {};
     ASSERT_EQ(::lstat(dir.File("index.html").c_str(), &after), 0);
@@ -173,29 +169,29 @@ INSTANTIATE_TEST_SUITE_P(
     RowName);
 
 TEST_F(GalleryAlbum, SavingCommandsKeepAPublishedPageInStep) {
-    ASSERT_EQ(Velcat({"describe", dir.Path(), "beach", "Before"}).exitCode, 0);
+    ASSERT_EQ(RunVelcat({"describe", dir.Path(), "beach", "Before"}).exitCode, 0);
     EXPECT_FALSE(fixtures::Exists(dir.File("index.html"))) << "only publish makes a page";
 
-    ASSERT_EQ(Velcat({"publish", dir.Path()}).exitCode, 0);
-    ASSERT_EQ(Velcat({"describe", dir.Path(), "beach", "After"}).exitCode, 0);
+    ASSERT_EQ(RunVelcat({"publish", dir.Path()}).exitCode, 0);
+    ASSERT_EQ(RunVelcat({"describe", dir.Path(), "beach", "After"}).exitCode, 0);
     EXPECT_NE(Page().find("<figcaption>After</figcaption>"), std::string::npos);
 
-    ASSERT_EQ(Velcat({"delete", dir.File("anim.gif")}).exitCode, 0);
+    ASSERT_EQ(RunVelcat({"delete", dir.File("anim.gif")}).exitCode, 0);
     EXPECT_EQ(Page().find("anim.gif"), std::string::npos);
 
     fixtures::WriteFile(dir.File("index.html"), std::string("<p>mine now</p>"));
-    ASSERT_EQ(Velcat({"describe", dir.Path(), "beach", "Later"}).exitCode, 0);
+    ASSERT_EQ(RunVelcat({"describe", dir.Path(), "beach", "Later"}).exitCode, 0);
     EXPECT_EQ(Page(), "<p>mine now</p>");
 }
 
 TEST_F(GalleryAlbum, HostilePageIsValidHtml) {
     fixtures::WriteJpeg(dir.File("\"><img src=x onerror=alert(1)>.jpg"), 32, 24);
     fixtures::WriteJpeg(dir.File("a #1 ?x=2 100%.jpg"), 32, 24);
-    ASSERT_EQ(Velcat({"update", dir.Path()}).exitCode, 0);
-    ASSERT_EQ(
-        Velcat({"describe", dir.Path(), "beach", "<script>alert(1)</script>\r\nline 2"}).exitCode,
-        0);
-    ASSERT_EQ(Velcat({"publish", dir.Path()}).exitCode, 0);
+    ASSERT_EQ(RunVelcat({"update", dir.Path()}).exitCode, 0);
+    ASSERT_EQ(RunVelcat({"describe", dir.Path(), "beach", "<script>alert(1)</script>\r\nline 2"})
+                  .exitCode,
+              0);
+    ASSERT_EQ(RunVelcat({"publish", dir.Path()}).exitCode, 0);
     const std::string page = Page();
     EXPECT_EQ(page.find("<script"), std::string::npos);
     EXPECT_EQ(page.find("<img src=x"), std::string::npos);

@@ -3,6 +3,7 @@
 // limit. Every picture the file system holds gets its thumbnails when their names fit, the
 // catalogue file stays well-formed XML that keeps every description, and velcat takes each name
 // as one argument, never through a shell.
+#include "VelcatProcess.h"
 #include "catalogue/CVelDoc.h"
 #include "catalogue/DebugLog.h"
 #include "catalogue/Utf8Text.h"
@@ -65,11 +66,10 @@ protected:
     }
     void TearDown() override { debuglog::SetSink({}); }
 
-    ChildProcess::Result Velcat(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), VELCAT_PATH);
+    ChildProcess::Result Velcat(const std::vector<std::string>& arguments) {
         ChildProcess::Limits limits;
         limits.workingDirectory = m_dir.Path();
-        return ChildProcess::Run(arguments, limits);
+        return RunVelcat(arguments, limits);
     }
 
     // What a scan says of the pictures whose thumbnails cannot have names, in sorted order.

@@ -2,6 +2,7 @@
 // restore: whenever it dies, the catalogue file is the old one or the new one, whole; each
 // picture holds its old or its new bytes under its old or its new name, or is whole in the
 // Trash; every thumbnail on disk decodes whole.
+#include "VelcatProcess.h"
 #include "catalogue/DirectoryScan.h"
 #include "pictures/Trash.h"
 #include "support/ChildProcess.h"
@@ -64,11 +65,6 @@ void PrintTo(const Command& command, std::ostream* out) {
     *out << command.name;
 }
 
-std::vector<std::string> Velcat(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), VELCAT_PATH);
-    return arguments;
-}
-
 void MakePictures(const std::string& dir) {
     fixtures::WriteJpeg(dir + "/beach.jpg", 320, 240);
     fixtures::WriteJpeg(dir + "/tower.jpg", 240, 320, fixtures::Subsampling::S422);
@@ -79,10 +75,10 @@ void MakePictures(const std::string& dir) {
 
 void MakeCatalogue(const std::string& dir) {
     MakePictures(dir);
-    const auto done = ChildProcess::Run(Velcat({"update", dir}));
+    const auto done = ChildProcess::Run(VelcatCommand({"update", dir}));
     ASSERT_TRUE(done.Succeeded()) << done.Describe();
     const auto described =
-        ChildProcess::Run(Velcat({"describe", dir, "tower", "Old tower\nin the rain"}));
+        ChildProcess::Run(VelcatCommand({"describe", dir, "tower", "Old tower\nin the rain"}));
     ASSERT_TRUE(described.Succeeded()) << described.Describe();
 }
 
@@ -158,7 +154,7 @@ TEST_P(KillTest, LeavesEveryFileOldOrNew) {
     for (int run = 0; run < 3; ++run) {
         reset();
         const auto began = std::chrono::steady_clock::now();
-        const auto whole = ChildProcess::Run(Velcat(command.arguments(work)));
+        const auto whole = ChildProcess::Run(VelcatCommand(command.arguments(work)));
         durations.push_back(std::chrono::steady_clock::now() - began);
         ASSERT_TRUE(whole.Succeeded()) << whole.Describe();
     }
@@ -176,7 +172,7 @@ TEST_P(KillTest, LeavesEveryFileOldOrNew) {
         reset();
         ChildProcess::Limits limits;
         limits.killAfter = std::chrono::microseconds(delay(random));
-        const auto result = ChildProcess::Run(Velcat(command.arguments(work)), limits);
+        const auto result = ChildProcess::Run(VelcatCommand(command.arguments(work)), limits);
         if (!result.exited)
             ++interrupted;
         ExpectOldOrNew(before, after, work, command.trashes,
@@ -231,7 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
                     return std::vector<std::string>{"restore", dir + "/tower.jpg"};
                 },
                 [](const std::string& dir) {
-                    const auto deleted = ChildProcess::Run(Velcat({"delete", dir + "/tower.jpg"}));
+                    const auto deleted =
+                        ChildProcess::Run(VelcatCommand({"delete", dir + "/tower.jpg"}));
                     EXPECT_TRUE(deleted.Succeeded()) << deleted.Describe();
                 },
                 true}),

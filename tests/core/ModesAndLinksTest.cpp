@@ -2,6 +2,7 @@
 // umask forbids (no setuid, setgid or sticky bit, even for root), a link is replaced rather than
 // written through, and a thumbnail folder that is another user's link to elsewhere is never
 // written, renamed or deleted in.
+#include "VelcatProcess.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 #include "support/TempDir.h"
@@ -40,12 +41,6 @@ protected:
         fixtures::WriteJpeg(m_dir + "/beach.jpg", 64, 48);
     }
 
-    static ChildProcess::Result Velcat(const std::vector<std::string>& arguments) {
-        std::vector<std::string> argv = {VELCAT_PATH};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        return ChildProcess::Run(argv);
-    }
-
     // A link in the catalogue directory made by another user.
     static void PlantLink(const std::string& target, const std::string& link) {
         fs::create_symlink(target, link);
@@ -71,18 +66,18 @@ TEST_F(ModesAndLinks, SavingThroughALinkToASetuidFileReplacesTheLinkWithAPlainFi
     ::chmod(target.c_str(), 06777);
     PlantLink(target, m_dir + "/pictures.xml");
 
-    const auto result = Velcat({"props", m_dir, "--name", "Summer"});
+    const auto result = RunVelcat({"props", m_dir, "--name", "Summer"});
     // The link led to no catalogue: the save refuses to replace what it could not read.
     EXPECT_EQ(result.exitCode, 1) << result.Describe();
     EXPECT_EQ(fixtures::ReadText(target), "#!/bin/sh\n");
     EXPECT_EQ(ModeOf(target) & 07777, 06777u);
 
     fs::remove(m_dir + "/pictures.xml");
-    ASSERT_TRUE(Velcat({"update", m_dir}).Succeeded());
+    ASSERT_TRUE(RunVelcat({"update", m_dir}).Succeeded());
     fixtures::WriteFile(target, fixtures::ReadText(m_dir + "/pictures.xml"));
     fs::remove(m_dir + "/pictures.xml");
     PlantLink(target, m_dir + "/pictures.xml");
-    const auto saved = Velcat({"props", m_dir, "--name", "Summer"});
+    const auto saved = RunVelcat({"props", m_dir, "--name", "Summer"});
     ASSERT_TRUE(saved.Succeeded()) << saved.Describe();
     const mode_t mode = ModeOf(m_dir + "/pictures.xml");
     EXPECT_TRUE(S_ISREG(mode));
@@ -98,7 +93,7 @@ TEST_F(ModesAndLinks, ReplacedFilesKeepOnlyTheModeTheUmaskAllows) {
     } cases[] = {{06755, 0755}, {01777, 0755}, {0666, 0644}, {0600, 0600}};
     for (const auto& c : cases) {
         ::chmod((m_dir + "/beach.jpg").c_str(), c.before);
-        const auto turned = Velcat({"rotate", m_dir + "/beach.jpg", "90"});
+        const auto turned = RunVelcat({"rotate", m_dir + "/beach.jpg", "90"});
         ASSERT_TRUE(turned.Succeeded()) << turned.Describe();
         EXPECT_EQ(ModeOf(m_dir + "/beach.jpg") & 07777, c.after) << std::oct << c.before;
     }
@@ -109,7 +104,7 @@ TEST_F(ModesAndLinks, TurningALinkedPictureReplacesTheLinkAndLeavesItsTarget) {
     const auto original = fixtures::WriteJpeg(target, 64, 48);
     ::chmod(target.c_str(), 04755);
     PlantLink(target, m_dir + "/linked.jpg");
-    const auto turned = Velcat({"rotate", m_dir + "/linked.jpg", "90"});
+    const auto turned = RunVelcat({"rotate", m_dir + "/linked.jpg", "90"});
     ASSERT_TRUE(turned.Succeeded()) << turned.Describe();
     EXPECT_EQ(fixtures::ReadFile(target), original);
     EXPECT_EQ(ModeOf(target) & 07777, 04755u);
@@ -126,7 +121,7 @@ TEST_F(ModesAndLinks, AnotherUsersThumbnailLinkOutOfTheCatalogueIsNeverWrittenIn
                                 "/THUMB100\n\nIt is a link made by another user to a folder "
                                 "elsewhere.\n";
 
-    const auto updated = Velcat({"update", m_dir});
+    const auto updated = RunVelcat({"update", m_dir});
     EXPECT_EQ(updated.exitCode, 1) << updated.Describe();
     EXPECT_EQ(Count(updated.output, refusal), 1u) << updated.output;
     EXPECT_TRUE(fs::is_empty(m_elsewhere));
@@ -134,8 +129,8 @@ TEST_F(ModesAndLinks, AnotherUsersThumbnailLinkOutOfTheCatalogueIsNeverWrittenIn
     // A thumbnail waiting there is neither renamed nor deleted with its picture.
     fixtures::WriteFile(m_elsewhere + "/beach_THUMB100.jpg", std::string("not ours"));
     fixtures::WriteFile(m_elsewhere + "/p0_THUMB100.jpg", std::string("not ours"));
-    EXPECT_EQ(Velcat({"rename", m_dir + "/beach.jpg", "shore"}).exitCode, 1);
-    EXPECT_EQ(Velcat({"delete", m_dir + "/p0.jpg"}).exitCode, 1);
+    EXPECT_EQ(RunVelcat({"rename", m_dir + "/beach.jpg", "shore"}).exitCode, 1);
+    EXPECT_EQ(RunVelcat({"delete", m_dir + "/p0.jpg"}).exitCode, 1);
     EXPECT_TRUE(fixtures::Exists(m_dir + "/shore.jpg"));
     EXPECT_FALSE(fixtures::Exists(m_dir + "/p0.jpg"));
     EXPECT_EQ(fixtures::ReadText(m_elsewhere + "/beach_THUMB100.jpg"), "not ours");
@@ -150,7 +145,7 @@ TEST_F(ModesAndLinks, ThumbnailLinksInsideTheCatalogueOrOfOurOwnAreUsed) {
     // Made by the user running Vel (root here): a place of their choosing, elsewhere.
     fs::create_symlink(m_elsewhere, m_dir + "/THUMB400");
 
-    const auto updated = Velcat({"update", m_dir});
+    const auto updated = RunVelcat({"update", m_dir});
     ASSERT_TRUE(updated.Succeeded()) << updated.Describe();
     EXPECT_TRUE(fixtures::Exists(m_dir + "/.cache/small/beach_THUMB100.jpg"));
     EXPECT_TRUE(fixtures::Exists(m_elsewhere + "/beach_THUMB400.jpg"));

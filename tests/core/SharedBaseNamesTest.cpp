@@ -1,6 +1,7 @@
 // Pictures that share a base name (a.jpg and a.gif, a.JPG and a.jpg) keep their own words and
 // their own thumbnails; a picture whose base name is its own keeps the names it always had.
 #include "catalogue/SharedBaseNames.h"
+#include "VelcatProcess.h"
 #include "catalogue/CVelDoc.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
@@ -59,14 +60,9 @@ INSTANTIATE_TEST_SUITE_P(Rule, SharedBaseNameOrder,
                                          Order{"KnownTypesBeforeOthers", "a.jxl", "a.tif"}),
                          RowName);
 
-ChildProcess::Result Velcat(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), VELCAT_PATH);
-    return ChildProcess::Run(arguments);
-}
-
 // velcat list's lines in byte order: pictures of one base name come in the directory's order.
 std::string ListSorted(const std::string& dir) {
-    const auto listed = Velcat({"list", dir});
+    const auto listed = RunVelcat({"list", dir});
     std::vector<std::string> lines;
     std::istringstream in(listed.output);
     for (std::string line; std::getline(in, line);)
@@ -115,19 +111,19 @@ TEST(SharedBaseNames, EachPictureGetsItsOwnNamesWhateverTheDirectoryOrder) {
 TEST(SharedBaseNames, VelcatDescribesEachOnItsOwnAndAGifAddedLaterKeepsItsWords) {
     TempDir dir;
     fixtures::WriteSimpleGif(dir.File("a.gif"), 40, 30);
-    ASSERT_TRUE(Velcat({"update", dir.Path()}).Succeeded());
-    ASSERT_TRUE(Velcat({"describe", dir.Path(), "a", "the animation"}).Succeeded());
+    ASSERT_TRUE(RunVelcat({"update", dir.Path()}).Succeeded());
+    ASSERT_TRUE(RunVelcat({"describe", dir.Path(), "a", "the animation"}).Succeeded());
     const auto gifThumbnail = fixtures::ReadFile(Thumb(dir, "a"));
 
     // a.jpg arrives and comes first: a.gif is now stored as a.gif, and its words stay with it.
     fixtures::WriteJpeg(dir.File("a.jpg"), 64, 48);
-    const auto updated = Velcat({"update", dir.Path()});
+    const auto updated = RunVelcat({"update", dir.Path()});
     ASSERT_TRUE(updated.Succeeded()) << updated.Describe();
-    const auto described = Velcat({"describe", dir.Path(), "a", "the photograph"});
+    const auto described = RunVelcat({"describe", dir.Path(), "a", "the photograph"});
     ASSERT_TRUE(described.Succeeded()) << described.Describe();
     EXPECT_EQ(ListSorted(dir.Path()), "a.gif\tthe animation\n"
                                       "a.jpg\tthe photograph\n");
-    EXPECT_TRUE(Velcat({"describe", dir.Path(), "a.gif", "moving"}).Succeeded());
+    EXPECT_TRUE(RunVelcat({"describe", dir.Path(), "a.gif", "moving"}).Succeeded());
     EXPECT_EQ(ListSorted(dir.Path()), "a.gif\tmoving\n"
                                       "a.jpg\tthe photograph\n");
     const std::string xml = fixtures::ReadText(dir.File("pictures.xml"));
@@ -160,13 +156,13 @@ TEST(SharedBaseNames, RenameIntoAndOutOfASharedBaseNameMovesTheOthersThumbnails)
     TempDir dir;
     fixtures::WriteJpeg(dir.File("photo.jpg"), 64, 48);
     fixtures::WriteSimpleGif(dir.File("b.gif"), 40, 30);
-    ASSERT_TRUE(Velcat({"update", dir.Path()}).Succeeded());
-    ASSERT_TRUE(Velcat({"describe", dir.Path(), "photo", "a photograph"}).Succeeded());
-    ASSERT_TRUE(Velcat({"describe", dir.Path(), "b", "an animation"}).Succeeded());
+    ASSERT_TRUE(RunVelcat({"update", dir.Path()}).Succeeded());
+    ASSERT_TRUE(RunVelcat({"describe", dir.Path(), "photo", "a photograph"}).Succeeded());
+    ASSERT_TRUE(RunVelcat({"describe", dir.Path(), "b", "an animation"}).Succeeded());
     const auto photoThumbnail = fixtures::ReadFile(Thumb(dir, "photo"));
     const auto gifThumbnail = fixtures::ReadFile(Thumb(dir, "b"));
 
-    const auto into = Velcat({"rename", dir.File("photo.jpg"), "b"});
+    const auto into = RunVelcat({"rename", dir.File("photo.jpg"), "b"});
     ASSERT_TRUE(into.Succeeded()) << into.Describe();
     EXPECT_EQ(fixtures::ReadFile(Thumb(dir, "b")), photoThumbnail);
     EXPECT_EQ(fixtures::ReadFile(Thumb(dir, "b.gif")), gifThumbnail);
@@ -174,14 +170,14 @@ TEST(SharedBaseNames, RenameIntoAndOutOfASharedBaseNameMovesTheOthersThumbnails)
     EXPECT_EQ(ListSorted(dir.Path()), "b.gif\tan animation\n"
                                       "b.jpg\ta photograph\n");
 
-    const auto out = Velcat({"rename", dir.File("b.jpg"), "c"});
+    const auto out = RunVelcat({"rename", dir.File("b.jpg"), "c"});
     ASSERT_TRUE(out.Succeeded()) << out.Describe();
     EXPECT_EQ(fixtures::ReadFile(Thumb(dir, "c")), photoThumbnail);
     EXPECT_EQ(fixtures::ReadFile(Thumb(dir, "b")), gifThumbnail);
     EXPECT_FALSE(fixtures::Exists(Thumb(dir, "b.gif")));
     EXPECT_EQ(ListSorted(dir.Path()), "b.gif\tan animation\n"
                                       "c.jpg\ta photograph\n");
-    const auto updated = Velcat({"update", dir.Path()});
+    const auto updated = RunVelcat({"update", dir.Path()});
     EXPECT_TRUE(updated.Succeeded()) << updated.Describe();
     EXPECT_EQ(fixtures::ReadFile(Thumb(dir, "b")), gifThumbnail);
 }

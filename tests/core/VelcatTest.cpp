@@ -1,3 +1,4 @@
+#include "VelcatProcess.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 #include "support/FormatFixtures.h"
@@ -164,11 +165,10 @@ TEST(Velcat, OptionsStandWhereTheyBelongAndDoubleDashEndsThem) {
     fixtures::WriteJpeg(p.File("--jobs.jpg"), 32, 32);
     ::mkdir(p.File("--json").c_str(), 0777);
     fixtures::WriteJpeg(p.File("--json/inside.jpg"), 32, 32);
-    const auto inAlbum = [&](std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), VELCAT_PATH);
+    const auto inAlbum = [&](const std::vector<std::string>& arguments) {
         ChildProcess::Limits limits;
         limits.workingDirectory = p.Album();
-        return ChildProcess::Run(arguments, limits);
+        return RunVelcat(arguments, limits);
     };
     ASSERT_EQ(Velcat(scratch, {"update", p.Album()}).status, 0);
     const auto renamed = inAlbum({"rename", "--jobs.jpg", "jobs"});

@@ -1,4 +1,5 @@
 // velcat delete, delete --permanent and restore, on the test process's own Trash.
+#include "VelcatProcess.h"
 #include "pictures/Trash.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
@@ -10,13 +11,8 @@
 
 namespace {
 
-ChildProcess::Result Velcat(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), VELCAT_PATH);
-    return ChildProcess::Run(arguments);
-}
-
 std::string Listing(const std::string& dir) {
-    return Velcat({"list", dir}).output;
+    return RunVelcat({"list", dir}).output;
 }
 
 // A description with the line break the dialogs make: its CR must survive the Trash's info file
@@ -28,8 +24,8 @@ void MakeAlbum(const std::string& dir) {
     ::mkdir(dir.c_str(), 0777);
     fixtures::WriteJpeg(dir + "/beach.jpg", 64, 48);
     fixtures::WriteSimpleGif(dir + "/anim.gif", 40, 30);
-    ASSERT_TRUE(Velcat({"update", dir}).Succeeded());
-    ASSERT_TRUE(Velcat({"describe", dir, "beach", kDescription}).Succeeded());
+    ASSERT_TRUE(RunVelcat({"update", dir}).Succeeded());
+    ASSERT_TRUE(RunVelcat({"describe", dir, "beach", kDescription}).Succeeded());
 }
 
 TEST(VelcatTrash, DeleteMovesToTheTrashAndRestoreBringsItBackWithItsDescription) {
@@ -38,7 +34,7 @@ TEST(VelcatTrash, DeleteMovesToTheTrashAndRestoreBringsItBackWithItsDescription)
     MakeAlbum(album);
     const auto bytes = fixtures::ReadFile(album + "/beach.jpg");
 
-    const auto deleted = Velcat({"delete", album + "/beach.jpg"});
+    const auto deleted = RunVelcat({"delete", album + "/beach.jpg"});
     ASSERT_TRUE(deleted.Succeeded()) << deleted.Describe();
     EXPECT_FALSE(fixtures::Exists(album + "/beach.jpg"));
     EXPECT_FALSE(fixtures::Exists(album + "/THUMB100/beach_THUMB100.jpg"));
@@ -50,7 +46,7 @@ TEST(VelcatTrash, DeleteMovesToTheTrashAndRestoreBringsItBackWithItsDescription)
     EXPECT_EQ(entry->description, kDescription);
     EXPECT_EQ(fixtures::ReadFile(entry->trashedFile), bytes);
 
-    const auto restored = Velcat({"restore", album + "/beach.jpg"});
+    const auto restored = RunVelcat({"restore", album + "/beach.jpg"});
     ASSERT_TRUE(restored.Succeeded()) << restored.Describe();
     EXPECT_EQ(fixtures::ReadFile(album + "/beach.jpg"), bytes);
     EXPECT_TRUE(fixtures::Exists(album + "/THUMB100/beach_THUMB100.jpg"));
@@ -59,7 +55,7 @@ TEST(VelcatTrash, DeleteMovesToTheTrashAndRestoreBringsItBackWithItsDescription)
         << Listing(album);
     EXPECT_FALSE(Trash::FindNewest(album + "/beach.jpg"));
 
-    const auto again = Velcat({"restore", album + "/beach.jpg"});
+    const auto again = RunVelcat({"restore", album + "/beach.jpg"});
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_NE(again.output.find("velcat: Not in the Trash: " + album + "/beach.jpg"),
               std::string::npos)
@@ -70,11 +66,11 @@ TEST(VelcatTrash, RestoreRefusesATakenPlaceAndChangesNothing) {
     TempDir temp;
     const std::string album = temp.File("album");
     MakeAlbum(album);
-    ASSERT_TRUE(Velcat({"delete", album + "/beach.jpg"}).Succeeded());
+    ASSERT_TRUE(RunVelcat({"delete", album + "/beach.jpg"}).Succeeded());
     const auto newcomer = fixtures::WriteJpeg(album + "/beach.jpg", 16, 16);
     const std::string catalogue = fixtures::ReadText(album + "/pictures.xml");
 
-    const auto refused = Velcat({"restore", album + "/beach.jpg"});
+    const auto refused = RunVelcat({"restore", album + "/beach.jpg"});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_NE(refused.output.find("Could not restore file from the Trash: " + album +
                                   "/beach.jpg\n\nFile exists already."),
@@ -89,15 +85,15 @@ TEST(VelcatTrash, PermanentDeleteLeavesNothingInTheTrash) {
     TempDir temp;
     const std::string album = temp.File("album");
     MakeAlbum(album);
-    const auto deleted = Velcat({"delete", "--permanent", album + "/anim.gif"});
+    const auto deleted = RunVelcat({"delete", "--permanent", album + "/anim.gif"});
     ASSERT_TRUE(deleted.Succeeded()) << deleted.Describe();
     EXPECT_FALSE(fixtures::Exists(album + "/anim.gif"));
     EXPECT_FALSE(Trash::FindNewest(album + "/anim.gif"));
     // After "--" the flag is a second path; without a path there is nothing to delete.
-    EXPECT_EQ(Velcat({"delete", album + "/beach.jpg", "--", "--permanent"}).exitCode, 2);
-    EXPECT_EQ(Velcat({"delete", "--permanent"}).exitCode, 2);
+    EXPECT_EQ(RunVelcat({"delete", album + "/beach.jpg", "--", "--permanent"}).exitCode, 2);
+    EXPECT_EQ(RunVelcat({"delete", "--permanent"}).exitCode, 2);
     EXPECT_TRUE(fixtures::Exists(album + "/beach.jpg"));
-    EXPECT_EQ(Velcat({"restore"}).exitCode, 2);
+    EXPECT_EQ(RunVelcat({"restore"}).exitCode, 2);
 }
 
 TEST(VelcatTrash, WithoutATrashNothingIsDeletedAndThePermanentDeleteIsNamed) {
@@ -109,7 +105,7 @@ TEST(VelcatTrash, WithoutATrashNothingIsDeletedAndThePermanentDeleteIsNamed) {
     MakeAlbum(album);
     const std::string catalogue = fixtures::ReadText(album + "/pictures.xml");
 
-    const auto refused = Velcat({"delete", album + "/beach.jpg"});
+    const auto refused = RunVelcat({"delete", album + "/beach.jpg"});
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_NE(refused.output.find("There is no Trash for this image on its file system:\n" + album +
                                   "/beach.jpg\n\nAre you sure you want to permanently "
