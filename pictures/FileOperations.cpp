@@ -87,7 +87,12 @@ int RemovalRefusal(const std::string& path) {
     return 0;
 }
 
-int ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::int64_t maxSize) {
+namespace {
+
+// At most `limit` bytes from the start of a regular file; EFBIG when the whole file was asked for
+// (wholeFile) and it is larger than the limit.
+int ReadRegularFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::int64_t limit,
+                    bool wholeFile) {
     // Without O_NONBLOCK, opening a pipe waits for a writer that may never come; the check of what
     // was opened is on the descriptor, so a file swapped for a pipe after any earlier look at the
     // name is still refused.
@@ -100,11 +105,11 @@ int ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std
         code = errno;
     else if (!S_ISREG(info.st_mode))
         code = kNotRegularFile;
-    else if (info.st_size > maxSize)
+    else if (wholeFile && info.st_size > limit)
         code = EFBIG;
     if (code == 0) {
         // Read straight into place: every picture of a scan comes through here.
-        bytes.resize(static_cast<std::size_t>(info.st_size));
+        bytes.resize(static_cast<std::size_t>(std::min<std::int64_t>(info.st_size, limit)));
         std::size_t done = 0;
         while (done < bytes.size()) {
             const ssize_t count = ::read(fd, bytes.data() + done, bytes.size() - done);
@@ -120,6 +125,16 @@ int ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std
     }
     ::close(fd);
     return code;
+}
+
+} // namespace
+
+int ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::int64_t maxSize) {
+    return ReadRegularFile(path, bytes, maxSize, true);
+}
+
+int ReadFileStart(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t count) {
+    return ReadRegularFile(path, bytes, static_cast<std::int64_t>(count), false);
 }
 
 bool IsDirectory(const std::string& path) {

@@ -45,6 +45,8 @@ int RemovalRefusal(const std::string& path);
 // was found.
 int ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes,
                   std::int64_t maxSize = std::numeric_limits<std::int64_t>::max());
+// The first `count` bytes of a regular file, or all of a shorter one, read as ReadWholeFile reads.
+int ReadFileStart(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t count);
 // Follows links, as opening the path would.
 bool IsDirectory(const std::string& path);
 // 0 when Vel may write through the entry at the path, which stands in the folder `parent`:

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// What the camera recorded about a picture, as Image Information shows it. Each text is empty
+// when the picture does not say.
+struct CameraRecord {
+    struct Position {
+        double latitude = 0;  // degrees, north positive
+        double longitude = 0; // degrees, east positive
+    };
+
+    std::string dateTaken; // "YYYY-MM-DD HH:MM:SS", the camera's own clock
+    std::string camera;    // make and model
+    std::string lens;
+    std::string exposureTime; // "1/250 s"
+    std::string aperture;     // "f/2.8"
+    std::string iso;
+    std::string focalLength; // "50 mm"
+    std::optional<Position> position;
+
+    bool IsEmpty() const {
+        return dateTaken.empty() && camera.empty() && lens.empty() && exposureTime.empty() &&
+               aperture.empty() && iso.empty() && focalLength.empty() && !position;
+    }
+};

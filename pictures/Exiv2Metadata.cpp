@@ -1,0 +1,396 @@
+#include "pictures/Exiv2Metadata.h"
+
+#include "pictures/CaptionText.h"
+
+#include <exiv2/exiv2.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+
+namespace {
+
+const char* const kXmpDescription = "Xmp.dc.description";
+const char* const kIptcCaption = "Iptc.Application2.Caption";
+const char* const kIptcCharacterSet = "Iptc.Envelope.CharacterSet";
+const char* const kExifDescription = "Exif.Image.ImageDescription";
+// ISO 2022's escape for UTF-8, as IPTC's character-set record 1:90 names it.
+const char* const kIptcUtf8 = "\x1b%G";
+
+// The XMP toolkit inside exiv2 keeps global state (its namespace registry) and is not safe on
+// several threads at once; every use of it goes through this lock, which the toolkit also takes
+// itself (so it must let the same thread in twice) when a packet registers a namespace.
+std::recursive_mutex g_xmpMutex;
+
+void LockXmp(void*, bool lock) {
+    if (lock)
+        g_xmpMutex.lock();
+    else
+        g_xmpMutex.unlock();
+}
+
+// Once per process, before any thread uses exiv2: the XMP toolkit's own initialisation is not
+// thread-safe, and exiv2's warnings about damaged files must not reach stderr (a picture that
+// cannot be parsed is no failure of Vel's).
+void InitialiseExiv2() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+        Exiv2::XmpParser::initialize(LockXmp, nullptr);
+    });
+}
+
+// Runs exiv2 code: nullopt for anything it throws, whatever its type.
+template <typename Result, typename Work> std::optional<Result> Guarded(Work&& work) {
+    InitialiseExiv2();
+    try {
+        return work();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+std::optional<Exiv2::ExifData> DecodeExif(std::span<const std::uint8_t> tiff) {
+    Exiv2::ExifData exif;
+    if (tiff.empty())
+        return exif;
+    if (tiff.size() > 0xFFFFFFFFu)
+        return std::nullopt;
+    const Exiv2::ByteOrder order =
+        Exiv2::ExifParser::decode(exif, tiff.data(), static_cast<std::uint32_t>(tiff.size()));
+    if (order == Exiv2::invalidByteOrder)
+        return std::nullopt;
+    return exif;
+}
+
+std::optional<Exiv2::IptcData> DecodeIptc(std::span<const std::uint8_t> iim) {
+    Exiv2::IptcData iptc;
+    if (iim.empty())
+        return iptc;
+    if (iim.size() > 0xFFFFFFFFu ||
+        Exiv2::IptcParser::decode(iptc, iim.data(), static_cast<std::uint32_t>(iim.size())) != 0)
+        return std::nullopt;
+    return iptc;
+}
+
+std::optional<Exiv2::XmpData> DecodeXmp(const std::string& packet) {
+    Exiv2::XmpData xmp;
+    if (packet.empty())
+        return xmp;
+    const std::lock_guard lock(g_xmpMutex);
+    if (Exiv2::XmpParser::decode(xmp, packet) != 0)
+        return std::nullopt;
+    return xmp;
+}
+
+bool MarkedUtf8(const Exiv2::IptcData& iptc) {
+    const auto charset = iptc.findKey(Exiv2::IptcKey(kIptcCharacterSet));
+    return charset != iptc.end() && charset->toString() == kIptcUtf8;
+}
+
+// EXIF's ASCII values end in NULs and are often padded with blanks to a fixed length.
+std::string AsciiValue(const Exiv2::Exifdatum& datum) {
+    std::string text = datum.toString();
+    const auto end = text.find('\0');
+    if (end != std::string::npos)
+        text.resize(end);
+    return text;
+}
+
+std::string Trimmed(std::string text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4g", value);
+    return text;
+}
+
+std::optional<double> RationalAt(const Exiv2::Exifdatum& datum, long index) {
+    if (datum.count() <= index)
+        return std::nullopt;
+    const Exiv2::Rational value = datum.toRational(index);
+    if (value.second == 0)
+        return std::nullopt;
+    return static_cast<double>(value.first) / static_cast<double>(value.second);
+}
+
+std::optional<double> Coordinate(const Exiv2::ExifData& exif, const char* key, const char* refKey,
+                                 char negative, double limit) {
+    const auto value = exif.findKey(Exiv2::ExifKey(key));
+    const auto ref = exif.findKey(Exiv2::ExifKey(refKey));
+    if (value == exif.end() || ref == exif.end())
+        return std::nullopt;
+    const auto degrees = RationalAt(*value, 0);
+    const auto minutes = RationalAt(*value, 1);
+    const auto seconds = RationalAt(*value, 2);
+    if (!degrees || !minutes || !seconds)
+        return std::nullopt;
+    double coordinate = *degrees + *minutes / 60 + *seconds / 3600;
+    if (!std::isfinite(coordinate) || coordinate < 0 || coordinate > limit)
+        return std::nullopt;
+    const std::string direction = Trimmed(AsciiValue(*ref));
+    if (direction.empty())
+        return std::nullopt;
+    if (direction[0] == negative)
+        coordinate = -coordinate;
+    return coordinate;
+}
+
+std::string DateTaken(const Exiv2::ExifData& exif) {
+    const auto date = Exiv2::dateTimeOriginal(exif);
+    if (date == exif.end())
+        return {};
+    std::string text = Trimmed(AsciiValue(*date));
+    // "2024:06:12 14:03:22": the date's colons are EXIF's own, not a person's.
+    if (text.size() >= 10 && text[4] == ':' && text[7] == ':') {
+        text[4] = '-';
+        text[7] = '-';
+    }
+    return CaptionText::ToUtf8(text);
+}
+
+std::string Camera(const Exiv2::ExifData& exif) {
+    const auto makeAt = Exiv2::make(exif);
+    const auto modelAt = Exiv2::model(exif);
+    const std::string make = makeAt == exif.end() ? "" : Trimmed(AsciiValue(*makeAt));
+    const std::string model = modelAt == exif.end() ? "" : Trimmed(AsciiValue(*modelAt));
+    // Many cameras repeat the make in the model ("Canon" and "Canon EOS 5D").
+    const bool modelNamesMake =
+        !make.empty() && model.size() >= make.size() &&
+        std::equal(make.begin(), make.end(), model.begin(), [](char a, char b) {
+            return std::tolower(static_cast<unsigned char>(a)) ==
+                   std::tolower(static_cast<unsigned char>(b));
+        });
+    std::string camera = model;
+    if (!modelNamesMake && !make.empty())
+        camera = model.empty() ? make : make + " " + model;
+    return CaptionText::ToUtf8(camera);
+}
+
+std::string Lens(const Exiv2::ExifData& exif) {
+    const auto lens = Exiv2::lensName(exif);
+    if (lens == exif.end())
+        return {};
+    // A maker note's lens number is printed as its name where exiv2 knows it.
+    std::string name =
+        Trimmed(lens->typeId() == Exiv2::asciiString ? AsciiValue(*lens) : lens->print(&exif));
+    // exiv2 prints a lens number it does not know as the number itself, or in parentheses.
+    if (name.empty() || name.front() == '(' || name.find_first_not_of("0123456789 ") == name.npos)
+        return {};
+    return CaptionText::ToUtf8(name);
+}
+
+std::string ExposureTime(const Exiv2::ExifData& exif) {
+    const auto exposure = Exiv2::exposureTime(exif);
+    if (exposure == exif.end() || exposure->key() != "Exif.Photo.ExposureTime")
+        return {};
+    const auto seconds = RationalAt(*exposure, 0);
+    if (!seconds || !(*seconds > 0) || !std::isfinite(*seconds))
+        return {};
+    if (*seconds < 0.25)
+        return "1/" + Number(std::round(1 / *seconds)) + " s";
+    return Number(*seconds) + " s";
+}
+
+std::string Aperture(const Exiv2::ExifData& exif) {
+    const auto fNumber = exif.findKey(Exiv2::ExifKey("Exif.Photo.FNumber"));
+    if (fNumber == exif.end())
+        return {};
+    const auto value = RationalAt(*fNumber, 0);
+    if (!value || !(*value > 0) || !std::isfinite(*value))
+        return {};
+    return "f/" + Number(std::round(*value * 10) / 10);
+}
+
+std::string Iso(const Exiv2::ExifData& exif) {
+    const auto iso = Exiv2::isoSpeed(exif);
+    if (iso == exif.end() || iso->count() == 0)
+        return {};
+    const long value = iso->toLong(0);
+    return value > 0 ? std::to_string(value) : std::string();
+}
+
+std::string FocalLength(const Exiv2::ExifData& exif) {
+    const auto focal = exif.findKey(Exiv2::ExifKey("Exif.Photo.FocalLength"));
+    if (focal == exif.end())
+        return {};
+    const auto value = RationalAt(*focal, 0);
+    if (!value || !(*value > 0) || !std::isfinite(*value))
+        return {};
+    return Number(std::round(*value * 10) / 10) + " mm";
+}
+
+// The text cut to at most `bytes` bytes, at the end of a character.
+std::string CutAtCharacter(const std::string& text, std::size_t bytes) {
+    if (text.size() <= bytes)
+        return text;
+    std::size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
+} // namespace
+
+std::optional<std::string> Exiv2Metadata::XmpDescription(const std::string& packet) {
+    return Guarded<std::string>([&]() -> std::optional<std::string> {
+        const auto xmp = DecodeXmp(packet);
+        if (!xmp)
+            return std::nullopt;
+        const auto description = xmp->findKey(Exiv2::XmpKey(kXmpDescription));
+        if (description == xmp->end())
+            return std::string();
+        if (description->typeId() != Exiv2::langAlt)
+            return CaptionText::WithLineFeeds(description->toString());
+        const auto& languages = dynamic_cast<const Exiv2::LangAltValue&>(description->value());
+        const auto chosen = languages.value_.find("x-default");
+        if (chosen != languages.value_.end())
+            return CaptionText::WithLineFeeds(chosen->second);
+        if (languages.value_.empty())
+            return std::string();
+        return CaptionText::WithLineFeeds(languages.value_.begin()->second);
+    });
+}
+
+std::optional<std::string> Exiv2Metadata::IptcCaption(std::span<const std::uint8_t> iim) {
+    return Guarded<std::string>([&]() -> std::optional<std::string> {
+        const auto iptc = DecodeIptc(iim);
+        if (!iptc)
+            return std::nullopt;
+        const auto caption = iptc->findKey(Exiv2::IptcKey(kIptcCaption));
+        if (caption == iptc->end())
+            return std::string();
+        const std::string bytes = caption->toString();
+        return CaptionText::WithLineFeeds(MarkedUtf8(*iptc) ? bytes : CaptionText::ToUtf8(bytes));
+    });
+}
+
+bool Exiv2Metadata::IsIptcUtf8(std::span<const std::uint8_t> iim) {
+    return Guarded<bool>([&]() -> std::optional<bool> {
+               const auto iptc = DecodeIptc(iim);
+               return iptc && MarkedUtf8(*iptc);
+           })
+        .value_or(false);
+}
+
+std::optional<std::string> Exiv2Metadata::ExifDescription(std::span<const std::uint8_t> tiff) {
+    return Guarded<std::string>([&]() -> std::optional<std::string> {
+        const auto exif = DecodeExif(tiff);
+        if (!exif)
+            return std::nullopt;
+        const auto description = exif->findKey(Exiv2::ExifKey(kExifDescription));
+        if (description == exif->end())
+            return std::string();
+        return CaptionText::WithLineFeeds(CaptionText::ToUtf8(AsciiValue(*description)));
+    });
+}
+
+std::optional<CameraRecord> Exiv2Metadata::ReadCameraRecord(std::span<const std::uint8_t> tiff) {
+    return Guarded<CameraRecord>([&]() -> std::optional<CameraRecord> {
+        const auto exif = DecodeExif(tiff);
+        if (!exif)
+            return std::nullopt;
+        CameraRecord record;
+        record.dateTaken = DateTaken(*exif);
+        record.camera = Camera(*exif);
+        record.lens = Lens(*exif);
+        record.exposureTime = ExposureTime(*exif);
+        record.aperture = Aperture(*exif);
+        record.iso = Iso(*exif);
+        record.focalLength = FocalLength(*exif);
+        const auto latitude =
+            Coordinate(*exif, "Exif.GPSInfo.GPSLatitude", "Exif.GPSInfo.GPSLatitudeRef", 'S', 90);
+        const auto longitude = Coordinate(*exif, "Exif.GPSInfo.GPSLongitude",
+                                          "Exif.GPSInfo.GPSLongitudeRef", 'W', 180);
+        if (latitude && longitude)
+            record.position = CameraRecord::Position{*latitude, *longitude};
+        return record;
+    });
+}
+
+std::optional<std::string> Exiv2Metadata::WithXmpDescription(const std::string& packet,
+                                                             const std::string& text) {
+    return Guarded<std::string>([&]() -> std::optional<std::string> {
+        auto xmp = DecodeXmp(packet);
+        if (!xmp)
+            return std::nullopt;
+        Exiv2::LangAltValue languages;
+        const auto existing = xmp->findKey(Exiv2::XmpKey(kXmpDescription));
+        if (existing != xmp->end()) {
+            if (existing->typeId() == Exiv2::langAlt)
+                languages = dynamic_cast<const Exiv2::LangAltValue&>(existing->value());
+            xmp->erase(existing);
+        }
+        languages.value_["x-default"] = text;
+        xmp->add(Exiv2::XmpKey(kXmpDescription), &languages);
+        std::string encoded;
+        const std::lock_guard lock(g_xmpMutex);
+        if (Exiv2::XmpParser::encode(encoded, *xmp, Exiv2::XmpParser::useCompactFormat) != 0)
+            return std::nullopt;
+        return encoded;
+    });
+}
+
+std::string Exiv2Metadata::IptcCaptionOf(const std::string& text) {
+    return CutAtCharacter(text, kIptcCaptionBytes);
+}
+
+std::optional<std::vector<std::uint8_t>>
+Exiv2Metadata::WithIptcCaption(std::span<const std::uint8_t> iim, const std::string& text) {
+    return Guarded<std::vector<std::uint8_t>>([&]() -> std::optional<std::vector<std::uint8_t>> {
+        auto iptc = DecodeIptc(iim);
+        if (!iptc)
+            return std::nullopt;
+        // Marking the block UTF-8 would misread every other text it holds in the old
+        // character set: those become UTF-8 too.
+        if (!MarkedUtf8(*iptc)) {
+            for (Exiv2::Iptcdatum& datum : *iptc) {
+                if (datum.typeId() == Exiv2::string)
+                    datum.setValue(CaptionText::ToUtf8(datum.toString()));
+            }
+        }
+        (*iptc)[kIptcCharacterSet] = std::string(kIptcUtf8);
+        (*iptc)[kIptcCaption] = IptcCaptionOf(text);
+        const Exiv2::DataBuf encoded = Exiv2::IptcParser::encode(*iptc);
+        if (encoded.size_ <= 0)
+            return std::nullopt;
+        return std::vector<std::uint8_t>(encoded.pData_, encoded.pData_ + encoded.size_);
+    });
+}
+
+std::optional<std::vector<std::uint8_t>>
+Exiv2Metadata::WithExifDescription(std::span<const std::uint8_t> tiff,
+                                   const std::optional<std::string>& text) {
+    return Guarded<std::vector<std::uint8_t>>([&]() -> std::optional<std::vector<std::uint8_t>> {
+        if (text && !CaptionText::IsPlainAscii(*text))
+            return std::nullopt;
+        auto exif = DecodeExif(tiff);
+        if (!exif)
+            return std::nullopt;
+        const auto existing = exif->findKey(Exiv2::ExifKey(kExifDescription));
+        if (existing != exif->end())
+            exif->erase(existing);
+        if (text)
+            (*exif)[kExifDescription] = *text;
+        // exiv2 edits the block in place when it can, so it works on a copy.
+        std::vector<std::uint8_t> original(tiff.begin(), tiff.end());
+        Exiv2::ByteOrder order = Exiv2::littleEndian;
+        if (original.size() >= 2 && original[0] == 'M' && original[1] == 'M')
+            order = Exiv2::bigEndian;
+        Exiv2::Blob blob;
+        const Exiv2::WriteMethod method =
+            Exiv2::ExifParser::encode(blob, original.empty() ? nullptr : original.data(),
+                                      static_cast<std::uint32_t>(original.size()), order, *exif);
+        if (method == Exiv2::wmNonIntrusive)
+            return original;
+        if (blob.empty())
+            return std::nullopt;
+        return std::vector<std::uint8_t>(blob.begin(), blob.end());
+    });
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "pictures/CameraRecord.h"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+// The one door to exiv2: decodes and encodes the blocks of the three metadata families in
+// memory, never touching a file (exiv2's own writers replace a file in place, and a kill there
+// leaves it cut short). No exiv2 type and no exception gets past it: a block exiv2 cannot parse
+// gives nullopt, and exiv2's warnings are kept off stderr. Safe on several threads at once.
+//
+// Texts come out as UTF-8 with their line breaks as line feeds, as the family's character set
+// says: IPTC by its character-set record (UTF-8 with the record set, else UTF-8 when the bytes
+// are valid UTF-8 and Windows-1252 when not), EXIF's ASCII field the same way, since cameras
+// and programs write either there. Texts going in must be valid UTF-8 that XML can hold.
+class Exiv2Metadata {
+public:
+    // The description a block holds, empty when it holds none.
+    // XMP dc:description: its x-default language, else the first exiv2 lists.
+    static std::optional<std::string> XmpDescription(const std::string& packet);
+    // IPTC Caption-Abstract (2:120).
+    static std::optional<std::string> IptcCaption(std::span<const std::uint8_t> iim);
+    // Whether the IPTC block's character-set record says UTF-8.
+    static bool IsIptcUtf8(std::span<const std::uint8_t> iim);
+    // EXIF ImageDescription (0x010E).
+    static std::optional<std::string> ExifDescription(std::span<const std::uint8_t> tiff);
+
+    // The picture's date, camera, lens, exposure and position from its EXIF block (maker notes
+    // included, for lenses only they name).
+    static std::optional<CameraRecord> ReadCameraRecord(std::span<const std::uint8_t> tiff);
+
+    // The block with the description set and everything else it holds kept; an empty block
+    // makes a new one. XMP: dc:description's x-default (other languages stay). IPTC:
+    // Caption-Abstract in UTF-8 with the character-set record, cut to the 2000 bytes the
+    // field may hold at a character's end; texts the block held in another character set are
+    // converted to UTF-8 with it. EXIF: ImageDescription, which must be ASCII, or removed when
+    // the text is nullopt. nullopt when the block cannot be parsed or encoded.
+    static std::optional<std::string> WithXmpDescription(const std::string& packet,
+                                                         const std::string& text);
+    static std::optional<std::vector<std::uint8_t>>
+    WithIptcCaption(std::span<const std::uint8_t> iim, const std::string& text);
+    static std::optional<std::vector<std::uint8_t>>
+    WithExifDescription(std::span<const std::uint8_t> tiff, const std::optional<std::string>& text);
+
+    // The IPTC caption as WithIptcCaption stores the text.
+    static std::string IptcCaptionOf(const std::string& text);
+    static constexpr std::size_t kIptcCaptionBytes = 2000;
+};

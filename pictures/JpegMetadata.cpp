@@ -1,0 +1,334 @@
+#include "pictures/JpegMetadata.h"
+
+#include "pictures/FileOperations.h"
+#include "pictures/JpegMarkers.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <string_view>
+
+namespace {
+
+constexpr std::uint8_t kApp0 = 0xE0;
+constexpr std::uint8_t kApp1 = 0xE1;
+constexpr std::uint8_t kApp13 = 0xED;
+constexpr std::size_t kMaxSegmentLength = 0xFFFF; // counts the two length bytes
+constexpr std::array<std::uint8_t, 6> kExifId = {'E', 'x', 'i', 'f', 0, 0};
+constexpr std::string_view kXmpIdText("http://ns.adobe.com/xap/1.0/\0", 29);
+constexpr std::string_view kPhotoshopIdText("Photoshop 3.0\0", 14);
+constexpr std::uint16_t kIptcResource = 0x0404;
+// Metadata segments hold at most 64 KB each; a file whose image data starts later than this is
+// no picture Vel reads captions from.
+constexpr std::size_t kMaxHead = std::size_t{16} << 20;
+constexpr std::size_t kFirstHeadRead = std::size_t{128} << 10;
+
+std::span<const std::uint8_t> AsBytes(std::string_view text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+bool IsTiffHeader(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= 4 &&
+           ((bytes[0] == 'I' && bytes[1] == 'I' && bytes[2] == 42 && bytes[3] == 0) ||
+            (bytes[0] == 'M' && bytes[1] == 'M' && bytes[2] == 0 && bytes[3] == 42));
+}
+
+using Segment = JpegMarkers::Segment;
+
+// The segments of each family, in file order.
+struct Layout {
+    std::vector<Segment> exif; // the EXIF segment and those continuing it
+    std::optional<Segment> xmp;
+    std::vector<Segment> photoshop;
+    std::size_t afterLeadingApp0 = 2;
+};
+
+Layout Classify(std::span<const std::uint8_t> jpeg, const std::vector<Segment>& segments) {
+    Layout layout;
+    bool leading = true;
+    bool continuing = false;
+    for (const Segment& segment : segments) {
+        const bool exif =
+            segment.marker == kApp1 && JpegMarkers::PayloadStartsWith(jpeg, segment, kExifId);
+        bool taken = false;
+        if (exif) {
+            const auto tiff = jpeg.subspan(segment.payload + kExifId.size(),
+                                           segment.end - segment.payload - kExifId.size());
+            taken = layout.exif.empty() || (continuing && !IsTiffHeader(tiff));
+            if (taken)
+                layout.exif.push_back(segment);
+        }
+        continuing = taken;
+        if (segment.marker == kApp1 && !layout.xmp &&
+            JpegMarkers::PayloadStartsWith(jpeg, segment, AsBytes(kXmpIdText)))
+            layout.xmp = segment;
+        if (segment.marker == kApp13 &&
+            JpegMarkers::PayloadStartsWith(jpeg, segment, AsBytes(kPhotoshopIdText)))
+            layout.photoshop.push_back(segment);
+        if (leading && segment.marker == kApp0)
+            layout.afterLeadingApp0 = segment.end;
+        else
+            leading = false;
+    }
+    return layout;
+}
+
+std::span<const std::uint8_t> PayloadAfter(std::span<const std::uint8_t> jpeg,
+                                           const Segment& segment, std::size_t idLength) {
+    return jpeg.subspan(segment.payload + idLength, segment.end - segment.payload - idLength);
+}
+
+std::uint32_t BigEndian32(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+           (std::uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
+}
+
+// One Photoshop image resource: "8BIM", its number, a name (a Pascal string padded to an even
+// length) and its data (padded to an even length).
+struct Resource {
+    std::uint16_t id = 0;
+    std::size_t start = 0;
+    std::size_t data = 0;
+    std::size_t size = 0;
+    std::size_t end = 0;
+};
+
+std::optional<std::vector<Resource>> ParseResources(std::span<const std::uint8_t> blob) {
+    std::vector<Resource> resources;
+    std::size_t at = 0;
+    while (at < blob.size()) {
+        // Some writers pad the last segment; what is left after the last resource is no failure
+        // when it holds no resource.
+        if (blob.size() - at < 12)
+            return std::all_of(blob.begin() + static_cast<std::ptrdiff_t>(at), blob.end(),
+                               [](std::uint8_t b) { return b == 0; })
+                       ? std::optional(resources)
+                       : std::nullopt;
+        if (blob[at] != '8' || blob[at + 1] != 'B' || blob[at + 2] != 'I' || blob[at + 3] != 'M')
+            return std::nullopt;
+        Resource resource;
+        resource.start = at;
+        resource.id = static_cast<std::uint16_t>((blob[at + 4] << 8) | blob[at + 5]);
+        std::size_t name = std::size_t{blob[at + 6]} + 1;
+        name += name & 1;
+        std::size_t position = at + 6 + name;
+        if (position > blob.size() || blob.size() - position < 4)
+            return std::nullopt;
+        resource.size = BigEndian32(blob, position);
+        resource.data = position + 4;
+        if (resource.size > blob.size() - resource.data)
+            return std::nullopt;
+        const std::size_t padded = resource.size + (resource.size & 1);
+        resource.end = std::min(blob.size(), resource.data + padded);
+        resources.push_back(resource);
+        at = resource.end;
+    }
+    return resources;
+}
+
+std::vector<std::uint8_t> JoinPayloads(std::span<const std::uint8_t> jpeg,
+                                       const std::vector<Segment>& segments, std::size_t idLength) {
+    std::vector<std::uint8_t> joined;
+    for (const Segment& segment : segments) {
+        const auto payload = PayloadAfter(jpeg, segment, idLength);
+        joined.insert(joined.end(), payload.begin(), payload.end());
+    }
+    return joined;
+}
+
+void AppendSegment(std::vector<std::uint8_t>& out, std::uint8_t marker,
+                   std::span<const std::uint8_t> id, std::span<const std::uint8_t> payload) {
+    const std::size_t length = 2 + id.size() + payload.size();
+    out.push_back(0xFF);
+    out.push_back(marker);
+    out.push_back(static_cast<std::uint8_t>(length >> 8));
+    out.push_back(static_cast<std::uint8_t>(length));
+    out.insert(out.end(), id.begin(), id.end());
+    out.insert(out.end(), payload.begin(), payload.end());
+}
+
+// The resources with the IPTC one's data replaced (the first; any later ones dropped), or a new
+// one added at the end.
+std::vector<std::uint8_t> WithIptcResource(std::span<const std::uint8_t> blob,
+                                           const std::vector<Resource>& resources,
+                                           std::span<const std::uint8_t> iim) {
+    std::vector<std::uint8_t> iptc = {'8', 'B', 'I', 'M', kIptcResource >> 8, kIptcResource & 0xFF,
+                                      0,   0};
+    const auto size = static_cast<std::uint32_t>(iim.size());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        iptc.push_back(static_cast<std::uint8_t>(size >> shift));
+    iptc.insert(iptc.end(), iim.begin(), iim.end());
+    if (iim.size() & 1)
+        iptc.push_back(0);
+    std::vector<std::uint8_t> out;
+    bool placed = false;
+    std::size_t end = 0;
+    for (const Resource& resource : resources) {
+        end = resource.end;
+        if (resource.id != kIptcResource) {
+            out.insert(out.end(), blob.begin() + static_cast<std::ptrdiff_t>(resource.start),
+                       blob.begin() + static_cast<std::ptrdiff_t>(resource.end));
+        } else if (!placed) {
+            out.insert(out.end(), iptc.begin(), iptc.end());
+            placed = true;
+        }
+    }
+    if (!placed)
+        out.insert(out.end(), iptc.begin(), iptc.end());
+    // Padding after the last resource stays.
+    out.insert(out.end(), blob.begin() + static_cast<std::ptrdiff_t>(end), blob.end());
+    return out;
+}
+
+// One replacement of the original file's bytes [from, to) (an insertion when equal); `order`
+// keeps insertions at one place in the order EXIF, XMP, IPTC.
+struct Edit {
+    std::size_t from = 0;
+    std::size_t to = 0;
+    int order = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+void PlaceFamily(std::vector<Edit>& edits, const std::vector<Segment>& existing, std::size_t anchor,
+                 int order, std::vector<std::uint8_t> bytes) {
+    if (existing.empty()) {
+        edits.push_back({anchor, anchor, order, std::move(bytes)});
+        return;
+    }
+    edits.push_back({existing.front().start, existing.front().end, order, std::move(bytes)});
+    for (std::size_t i = 1; i < existing.size(); ++i)
+        edits.push_back({existing[i].start, existing[i].end, order, {}});
+}
+
+} // namespace
+
+std::optional<JpegMetadata::Contents> JpegMetadata::Read(std::span<const std::uint8_t> jpeg) {
+    const auto segments = JpegMarkers::Scan(jpeg);
+    if (!segments)
+        return std::nullopt;
+    const Layout layout = Classify(jpeg, *segments);
+    Contents contents;
+    if (!layout.exif.empty()) {
+        contents.blocks.exif = JoinPayloads(jpeg, layout.exif, kExifId.size());
+        contents.exifSplit = layout.exif.size() > 1;
+    }
+    if (layout.xmp) {
+        const auto packet = PayloadAfter(jpeg, *layout.xmp, kXmpIdText.size());
+        contents.blocks.xmp = std::string(packet.begin(), packet.end());
+    }
+    if (!layout.photoshop.empty()) {
+        const auto blob = JoinPayloads(jpeg, layout.photoshop, kPhotoshopIdText.size());
+        const auto resources = ParseResources(blob);
+        if (!resources) {
+            contents.photoshopBroken = true;
+        } else {
+            for (const Resource& resource : *resources) {
+                if (resource.id != kIptcResource)
+                    continue;
+                contents.blocks.iptc = std::vector<std::uint8_t>(
+                    blob.begin() + static_cast<std::ptrdiff_t>(resource.data),
+                    blob.begin() + static_cast<std::ptrdiff_t>(resource.data + resource.size));
+                break;
+            }
+        }
+    }
+    return contents;
+}
+
+std::optional<std::vector<std::uint8_t>> JpegMetadata::Write(std::span<const std::uint8_t> jpeg,
+                                                             const MetadataBlocks& blocks) {
+    const auto segments = JpegMarkers::Scan(jpeg);
+    if (!segments)
+        return std::nullopt;
+    const Layout layout = Classify(jpeg, *segments);
+    std::vector<Edit> edits;
+
+    const std::size_t exifAnchor = layout.afterLeadingApp0;
+    if (blocks.exif) {
+        if (layout.exif.size() > 1 || kExifId.size() + blocks.exif->size() > kMaxSegmentLength - 2)
+            return std::nullopt;
+        std::vector<std::uint8_t> segment;
+        AppendSegment(segment, kApp1, kExifId, *blocks.exif);
+        PlaceFamily(edits, layout.exif, exifAnchor, 0, std::move(segment));
+    }
+    const std::size_t xmpAnchor = layout.exif.empty() ? exifAnchor : layout.exif.back().end;
+    if (blocks.xmp) {
+        if (kXmpIdText.size() + blocks.xmp->size() > kMaxSegmentLength - 2)
+            return std::nullopt;
+        std::vector<std::uint8_t> segment;
+        AppendSegment(segment, kApp1, AsBytes(kXmpIdText), AsBytes(*blocks.xmp));
+        std::vector<Segment> existing;
+        if (layout.xmp)
+            existing.push_back(*layout.xmp);
+        PlaceFamily(edits, existing, xmpAnchor, 1, std::move(segment));
+    }
+    const std::size_t iptcAnchor = layout.xmp ? layout.xmp->end : xmpAnchor;
+    if (blocks.iptc) {
+        const auto blob = JoinPayloads(jpeg, layout.photoshop, kPhotoshopIdText.size());
+        const auto resources = ParseResources(blob);
+        if (!resources || blocks.iptc->size() > 0xFFFFFFF0u)
+            return std::nullopt;
+        const auto newBlob = WithIptcResource(blob, *resources, *blocks.iptc);
+        constexpr std::size_t kChunk = kMaxSegmentLength - 2 - kPhotoshopIdText.size();
+        std::vector<std::uint8_t> segments;
+        for (std::size_t at = 0; at < newBlob.size(); at += kChunk) {
+            const std::size_t size = std::min(kChunk, newBlob.size() - at);
+            AppendSegment(segments, kApp13, AsBytes(kPhotoshopIdText),
+                          std::span(newBlob).subspan(at, size));
+        }
+        PlaceFamily(edits, layout.photoshop, iptcAnchor, 2, std::move(segments));
+    }
+
+    std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) {
+        return a.from != b.from ? a.from < b.from : a.order < b.order;
+    });
+    std::vector<std::uint8_t> out;
+    std::size_t grows = 0;
+    for (const Edit& edit : edits)
+        grows += edit.bytes.size();
+    out.reserve(jpeg.size() + grows);
+    std::size_t copied = 0;
+    for (const Edit& edit : edits) {
+        out.insert(out.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(copied),
+                   jpeg.begin() + static_cast<std::ptrdiff_t>(edit.from));
+        out.insert(out.end(), edit.bytes.begin(), edit.bytes.end());
+        copied = edit.to;
+    }
+    out.insert(out.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(copied), jpeg.end());
+    return out;
+}
+
+int JpegMetadata::ReadHead(const std::string& path, std::vector<std::uint8_t>& head) {
+    std::size_t wanted = kFirstHeadRead;
+    for (;;) {
+        if (const int code = ReadFileStart(path, head, wanted))
+            return code;
+        // Walks the segments by their lengths alone; Read checks them properly.
+        std::size_t position = 2;
+        bool complete = head.size() < 2 || head[0] != 0xFF || head[1] != 0xD8;
+        while (!complete && position + 4 <= head.size()) {
+            if (head[position] != 0xFF) {
+                complete = true;
+                break;
+            }
+            const std::uint8_t marker = head[position + 1];
+            if (marker == 0xFF) {
+                ++position;
+                continue;
+            }
+            if (marker == 0xDA || marker == 0xD9 || marker == 0x01 ||
+                (marker >= 0xD0 && marker <= 0xD7)) {
+                complete = marker == 0xDA || marker == 0xD9;
+                position += 2;
+                continue;
+            }
+            position += 2 + ((std::size_t{head[position + 2]} << 8) | head[position + 3]);
+        }
+        // The whole file is read when it is shorter than asked for.
+        if (complete || head.size() < wanted)
+            return 0;
+        if (wanted >= kMaxHead)
+            return EFBIG;
+        wanted = std::min(kMaxHead, std::max(wanted * 2, position + 4));
+    }
+}

@@ -1,0 +1,203 @@
+#include "pictures/PictureMetadata.h"
+
+#include "pictures/AtomicFile.h"
+#include "pictures/CaptionText.h"
+#include "pictures/Exiv2Metadata.h"
+#include "pictures/FileOperations.h"
+#include "pictures/JpegMetadata.h"
+
+#include <cerrno>
+#include <vector>
+
+namespace {
+
+// No sidecar comes near this; a larger file is not read.
+constexpr std::int64_t kMaxSidecarSize = std::int64_t{16} << 20;
+
+struct FamilyState {
+    bool writable = false;
+    std::string caption;
+    bool utf8 = false; // IPTC's character-set record says UTF-8
+};
+
+FamilyState XmpState(const std::optional<std::string>& packet) {
+    if (!packet)
+        return {true, {}};
+    const auto caption = Exiv2Metadata::XmpDescription(*packet);
+    return caption ? FamilyState{true, *caption} : FamilyState{};
+}
+
+FamilyState IptcState(const JpegMetadata::Contents& contents) {
+    if (contents.photoshopBroken)
+        return {};
+    if (!contents.blocks.iptc)
+        return {true, {}};
+    const auto caption = Exiv2Metadata::IptcCaption(*contents.blocks.iptc);
+    if (!caption)
+        return {};
+    return {true, *caption, Exiv2Metadata::IsIptcUtf8(*contents.blocks.iptc)};
+}
+
+FamilyState ExifState(const JpegMetadata::Contents& contents) {
+    if (!contents.blocks.exif)
+        return {true, {}};
+    const auto caption = Exiv2Metadata::ExifDescription(*contents.blocks.exif);
+    // exiv2 reads the first segment alone, so it would write back only that much.
+    return caption ? FamilyState{!contents.exifSplit, *caption} : FamilyState{};
+}
+
+std::optional<JpegMetadata::Contents> ReadJpegHead(const std::string& path) {
+    std::vector<std::uint8_t> head;
+    if (JpegMetadata::ReadHead(path, head) != 0 || ImageFormats::Sniff(head) != ImageFormat::Jpeg)
+        return std::nullopt;
+    return JpegMetadata::Read(head);
+}
+
+ImageFormat FormatOf(const std::string& path) {
+    std::vector<std::uint8_t> head;
+    if (ReadFileStart(path, head, ImageFormats::kSniffBytes) != 0)
+        return ImageFormat::Unknown;
+    return ImageFormats::Sniff(head);
+}
+
+PictureMetadata::WriteResult Result(PictureMetadata::Outcome outcome, const std::string& file,
+                                    int code = 0) {
+    return {outcome, code, file};
+}
+
+PictureMetadata::WriteResult WriteJpeg(const std::string& path, const std::string& text) {
+    using Outcome = PictureMetadata::Outcome;
+    std::vector<std::uint8_t> bytes;
+    if (const int code = ReadWholeFile(path, bytes))
+        return Result(Outcome::Failed, path, code);
+    const auto contents = JpegMetadata::Read(bytes);
+    if (!contents)
+        return Result(Outcome::Damaged, path);
+    const FamilyState xmp = XmpState(contents->blocks.xmp);
+    const FamilyState iptc = IptcState(*contents);
+    const FamilyState exif = ExifState(*contents);
+    const bool ascii = CaptionText::IsPlainAscii(text);
+    const std::string iptcText = Exiv2Metadata::IptcCaptionOf(text);
+
+    // A caption EXIF cannot hold in ASCII leaves no other one there to contradict it.
+    const bool exifDiffers =
+        ascii ? exif.caption != text : !exif.caption.empty() && exif.caption != text;
+    const bool xmpWanted = xmp.writable && xmp.caption != text;
+    // A caption right in another character set is written again in UTF-8, with the record.
+    const bool iptcWanted = iptc.writable && (iptc.caption != iptcText || !iptc.utf8);
+    const bool exifWanted = exif.writable && exifDiffers;
+    if (!xmpWanted && !iptcWanted && !exifWanted)
+        return Result(xmp.writable || iptc.writable ? Outcome::Unchanged : Outcome::Damaged, path);
+    MetadataBlocks changed;
+    if (xmpWanted)
+        changed.xmp = Exiv2Metadata::WithXmpDescription(contents->blocks.xmp.value_or(""), text);
+    if (iptcWanted)
+        changed.iptc = Exiv2Metadata::WithIptcCaption(
+            contents->blocks.iptc.value_or(std::vector<std::uint8_t>{}), text);
+    if (exifWanted)
+        changed.exif = Exiv2Metadata::WithExifDescription(
+            contents->blocks.exif.value_or(std::vector<std::uint8_t>{}),
+            ascii ? std::optional<std::string>(text) : std::nullopt);
+    if (!changed.xmp && !changed.iptc && !changed.exif)
+        return Result(Outcome::Damaged, path);
+    const auto written = JpegMetadata::Write(bytes, changed);
+    if (!written)
+        return Result(Outcome::Damaged, path);
+    // What comes out must read back as the description before it replaces the picture.
+    const auto check = JpegMetadata::Read(*written);
+    if (!check || (changed.xmp && XmpState(check->blocks.xmp).caption != text) ||
+        (changed.iptc && IptcState(*check).caption != iptcText))
+        return Result(Outcome::Damaged, path);
+    if (const int code = AtomicFile::Write(path, *written))
+        return Result(Outcome::Failed, path, code);
+    return Result(Outcome::Written, path);
+}
+
+PictureMetadata::WriteResult WriteSidecar(const std::string& path, const std::string& text) {
+    using Outcome = PictureMetadata::Outcome;
+    const std::string sidecar = PictureMetadata::SidecarPath(path);
+    std::vector<std::uint8_t> bytes;
+    const int read = ReadWholeFile(sidecar, bytes, kMaxSidecarSize);
+    if (read != 0 && read != ENOENT)
+        return Result(read == EFBIG || read == kNotRegularFile ? Outcome::Damaged : Outcome::Failed,
+                      sidecar, read);
+    if (read == 0 && IsReadOnlyFile(sidecar))
+        return Result(Outcome::ReadOnly, sidecar);
+    const std::string packet(bytes.begin(), bytes.end());
+    const FamilyState xmp = XmpState(packet);
+    if (!xmp.writable)
+        return Result(Outcome::Damaged, sidecar);
+    if (read == 0 && xmp.caption == text)
+        return Result(Outcome::Unchanged, sidecar);
+    const auto written = Exiv2Metadata::WithXmpDescription(packet, text);
+    if (!written)
+        return Result(Outcome::Damaged, sidecar);
+    if (const int code = AtomicFile::Write(sidecar, *written))
+        return Result(Outcome::Failed, sidecar, code);
+    return Result(Outcome::Written, sidecar);
+}
+
+} // namespace
+
+PictureMetadata::Captions PictureMetadata::ReadCaptions(const std::string& path) {
+    Captions captions;
+    const auto contents = ReadJpegHead(path);
+    if (!contents)
+        return captions;
+    captions.xmp = XmpState(contents->blocks.xmp).caption;
+    captions.iptc = IptcState(*contents).caption;
+    captions.exif = ExifState(*contents).caption;
+    return captions;
+}
+
+std::string PictureMetadata::ReadSidecar(const std::string& sidecarPath) {
+    std::vector<std::uint8_t> bytes;
+    if (ReadWholeFile(sidecarPath, bytes, kMaxSidecarSize) != 0)
+        return {};
+    return XmpState(std::string(bytes.begin(), bytes.end())).caption;
+}
+
+std::string PictureMetadata::ReadDescription(const std::string& path,
+                                             std::span<const std::string> sidecarPaths) {
+    for (const std::string& sidecarPath : sidecarPaths) {
+        const std::string sidecar = ReadSidecar(sidecarPath);
+        if (!CaptionText::IsPlaceholder(sidecar))
+            return CaptionText::Choose({sidecar});
+    }
+    const Captions captions = ReadCaptions(path);
+    return CaptionText::Choose({captions.xmp, captions.iptc, captions.exif});
+}
+
+std::optional<CameraRecord> PictureMetadata::ReadCameraRecord(const std::string& path) {
+    const auto contents = ReadJpegHead(path);
+    if (!contents)
+        return std::nullopt;
+    if (!contents->blocks.exif)
+        return CameraRecord{};
+    return Exiv2Metadata::ReadCameraRecord(*contents->blocks.exif);
+}
+
+PictureMetadata::Place PictureMetadata::PlaceFor(ImageFormat format) {
+    switch (format) {
+    case ImageFormat::Jpeg:
+        return Place::Inside;
+    case ImageFormat::Gif:
+        return Place::Sidecar;
+    case ImageFormat::Unknown:
+        break;
+    }
+    return Place::Nowhere;
+}
+
+PictureMetadata::WriteResult PictureMetadata::WriteDescription(const std::string& path,
+                                                               const std::string& description) {
+    const std::string text = CaptionText::WithLineFeeds(description);
+    const ImageFormat format = FormatOf(path);
+    const Place place = PlaceFor(format);
+    if (place == Place::Nowhere)
+        return Result(Outcome::Unsupported, path);
+    // A read-only picture is left alone, its sidecar too: the user froze it as it is.
+    if (IsReadOnlyFile(path))
+        return Result(Outcome::ReadOnly, path);
+    return place == Place::Inside ? WriteJpeg(path, text) : WriteSidecar(path, text);
+}

@@ -1,0 +1,77 @@
+#include "support/MetadataFixtures.h"
+
+#include "support/ChildProcess.h"
+
+#include <exiv2/exiv2.hpp>
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+namespace fixtures {
+
+void WriteMetadata(const std::string& path, const MetadataFields& fields) {
+    try {
+        auto image = Exiv2::ImageFactory::open(path);
+        image->readMetadata();
+        if (fields.xmpDescription || !fields.xmpLanguages.empty()) {
+            Exiv2::LangAltValue languages;
+            if (fields.xmpDescription)
+                languages.value_["x-default"] = *fields.xmpDescription;
+            for (const auto& [language, text] : fields.xmpLanguages)
+                languages.value_[language] = text;
+            image->xmpData().add(Exiv2::XmpKey("Xmp.dc.description"), &languages);
+        }
+        if (fields.iptcCaption) {
+            if (fields.iptcUtf8Record)
+                image->iptcData()["Iptc.Envelope.CharacterSet"] = std::string("\x1b%G");
+            image->iptcData()["Iptc.Application2.Caption"] = *fields.iptcCaption;
+        }
+        for (const auto& [key, bytes] : fields.iptc)
+            image->iptcData()[key] = bytes;
+        if (fields.exifDescription)
+            image->exifData()["Exif.Image.ImageDescription"] = *fields.exifDescription;
+        for (const auto& [key, value] : fields.exif) {
+            Exiv2::ExifKey exifKey(key);
+            auto typed = Exiv2::Value::create(exifKey.defaultTypeId());
+            ASSERT_EQ(typed->read(value), 0) << key << " = " << value;
+            image->exifData().add(exifKey, typed.get());
+        }
+        image->writeMetadata();
+    } catch (const std::exception& error) {
+        FAIL() << "exiv2 could not write " << path << ": " << error.what();
+    }
+}
+
+void WriteXmpSidecar(const std::string& path, const std::string& description) {
+    Exiv2::XmpData xmp;
+    Exiv2::LangAltValue languages;
+    languages.value_["x-default"] = description;
+    xmp.add(Exiv2::XmpKey("Xmp.dc.description"), &languages);
+    std::string packet;
+    ASSERT_EQ(Exiv2::XmpParser::encode(packet, xmp), 0);
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(packet.data(), 1, packet.size(), file);
+    std::fclose(file);
+}
+
+ExiftoolTags::ExiftoolTags(const std::string& path) {
+    const auto run =
+        ChildProcess::Run({EXIFTOOL_PATH, "-q", "-q", "-X", "-charset", "iptc=UTF8", path});
+    EXPECT_TRUE(run.Succeeded()) << run.Describe();
+    pugi::xml_document document;
+    if (!document.load_string(run.output.c_str())) {
+        ADD_FAILURE() << "exiftool's output is no XML: " << run.output;
+        return;
+    }
+    for (const pugi::xml_node tag : document.document_element().child("rdf:Description").children())
+        m_tags[tag.name()] = tag.child_value();
+}
+
+std::optional<std::string> ExiftoolTags::Get(const std::string& tag) const {
+    const auto found = m_tags.find(tag);
+    if (found == m_tags.end())
+        return std::nullopt;
+    return found->second;
+}
+
+} // namespace fixtures

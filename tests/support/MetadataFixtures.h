@@ -1,0 +1,42 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fixtures {
+
+// Metadata a test puts into a picture, written by exiv2's own writer (as another program
+// would), independent of the code under test. Texts are stored as their bytes.
+struct MetadataFields {
+    std::optional<std::string> xmpDescription;                     // x-default
+    std::vector<std::pair<std::string, std::string>> xmpLanguages; // further languages of it
+    std::optional<std::string> iptcCaption;
+    bool iptcUtf8Record = false; // the character-set record 1:90 set to UTF-8
+    std::vector<std::pair<std::string, std::string>> iptc; // further datasets: key and bytes
+    std::optional<std::string> exifDescription;
+    // Further EXIF tags: exiv2's key and the value as exiv2 reads it ("Exif.Photo.FNumber",
+    // "28/10").
+    std::vector<std::pair<std::string, std::string>> exif;
+};
+void WriteMetadata(const std::string& path, const MetadataFields& fields);
+// An XMP sidecar holding dc:description (x-default), written through exiv2.
+void WriteXmpSidecar(const std::string& path, const std::string& description);
+
+// What exiftool, a second reader independent of exiv2, reads from a file: each tag by its group
+// and name as exiftool prints them ("XMP-dc:Description", "IPTC:Caption-Abstract",
+// "IFD0:ImageDescription", "ExifIFD:FNumber"), values as exiftool shows them, UTF-8 (IPTC by
+// its own character-set record).
+class ExiftoolTags {
+public:
+    explicit ExiftoolTags(const std::string& path);
+    // nullopt when the file has no such tag.
+    std::optional<std::string> Get(const std::string& tag) const;
+
+private:
+    std::map<std::string, std::string> m_tags;
+};
+
+} // namespace fixtures
