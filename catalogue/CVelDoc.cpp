@@ -5,6 +5,7 @@
 #include "catalogue/DebugLog.h"
 #include "catalogue/DirectoryScan.h"
 #include "catalogue/GalleryPage.h"
+#include "catalogue/EmbeddedDescriptions.h"
 #include "catalogue/IDirectoryChooser.h"
 #include "catalogue/IPropertiesDialogs.h"
 #include "catalogue/SharedBaseNames.h"
@@ -181,7 +182,24 @@ bool CVelDoc::LoadCatalogue(const std::string& path) {
     const std::string fullPath = AbsolutePath(path);
     m_strDirectory = DirectoryOf(fullPath);
     ScanDirectory();
-    return CatalogueReader::Read(fullPath, *this);
+    std::vector<CPicture*> unnamed;
+    const bool read = CatalogueReader::Read(fullPath, *this, &unnamed);
+    ReadInDescriptions(unnamed);
+    return read;
+}
+
+std::vector<CPicture*> CVelDoc::GetPictures() const {
+    std::vector<CPicture*> pictures;
+    pictures.reserve(m_pictures.size());
+    for (const auto& picture : m_pictures) {
+        if (picture)
+            pictures.push_back(picture.get());
+    }
+    return pictures;
+}
+
+void CVelDoc::ReadInDescriptions(const std::vector<CPicture*>& joining) {
+    EmbeddedDescriptions::ReadIn(joining, GetPictures());
 }
 
 int CVelDoc::SaveCatalogue(const std::string& path) {
@@ -238,6 +256,7 @@ bool CVelDoc::OnNewDocument() {
     if (!ChooseDirectory())
         return false;
     ScanDirectory();
+    ReadInDescriptions(GetPictures());
     return true;
 }
 

@@ -46,6 +46,8 @@ public:
     CPicture* FindImage(const std::string& imageName) const;
     // The slot holding the picture, or -1.
     int FindSlot(const CPicture* pPicture) const;
+    // The pictures of the non-empty slots, in slot order.
+    std::vector<CPicture*> GetPictures() const;
     // Appends the picture in a new slot and owns it from then on.
     void AddPicture(std::unique_ptr<CPicture> pPicture);
     // Tells every view but the sender (HINT_PICTURE_DELETED, while the picture and its files are
@@ -100,7 +102,8 @@ public:
     bool WasScanCompleted() const { return m_bScanCompleted; }
 
     // Catalogues the directory that holds the file, then takes the names and descriptions from
-    // it. False when the file could not be read (the user was told; the scanned pictures stay).
+    // it; pictures it names no entry for take the captions their files carry. False when the
+    // file could not be read (the user was told; the scanned pictures stay).
     bool LoadCatalogue(const std::string& path);
     // Writes the catalogue file in one step; 0 on success, else the errno of the failure.
     int SaveCatalogue(const std::string& path);
@@ -132,6 +135,10 @@ public:
 private:
     // The first picture in slot order that matches.
     CPicture* FindFirst(const std::function<bool(const CPicture&)>& matches) const;
+    // Pictures joining the catalogue without a description take a caption other programs wrote
+    // into the file or a sidecar (EmbeddedDescriptions). The modified flag is not touched: the
+    // files still hold the captions if the catalogue is not saved.
+    void ReadInDescriptions(const std::vector<CPicture*>& joining);
     // Renames the picture's files, and moves the thumbnails of the pictures whose stored names
     // change with it (SharedBaseNames). False when the image kept its name.
     bool MoveFilesForRename(CPicture* pPicture, const std::string& newBaseName);

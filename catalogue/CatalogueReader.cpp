@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <pugixml.hpp>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -165,26 +166,41 @@ std::optional<CatalogueContent> CatalogueReader::Parse(const std::string& path, 
     return content;
 }
 
-void CatalogueReader::Apply(const CatalogueContent& content, CVelDoc& document) {
+std::vector<CPicture*> CatalogueReader::Apply(const CatalogueContent& content, CVelDoc& document) {
     if (content.name)
         document.m_strName = *content.name;
     if (content.description)
         document.m_strDescription = *content.description;
     const PictureIndex pictures(document);
+    std::unordered_set<const CPicture*> named;
     for (const CatalogueEntry& entry : content.pictures) {
-        if (CPicture* picture = pictures.Find(entry))
+        if (CPicture* picture = pictures.Find(entry)) {
             picture->SetDescription(entry.description);
+            named.insert(picture);
+        }
     }
+    std::vector<CPicture*> unnamed;
+    for (int slot = 0; slot < document.GetPictureCount(); ++slot) {
+        CPicture* picture = document.GetPicture(slot);
+        if (picture && !named.contains(picture))
+            unnamed.push_back(picture);
+    }
+    return unnamed;
 }
 
-bool CatalogueReader::Read(const std::string& path, CVelDoc& document) {
+bool CatalogueReader::Read(const std::string& path, CVelDoc& document,
+                           std::vector<CPicture*>* unnamed) {
     int code = 0;
     std::string reason;
     const std::optional<CatalogueContent> content = Parse(path, code, reason);
     if (!content) {
         ReportLoadFailure(path, reason);
+        if (unnamed)
+            *unnamed = Apply(CatalogueContent{}, document);
         return false;
     }
-    Apply(*content, document);
+    const auto found = Apply(*content, document);
+    if (unnamed)
+        *unnamed = found;
     return true;
 }

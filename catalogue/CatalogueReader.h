@@ -4,7 +4,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
+class CPicture;
 class CVelDoc;
 
 // Reads a catalogue file into a document whose pictures the scan has already made: the
@@ -15,11 +17,14 @@ class CVelDoc;
 class CatalogueReader {
 public:
     // False when the file could not be read or parsed; the user has then been told
-    // "Failed to load DOM from <path>. <reason>" and the document is unchanged.
-    static bool Read(const std::string& path, CVelDoc& document);
+    // "Failed to load DOM from <path>. <reason>" and the document is unchanged. `unnamed`, when
+    // given, receives the pictures no entry names, in slot order (all of them after a failure).
+    static bool Read(const std::string& path, CVelDoc& document,
+                     std::vector<CPicture*>* unnamed = nullptr);
     // The file's content, or nullopt with the errno of a failed read (0 when it was read but is
     // not well-formed) and the reason in words.
     static std::optional<CatalogueContent> Parse(const std::string& path, int& code,
                                                  std::string& reason);
-    static void Apply(const CatalogueContent& content, CVelDoc& document);
+    // Returns the pictures no entry names, in slot order.
+    static std::vector<CPicture*> Apply(const CatalogueContent& content, CVelDoc& document);
 };

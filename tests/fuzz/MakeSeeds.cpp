@@ -3,6 +3,7 @@
 #include "catalogue/CVelDoc.h"
 #include "catalogue/CatalogueWriter.h"
 #include "catalogue/DebugLog.h"
+#include "pictures/PictureMetadata.h"
 #include "support/Fixtures.h"
 #include "support/FormatFixtures.h"
 
@@ -191,6 +192,27 @@ int main(int argc, char** argv) {
     Save(gif, "past-its-screen-rotate90", Prefixed(0, GifPastItsScreen(work)));
     Save(gif, "without-colour-table-flipx",
          Prefixed(3, fixtures::CutGlobalColourTable(animatedGif, 0)));
+
+    // The first byte's lowest bit chooses the kind: 0 a JPEG, 1 the XMP sidecar of a GIF. The
+    // captions are Vel's own, written into every family; the EXIF one carries an orientation.
+    const auto metadata = corpus / "picture_metadata";
+    const auto captioned = [&](const Bytes& jpeg, const std::string& text) {
+        const std::string path = (work / "captioned.jpg").string();
+        fixtures::WriteFile(path, jpeg);
+        PictureMetadata::WriteDescription(path, text);
+        return fixtures::ReadFile(path);
+    };
+    Save(metadata, "jpeg-plain", Prefixed(0, plain));
+    Save(metadata, "jpeg-ascii-caption", Prefixed(0, captioned(plain, "Harbour at dawn")));
+    Save(metadata, "jpeg-utf8-caption-over-exif",
+         Prefixed(0, captioned(WithExif(odd, 6, true), "Stra\xC3\x9F"
+                                                       "e \xE2\x80\x93 \xC3\x86r\xC3\xB8")));
+    {
+        const std::string gifPath = (work / "sidecar.gif").string();
+        fixtures::WriteFile(gifPath, stillGif);
+        PictureMetadata::WriteDescription(gifPath, "Flags in the wind");
+        Save(metadata, "sidecar", Prefixed(1, fixtures::ReadFile(gifPath + ".xmp")));
+    }
 
     const auto catalogue = corpus / "catalogue_reader";
     SaveText(catalogue, "written", Catalogue(work));
