@@ -53,13 +53,6 @@ std::optional<JpegMetadata::Contents> ReadJpegHead(const std::string& path) {
     return JpegMetadata::Read(head);
 }
 
-ImageFormat FormatOf(const std::string& path) {
-    std::vector<std::uint8_t> head;
-    if (ReadFileStart(path, head, ImageFormats::kSniffBytes) != 0)
-        return ImageFormat::Unknown;
-    return ImageFormats::Sniff(head);
-}
-
 PictureMetadata::WriteResult Result(PictureMetadata::Outcome outcome, const std::string& file,
                                     int code = 0) {
     return {outcome, code, file};
@@ -181,8 +174,14 @@ PictureMetadata::Place PictureMetadata::PlaceFor(ImageFormat format) {
     switch (format) {
     case ImageFormat::Jpeg:
         return Place::Inside;
+    // No room for the families (GIF), or none exiv2 0.27 can write (HEIF, AVIF, JPEG XL).
     case ImageFormat::Gif:
+    case ImageFormat::Heif:
+    case ImageFormat::Avif:
+    case ImageFormat::Jxl:
         return Place::Sidecar;
+    case ImageFormat::Png:
+    case ImageFormat::WebP:
     case ImageFormat::Unknown:
         break;
     }
@@ -192,7 +191,7 @@ PictureMetadata::Place PictureMetadata::PlaceFor(ImageFormat format) {
 PictureMetadata::WriteResult PictureMetadata::WriteDescription(const std::string& path,
                                                                const std::string& description) {
     const std::string text = CaptionText::WithLineFeeds(description);
-    const ImageFormat format = FormatOf(path);
+    const ImageFormat format = ImageFormats::SniffFile(path);
     const Place place = PlaceFor(format);
     if (place == Place::Nowhere)
         return Result(Outcome::Unsupported, path);
