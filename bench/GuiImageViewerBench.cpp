@@ -1,6 +1,7 @@
 // How an image window copes with a camera photograph once it is decoded: one repaint of a
 // 1280 x 800 window at each zoom, and a zoom step about the pointer followed by its repaint.
 // Every repaint should stay under 16 ms, one frame of a 60 Hz screen.
+#include "GuiBenchmarkMain.h"
 #include "catalogue/CVelDoc.h"
 #include "pictures/CPicture.h"
 #include "pictures/JpegEncoder.h"
@@ -140,11 +141,5 @@ BENCHMARK(BM_PanAndRepaint)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

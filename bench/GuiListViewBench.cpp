@@ -1,5 +1,6 @@
 // How the catalogue list copes with a big catalogue: filling and sorting the model, laying out
 // the icon mode and drawing the first screen, and re-sorting after a rename.
+#include "GuiBenchmarkMain.h"
 #include "catalogue/CVelDoc.h"
 #include "pictures/CPicture.h"
 #include "views/CVelView.h"
@@ -62,11 +63,5 @@ BENCHMARK(BM_ResortAfterRename)->Arg(10000)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunGuiBenchmarks(argc, argv);
 }

@@ -114,8 +114,7 @@ TEST_F(ModesAndLinks, TurningALinkedPictureReplacesTheLinkAndLeavesItsTarget) {
 }
 
 TEST_F(ModesAndLinks, AnotherUsersThumbnailLinkOutOfTheCatalogueIsNeverWrittenIn) {
-    for (int i = 0; i < 5; ++i)
-        fixtures::WriteJpeg(m_dir + "/p" + std::to_string(i) + ".jpg", 40, 30);
+    fixtures::WriteNumberedJpegs(m_dir, 5, 40, 30);
     PlantLink(m_elsewhere, m_dir + "/THUMB100");
     const std::string refusal = "velcat: Could not write thumbnails in: " + m_dir +
                                 "/THUMB100\n\nIt is a link made by another user to a folder "

@@ -136,8 +136,7 @@ TEST(ThumbnailScheduler, SameMessageIsShownOncePerScan) {
     for (const int jobs : {1, 8}) {
         TempDir dir;
         fixtures::WriteFile(dir.File(CPicture::kThumb100), std::string("a plain file"));
-        for (int i = 0; i < 30; ++i)
-            fixtures::WriteJpeg(dir.File("p" + std::to_string(i) + ".jpg"), 40, 30);
+        fixtures::WriteNumberedJpegs(dir.Path(), 30, 40, 30);
         const ScanResult result = Scan(dir.Path(), jobs);
         EXPECT_EQ(result.names.size(), 30u);
         EXPECT_EQ(result.messages,
@@ -206,8 +205,7 @@ TEST(ThumbnailScheduler, CancelFinishesWhatWasBegunAndDeliversTheRestUntouched) 
 
 TEST(ThumbnailScheduler, CancelledScanOpensTheCatalogueWithEveryPicture) {
     TempDir dir;
-    for (int i = 0; i < 12; ++i)
-        fixtures::WriteJpeg(dir.File("p" + std::to_string(i) + ".jpg"), 64, 48);
+    fixtures::WriteNumberedJpegs(dir.Path(), 12, 64, 48);
     RecordingPrompt prompt;
     const JobsSetting setting(1);
     CVelDoc doc;
@@ -223,8 +221,7 @@ TEST(ThumbnailScheduler, CancelledScanOpensTheCatalogueWithEveryPicture) {
 
 TEST(ThumbnailScheduler, MonitorSeesEveryDeliveryAndTheScanCompletes) {
     TempDir dir;
-    for (int i = 0; i < 5; ++i)
-        fixtures::WriteJpeg(dir.File("p" + std::to_string(i) + ".jpg"), 64, 48);
+    fixtures::WriteNumberedJpegs(dir.Path(), 5, 64, 48);
     CVelDoc doc;
     doc.m_strDirectory = dir.Path();
     std::vector<std::pair<int, int>> progress;

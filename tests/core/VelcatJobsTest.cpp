@@ -19,8 +19,7 @@ int RunVelcat(const std::string& arguments, const TempDir& scratch) {
 // after the command's name it is an argument of the command.
 TEST(VelcatJobs, JobsOptionStandsBeforeTheCommandAndIsChecked) {
     TempDir scratch;
-    for (int i = 0; i < 6; ++i)
-        fixtures::WriteJpeg(scratch.File("p" + std::to_string(i) + ".jpg"), 48, 32);
+    fixtures::WriteNumberedJpegs(scratch.Path(), 6, 48, 32);
     const std::string dir = "'" + scratch.Path() + "'";
     const struct {
         std::string arguments;

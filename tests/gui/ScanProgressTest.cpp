@@ -23,8 +23,7 @@ TEST(ScanProgress, CountsPicturesAndGoesWhenTheScanEnds) {
 
 TEST(ScanProgress, CancelStopsTheThumbnailsAndTheCatalogueOpensWithEveryPicture) {
     TempDir dir;
-    for (int i = 0; i < 8; ++i)
-        fixtures::WriteJpeg(dir.File("p" + std::to_string(i) + ".jpg"), 64, 48);
+    fixtures::WriteNumberedJpegs(dir.Path(), 8, 64, 48);
     RecordingPrompt prompt;
     ScanProgress progress(nullptr);
     CVelDoc doc;

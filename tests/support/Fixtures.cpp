@@ -146,6 +146,11 @@ std::vector<std::uint8_t> WriteJpeg(const std::string& path, int width, int heig
     return bytes;
 }
 
+void WriteNumberedJpegs(const std::string& directory, int count, int width, int height) {
+    for (int i = 0; i < count; ++i)
+        WriteJpeg(directory + "/p" + std::to_string(i) + ".jpg", width, height);
+}
+
 void WriteGif(const std::string& path, int screenWidth, int screenHeight,
               const std::vector<GifFrame>& frames, bool interlaced) {
     int error = 0;

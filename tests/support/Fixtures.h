@@ -32,6 +32,8 @@ std::vector<std::uint8_t> EncodeJpegWithFactors(const RgbImage& image,
 std::vector<std::uint8_t> WriteJpeg(const std::string& path, int width, int height,
                                     Subsampling subsampling = Subsampling::S420, int quality = 90,
                                     bool progressive = false);
+// Writes JPEGs p0.jpg, p1.jpg ... of a generated picture into the directory.
+void WriteNumberedJpegs(const std::string& directory, int count, int width, int height);
 
 struct GifFrame {
     int left = 0;
