@@ -3,63 +3,18 @@
 #include "pictures/CoefficientTransform.h"
 #include "pictures/ExifOrientation.h"
 #include "pictures/JpegMarkers.h"
+#include "pictures/Orientation.h"
 #include "pictures/TurboJpegHandle.h"
 
 #include <array>
 
 namespace {
 
-// An orientation as the linear map from stored to shown coordinates (x to the right, y down):
-// shown = {xx * x + xy * y, yx * x + yy * y}.
-struct Map {
-    int xx, xy, yx, yy;
-    bool operator==(const Map&) const = default;
-};
-
-// Indexed by EXIF orientation - 1, as EXIF defines them: 2 mirrors left to right, 3 turns
-// 180 degrees, 4 mirrors top to bottom, 5 mirrors about the main diagonal, 6 turns 90 degrees
-// clockwise, 7 mirrors about the other diagonal, 8 turns 270 degrees clockwise.
-constexpr std::array<Map, 8> kMaps = {{
-    {1, 0, 0, 1},
-    {-1, 0, 0, 1},
-    {-1, 0, 0, -1},
-    {1, 0, 0, -1},
-    {0, 1, 1, 0},
-    {0, -1, 1, 0},
-    {0, -1, -1, 0},
-    {0, 1, -1, 0},
-}};
-
-// Indexed the same way: the operation on the stored picture that shows it as the orientation does.
+// Indexed by orientation - 1: the operation on the stored picture that shows it as the orientation
+// does.
 constexpr std::array<TJXOP, 8> kOperations = {TJXOP_NONE,       TJXOP_HFLIP,     TJXOP_ROT180,
                                               TJXOP_VFLIP,      TJXOP_TRANSPOSE, TJXOP_ROT90,
                                               TJXOP_TRANSVERSE, TJXOP_ROT270};
-
-int OrientationOf(Transformation transformation) {
-    switch (transformation) {
-    case Transformation::Rotate90:
-        return 6;
-    case Transformation::Rotate180:
-        return 3;
-    case Transformation::Rotate270:
-        return 8;
-    case Transformation::FlipX:
-        return 2;
-    case Transformation::FlipY:
-        return 4;
-    }
-    return 1;
-}
-
-Map Then(const Map& first, const Map& second) {
-    return {
-        second.xx * first.xx + second.xy * first.yx, second.xx * first.xy + second.xy * first.yy,
-        second.yx * first.xx + second.yy * first.yx, second.yx * first.xy + second.yy * first.yy};
-}
-
-int ValidOrientation(int orientation) {
-    return orientation >= 1 && orientation <= 8 ? orientation : 1;
-}
 
 TransformFailure LibraryFailure(const TurboJpegHandle& handle) {
     return {0, handle.LastError()};
@@ -90,16 +45,11 @@ TransformResult RunTransform(const TurboJpegHandle& handle, std::span<const std:
 } // namespace
 
 int LosslessJpeg::Compose(Transformation transformation, int orientation) {
-    const Map combined = Then(kMaps[static_cast<std::size_t>(ValidOrientation(orientation) - 1)],
-                              kMaps[static_cast<std::size_t>(OrientationOf(transformation) - 1)]);
-    for (std::size_t i = 0; i < kMaps.size(); ++i)
-        if (kMaps[i] == combined)
-            return static_cast<int>(i) + 1;
-    return 1;
+    return Orientation::Compose(transformation, orientation);
 }
 
 TJXOP LosslessJpeg::OperationFor(int orientation) {
-    return kOperations[static_cast<std::size_t>(ValidOrientation(orientation) - 1)];
+    return kOperations[static_cast<std::size_t>(Orientation::Valid(orientation) - 1)];
 }
 
 bool LosslessJpeg::IsPerfect(TJXOP operation, int width, int height, int mcuWidth, int mcuHeight) {
@@ -132,7 +82,7 @@ bool LosslessJpeg::SwapsAxes(TJXOP operation) {
 
 LosslessJpeg::Plan LosslessJpeg::PlanFor(Transformation transformation, int orientation, int width,
                                          int height, int mcuWidth, int mcuHeight) {
-    orientation = ValidOrientation(orientation);
+    orientation = Orientation::Valid(orientation);
     const int combined = Compose(transformation, orientation);
     const TJXOP operation = OperationFor(combined);
     if (IsPerfect(operation, width, height, mcuWidth, mcuHeight))

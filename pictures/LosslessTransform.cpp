@@ -5,6 +5,7 @@
 #include "pictures/GifTransform.h"
 #include "pictures/ImageFormats.h"
 #include "pictures/LosslessJpeg.h"
+#include "pictures/PngTransform.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -59,7 +60,7 @@ bool LosslessTransform::ApplyOrReport(const std::string& path, Transformation tr
         failure = GifTransform::ApplyToFile(path, bytes, transformation);
         break;
     case ImageFormat::Png:
-        failure = CannotTurnWithoutLoss("PNG");
+        failure = PngTransform::ApplyToFile(path, bytes, transformation);
         break;
     case ImageFormat::WebP:
         failure = CannotTurnWithoutLoss("WebP");

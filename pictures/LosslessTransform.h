@@ -5,9 +5,10 @@
 #include <string>
 
 // Turns or mirrors an image file on disk without loss: JPEG coefficients are rearranged (or the
-// EXIF orientation is changed where they cannot be), GIF index rasters are turned frame by frame.
-// The file is replaced in one step; on any failure it stays exactly as it was and the user is
-// told, in the words of Vel's file messages.
+// EXIF orientation is changed where they cannot be), GIF index rasters are turned frame by frame,
+// PNG samples are moved and compressed again without loss. Kinds that would have to be
+// compressed again with loss are refused. The file is replaced in one step; on any failure it stays
+// exactly as it was and the user is told, in the words of Vel's file messages.
 class LosslessTransform {
 public:
     // true when the file now holds the transformed picture.

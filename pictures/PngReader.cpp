@@ -62,3 +62,10 @@ std::size_t PngReader::ReadRows(png_bytep* rows, int height, int passes) {
     }
     return done;
 }
+
+bool PngReader::ReadEnd() {
+    if (setjmp(png_jmpbuf(m_png)))
+        return false;
+    png_read_end(m_png, nullptr);
+    return true;
+}

@@ -28,6 +28,8 @@ public:
     // Reads every pass of the pixels into the rows (one pointer per row, each png_get_rowbytes
     // long); returns how many row reads succeeded before the file ended or broke.
     std::size_t ReadRows(png_bytep* rows, int height, int passes);
+    // The rest of the pixel data and the chunks after it, each checked; false on a broken file.
+    bool ReadEnd();
 
 private:
     struct Source {

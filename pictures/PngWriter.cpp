@@ -28,6 +28,26 @@ void PngWriter::Append(png_structp png, png_bytep data, png_size_t length) {
     bytes->insert(bytes->end(), data, data + length);
 }
 
+bool PngWriter::SetHeader(png_uint_32 width, png_uint_32 height, int bitDepth, int colourType,
+                          int interlace) {
+    if (!IsValid())
+        return false;
+    if (setjmp(png_jmpbuf(m_png)))
+        return false;
+    png_set_IHDR(m_png, m_info, width, height, bitDepth, colourType, interlace,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    return true;
+}
+
+bool PngWriter::SetPalette(const png_color* colours, int count) {
+    if (!IsValid())
+        return false;
+    if (setjmp(png_jmpbuf(m_png)))
+        return false;
+    png_set_PLTE(m_png, m_info, colours, count);
+    return true;
+}
+
 bool PngWriter::Write(png_bytep* rows, bool unpacked) {
     if (!IsValid())
         return false;

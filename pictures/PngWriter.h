@@ -4,7 +4,8 @@
 #include <png.h>
 #include <vector>
 
-// Owns a libpng writer that appends a whole PNG file to a byte vector.
+// Owns a libpng writer that appends a whole PNG file to a byte vector. As for PngReader, every
+// libpng call that can fail on the values it is given is made inside one of these functions.
 class PngWriter {
 public:
     PngWriter();
@@ -16,6 +17,12 @@ public:
     png_structp Png() const { return m_png; }
     png_infop Info() const { return m_info; }
 
+    // The header, as png_set_IHDR takes it with the default compression and filtering; false
+    // when libpng refuses the values.
+    bool SetHeader(png_uint_32 width, png_uint_32 height, int bitDepth, int colourType,
+                   int interlace);
+    // false when libpng refuses the palette.
+    bool SetPalette(const png_color* colours, int count);
     // Writes the chunks set on Info(), then the rows (unpacked: one byte per sample below 8
     // bits, as libpng's packing expects), then the end; false on failure.
     bool Write(png_bytep* rows, bool unpacked);

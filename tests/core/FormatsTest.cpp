@@ -47,6 +47,8 @@ struct FormatCase {
     int orientation = 1; // what the file says, applied by the decoder
     bool alpha = true;
     double meanTolerance = 0;
+    // What a turn gives: empty when it is made exactly, else the reason it is refused.
+    const char* turnRefusal = "";
 };
 
 std::ostream& operator<<(std::ostream& out, const FormatCase& c) {
@@ -89,6 +91,14 @@ std::vector<FormatCase> FormatCases() {
     return cases;
 }
 
+// Exactly, or for a lossy format as closely as its case allows.
+void ExpectShows(const RgbImage& pixels, const RgbImage& expected, const FormatCase& c) {
+    if (c.meanTolerance == 0)
+        EXPECT_EQ(MaxDifference(pixels, expected), 0);
+    else
+        EXPECT_LT(MeanDifference(pixels, expected), c.meanTolerance);
+}
+
 class Format : public testing::TestWithParam<FormatCase> {};
 
 TEST_P(Format, IsToldByItsContentAndDecodesAsShown) {
@@ -107,10 +117,7 @@ TEST_P(Format, IsToldByItsContentAndDecodesAsShown) {
     EXPECT_EQ(image->GetHeight(), expected.height);
     const RgbImage* pixels = image->GetPixels(expected.width, expected.height);
     ASSERT_NE(pixels, nullptr);
-    if (c.meanTolerance == 0)
-        EXPECT_EQ(MaxDifference(*pixels, expected), 0);
-    else
-        EXPECT_LT(MeanDifference(*pixels, expected), c.meanTolerance);
+    ExpectShows(*pixels, expected, c);
 }
 
 TEST_P(Format, ScanMakesUprightThumbnails) {
@@ -130,6 +137,38 @@ TEST_P(Format, ScanMakesUprightThumbnails) {
     EXPECT_EQ(thumb->GetHeight(), 400 * expected.height / expected.width);
     EXPECT_NE(picture->GetListBitmap(), nullptr);
     EXPECT_TRUE(prompt.Texts().empty());
+}
+
+TEST_P(Format, TurnsExactlyOrIsRefusedLeavingTheBytes) {
+    const FormatCase& c = GetParam();
+    TempDir dir;
+    RecordingPrompt prompt;
+    const Bytes bytes = c.encode(Source(c));
+    fixtures::WriteFile(dir.File(c.fileName), bytes);
+    CVelDoc doc;
+    doc.m_strDirectory = dir.Path();
+    doc.ScanDirectory();
+    ASSERT_EQ(doc.GetPictureCount(), 1);
+    CPicture* picture = doc.GetPicture(0);
+    const RgbImage shown = Expected(c);
+    picture->Rotate90();
+    const auto turned = Image::FromFile(picture->GetFullPath());
+    const auto thumb = Image::FromFile(picture->GetThumbFullPath(CPicture::kThumb400));
+    if (*c.turnRefusal == '\0') {
+        EXPECT_TRUE(prompt.Texts().empty());
+        EXPECT_EQ(turned->GetWidth(), shown.height);
+        EXPECT_EQ(turned->GetHeight(), shown.width);
+        EXPECT_EQ(thumb->GetHeight(), 400 * shown.width / shown.height);
+        const RgbImage* pixels = turned->GetPixels(shown.height, shown.width);
+        ASSERT_NE(pixels, nullptr);
+        ExpectShows(*pixels, fixtures::Oriented(shown, 6), c);
+    } else {
+        EXPECT_EQ(prompt.Texts(),
+                  std::vector<std::string>{"Could not rotate file: " + picture->GetFullPath() +
+                                           "\n\n" + c.turnRefusal});
+        EXPECT_EQ(fixtures::ReadFile(picture->GetFullPath()), bytes);
+        EXPECT_EQ(thumb->GetHeight(), 400 * shown.height / shown.width);
+    }
 }
 
 TEST_P(Format, PixelBudgetRefusesWhatDoesNotFit) {

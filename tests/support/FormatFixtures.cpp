@@ -76,13 +76,16 @@ std::vector<std::uint8_t> EncodePng(const RgbaImage& image, const PngOptions& op
     const bool sixteen = options.kind == PngKind::Rgb16 || options.kind == PngKind::Rgba16;
     const bool alpha = options.kind == PngKind::Rgba8 || options.kind == PngKind::Rgba16;
     int colourType = alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
-    if (options.kind == PngKind::Gray8)
+    if (options.kind == PngKind::Gray8 || options.kind == PngKind::Gray1)
         colourType = PNG_COLOR_TYPE_GRAY;
     if (options.kind == PngKind::Palette)
         colourType = PNG_COLOR_TYPE_PALETTE;
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
-                 static_cast<png_uint_32>(image.height), sixteen ? 16 : 8, colourType,
-                 options.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 static_cast<png_uint_32>(image.height),
+                 sixteen                          ? 16
+                 : options.kind == PngKind::Gray1 ? 1
+                                                  : 8,
+                 colourType, options.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
 
     const std::size_t count = static_cast<std::size_t>(image.width) * image.height;
@@ -95,6 +98,9 @@ std::vector<std::uint8_t> EncodePng(const RgbaImage& image, const PngOptions& op
         switch (options.kind) {
         case PngKind::Gray8:
             samples.push_back(p[1]);
+            break;
+        case PngKind::Gray1:
+            samples.push_back(p[1] >= 128 ? 1 : 0);
             break;
         case PngKind::Palette: {
             const std::array<std::uint8_t, 4> key{p[0], p[1], p[2], p[3]};
@@ -124,22 +130,28 @@ std::vector<std::uint8_t> EncodePng(const RgbaImage& image, const PngOptions& op
     std::vector<png_bytep> rows;
     for (int y = 0; y < image.height; ++y)
         rows.push_back(samples.data() + static_cast<std::size_t>(y) * rowBytes);
-    if (!writer.Write(rows.data(), false))
+    if (!writer.Write(rows.data(), options.kind == PngKind::Gray1))
         throw std::runtime_error("PNG not written");
     std::vector<std::uint8_t> bytes = writer.Bytes();
-    if (!options.exifOrientation)
+    if (!options.exifOrientation && options.chunks.empty())
         return bytes;
 
-    // eXIf goes in by hand, before the first IDAT or before IEND.
+    // eXIf and the other chunks go in by hand, before the first IDAT (eXIf also before IEND).
     const auto chunks = PngChunks::Scan(bytes);
     if (!chunks)
         throw std::runtime_error("PNG unreadable");
     std::vector<std::uint8_t> out(bytes.begin(), bytes.begin() + PngChunks::kSignatureSize);
-    bool placed = false;
+    bool chunksPlaced = false;
+    bool exifPlaced = !options.exifOrientation;
     for (const auto& chunk : *chunks) {
-        if (!placed && chunk.Is(options.exifLast ? "IEND" : "IDAT")) {
+        if (!chunksPlaced && chunk.Is("IDAT")) {
+            for (const auto& [type, data] : options.chunks)
+                PngChunks::Append(out, type, data);
+            chunksPlaced = true;
+        }
+        if (!exifPlaced && chunk.Is(options.exifLast ? "IEND" : "IDAT")) {
             PngChunks::Append(out, "eXIf", ExifBlock(*options.exifOrientation));
-            placed = true;
+            exifPlaced = true;
         }
         out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(chunk.start),
                    bytes.begin() + static_cast<std::ptrdiff_t>(chunk.End()));

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 // Fixture pictures of the formats beside JPEG and GIF, written with each format's own library.
@@ -28,16 +30,18 @@ RgbImage Oriented(const RgbImage& image, int orientation);
 // A big-endian TIFF block with only an orientation tag, as PNG's eXIf chunk holds it.
 std::vector<std::uint8_t> ExifBlock(int orientation);
 
-enum class PngKind { Rgb8, Rgba8, Rgb16, Rgba16, Gray8, Palette };
+enum class PngKind { Rgb8, Rgba8, Rgb16, Rgba16, Gray8, Gray1, Palette };
 struct PngOptions {
     PngKind kind = PngKind::Rgba8;
     bool interlaced = false;
     std::optional<int> exifOrientation;
     // eXIf after the pixel data rather than before it.
     bool exifLast = false;
+    // Chunks put in before the pixel data, each a type and its data.
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> chunks;
 };
 // A palette keeps only the picture's first 256 colours (and their alpha, through tRNS); grey
-// keeps the green channel.
+// keeps the green channel, 1-bit grey whether it is at least 128.
 std::vector<std::uint8_t> EncodePng(const RgbaImage& image, const PngOptions& options = {});
 
 } // namespace fixtures
