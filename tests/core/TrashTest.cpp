@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
-#include <regex>
 
 namespace {
 
@@ -44,8 +43,17 @@ std::string Escaped(const std::string& path) {
     return escaped.get();
 }
 
+// YYYY-MM-DDThh:mm:ss, checked by hand: GCC 12's sanitizer build warns falsely inside <regex>.
 bool IsDeletionDate(const std::string& text) {
-    return std::regex_match(text, std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)"));
+    const std::string pattern = "dddd-dd-ddTdd:dd:dd";
+    if (text.size() != pattern.size())
+        return false;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (pattern[i] == 'd' ? !digit : text[i] != pattern[i])
+            return false;
+    }
+    return true;
 }
 
 class TrashTest : public testing::Test {
