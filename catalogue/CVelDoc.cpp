@@ -1,5 +1,6 @@
 #include "catalogue/CVelDoc.h"
 
+#include "catalogue/CatalogueLock.h"
 #include "catalogue/CatalogueReader.h"
 #include "catalogue/CatalogueWriter.h"
 #include "catalogue/DebugLog.h"
@@ -8,6 +9,7 @@
 #include "catalogue/GalleryPage.h"
 #include "catalogue/IDirectoryChooser.h"
 #include "catalogue/IPropertiesDialogs.h"
+#include "catalogue/PromptRecorder.h"
 #include "catalogue/SharedBaseNames.h"
 #include "framework/PathNames.h"
 #include "framework/Prompt.h"
@@ -185,6 +187,7 @@ bool CVelDoc::LoadCatalogue(const std::string& path) {
     std::vector<CPicture*> unnamed;
     const bool read = CatalogueReader::Read(fullPath, *this, &unnamed);
     ReadInDescriptions(unnamed);
+    m_merge.Remember(*this);
     return read;
 }
 
@@ -203,7 +206,11 @@ void CVelDoc::ReadInDescriptions(const std::vector<CPicture*>& joining) {
 }
 
 int CVelDoc::SaveCatalogue(const std::string& path) {
-    const std::optional<std::string> text = CatalogueWriter::Serialise(*this);
+    return SaveCatalogue(path, CatalogueContent::Of(*this));
+}
+
+int CVelDoc::SaveCatalogue(const std::string& path, const CatalogueContent& content) {
+    const std::optional<std::string> text = CatalogueWriter::Serialise(content);
     if (!text)
         return ENOMEM;
     const int code = AtomicFile::Write(path, *text);
@@ -257,6 +264,7 @@ bool CVelDoc::OnNewDocument() {
         return false;
     ScanDirectory();
     ReadInDescriptions(GetPictures());
+    m_merge.Remember(*this);
     return true;
 }
 
@@ -274,12 +282,42 @@ bool CVelDoc::OnOpenDocument(const std::string& path) {
 
 bool CVelDoc::DoSave(const std::string&, bool) {
     const std::string path = GetCatalogueFilePath();
-    // A catalogue made with New must not silently replace a catalogue file someone else wrote.
-    if (!m_bOwnsCatalogueFile && EntryExists(path) &&
-        ShowPrompt("The directory already holds a catalogue file:\n" + path + "\n\nReplace it?",
-                   PromptButtons::YesNo) != PromptAnswer::Yes)
-        return false;
-    const int code = SaveCatalogue(path);
+    // Set once the user has agreed to replace a file this document cannot merge with.
+    bool replace = false;
+    int code = 0;
+    for (;;) {
+        CatalogueLock lock = CatalogueLock::Acquire(m_strDirectory);
+        if (lock.GaveUp())
+            return false;
+        std::optional<CatalogueContent> disk;
+        if (EntryExists(path)) {
+            std::string reason;
+            disk = CatalogueReader::Parse(path, code, reason);
+            // A catalogue made with New must not silently replace a catalogue file someone else
+            // wrote, nor a document drop a file it can no longer read. The question is asked
+            // with the lock let go: a box left open must not keep every other writer waiting.
+            if (!replace && (!m_bOwnsCatalogueFile || !disk)) {
+                lock.Release();
+                const std::string question =
+                    !m_bOwnsCatalogueFile
+                        ? "The directory already holds a catalogue file:\n" + path +
+                              "\n\nReplace it?"
+                        : "The catalogue file " + path +
+                              " was changed by another program and cannot be read: " + reason +
+                              "\n\nReplace it?";
+                if (ShowPrompt(question, PromptButtons::YesNo) != PromptAnswer::Yes)
+                    return false;
+                replace = true;
+                continue;
+            }
+        }
+        const CatalogueContent content =
+            disk && !replace ? m_merge.Merge(*disk, *this) : CatalogueContent::Of(*this);
+        code = SaveCatalogue(path, content);
+        if (code == 0)
+            m_merge.Remember(*this);
+        break;
+    }
     if (code != 0) {
         std::string message = "Could not save file: " + path + "\n\n";
         AppendFileErrorText(message, code);
@@ -294,6 +332,24 @@ bool CVelDoc::DoSave(const std::string&, bool) {
     if (m_updatesWebPage && m_updatesWebPage(m_strDirectory))
         GalleryPage::UpdateIfPublished(*this);
     return true;
+}
+
+void CVelDoc::TransformPicture(CPicture* pPicture, Transformation transformation) {
+    if (FindSlot(pPicture) < 0)
+        return;
+    CatalogueLock lock = CatalogueLock::Acquire(pPicture->GetDirectory());
+    if (lock.GaveUp())
+        return;
+    // Its messages wait until the lock is let go: a box left open must not keep every other
+    // writer waiting.
+    PromptRecorder messages;
+    {
+        const ScopedThreadPrompt recording(messages);
+        pPicture->SaveTransformed(transformation);
+    }
+    lock.Release();
+    for (const PromptRecorder::Message& message : messages.GetMessages())
+        ShowPrompt(message.text, message.buttons);
 }
 
 void CVelDoc::DeleteContents() {

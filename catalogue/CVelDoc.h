@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/CPictureHint.h"
+#include "catalogue/CatalogueMerge.h"
 #include "framework/CDocument.h"
 #include "pictures/CPicture.h"
 
@@ -105,10 +106,18 @@ public:
     // it; pictures it names no entry for take the captions their files carry. False when the
     // file could not be read (the user was told; the scanned pictures stay).
     bool LoadCatalogue(const std::string& path);
-    // Writes the catalogue file in one step; 0 on success, else the errno of the failure.
+    // Writes the document as the catalogue file in one step, as it is (no lock, no merge); 0 on
+    // success, else the errno of the failure.
     int SaveCatalogue(const std::string& path);
+    // Writes the content as the catalogue file in one step; 0 on success, else the errno.
+    static int SaveCatalogue(const std::string& path, const CatalogueContent& content);
     // m_strDirectory + "/pictures.xml".
     std::string GetCatalogueFilePath() const;
+
+    // Turns or mirrors the picture on disk (CPicture::SaveTransformed) holding the directory's
+    // CatalogueLock, so that a second turn of the same picture, here or in another program,
+    // starts from the result of the first instead of undoing it.
+    void TransformPicture(CPicture* pPicture, Transformation transformation);
 
     // Document Properties: OK takes the name and description and marks the catalogue modified.
     void EditProperties();
@@ -121,9 +130,12 @@ public:
     bool OnOpenDocument(const std::string& path) override;
     // After an open: whether the catalogue file could be read (else only the scan's pictures).
     bool WasCatalogueFileRead() const { return m_bCatalogueFileRead; }
-    // Writes pictures.xml in the catalogue directory whatever the path says. False when the file
-    // could not be written (the user was told; path, title and modified flag stay) or the user
-    // declined to replace a catalogue file this document did not come from.
+    // Writes pictures.xml in the catalogue directory whatever the path says, holding the
+    // directory's CatalogueLock: the file is read again and merged (CatalogueMerge), so what
+    // another program saved since this document was loaded stays unless this document changed
+    // the same value. False when the file could not be written (the user was told; path, title
+    // and modified flag stay), the user gave up waiting for the lock, or the user declined to
+    // replace a catalogue file this document did not come from or can no longer read.
     bool DoSave(const std::string& path, bool replace = true) override;
     // Asked after each successful save, with the catalogue's directory: whether the save also
     // brings the catalogue's web page up to date (only a page Vel wrote; see GalleryPage).
@@ -153,4 +165,5 @@ private:
     // only a save over someone else's file asks first.
     bool m_bOwnsCatalogueFile = false;
     bool m_bCatalogueFileRead = false;
+    CatalogueMerge m_merge;
 };

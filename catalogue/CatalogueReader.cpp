@@ -171,12 +171,12 @@ std::vector<CPicture*> CatalogueReader::Apply(const CatalogueContent& content, C
         document.m_strName = *content.name;
     if (content.description)
         document.m_strDescription = *content.description;
-    const PictureIndex pictures(document);
+    const std::vector<CPicture*> pictures = PictureIndex(document).Match(content.pictures);
     std::unordered_set<const CPicture*> named;
-    for (const CatalogueEntry& entry : content.pictures) {
-        if (CPicture* picture = pictures.Find(entry)) {
-            picture->SetDescription(entry.description);
-            named.insert(picture);
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        if (pictures[i]) {
+            pictures[i]->SetDescription(content.pictures[i].description);
+            named.insert(pictures[i]);
         }
     }
     std::vector<CPicture*> unnamed;

@@ -3,6 +3,8 @@
 #include "catalogue/CVelDoc.h"
 #include "catalogue/Utf8Text.h"
 
+#include <unordered_set>
+
 void PictureIndex::Names::Add(const std::string& name, CPicture* picture) {
     exact.try_emplace(name, picture);
     if (std::string clean = Utf8Text::ToXmlText(name); clean != name)
@@ -29,8 +31,22 @@ PictureIndex::PictureIndex(const CVelDoc& document) {
     }
 }
 
-CPicture* PictureIndex::Find(const CatalogueEntry& entry) const {
-    if (CPicture* picture = m_imageNames.Find(entry.imageName))
-        return picture;
-    return m_storedNames.Find(entry.fileName);
+std::vector<CPicture*>
+PictureIndex::Match(std::span<const CatalogueEntry> entries,
+                    const std::function<bool(const CatalogueEntry&)>& mayFallBack) const {
+    std::vector<CPicture*> found(entries.size(), nullptr);
+    std::unordered_set<const CPicture*> namedByImage;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        found[i] = m_imageNames.Find(entries[i].imageName);
+        if (found[i])
+            namedByImage.insert(found[i]);
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (found[i] || (mayFallBack && !mayFallBack(entries[i])))
+            continue;
+        CPicture* picture = m_storedNames.Find(entries[i].fileName);
+        if (picture && !namedByImage.contains(picture))
+            found[i] = picture;
+    }
+    return found;
 }

@@ -19,6 +19,7 @@ CatalogueSession::CatalogueSession(Options options) : m_options(std::move(option
 
 CatalogueSession::~CatalogueSession() {
     m_manager.CloseAllDocuments();
+    m_lock.Release();
 }
 
 CVelDoc* CatalogueSession::Open(const std::string& directory) {
@@ -32,6 +33,11 @@ CVelDoc* CatalogueSession::Open(const std::string& directory) {
 }
 
 CVelDoc* CatalogueSession::OpenForChange(const std::string& directory) {
+    if (const std::optional<std::string> resolved = CatalogueOpener::ResolveDirectory(directory)) {
+        m_lock = CatalogueLock::Acquire(*resolved);
+        if (m_lock.GaveUp())
+            return nullptr;
+    }
     CVelDoc* document = Open(directory);
     if (document && !document->GetPathName().empty() && !document->WasCatalogueFileRead()) {
         ShowPrompt("Nothing was changed: the catalogue file " + document->GetPathName() +

@@ -142,7 +142,7 @@ public:
         CatalogueSession::Options options;
         options.thumbnails = CPicture::Thumbnails::Update;
         CatalogueSession session(options);
-        CVelDoc* document = session.Open(directory);
+        CVelDoc* document = session.OpenForChange(directory);
         if (!document)
             return kExitFailed;
         document->m_strName = "Vel demo";

@@ -1,3 +1,4 @@
+#include "catalogue/CatalogueLock.h"
 #include "catalogue/DirectoryScan.h"
 #include "cli/Command.h"
 #include "framework/PathNames.h"
@@ -44,6 +45,10 @@ public:
             ShowPrompt("Not a picture file (.jpg or .gif): " + path);
             return kExitFailed;
         }
+        // A second turn of the picture waits for the first and starts from its result.
+        const CatalogueLock lock = CatalogueLock::Acquire(DirectoryOf(path));
+        if (lock.GaveUp())
+            return kExitFailed;
         CPicture picture(path, "", CPicture::Thumbnails::Defer);
         picture.SaveTransformed(choice->transformation);
         return kExitOk;

@@ -1,3 +1,4 @@
+#include "catalogue/CatalogueLock.h"
 #include "catalogue/DebugLog.h"
 #include "catalogue/ThumbnailScheduler.h"
 #include "cli/Command.h"
@@ -107,6 +108,17 @@ int main(int argc, char** argv) {
         debuglog::SetSink(
             [](std::string_view line) { std::fwrite(line.data(), 1, line.size(), stderr); });
         StderrPrompt prompt;
+        // A script waits as long as the other writer takes, told once whom it waits for; the
+        // note is no failure of the command.
+        CatalogueLock::SetWaitHandler(
+            [](const std::string& directory, const CatalogueLock::Holder& holder, int times) {
+                if (times == 1)
+                    std::fprintf(stderr,
+                                 "velcat: waiting for %s, which is changing the "
+                                 "catalogue in %s\n",
+                                 holder.Describe().c_str(), directory.c_str());
+                return true;
+            });
         const int status = parsed ? command->Run(*parsed) : kExitUsage;
         if (status == kExitUsage) {
             std::fprintf(stderr, "Usage: velcat %s %s\n", command->Name().c_str(),

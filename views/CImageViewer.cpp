@@ -53,14 +53,16 @@ bool CImageViewer::GetNeverEnlarge() {
 
 void CImageViewer::AddCommands() {
     const auto hasPicture = [this] { return m_pPicture != nullptr; };
-    const auto transform = [this](void (CPicture::*turn)()) {
+    const auto transform = [this](Transformation turn) {
         return [this, turn] { Transform(turn); };
     };
-    m_commands.Add(ID_IMAGE_ROTATE90, transform(&CPicture::Rotate90)).EnabledWhen(hasPicture);
-    m_commands.Add(ID_IMAGE_ROTATE180, transform(&CPicture::Rotate180)).EnabledWhen(hasPicture);
-    m_commands.Add(ID_IMAGE_ROTATE270, transform(&CPicture::Rotate270)).EnabledWhen(hasPicture);
-    m_commands.Add(ID_IMAGE_FLIPX, transform(&CPicture::FlipX)).EnabledWhen(hasPicture);
-    m_commands.Add(ID_IMAGE_FLIPY, transform(&CPicture::FlipY)).EnabledWhen(hasPicture);
+    m_commands.Add(ID_IMAGE_ROTATE90, transform(Transformation::Rotate90)).EnabledWhen(hasPicture);
+    m_commands.Add(ID_IMAGE_ROTATE180, transform(Transformation::Rotate180))
+        .EnabledWhen(hasPicture);
+    m_commands.Add(ID_IMAGE_ROTATE270, transform(Transformation::Rotate270))
+        .EnabledWhen(hasPicture);
+    m_commands.Add(ID_IMAGE_FLIPX, transform(Transformation::FlipX)).EnabledWhen(hasPicture);
+    m_commands.Add(ID_IMAGE_FLIPY, transform(Transformation::FlipY)).EnabledWhen(hasPicture);
     m_commands.Add(ID_IMAGE_DELETE, [this] { OnImageDelete(); }).EnabledWhen(hasPicture);
     m_commands.Add(ID_EDIT_PROPERTIES, [this] { OnEditProperties(); }).EnabledWhen([this] {
         return GetVelDoc() != nullptr;
@@ -224,10 +226,14 @@ void CImageViewer::mouseDoubleClickEvent(QMouseEvent* event) {
     QWidget::mouseDoubleClickEvent(event);
 }
 
-void CImageViewer::Transform(void (CPicture::*transform)()) {
+void CImageViewer::Transform(Transformation transformation) {
     if (!m_pPicture)
         return;
-    (m_pPicture->*transform)();
+    // Through the document, which holds the catalogue's lock while the file is turned.
+    if (CVelDoc* doc = GetVelDoc())
+        doc->TransformPicture(m_pPicture, transformation);
+    else
+        m_pPicture->SaveTransformed(transformation);
     ShowOnCanvas();
     m_pCanvas->viewport()->repaint();
     // The picture's thumbnails were made again: the catalogue's lists draw them anew, so a

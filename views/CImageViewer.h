@@ -2,6 +2,7 @@
 
 #include "framework/CView.h"
 #include "pictures/CPicture.h"
+#include "pictures/Transformation.h"
 #include "views/CommandSet.h"
 #include "views/ICommandTarget.h"
 
@@ -71,7 +72,7 @@ private:
     Image* GetImage();
     // Hands the picture to the canvas, fitted; its pixels are decoded when first drawn.
     void ShowOnCanvas();
-    void Transform(void (CPicture::*transform)());
+    void Transform(Transformation transformation);
     void CloseFrame();
     void UpdateToolTip();
     void AddCommands();

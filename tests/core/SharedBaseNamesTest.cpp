@@ -133,22 +133,60 @@ TEST(SharedBaseNames, VelcatDescribesEachOnItsOwnAndAGifAddedLaterKeepsItsWords)
     EXPECT_NE(fixtures::ReadFile(Thumb(dir, "a")), gifThumbnail);
 }
 
-TEST(SharedBaseNames, AnOldCatalogueWithOneFileNameForBothReadsEachByItsImageName) {
+struct OldEntries {
+    const char* name;
+    std::vector<std::string> files;
+    std::string xml;
+    // Stored name and the description read for it.
+    std::vector<std::pair<std::string, std::string>> read;
+};
+
+void PrintTo(const OldEntries& entries, std::ostream* out) {
+    *out << entries.name;
+}
+
+std::string PictureEntry(const std::string& fileName, const std::string& description,
+                         const std::string& imageName) {
+    return "<Picture><FileName>" + fileName + "</FileName><Description>" + description +
+           "</Description><ImageName>" + imageName + "</ImageName></Picture>";
+}
+
+class SharedBaseNameEntries : public testing::TestWithParam<OldEntries> {};
+
+TEST_P(SharedBaseNameEntries, AreReadByImageNameFirst) {
     TempDir dir;
     RecordingPrompt prompt;
-    fixtures::WriteFile(dir.File("a.jpg"), std::string("x"));
-    fixtures::WriteFile(dir.File("a.gif"), std::string("x"));
-    fixtures::WriteFile(dir.File("pictures.xml"),
-                        "<Pictures><Picture><FileName>a</FileName><Description>gif words"
-                        "</Description><ImageName>a.gif</ImageName></Picture><Picture>"
-                        "<FileName>a</FileName><Description>jpeg words</Description><ImageName>"
-                        "a.jpg</ImageName></Picture></Pictures>");
+    for (const std::string& file : GetParam().files)
+        fixtures::WriteFile(dir.File(file), std::string("x"));
+    fixtures::WriteFile(dir.File("pictures.xml"), "<Pictures>" + GetParam().xml + "</Pictures>");
     CVelDoc doc;
     doc.SetScanThumbnails(CPicture::Thumbnails::Defer);
     ASSERT_TRUE(doc.LoadCatalogue(dir.File("pictures.xml")));
-    EXPECT_EQ(doc.FindPicture("a")->GetDescription(), "jpeg words");
-    EXPECT_EQ(doc.FindPicture("a.gif")->GetDescription(), "gif words");
+    for (const auto& [storedName, description] : GetParam().read) {
+        ASSERT_NE(doc.FindPicture(storedName), nullptr) << storedName;
+        EXPECT_EQ(doc.FindPicture(storedName)->GetDescription(), description) << storedName;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Read, SharedBaseNameEntries,
+                         testing::Values(
+                             // An old catalogue with one FileName for both.
+                             OldEntries{"OneFileNameForBoth",
+                                        {"a.jpg", "a.gif"},
+                                        PictureEntry("a", "gif words", "a.gif") +
+                                            PictureEntry("a", "jpeg words", "a.jpg"),
+                                        {{"a", "jpeg words"}, {"a.gif", "gif words"}}},
+                             // a.jpg renamed away while a.gif stays: a.gif, alone now, is stored as
+                             // "a" again, and the entry a.jpg left behind (FileName "a") must not
+                             // give its words to a.gif, which has its own entry.
+                             OldEntries{"AnEntryLeftBehindByARename",
+                                        {"a.gif"},
+                                        PictureEntry("a.gif", "gif words", "a.gif") +
+                                            PictureEntry("a", "jpeg words", "a.jpg"),
+                                        {{"a", "gif words"}}}),
+                         [](const testing::TestParamInfo<OldEntries>& info) {
+                             return info.param.name;
+                         });
 
 // A rename into a base name another picture has, and out again: the thumbnails of both pictures
 // move with their stored names, and every description stays with its picture.

@@ -1,0 +1,217 @@
+#include "catalogue/CatalogueLock.h"
+
+#include "catalogue/DirectoryScan.h"
+#include "framework/PathNames.h"
+#include "framework/Prompt.h"
+#include "pictures/FileOperations.h"
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long a writer waits before it says whom it waits for, and between askings after that.
+constexpr auto kPatience = std::chrono::seconds(3);
+constexpr auto kLongestPause = std::chrono::milliseconds(50);
+
+using Key = std::pair<unsigned long long, unsigned long long>; // device, inode
+
+struct HeldLock {
+    int fd = -1;
+    bool named = false; // the holder's name was written
+    std::thread::id owner;
+    int count = 0;
+};
+
+// The locks this process holds. flock belongs to an open file description, so a second
+// descriptor of the same file in this process would wait for the first forever: a holder's
+// thread takes the lock again through its entry here instead.
+std::mutex g_mutex;
+std::map<Key, HeldLock> g_held;
+CatalogueLock::WaitHandler g_waitHandler;
+
+bool AskWhetherToWait(const std::string& directory, const CatalogueLock::Holder& holder, int) {
+    return ShowPrompt("The catalogue in " + directory + " is being changed by " +
+                          holder.Describe() + ".\n\nWait until it is done?",
+                      PromptButtons::YesNo) == PromptAnswer::Yes;
+}
+
+bool KeepWaiting(const std::string& directory, const CatalogueLock::Holder& holder, int times) {
+    CatalogueLock::WaitHandler handler;
+    {
+        const std::lock_guard guard(g_mutex);
+        handler = g_waitHandler;
+    }
+    return handler ? handler(directory, holder, times) : AskWhetherToWait(directory, holder, times);
+}
+
+// Written only into a file of one name: a lock file planted as a hard link to a file elsewhere
+// must not have that file overwritten by a writer running as root.
+bool WriteHolder(int fd, const struct stat& info) {
+    if (info.st_nlink != 1)
+        return false;
+    const std::string text =
+        std::to_string(::getpid()) + " " + std::string(program_invocation_short_name) + "\n";
+    if (::ftruncate(fd, 0) != 0)
+        return false;
+    // The name is a courtesy to those who wait: a lock whose name could not be written holds
+    // as well.
+    [[maybe_unused]] const ssize_t written = ::pwrite(fd, text.data(), text.size(), 0);
+    return true;
+}
+
+} // namespace
+
+std::string CatalogueLock::Holder::Describe() const {
+    if (pid <= 0)
+        return "another program";
+    return (program.empty() ? std::string("a program") : program) + " (process " +
+           std::to_string(pid) + ")";
+}
+
+void CatalogueLock::SetWaitHandler(WaitHandler handler) {
+    const std::lock_guard guard(g_mutex);
+    g_waitHandler = std::move(handler);
+}
+
+std::string CatalogueLock::PathFor(const std::string& directory) {
+    return JoinPath(directory.empty() ? "." : TrimDirectory(directory), kLockFileName);
+}
+
+CatalogueLock::Holder CatalogueLock::ReadHolder(const std::string& directory) {
+    Holder holder;
+    std::vector<std::uint8_t> bytes;
+    if (ReadWholeFile(PathFor(directory), bytes, 4096) != 0)
+        return holder;
+    const std::string text(bytes.begin(), bytes.end());
+    const auto space = text.find(' ');
+    if (space == std::string::npos)
+        return holder;
+    if (std::from_chars(text.data(), text.data() + space, holder.pid).ptr != text.data() + space)
+        return {};
+    holder.program = text.substr(space + 1);
+    while (!holder.program.empty() &&
+           (holder.program.back() == '\n' || holder.program.back() == '\r'))
+        holder.program.pop_back();
+    return holder;
+}
+
+CatalogueLock CatalogueLock::Acquire(const std::string& directory) {
+    CatalogueLock lock;
+    const std::string path = PathFor(directory);
+    const std::string shown = directory.empty() ? std::string(".") : TrimDirectory(directory);
+    const auto started = Clock::now();
+    auto askAt = started + kPatience;
+    int asked = 0;
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+        // Never through a link, and never waiting on a pipe someone named so.
+        constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+        bool writable = true;
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
+        if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+            // Another user's lock file, or a read-only folder: a read-only descriptor locks too.
+            writable = false;
+            fd = ::open(path.c_str(), O_RDONLY | kFlags);
+        }
+        if (fd < 0)
+            return lock;
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(fd);
+            return lock;
+        }
+        const Key key{info.st_dev, info.st_ino};
+        bool heldHere = false;
+        {
+            const std::lock_guard guard(g_mutex);
+            const auto found = g_held.find(key);
+            if (found != g_held.end() && found->second.owner == std::this_thread::get_id()) {
+                ++found->second.count;
+                ::close(fd);
+                lock.m_bHeld = true;
+                lock.m_device = key.first;
+                lock.m_inode = key.second;
+                return lock;
+            }
+            heldHere = found != g_held.end();
+            if (!heldHere && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                // A lock file removed and made anew while this one waited is no longer the one
+                // the others lock: lock the file the name now gives.
+                struct stat named {};
+                if (::stat(path.c_str(), &named) == 0 && named.st_dev == info.st_dev &&
+                    named.st_ino == info.st_ino) {
+                    const bool named = writable && WriteHolder(fd, info);
+                    g_held.emplace(key, HeldLock{fd, named, std::this_thread::get_id(), 1});
+                    lock.m_bHeld = true;
+                    lock.m_device = key.first;
+                    lock.m_inode = key.second;
+                    return lock;
+                }
+            } else if (!heldHere && errno != EWOULDBLOCK && errno != EINTR) {
+                // A file system without locks (ENOLCK): nobody can lock there.
+                ::close(fd);
+                return lock;
+            }
+        }
+        ::close(fd);
+        const auto now = Clock::now();
+        if (now >= askAt) {
+            const Holder holder = heldHere ? Holder{::getpid(), program_invocation_short_name}
+                                           : ReadHolder(directory);
+            if (!KeepWaiting(shown, holder, ++asked)) {
+                lock.m_bGaveUp = true;
+                return lock;
+            }
+            askAt = Clock::now() + kPatience;
+        }
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, kLongestPause);
+    }
+}
+
+CatalogueLock::CatalogueLock(CatalogueLock&& other) noexcept
+    : m_bHeld(std::exchange(other.m_bHeld, false)), m_bGaveUp(other.m_bGaveUp),
+      m_device(other.m_device), m_inode(other.m_inode) {}
+
+CatalogueLock& CatalogueLock::operator=(CatalogueLock&& other) noexcept {
+    if (this != &other) {
+        Release();
+        m_bHeld = std::exchange(other.m_bHeld, false);
+        m_bGaveUp = other.m_bGaveUp;
+        m_device = other.m_device;
+        m_inode = other.m_inode;
+    }
+    return *this;
+}
+
+CatalogueLock::~CatalogueLock() {
+    Release();
+}
+
+void CatalogueLock::Release() {
+    if (!m_bHeld)
+        return;
+    m_bHeld = false;
+    const std::lock_guard guard(g_mutex);
+    const auto found = g_held.find({m_device, m_inode});
+    if (found == g_held.end() || --found->second.count > 0)
+        return;
+    // At rest the file names nobody, so a directory Vel only looked at keeps its bytes. Closing
+    // the last descriptor lets go of the flock.
+    if (found->second.named) [[maybe_unused]]
+        const int cleared = ::ftruncate(found->second.fd, 0);
+    ::close(found->second.fd);
+    g_held.erase(found);
+}

@@ -1,0 +1,70 @@
+#include "catalogue/CatalogueMerge.h"
+
+#include "catalogue/CVelDoc.h"
+#include "catalogue/DirectoryScan.h"
+#include "catalogue/PictureIndex.h"
+#include "framework/PathNames.h"
+
+#include <sys/stat.h>
+#include <unordered_map>
+
+namespace {
+
+// A picture file of the directory by that name (a link to one counts, as in the scan).
+bool IsPictureFile(const std::string& directory, const std::string& imageName) {
+    if (imageName.find('/') != std::string::npos || !DirectoryScan::IsPictureName(imageName))
+        return false;
+    struct stat info {};
+    return ::stat(JoinPath(directory, imageName).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+} // namespace
+
+void CatalogueMerge::Remember(const CVelDoc& document) {
+    m_name = document.m_strName;
+    m_description = document.m_strDescription;
+    m_descriptions.assign(static_cast<std::size_t>(document.GetPictureCount()), std::nullopt);
+    for (int slot = 0; slot < document.GetPictureCount(); ++slot) {
+        if (const CPicture* picture = document.GetPicture(slot))
+            m_descriptions[static_cast<std::size_t>(slot)] = picture->GetDescription();
+    }
+}
+
+CatalogueContent CatalogueMerge::Merge(const CatalogueContent& disk, CVelDoc& document) const {
+    if (disk.name && document.m_strName == m_name)
+        document.m_strName = *disk.name;
+    if (disk.description && document.m_strDescription == m_description)
+        document.m_strDescription = *disk.description;
+
+    // An entry naming a picture file this document has not seen belongs to that file: it must
+    // not fall back by its FileName onto one of the document's pictures.
+    const auto namesUnknownFile = [&](const CatalogueEntry& entry) {
+        return IsPictureFile(document.m_strDirectory, entry.imageName);
+    };
+    const std::vector<CPicture*> matched = PictureIndex(document).Match(
+        disk.pictures, [&](const CatalogueEntry& entry) { return !namesUnknownFile(entry); });
+    std::unordered_map<const CPicture*, const CatalogueEntry*> onDisk;
+    std::vector<CatalogueEntry> unknown;
+    for (std::size_t i = 0; i < matched.size(); ++i) {
+        if (matched[i])
+            onDisk[matched[i]] = &disk.pictures[i]; // the last one, as a reader takes it
+        else if (namesUnknownFile(disk.pictures[i]))
+            unknown.push_back(disk.pictures[i]);
+    }
+
+    for (int slot = 0; slot < document.GetPictureCount(); ++slot) {
+        CPicture* picture = document.GetPicture(slot);
+        const auto found = onDisk.find(picture);
+        if (!picture || found == onDisk.end())
+            continue;
+        const auto index = static_cast<std::size_t>(slot);
+        const std::string remembered =
+            index < m_descriptions.size() ? m_descriptions[index].value_or("") : "";
+        if (picture->GetDescription() == remembered)
+            picture->SetDescription(found->second->description);
+    }
+
+    CatalogueContent content = CatalogueContent::Of(document);
+    content.pictures.insert(content.pictures.end(), unknown.begin(), unknown.end());
+    return content;
+}

@@ -1,0 +1,221 @@
+// The catalogue lock: one holder at a time across processes, taken again by its own thread,
+// named in its file while held and empty at rest, let go when its holder dies, waited for with
+// a word about who holds it, and never taken through a link or a pipe.
+#include "catalogue/CatalogueLock.h"
+#include "catalogue/CVelDoc.h"
+#include "support/ChildProcess.h"
+#include "support/Fixtures.h"
+#include "support/RecordingPrompt.h"
+#include "support/TempDir.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Velcat(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), VELCAT_PATH);
+    return arguments;
+}
+
+// Whether a descriptor of this process other than the lock's own could lock the file now, as
+// another program would try.
+bool IsFree(const std::string& dir) {
+    const int fd = ::open(CatalogueLock::PathFor(dir).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return free;
+}
+
+// Waits until the lock file names a process other than this one; its pid, or 0 after ten
+// seconds.
+long WaitForOtherHolder(const std::string& dir) {
+    for (int i = 0; i < 1000; ++i) {
+        const long pid = CatalogueLock::ReadHolder(dir).pid;
+        if (pid != 0 && pid != ::getpid())
+            return pid;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return 0;
+}
+
+// A child process that takes the lock and keeps it for the time given.
+ChildProcess::Result HoldInChild(const std::string& dir, std::chrono::milliseconds hold,
+                                 std::optional<std::chrono::microseconds> killAfter = {}) {
+    ChildProcess::Limits limits;
+    limits.killAfter = killAfter;
+    return ChildProcess::RunFunction(
+        [&] {
+            const CatalogueLock lock = CatalogueLock::Acquire(dir);
+            if (!lock.IsHeld())
+                return 3;
+            std::this_thread::sleep_for(hold);
+            return 0;
+        },
+        limits);
+}
+
+TEST(CatalogueLock, IsNamedWhileHeldTakenAgainByItsThreadAndEmptyAtRest) {
+    TempDir dir;
+    {
+        CatalogueLock outer = CatalogueLock::Acquire(dir.Path());
+        ASSERT_TRUE(outer.IsHeld());
+        const CatalogueLock::Holder holder = CatalogueLock::ReadHolder(dir.Path());
+        EXPECT_EQ(holder.pid, ::getpid());
+        EXPECT_EQ(holder.program, "vel_core_tests");
+        EXPECT_EQ(holder.Describe(), "vel_core_tests (process " + std::to_string(::getpid()) + ")");
+        EXPECT_FALSE(IsFree(dir.Path()));
+        {
+            const CatalogueLock inner = CatalogueLock::Acquire(dir.Path() + "/");
+            EXPECT_TRUE(inner.IsHeld());
+        }
+        EXPECT_FALSE(IsFree(dir.Path())) << "the inner hold let go of the outer one";
+        outer.Release();
+        EXPECT_TRUE(IsFree(dir.Path()));
+    }
+    EXPECT_EQ(fixtures::ReadText(dir.File(CatalogueLock::kLockFileName)), "");
+    EXPECT_EQ(CatalogueLock::ReadHolder(dir.Path()).Describe(), "another program");
+}
+
+TEST(CatalogueLock, AHolderThatIsKilledLetsGo) {
+    TempDir dir;
+    std::thread holder(
+        [&] { HoldInChild(dir.Path(), std::chrono::minutes(5), std::chrono::milliseconds(500)); });
+    const long pid = WaitForOtherHolder(dir.Path());
+    holder.join();
+    ASSERT_NE(pid, 0) << "the child never held the lock";
+    // The killed holder's name is still in the file; the lock decides, not the file.
+    EXPECT_EQ(CatalogueLock::ReadHolder(dir.Path()).pid, pid);
+    const auto started = std::chrono::steady_clock::now();
+    const CatalogueLock lock = CatalogueLock::Acquire(dir.Path());
+    EXPECT_TRUE(lock.IsHeld());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+}
+
+// velcat waits as long as the holder takes, says once whom it waits for, and then does its work.
+TEST(CatalogueLock, VelcatWaitsAndSaysForWhom) {
+    TempDir dir;
+    fixtures::WriteJpeg(dir.File("a.jpg"), 32, 32);
+    ChildProcess::Result described;
+    {
+        CatalogueLock lock = CatalogueLock::Acquire(dir.Path());
+        ASSERT_TRUE(lock.IsHeld());
+        std::thread velcat([&] {
+            described = ChildProcess::Run(Velcat({"describe", dir.Path(), "a", "words"}));
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(4500));
+        EXPECT_FALSE(fs::exists(dir.File("pictures.xml"))) << "velcat did not wait";
+        lock.Release();
+        velcat.join();
+    }
+    EXPECT_TRUE(described.Succeeded()) << described.Describe();
+    const std::string waiting = "velcat: waiting for vel_core_tests (process " +
+                                std::to_string(::getpid()) +
+                                "), which is changing the catalogue in " + dir.Path() + "\n";
+    const auto said = described.output.find(waiting);
+    EXPECT_NE(said, std::string::npos) << described.output;
+    EXPECT_EQ(described.output.find(waiting, said + 1), std::string::npos) << "said twice";
+    EXPECT_NE(fixtures::ReadText(dir.File("pictures.xml")).find("<Description>words<"),
+              std::string::npos);
+}
+
+// A document asks whether to wait; No gives the save up and keeps every change for later.
+TEST(CatalogueLock, ADocumentThatGivesUpWaitingKeepsItsChanges) {
+    TempDir dir;
+    fixtures::WriteJpeg(dir.File("a.jpg"), 32, 32);
+    ASSERT_TRUE(ChildProcess::Run(Velcat({"update", dir.Path()})).Succeeded());
+    const std::string before = fixtures::ReadText(dir.File("pictures.xml"));
+    RecordingPrompt prompt;
+    CVelDoc document;
+    document.SetScanThumbnails(CPicture::Thumbnails::Defer);
+    document.OnOpenDocument(dir.File("pictures.xml"));
+    document.FindPicture("a")->SetDescription("words");
+    document.SetModifiedFlag(true);
+
+    std::thread holder([&] { HoldInChild(dir.Path(), std::chrono::seconds(6)); });
+    const long pid = WaitForOtherHolder(dir.Path());
+    ASSERT_NE(pid, 0) << "the child never held the lock";
+    prompt.QueueAnswer(PromptAnswer::No);
+    const bool saved = document.DoSave(document.GetPathName());
+    holder.join();
+
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_EQ(document.FindPicture("a")->GetDescription(), "words");
+    EXPECT_EQ(fixtures::ReadText(dir.File("pictures.xml")), before);
+    ASSERT_EQ(prompt.GetShown().size(), 1u);
+    EXPECT_EQ(prompt.GetShown()[0].text, "The catalogue in " + dir.Path() +
+                                             " is being changed by vel_core_tests (process " +
+                                             std::to_string(pid) + ").\n\nWait until it is done?");
+    EXPECT_EQ(prompt.GetShown()[0].buttons, PromptButtons::YesNo);
+}
+
+struct PlantedLockFile {
+    const char* name;
+    // A hard link is a regular file: it locks, but nothing is written into it.
+    bool locks;
+    std::function<void(const std::string& lockPath, const std::string& elsewhere)> plant;
+};
+
+void PrintTo(const PlantedLockFile& planted, std::ostream* out) {
+    *out << planted.name;
+}
+
+class PlantedLockFiles : public testing::TestWithParam<PlantedLockFile> {};
+
+// A lock file that is no regular file of its own is neither written through nor waited on: the
+// change goes ahead unlocked, as in a folder nobody can lock, or locked with nothing written.
+TEST_P(PlantedLockFiles, AreNeitherWrittenThroughNorWaitedOn) {
+    TempDir dir;
+    TempDir other;
+    const std::string elsewhere = other.File("precious");
+    fixtures::WriteFile(elsewhere, std::string("precious bytes"));
+    fixtures::WriteJpeg(dir.File("a.jpg"), 32, 32);
+    const std::string lockPath = CatalogueLock::PathFor(dir.Path());
+    GetParam().plant(lockPath, elsewhere);
+
+    {
+        const CatalogueLock lock = CatalogueLock::Acquire(dir.Path());
+        EXPECT_EQ(lock.IsHeld(), GetParam().locks);
+        EXPECT_FALSE(lock.GaveUp());
+        EXPECT_EQ(fixtures::ReadText(elsewhere), "precious bytes");
+    }
+    ChildProcess::Limits limits;
+    limits.killAfter = std::chrono::seconds(60);
+    const auto described =
+        ChildProcess::Run(Velcat({"describe", dir.Path(), "a", "words"}), limits);
+    EXPECT_TRUE(described.Succeeded()) << described.Describe();
+    EXPECT_EQ(fixtures::ReadText(elsewhere), "precious bytes");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Catalogue, PlantedLockFiles,
+    testing::Values(PlantedLockFile{"LinkToAFileElsewhere", false,
+                                    [](const std::string& lockPath, const std::string& elsewhere) {
+                                        fs::create_symlink(elsewhere, lockPath);
+                                    }},
+                    PlantedLockFile{"Pipe", false,
+                                    [](const std::string& lockPath, const std::string&) {
+                                        ASSERT_EQ(::mkfifo(lockPath.c_str(), 0666), 0);
+                                    }},
+                    PlantedLockFile{"Directory", false,
+                                    [](const std::string& lockPath, const std::string&) {
+                                        fs::create_directory(lockPath);
+                                    }},
+                    PlantedLockFile{"HardLinkToAFileElsewhere", true,
+                                    [](const std::string& lockPath, const std::string& elsewhere) {
+                                        fs::create_hard_link(elsewhere, lockPath);
+                                    }}),
+    [](const testing::TestParamInfo<PlantedLockFile>& info) { return info.param.name; });
+
+} // namespace

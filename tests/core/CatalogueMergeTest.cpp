@@ -1,0 +1,177 @@
+// A document's save over a catalogue file another program changed since the document was
+// loaded: what the document changed wins, everything else comes from the disk, into the
+// document too; pictures the other program renamed or added keep their words, and a picture the
+// document deleted leaves the file.
+#include "catalogue/CVelDoc.h"
+#include "catalogue/CatalogueReader.h"
+#include "support/ChildProcess.h"
+#include "support/Fixtures.h"
+#include "support/RecordingPrompt.h"
+#include "support/TempDir.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Velcat(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), VELCAT_PATH);
+    const auto result = ChildProcess::Run(arguments);
+    ASSERT_TRUE(result.Succeeded()) << result.Describe();
+}
+
+// "name|description" and then "ImageName=description" for each entry whose file exists, sorted
+// (the scan gives the directory's order).
+std::string Saved(const std::string& dir) {
+    int code = 0;
+    std::string reason;
+    const auto content = CatalogueReader::Parse(dir + "/pictures.xml", code, reason);
+    if (!content)
+        return "unreadable: " + reason;
+    std::vector<std::string> pictures;
+    for (const CatalogueEntry& entry : content->pictures)
+        if (fs::exists(dir + "/" + entry.imageName))
+            pictures.push_back(entry.imageName + "=" + entry.description);
+    std::sort(pictures.begin(), pictures.end());
+    std::string text = content->name.value_or("") + "|" + content->description.value_or("");
+    for (const std::string& picture : pictures)
+        text += " " + picture;
+    return text;
+}
+
+struct Merge {
+    const char* name;
+    std::function<void(const std::string& dir)> other;       // velcat, after the document loaded
+    std::function<void(CVelDoc& document)> mine;             // the document's own change
+    std::string saved;                                       // Saved() afterwards
+    std::function<void(const CVelDoc& document)> afterwards; // the document after its save
+};
+
+void PrintTo(const Merge& merge, std::ostream* out) {
+    *out << merge.name;
+}
+
+void Describe(CVelDoc& document, const std::string& baseName, const std::string& text) {
+    document.FindPicture(baseName)->SetDescription(text);
+}
+
+class MergedSave : public testing::TestWithParam<Merge> {};
+
+TEST_P(MergedSave, KeepsBothProgramsChanges) {
+    const Merge& merge = GetParam();
+    TempDir dir;
+    fixtures::WriteJpeg(dir.File("a.jpg"), 32, 32);
+    fixtures::WriteJpeg(dir.File("b.jpg"), 32, 32);
+    Velcat({"update", dir.Path()});
+    Velcat({"props", dir.Path(), "--name", "Trip", "--description", "By the sea"});
+    Velcat({"describe", dir.Path(), "a", "words of a"});
+    Velcat({"describe", dir.Path(), "b", "words of b"});
+    if (HasFatalFailure())
+        return;
+
+    RecordingPrompt prompt;
+    CVelDoc document;
+    document.SetScanThumbnails(CPicture::Thumbnails::Defer);
+    document.OnOpenDocument(dir.File("pictures.xml"));
+    merge.other(dir.Path());
+    if (HasFatalFailure())
+        return;
+    merge.mine(document);
+    document.SetModifiedFlag(true);
+    ASSERT_TRUE(document.DoSave(document.GetPathName()));
+    EXPECT_EQ(Saved(dir.Path()), merge.saved);
+    EXPECT_FALSE(document.IsModified());
+    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{});
+    if (merge.afterwards)
+        merge.afterwards(document);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Saves, MergedSave,
+    testing::Values(
+        Merge{"OtherPicturesWordsComeFromTheDisk",
+              [](const std::string& dir) {
+                  Velcat({"describe", dir, "b", "theirs"});
+              },
+              [](CVelDoc& document) { Describe(document, "a", "mine"); },
+              "Trip|By the sea a.jpg=mine b.jpg=theirs",
+              [](const CVelDoc& document) {
+                  EXPECT_EQ(document.FindPicture("b")->GetDescription(), "theirs");
+              }},
+        Merge{"TheDocumentsOwnChangeWins",
+              [](const std::string& dir) {
+                  Velcat({"describe", dir, "a", "theirs"});
+              },
+              [](CVelDoc& document) { Describe(document, "a", "mine"); },
+              "Trip|By the sea a.jpg=mine b.jpg=words of b",
+              {}},
+        Merge{"TheCataloguesNameAndDescriptionEachOnItsOwn",
+              [](const std::string& dir) {
+                  Velcat({"props", dir, "--name", "Their trip"});
+              },
+              [](CVelDoc& document) { document.m_strDescription = "My sea"; },
+              "Their trip|My sea a.jpg=words of a b.jpg=words of b",
+              [](const CVelDoc& document) { EXPECT_EQ(document.m_strName, "Their trip"); }},
+        Merge{"APictureRenamedMeanwhileKeepsItsWords",
+              [](const std::string& dir) {
+                  Velcat({"rename", dir + "/b.jpg", "c"});
+              },
+              [](CVelDoc& document) { Describe(document, "a", "mine"); },
+              "Trip|By the sea a.jpg=mine c.jpg=words of b",
+              {}},
+        Merge{"APictureAddedMeanwhileKeepsItsWords",
+              [](const std::string& dir) {
+                  fixtures::WriteJpeg(dir + "/d.jpg", 32, 32);
+                  Velcat({"describe", dir, "d", "new words"});
+              },
+              [](CVelDoc& document) { Describe(document, "a", "mine"); },
+              "Trip|By the sea a.jpg=mine b.jpg=words of b d.jpg=new words",
+              {}},
+        Merge{"APictureTheDocumentDeletedLeavesTheFile", [](const std::string&) {},
+              [](CVelDoc& document) { document.DeletePicture(document.FindPicture("b"), nullptr); },
+              "Trip|By the sea a.jpg=words of a",
+              [](const CVelDoc& document) {
+                  const std::string xml = fixtures::ReadText(document.GetCatalogueFilePath());
+                  EXPECT_EQ(xml.find("b.jpg"), std::string::npos) << xml;
+              }}),
+    [](const testing::TestParamInfo<Merge>& info) { return info.param.name; });
+
+// A catalogue file that another program left unreadable is replaced only when the user says so.
+TEST(MergedSave, AsksBeforeReplacingAFileItCannotMergeWith) {
+    TempDir dir;
+    fixtures::WriteJpeg(dir.File("a.jpg"), 32, 32);
+    Velcat({"describe", dir.Path(), "a", "words of a"});
+    RecordingPrompt prompt;
+    CVelDoc document;
+    document.SetScanThumbnails(CPicture::Thumbnails::Defer);
+    document.OnOpenDocument(dir.File("pictures.xml"));
+    fixtures::WriteFile(dir.File("pictures.xml"), std::string("<Pictures><Picture>"));
+    document.FindPicture("a")->SetDescription("mine");
+    document.SetModifiedFlag(true);
+
+    prompt.QueueAnswer(PromptAnswer::No);
+    EXPECT_FALSE(document.DoSave(document.GetPathName()));
+    EXPECT_EQ(fixtures::ReadText(dir.File("pictures.xml")), "<Pictures><Picture>");
+    EXPECT_TRUE(document.IsModified());
+    ASSERT_EQ(prompt.GetShown().size(), 1u);
+    EXPECT_EQ(prompt.GetShown()[0].text.rfind("The catalogue file " + dir.File("pictures.xml") +
+                                                  " was changed by another program and cannot "
+                                                  "be read: ",
+                                              0),
+              0u)
+        << prompt.GetShown()[0].text;
+    EXPECT_TRUE(prompt.GetShown()[0].text.ends_with("\n\nReplace it?"));
+
+    prompt.Clear();
+    prompt.QueueAnswer(PromptAnswer::Yes);
+    EXPECT_TRUE(document.DoSave(document.GetPathName()));
+    EXPECT_EQ(Saved(dir.Path()), "| a.jpg=mine");
+    EXPECT_EQ(prompt.GetShown().size(), 1u);
+}
+
+} // namespace
