@@ -9,6 +9,7 @@
 #include "catalogue/GalleryPage.h"
 #include "catalogue/IDirectoryChooser.h"
 #include "catalogue/IPropertiesDialogs.h"
+#include "catalogue/PictureIndex.h"
 #include "catalogue/PromptRecorder.h"
 #include "catalogue/SharedBaseNames.h"
 #include "framework/PathNames.h"
@@ -19,6 +20,35 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <unordered_map>
+
+namespace {
+
+// The names a picture has after a rename to the base name, stored by its whole file name or not.
+CatalogueEntry NamesAfterRename(const CPicture& picture, const std::string& newBaseName,
+                                bool storedByImageName) {
+    const std::string imageName = newBaseName + picture.GetExtension();
+    const std::string storedName = storedByImageName ? imageName : newBaseName;
+    return {storedName,
+            {},
+            imageName,
+            CPicture::ThumbPathOf(CPicture::kThumb100, storedName),
+            CPicture::ThumbPathOf(CPicture::kThumb400, storedName)};
+}
+
+bool SameNames(const CatalogueEntry& left, const CatalogueEntry& right) {
+    return left.fileName == right.fileName && left.imageName == right.imageName &&
+           left.thumb100 == right.thumb100 && left.thumb400 == right.thumb400;
+}
+
+// Shows the prompts raised while a lock was held, once it is let go: a box left open must not
+// keep every other writer waiting.
+void ShowHeldBack(const PromptRecorder& messages) {
+    for (const PromptRecorder::Message& message : messages.GetMessages())
+        ShowPrompt(message.text, message.buttons);
+}
+
+} // namespace
 
 CVelDoc::CVelDoc() = default;
 
@@ -111,15 +141,120 @@ CPicture* CVelDoc::RestorePicture(const TrashEntry& entry, int slot) {
 }
 
 void CVelDoc::RenamePicture(CPicture* pPicture, const std::string& newBaseName) {
-    MoveFilesForRename(pPicture, newBaseName);
+    // A name that is refused is refused before anything is written.
+    if (pPicture->CheckNewBaseName(newBaseName) != 0) {
+        MoveFilesForRename(pPicture, newBaseName);
+    } else {
+        CatalogueLock lock = CatalogueLock::Acquire(m_strDirectory);
+        if (!lock.GaveUp()) {
+            PromptRecorder messages;
+            {
+                const ScopedThreadPrompt recording(messages);
+                RenameWithCatalogue(pPicture, newBaseName);
+            }
+            lock.Release();
+            ShowHeldBack(messages);
+        }
+    }
     UpdateAllViews(nullptr, HINT_PICTURE_NAME_CHANGED, pPicture);
 }
 
-bool CVelDoc::MoveFilesForRename(CPicture* pPicture, const std::string& newBaseName) {
+bool CVelDoc::RenameWithCatalogue(CPicture* pPicture, const std::string& newBaseName) {
+    const std::string path = GetCatalogueFilePath();
+    std::optional<CatalogueContent> disk;
+    if (EntryExists(path)) {
+        int code = 0;
+        std::string reason;
+        disk = CatalogueReader::Parse(path, code, reason);
+    }
+    // Without a file that can be read there are no words on disk to lose: the document keeps
+    // its own for its next save.
+    if (!disk)
+        return MoveFilesForRename(pPicture, newBaseName);
+
+    const std::string oldBaseName = pPicture->GetBaseName();
+    const std::string oldPath = pPicture->GetFullPath();
+    const std::string newPath = pPicture->GetDirectory() + newBaseName + pPicture->GetExtension();
+    const auto reportSaveFailure = [&](int code) {
+        std::string message = "Could not rename file '" + oldPath + "' to '" + newPath +
+                              "'\n\nCould not save file: " + path + "\n\n";
+        AppendFileErrorText(message, code);
+        ShowPrompt(message);
+    };
+
+    // The entries of the file by the pictures they describe, under the names before the move.
+    const std::vector<CPicture*> described = PictureIndex(*this).Match(disk->pictures);
+    std::unordered_map<const CPicture*, CatalogueEntry> namesBefore;
+    for (const CPicture* picture : described) {
+        if (picture)
+            namesBefore.try_emplace(picture, CatalogueEntry::Of(*picture));
+    }
+
+    // Before anything moves, the picture's words go under its new names too. A reader passes
+    // over the entry whose file is not there, so a kill before, during or after the move leaves
+    // the words with the picture under whichever name it has.
+    CatalogueContent bridge = *disk;
+    const CatalogueEntry newNames = NamesAfterRename(
+        *pPicture, newBaseName,
+        SharedBaseNames::IsPreceded(newBaseName, pPicture->GetExtension(), Pictures(), pPicture));
+    for (std::size_t i = 0; i < described.size(); ++i) {
+        if (described[i] != pPicture)
+            continue;
+        CatalogueEntry entry = newNames;
+        entry.description = disk->pictures[i].description;
+        bridge.pictures.push_back(std::move(entry));
+    }
+    const bool bridged = bridge.pictures.size() != disk->pictures.size();
+    if (bridged) {
+        if (const int code = SaveCatalogue(path, bridge)) {
+            reportSaveFailure(code);
+            return false;
+        }
+    }
+
+    if (!MoveFilesForRename(pPicture, newBaseName)) {
+        // The old state stays: the file as it was before.
+        if (bridged)
+            SaveCatalogue(path, *disk);
+        return false;
+    }
+
+    // Then the file as it was, each picture whose names changed (this one, and those whose
+    // stored names moved with it) under its new names only.
+    CatalogueContent renamed = *disk;
+    bool changed = false;
+    for (std::size_t i = 0; i < described.size(); ++i) {
+        if (!described[i])
+            continue;
+        CatalogueEntry now = CatalogueEntry::Of(*described[i]);
+        if (SameNames(now, namesBefore.at(described[i])))
+            continue;
+        now.description = renamed.pictures[i].description;
+        renamed.pictures[i] = std::move(now);
+        changed = true;
+    }
+    if (!changed)
+        return true;
+    if (const int code = SaveCatalogue(path, renamed)) {
+        // The file still knows the words under both names; the picture goes back to the one
+        // its last whole save gave it.
+        MoveFilesForRename(pPicture, oldBaseName);
+        reportSaveFailure(code);
+        return false;
+    }
+    return true;
+}
+
+std::vector<CPicture*> CVelDoc::Pictures() const {
     std::vector<CPicture*> pictures;
     pictures.reserve(m_pictures.size());
     for (const auto& picture : m_pictures)
         pictures.push_back(picture.get());
+    return pictures;
+}
+
+bool CVelDoc::MoveFilesForRename(CPicture* pPicture, const std::string& newBaseName) {
+    const std::vector<CPicture*> pictures = Pictures();
     const std::string oldBaseName = pPicture->GetBaseName();
     const std::string& extension = pPicture->GetExtension();
     // The stored names after the rename: the picture joins the pictures of its new base name
@@ -340,16 +475,13 @@ void CVelDoc::TransformPicture(CPicture* pPicture, Transformation transformation
     CatalogueLock lock = CatalogueLock::Acquire(pPicture->GetDirectory());
     if (lock.GaveUp())
         return;
-    // Its messages wait until the lock is let go: a box left open must not keep every other
-    // writer waiting.
     PromptRecorder messages;
     {
         const ScopedThreadPrompt recording(messages);
         pPicture->SaveTransformed(transformation);
     }
     lock.Release();
-    for (const PromptRecorder::Message& message : messages.GetMessages())
-        ShowPrompt(message.text, message.buttons);
+    ShowHeldBack(messages);
 }
 
 void CVelDoc::DeleteContents() {

@@ -78,7 +78,13 @@ public:
     // nothing changed).
     CPicture* RestorePicture(const TrashEntry& entry, int slot = -1);
     // Renames the picture's files, then tells every view (HINT_PICTURE_NAME_CHANGED), also when
-    // the rename failed and the picture kept its name.
+    // the rename failed and the picture kept its name. Holding the CatalogueLock, the words
+    // pictures.xml holds for the picture are first saved under its new names as well as its old
+    // ones, then the files move, then the file is saved with the new names only; a save that
+    // fails before the move leaves the picture as it was, one that fails after it moves the
+    // picture back. So a full disk, a read-only pictures.xml or a kill at any moment leaves the
+    // words findable under whichever name the picture has. Only the names change in the file:
+    // the document's other unsaved changes wait for its next save.
     void RenamePicture(CPicture* pPicture, const std::string& newBaseName);
 
     // Asks the installed IDirectoryChooser; true when m_strDirectory now holds a directory.
@@ -154,6 +160,9 @@ private:
     // Renames the picture's files, and moves the thumbnails of the pictures whose stored names
     // change with it (SharedBaseNames). False when the image kept its name.
     bool MoveFilesForRename(CPicture* pPicture, const std::string& newBaseName);
+    // RenamePicture's files and saves, holding the lock; false when the picture kept its name.
+    bool RenameWithCatalogue(CPicture* pPicture, const std::string& newBaseName);
+    std::vector<CPicture*> Pictures() const;
 
     std::vector<std::unique_ptr<CPicture>> m_pictures;
     CPicture::Thumbnails m_scanThumbnails = CPicture::Thumbnails::Update;

@@ -65,7 +65,11 @@ std::string CPicture::GetFullPath() const {
 }
 
 std::string CPicture::GetThumbPath(const std::string& kind) const {
-    return kind + "\\" + GetStoredName() + "_" + kind + ".jpg";
+    return ThumbPathOf(kind, GetStoredName());
+}
+
+std::string CPicture::ThumbPathOf(const std::string& kind, const std::string& storedName) {
+    return kind + "\\" + storedName + "_" + kind + ".jpg";
 }
 
 std::string CPicture::GetThumbFullPath(const std::string& kind) const {

@@ -46,6 +46,8 @@ public:
     std::string GetFullPath() const;
     // Relative to the catalogue directory, with "\" as pictures.xml has always stored them.
     std::string GetThumbPath(const std::string& kind) const;
+    // The same for a picture stored under that name.
+    static std::string ThumbPathOf(const std::string& kind, const std::string& storedName);
     std::string GetThumb100Path() const { return GetThumbPath(kThumb100); }
     std::string GetThumb400Path() const { return GetThumbPath(kThumb400); }
     // The thumbnail's path on the file system.

@@ -162,6 +162,13 @@ const MessageCase kCases[] = {
      Place::FullDisk,
      {"rotate", "DIR/beach.jpg", "90"},
      "Could not rotate file: DIR/beach.jpg\n\nThe disk is full."},
+    // The words are saved under the new name before the file moves: a disk too full for that
+    // leaves the picture as it was.
+    {"RenameOnAFullDisk",
+     Place::FullDisk,
+     {"rename", "DIR/beach.jpg", "shore"},
+     "Could not rename file 'DIR/beach.jpg' to 'DIR/shore.jpg'\n\nCould not save file: "
+     "DIR/pictures.xml\n\nThe disk is full."},
     {"ThumbnailsOnAFullDisk",
      Place::FullDisk,
      {"update", "DIR"},

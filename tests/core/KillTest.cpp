@@ -1,13 +1,17 @@
 // velcat killed (SIGKILL) at random moments of update, describe, rotate, rename, delete and
 // restore: whenever it dies, the catalogue file is the old one or the new one, whole; each
 // picture holds its old or its new bytes under its old or its new name, or is whole in the
-// Trash; every thumbnail on disk decodes whole.
+// Trash; every thumbnail on disk decodes whole. A rename passes through a catalogue of its own
+// between the old one and the new, which gives every picture its words under whichever name it
+// has.
 #include "VelcatProcess.h"
+#include "catalogue/CVelDoc.h"
 #include "catalogue/DirectoryScan.h"
 #include "pictures/Trash.h"
 #include "support/ChildProcess.h"
 #include "support/DecodeCheck.h"
 #include "support/Fixtures.h"
+#include "support/RecordingPrompt.h"
 #include "support/TempDir.h"
 #include "support/TestRows.h"
 
@@ -49,6 +53,22 @@ void CopyDirectory(const std::string& from, const std::string& to) {
     fs::copy(from, to, fs::copy_options::recursive);
 }
 
+// Each picture's words as the directory's catalogue gives them, by the picture's bytes, so a
+// picture is found under whichever name it has.
+std::map<std::vector<std::uint8_t>, std::string> WordsByPicture(const std::string& dir) {
+    RecordingPrompt quiet;
+    CVelDoc document;
+    document.SetScanThumbnails(CPicture::Thumbnails::Defer);
+    std::map<std::vector<std::uint8_t>, std::string> words;
+    if (!document.LoadCatalogue(dir + "/" + kCatalogue))
+        return words;
+    for (int slot = 0; slot < document.GetPictureCount(); ++slot) {
+        if (const CPicture* picture = document.GetPicture(slot))
+            words[fixtures::ReadFile(picture->GetFullPath())] = picture->GetDescription();
+    }
+    return words;
+}
+
 struct Command {
     std::string name;
     // Brings a fresh directory to the state the command starts from.
@@ -59,6 +79,9 @@ struct Command {
     std::function<void(const std::string& dir)> eachRun;
     // Whether the command moves pictures to or from the Trash.
     bool trashes = false;
+    // A command whose catalogue file passes through states of its own between the old file and
+    // the new one: each of them gives every picture the words it had.
+    bool keepsWordsBetween = false;
 };
 
 void PrintTo(const Command& command, std::ostream* out) {
@@ -83,8 +106,11 @@ void MakeCatalogue(const std::string& dir) {
 }
 
 // What a killed run may leave: for each file, one of the two states.
-void ExpectOldOrNew(const Files& before, const Files& after, const std::string& dir, bool trashes,
+void ExpectOldOrNew(const Files& before, const Files& after, const std::string& dir,
+                    const Command& command,
+                    const std::map<std::vector<std::uint8_t>, std::string>& words,
                     const std::string& context) {
+    const bool trashes = command.trashes;
     const Files now = Snapshot(dir);
     SCOPED_TRACE(context);
 
@@ -94,9 +120,14 @@ void ExpectOldOrNew(const Files& before, const Files& after, const std::string& 
     } else {
         const bool isOld = before.count(kCatalogue) && before.at(kCatalogue) == catalogue->second;
         const bool isNew = after.count(kCatalogue) && after.at(kCatalogue) == catalogue->second;
-        EXPECT_TRUE(isOld || isNew)
-            << "pictures.xml is neither the old nor the new file:\n"
-            << std::string(catalogue->second.begin(), catalogue->second.end());
+        if (!isOld && !isNew && command.keepsWordsBetween)
+            EXPECT_EQ(WordsByPicture(dir), words)
+                << "a picture lost its words in:\n"
+                << std::string(catalogue->second.begin(), catalogue->second.end());
+        else
+            EXPECT_TRUE(isOld || isNew)
+                << "pictures.xml is neither the old nor the new file:\n"
+                << std::string(catalogue->second.begin(), catalogue->second.end());
     }
 
     const std::set<std::string> names = PictureNames(now);
@@ -147,6 +178,7 @@ TEST_P(KillTest, LeavesEveryFileOldOrNew) {
     };
     reset();
     const Files before = Snapshot(work);
+    const auto words = WordsByPicture(work);
 
     // Whole runs give the new state and how long the command takes (the middle of three, as the
     // first run may be slow to start).
@@ -175,7 +207,7 @@ TEST_P(KillTest, LeavesEveryFileOldOrNew) {
         const auto result = ChildProcess::Run(VelcatCommand(command.arguments(work)), limits);
         if (!result.exited)
             ++interrupted;
-        ExpectOldOrNew(before, after, work, command.trashes,
+        ExpectOldOrNew(before, after, work, command, words,
                        command.name + " killed after " + std::to_string(limits.killAfter->count()) +
                            " us (seed " + std::to_string(seed) + ")");
     }
@@ -214,7 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
                     return std::vector<std::string>{"rename", dir + "/tower.jpg", "old tower"};
                 },
                 {},
-                false},
+                false,
+                true},
         Command{"delete",
                 MakeCatalogue,
                 [](const std::string& dir) {

@@ -177,8 +177,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"rename",
                     true,
                     {"rename", "DIR/beach.jpg", "shore"},
-                    "Could not rename file 'DIR/beach.jpg' to 'DIR/shore.jpg'\n\nYou may "
-                    "not write in this folder."},
+                    "Could not rename file 'DIR/beach.jpg' to 'DIR/shore.jpg'\n\nCould not save "
+                    "file: DIR/pictures.xml\n\nYou may not write in this folder."},
         RefusedCase{"delete",
                     true,
                     {"delete", "DIR/beach.jpg"},
