@@ -2,6 +2,7 @@
 // named in its file while held and empty at rest, let go when its holder dies, waited for with
 // a word about who holds it, and never taken through a link or a pipe.
 #include "catalogue/CatalogueLock.h"
+#include "VelcatProcess.h"
 #include "catalogue/CVelDoc.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
@@ -20,11 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> Velcat(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), VELCAT_PATH);
-    return arguments;
-}
 
 // Whether a descriptor of this process other than the lock's own could lock the file now, as
 // another program would try.
@@ -110,9 +106,7 @@ TEST(CatalogueLock, VelcatWaitsAndSaysForWhom) {
     {
         CatalogueLock lock = CatalogueLock::Acquire(dir.Path());
         ASSERT_TRUE(lock.IsHeld());
-        std::thread velcat([&] {
-            described = ChildProcess::Run(Velcat({"describe", dir.Path(), "a", "words"}));
-        });
+        std::thread velcat([&] { described = RunVelcat({"describe", dir.Path(), "a", "words"}); });
         std::this_thread::sleep_for(std::chrono::milliseconds(4500));
         EXPECT_FALSE(fs::exists(dir.File("pictures.xml"))) << "velcat did not wait";
         lock.Release();
@@ -133,7 +127,7 @@ TEST(CatalogueLock, VelcatWaitsAndSaysForWhom) {
 TEST(CatalogueLock, ADocumentThatGivesUpWaitingKeepsItsChanges) {
     TempDir dir;
     fixtures::WriteJpeg(dir.File("a.jpg"), 32, 32);
-    ASSERT_TRUE(ChildProcess::Run(Velcat({"update", dir.Path()})).Succeeded());
+    ASSERT_TRUE(RunVelcat({"update", dir.Path()}).Succeeded());
     const std::string before = fixtures::ReadText(dir.File("pictures.xml"));
     RecordingPrompt prompt;
     CVelDoc document;
@@ -192,8 +186,7 @@ TEST_P(PlantedLockFiles, AreNeitherWrittenThroughNorWaitedOn) {
     }
     ChildProcess::Limits limits;
     limits.killAfter = std::chrono::seconds(60);
-    const auto described =
-        ChildProcess::Run(Velcat({"describe", dir.Path(), "a", "words"}), limits);
+    const auto described = RunVelcat({"describe", dir.Path(), "a", "words"}, limits);
     EXPECT_TRUE(described.Succeeded()) << described.Describe();
     EXPECT_EQ(fixtures::ReadText(elsewhere), "precious bytes");
 }

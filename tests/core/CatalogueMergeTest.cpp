@@ -2,6 +2,7 @@
 // loaded: what the document changed wins, everything else comes from the disk, into the
 // document too; pictures the other program renamed or added keep their words, and a picture the
 // document deleted leaves the file.
+#include "VelcatProcess.h"
 #include "catalogue/CVelDoc.h"
 #include "catalogue/CatalogueReader.h"
 #include "support/ChildProcess.h"
@@ -19,9 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void Velcat(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), VELCAT_PATH);
-    const auto result = ChildProcess::Run(arguments);
+void Velcat(const std::vector<std::string>& arguments) {
+    const auto result = RunVelcat(arguments);
     ASSERT_TRUE(result.Succeeded()) << result.Describe();
 }
 

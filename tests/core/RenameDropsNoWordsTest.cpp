@@ -3,6 +3,7 @@
 // call it makes, the saves of pictures.xml included, and killed there, or has pictures.xml made
 // read-only there so that the save after the move fails. Vel used to rename the files first and
 // save after, and a kill or a failed save between the two left the picture without its words.
+#include "VelcatProcess.h"
 #include "catalogue/CVelDoc.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
@@ -103,9 +104,8 @@ Traced RunTraced(std::vector<std::string> arguments, const std::string& outputPa
     return traced;
 }
 
-void Velcat(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), VELCAT_PATH);
-    const auto result = ChildProcess::Run(arguments);
+void Velcat(const std::vector<std::string>& arguments) {
+    const auto result = RunVelcat(arguments);
     ASSERT_TRUE(result.Succeeded()) << result.Describe();
 }
 

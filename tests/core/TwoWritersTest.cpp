@@ -5,6 +5,7 @@
 // rename against describe or update lost the renamed picture's words or left orphan
 // thumbnails, one of two turns was lost, and a document kept open overwrote what velcat had
 // saved meanwhile.
+#include "VelcatProcess.h"
 #include "catalogue/CVelDoc.h"
 #include "catalogue/CatalogueReader.h"
 #include "catalogue/DirectoryScan.h"
@@ -30,11 +31,6 @@ constexpr int kRounds = 8;
 #else
 constexpr int kRounds = 40;
 #endif
-
-std::vector<std::string> Velcat(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), VELCAT_PATH);
-    return arguments;
-}
 
 // Both at once, each from its own thread.
 std::pair<ChildProcess::Result, ChildProcess::Result>
@@ -110,9 +106,9 @@ int Unfinished(const ChildProcess::Result& result, const std::string& what) {
 void Catalogue(const std::string& dir) {
     fixtures::WriteJpeg(dir + "/a.jpg", 64, 32);
     fixtures::WriteJpeg(dir + "/b.jpg", 48, 32);
-    const auto updated = ChildProcess::Run(Velcat({"update", dir}));
+    const auto updated = RunVelcat({"update", dir});
     ASSERT_TRUE(updated.Succeeded()) << updated.Describe();
-    const auto described = ChildProcess::Run(Velcat({"describe", dir, "a", "words of a"}));
+    const auto described = RunVelcat({"describe", dir, "a", "words of a"});
     ASSERT_TRUE(described.Succeeded()) << described.Describe();
 }
 
@@ -130,8 +126,8 @@ int RenameAgainst(const std::string& dir,
     for (int round = 0; round < kRounds; ++round) {
         const std::string from = NameBefore(round);
         const std::string to = NameBefore(round + 1);
-        const auto [renamed, second] =
-            RunAtOnce(Velcat({"rename", dir + "/" + from + ".jpg", to}), Velcat(other(round)));
+        const auto [renamed, second] = RunAtOnce(
+            VelcatCommand({"rename", dir + "/" + from + ".jpg", to}), VelcatCommand(other(round)));
         lost += Unfinished(renamed, "rename") + Unfinished(second, "the other writer");
         if (DescriptionOf(dir, to + ".jpg") != "words of a") {
             ADD_FAILURE() << "round " << round << ": the words of " << to << ".jpg are lost";
@@ -157,8 +153,8 @@ int DescribeAndDescribe(const std::string& dir) {
     for (int round = 0; round < kRounds; ++round) {
         const std::string a = "a in round " + std::to_string(round);
         const std::string b = "b in round " + std::to_string(round);
-        const auto [first, second] =
-            RunAtOnce(Velcat({"describe", dir, "a", a}), Velcat({"describe", dir, "b", b}));
+        const auto [first, second] = RunAtOnce(VelcatCommand({"describe", dir, "a", a}),
+                                               VelcatCommand({"describe", dir, "b", b}));
         lost += Unfinished(first, "describe a") + Unfinished(second, "describe b");
         lost += DescriptionOf(dir, "a.jpg") != a;
         lost += DescriptionOf(dir, "b.jpg") != b;
@@ -194,8 +190,8 @@ int RenameAndUpdate(const std::string& dir) {
 int TurnAndTurn(const std::string& dir) {
     int lost = 0;
     for (int round = 0; round < kRounds; ++round) {
-        const auto [first, second] = RunAtOnce(Velcat({"rotate", dir + "/a.jpg", "90"}),
-                                               Velcat({"rotate", dir + "/a.jpg", "90"}));
+        const auto [first, second] = RunAtOnce(VelcatCommand({"rotate", dir + "/a.jpg", "90"}),
+                                               VelcatCommand({"rotate", dir + "/a.jpg", "90"}));
         lost += Unfinished(first, "first turn") + Unfinished(second, "second turn");
         const auto image = Image::FromFile(dir + "/a.jpg");
         const auto thumbnail = Image::FromFile(dir + "/THUMB100/a_THUMB100.jpg");
@@ -224,7 +220,7 @@ int DocumentSaveOverVelcat(const std::string& dir) {
         document.FindPicture("a")->SetDescription(a);
         document.SetModifiedFlag(true);
         ChildProcess::Result velcat;
-        std::thread other([&] { velcat = ChildProcess::Run(Velcat({"describe", dir, "b", b})); });
+        std::thread other([&] { velcat = RunVelcat({"describe", dir, "b", b}); });
         if (round % 2 == 0)
             other.join();
         const bool saved = document.DoSave(document.GetPathName());
