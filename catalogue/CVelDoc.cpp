@@ -194,9 +194,10 @@ bool CVelDoc::RenameWithCatalogue(CPicture* pPicture, const std::string& newBase
     // over the entry whose file is not there, so a kill before, during or after the move leaves
     // the words with the picture under whichever name it has.
     CatalogueContent bridge = *disk;
-    const CatalogueEntry newNames = NamesAfterRename(
-        *pPicture, newBaseName,
-        SharedBaseNames::IsPreceded(newBaseName, pPicture->GetExtension(), Pictures(), pPicture));
+    const CatalogueEntry newNames =
+        NamesAfterRename(*pPicture, newBaseName,
+                         SharedBaseNames::IsPreceded(newBaseName, pPicture->GetExtension(),
+                                                     GetPictures(), pPicture));
     for (std::size_t i = 0; i < described.size(); ++i) {
         if (described[i] != pPicture)
             continue;
@@ -245,16 +246,8 @@ bool CVelDoc::RenameWithCatalogue(CPicture* pPicture, const std::string& newBase
     return true;
 }
 
-std::vector<CPicture*> CVelDoc::Pictures() const {
-    std::vector<CPicture*> pictures;
-    pictures.reserve(m_pictures.size());
-    for (const auto& picture : m_pictures)
-        pictures.push_back(picture.get());
-    return pictures;
-}
-
 bool CVelDoc::MoveFilesForRename(CPicture* pPicture, const std::string& newBaseName) {
-    const std::vector<CPicture*> pictures = Pictures();
+    const std::vector<CPicture*> pictures = GetPictures();
     const std::string oldBaseName = pPicture->GetBaseName();
     const std::string& extension = pPicture->GetExtension();
     // The stored names after the rename: the picture joins the pictures of its new base name

@@ -162,7 +162,6 @@ private:
     bool MoveFilesForRename(CPicture* pPicture, const std::string& newBaseName);
     // RenamePicture's files and saves, holding the lock; false when the picture kept its name.
     bool RenameWithCatalogue(CPicture* pPicture, const std::string& newBaseName);
-    std::vector<CPicture*> Pictures() const;
 
     std::vector<std::unique_ptr<CPicture>> m_pictures;
     CPicture::Thumbnails m_scanThumbnails = CPicture::Thumbnails::Update;
