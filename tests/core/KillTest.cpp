@@ -200,7 +200,13 @@ TEST_P(KillTest, LeavesEveryFileOldOrNew) {
     const auto longest = std::chrono::duration_cast<std::chrono::microseconds>(durations[1]);
     std::uniform_int_distribution<long> delay(0, std::max<long>(longest.count(), 1000));
     int interrupted = 0;
-    for (int kill = 0; kill < kKillsPerCommand && !HasFailure(); ++kill) {
+    // On a loaded machine (or under the sanitizer) a run may end before a kill lands: more
+    // kills, up to three times as many, until enough of them have landed.
+    const auto enoughLanded = [&] { return interrupted > kKillsPerCommand / 4; };
+    for (int kill = 0;
+         (kill < kKillsPerCommand || (!enoughLanded() && kill < 3 * kKillsPerCommand)) &&
+         !HasFailure();
+         ++kill) {
         reset();
         ChildProcess::Limits limits;
         limits.killAfter = std::chrono::microseconds(delay(random));
@@ -212,7 +218,7 @@ TEST_P(KillTest, LeavesEveryFileOldOrNew) {
                            " us (seed " + std::to_string(seed) + ")");
     }
     // Enough kills must land while the command runs, or the test proves nothing.
-    EXPECT_GT(interrupted, kKillsPerCommand / 4);
+    EXPECT_TRUE(enoughLanded()) << interrupted << " of the kills landed while velcat ran";
 }
 
 INSTANTIATE_TEST_SUITE_P(
