@@ -135,9 +135,12 @@ int FolderUpdates::Run(const std::string& root) {
 
     const int total = static_cast<int>(folders.size());
     const int cores = ThumbnailScheduler::GetJobs();
-    const int running = std::max(1, std::min(cores, total));
     // Small folders keep one core each busy; a few large ones share the cores between them.
-    const int jobsEach = std::max(1, (cores + running - 1) / running);
+    const int jobsEach = std::max(1, (cores + total - 1) / std::max(1, total));
+    // Twice as many folders at once as the cores could take: while one velcat starts, reads its
+    // catalogue or flushes its files to disk, another's pictures keep the core busy (with one a
+    // core, 40 folders of 10 camera JPEGs took 1.1 to 1.2 times as long as one folder of 400).
+    const int running = std::max(1, std::min(2 * cores / jobsEach, total));
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
     std::vector<Worker> workers;
     int done = 0;
