@@ -287,9 +287,19 @@ void CPicture::CalcThumbnailSize(int size, int width, int height, int& thumbWidt
         thumbHeight = 1;
 }
 
-std::shared_ptr<const RgbImage> CPicture::LoadListBitmap(const std::string& path) {
+std::shared_ptr<const RgbImage> CPicture::LoadListBitmap(const std::string& path, int fitSide) {
     auto image = Image::FromFile(path);
-    const RgbImage* pixels = image->GetPixels(image->GetWidth(), image->GetHeight());
+    int width = image->GetWidth();
+    int height = image->GetHeight();
+    const int longest = std::max(width, height);
+    if (fitSide > 0 && longest > fitSide) {
+        // The picture's size once fitted into the box, rounded up so the decode covers it.
+        width =
+            std::max(1, static_cast<int>((std::int64_t{width} * fitSide + longest - 1) / longest));
+        height =
+            std::max(1, static_cast<int>((std::int64_t{height} * fitSide + longest - 1) / longest));
+    }
+    const RgbImage* pixels = image->GetPixels(width, height);
     if (pixels && !pixels->IsEmpty())
         return std::make_shared<const RgbImage>(*pixels);
     return nullptr;

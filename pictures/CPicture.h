@@ -110,8 +110,10 @@ public:
     void FlipY() { SaveTransformed(Transformation::FlipY); }
     void SaveTransformed(Transformation transformation);
 
-    // The pixels of a 100-pixel thumbnail file; nullptr when it cannot be read. Any thread.
-    static std::shared_ptr<const RgbImage> LoadListBitmap(const std::string& path);
+    // The pixels of a thumbnail file; nullptr when it cannot be read. With a fitSide, decoded at
+    // the smallest scale that still covers a fitSide square box with the picture's shape (a
+    // 400-pixel thumbnail for a 200-pixel cell takes a quarter of the memory). Any thread.
+    static std::shared_ptr<const RgbImage> LoadListBitmap(const std::string& path, int fitSide = 0);
 
 private:
     // A failure of this picture's thumbnails as a whole (a name too long, too little memory).

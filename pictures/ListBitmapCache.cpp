@@ -13,9 +13,8 @@ ListBitmapCache::~ListBitmapCache() {
     m_changed.notify_all();
 }
 
-ListBitmapCache::Lookup ListBitmapCache::Get(Key key, std::uint64_t version,
-                                             const std::string& path) {
-    if (path.empty())
+ListBitmapCache::Lookup ListBitmapCache::Get(Key key, std::uint64_t version, Source source) {
+    if (source.path.empty())
         return {true, nullptr};
     {
         const std::lock_guard lock(m_mutex);
@@ -36,7 +35,7 @@ ListBitmapCache::Lookup ListBitmapCache::Get(Key key, std::uint64_t version,
             }
         } else {
             m_queued[key] = version;
-            m_requests.push_front({key, version, path});
+            m_requests.push_front({key, version, std::move(source)});
             // Requests beyond what can be kept would only push out bitmaps asked for since.
             while (m_requests.size() > m_nCapacity) {
                 const Key oldest = m_requests.back().key;
@@ -110,7 +109,13 @@ void ListBitmapCache::Work(std::stop_token stop) {
             m_requests.pop_front();
             m_bBusy = true;
         }
-        auto bitmap = CPicture::LoadListBitmap(request.path);
+        const Source& source = request.source;
+        std::shared_ptr<const RgbImage> bitmap;
+        if (!source.sharpPath.empty())
+            bitmap = CPicture::LoadListBitmap(source.sharpPath, source.fitSide);
+        // Without its larger thumbnail a picture still shows the one it has.
+        if (!bitmap)
+            bitmap = CPicture::LoadListBitmap(source.path, source.fitSide);
         bool wanted = false;
         {
             const std::lock_guard lock(m_mutex);

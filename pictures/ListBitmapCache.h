@@ -39,10 +39,21 @@ public:
         bool ready = false;
         std::shared_ptr<const RgbImage> bitmap; // nullptr when ready and there is none
     };
+    // Where a bitmap comes from: its file, and for a high-density screen a larger file tried
+    // first (the 400-pixel thumbnail). fitSide bounds the decode (0: as the file is): it is made
+    // at the smallest scale that still covers a fitSide square box with the picture's shape.
+    struct Source {
+        std::string path;
+        std::string sharpPath;
+        int fitSide = 0;
+    };
     // The bitmap of the key's file at this version if it is decoded; otherwise the decode is
     // queued ahead of the earlier requests (what was asked for last is on screen now) and the
     // lookup is not ready. An empty path is ready at once, without a bitmap.
-    Lookup Get(Key key, std::uint64_t version, const std::string& path);
+    Lookup Get(Key key, std::uint64_t version, const std::string& path) {
+        return Get(key, version, Source{path, {}, 0});
+    }
+    Lookup Get(Key key, std::uint64_t version, Source source);
     // Drops what is kept or queued for the key.
     void Forget(Key key);
     // Drops everything kept and queued (the keys now name other pictures).
@@ -58,7 +69,7 @@ private:
     struct Request {
         Key key;
         std::uint64_t version;
-        std::string path;
+        Source source;
     };
     struct Entry {
         std::uint64_t version = 0;

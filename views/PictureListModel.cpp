@@ -7,12 +7,14 @@
 #include "views/RgbImageView.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmapCache>
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 
 PictureListModel::PictureListModel(QObject* parent)
     : QAbstractTableModel(parent), m_bitmaps(ListBitmapCache::kDefaultCapacity, [this](int slot) {
@@ -78,16 +80,35 @@ void PictureListModel::SortRows() {
     });
 }
 
-QPixmap PictureListModel::MakeCell(const RgbImage* pListBitmap) {
-    // What the bitmap leaves of the cell shows the list's own background.
-    QImage cell(kCellSize, kCellSize, QImage::Format_ARGB32_Premultiplied);
+QPixmap PictureListModel::MakeCell(const RgbImage* pListBitmap, qreal devicePixelRatio) {
+    const qreal ratio = std::max<qreal>(devicePixelRatio, 1.0);
+    const int side = CellPixels(ratio);
+    // What the thumbnail leaves of the cell shows the list's own background.
+    QImage cell(side, side, QImage::Format_ARGB32_Premultiplied);
     cell.fill(Qt::transparent);
     if (pListBitmap && !pListBitmap->IsEmpty()) {
+        // The whole picture, its shape kept, in the middle of the square: a portrait thumbnail
+        // (100 x 133 and taller) loses nothing.
+        const QSize fitted = QSize(pListBitmap->width, pListBitmap->height)
+                                 .scaled(side, side, Qt::KeepAspectRatio)
+                                 .expandedTo(QSize(1, 1));
+        const QImage scaled = ViewOfPixels(*pListBitmap)
+                                  .scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         QPainter painter(&cell);
-        // Top left, and what lies beyond the cell is cut off.
-        painter.drawImage(QPoint(0, 0), ViewOfPixels(*pListBitmap));
+        painter.drawImage(QPoint((side - fitted.width()) / 2, (side - fitted.height()) / 2),
+                          scaled);
     }
-    return QPixmap::fromImage(cell);
+    QPixmap pixmap = QPixmap::fromImage(cell);
+    pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
+}
+
+qreal PictureListModel::DensestScreenRatio() {
+    return qGuiApp ? std::max<qreal>(qGuiApp->devicePixelRatio(), 1.0) : 1.0;
+}
+
+int PictureListModel::CellPixels(qreal devicePixelRatio) {
+    return static_cast<int>(std::ceil(kCellSize * std::max<qreal>(devicePixelRatio, 1.0)));
 }
 
 void PictureListModel::SetDocument(CVelDoc* pDocument) {
@@ -176,22 +197,30 @@ int PictureListModel::columnCount(const QModelIndex& parent) const {
 
 QPixmap PictureListModel::ThumbnailOfSlot(int slot) const {
     const CPicture* picture = m_pDocument->GetPicture(slot);
-    static const QPixmap blank = MakeCell(nullptr);
+    // Drawn for the densest screen, so a cell is sharp wherever its window is.
+    const qreal ratio = DensestScreenRatio();
     if (!picture)
-        return blank;
+        return MakeCell(nullptr, ratio);
     const std::uint64_t version = picture->GetListBitmapVersion();
     // A picture that made a new list bitmap (after a turn) gets a new cell.
     const QString key = CellKey(slot, version);
     QPixmap cell;
-    if (QPixmapCache::find(key, &cell))
+    if (QPixmapCache::find(key, &cell) && cell.devicePixelRatio() == ratio)
         return cell;
-    const ListBitmapCache::Lookup lookup =
-        m_bitmaps.Get(slot, version, picture->GetListBitmapPath());
+    const ListBitmapCache::Lookup lookup = m_bitmaps.Get(slot, version, SourceOf(*picture, ratio));
     if (!lookup.ready)
-        return blank;
-    cell = MakeCell(lookup.bitmap.get());
+        return MakeCell(nullptr, ratio);
+    cell = MakeCell(lookup.bitmap.get(), ratio);
     QPixmapCache::insert(key, cell);
     return cell;
+}
+
+ListBitmapCache::Source PictureListModel::SourceOf(const CPicture& picture, qreal ratio) {
+    ListBitmapCache::Source source{picture.GetListBitmapPath(), {}, CellPixels(ratio)};
+    // A cell of more than 100 device pixels is drawn from the 400-pixel thumbnail.
+    if (!source.path.empty() && CellPixels(ratio) > kCellSize)
+        source.sharpPath = picture.GetThumbFullPath(CPicture::kThumb400);
+    return source;
 }
 
 QString PictureListModel::CellKey(int slot, std::uint64_t version) const {
@@ -201,13 +230,14 @@ QString PictureListModel::CellKey(int slot, std::uint64_t version) const {
 void PictureListModel::PrefetchThumbnails(int firstRow, int lastRow) const {
     if (!m_pDocument || !m_bShowThumbnails)
         return;
+    const qreal ratio = DensestScreenRatio();
     // Farthest first: the queue takes what was asked for last first.
     for (int row = std::min(lastRow, rowCount() - 1); row >= std::max(firstRow, 0); --row) {
         const int slot = SlotOfRow(row);
         const CPicture* picture = m_pDocument->GetPicture(slot);
         QPixmap drawn;
         if (picture && !QPixmapCache::find(CellKey(slot, picture->GetListBitmapVersion()), &drawn))
-            m_bitmaps.Get(slot, picture->GetListBitmapVersion(), picture->GetListBitmapPath());
+            m_bitmaps.Get(slot, picture->GetListBitmapVersion(), SourceOf(*picture, ratio));
     }
 }
 

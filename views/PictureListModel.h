@@ -47,9 +47,14 @@ public:
     static QString LabelOf(const CPicture& picture);
     // The slots of the document's pictures in file-name order, empty slots left out.
     static std::vector<int> SortedSlots(const CVelDoc& document);
-    // The picture's thumbnail in a kCellSize square cell, drawn at the top left; a blank cell
-    // when the picture has no list bitmap.
-    static QPixmap MakeCell(const RgbImage* pListBitmap);
+    // The picture's thumbnail in a kCellSize square cell (logical pixels, drawn for the screen's
+    // device pixel ratio), scaled to fit inside, centred, its shape kept; a blank cell when the
+    // picture has no list bitmap.
+    static QPixmap MakeCell(const RgbImage* pListBitmap, qreal devicePixelRatio = 1.0);
+    // A cell's side in device pixels.
+    static int CellPixels(qreal devicePixelRatio);
+    // The highest device pixel ratio of the screens (1 for an ordinary screen).
+    static qreal DensestScreenRatio();
 
     // Queues the thumbnails of the rows (clamped to the list) that have none ready, so those
     // near the screen are there before they scroll into view; what is drawn next still comes
@@ -94,6 +99,7 @@ private:
     // The one place the list reads a picture's bitmap.
     QPixmap ThumbnailOfSlot(int slot) const;
     QString CellKey(int slot, std::uint64_t version) const;
+    static ListBitmapCache::Source SourceOf(const CPicture& picture, qreal ratio);
     void SortRows();
     // On the interface thread: the slot's bitmap is decoded, its item can be drawn again.
     void OnBitmapReady(int slot);

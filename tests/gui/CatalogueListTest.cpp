@@ -326,23 +326,4 @@ TEST_F(CatalogueList, SelectedThumbnailIsFramedEvenWithoutALabel) {
     EXPECT_EQ(HighlightPixelsAtTheTop(shot, device(ItemRect("b")), highlight), 0);
 }
 
-TEST(CatalogueListCell, ThumbnailSitsAtTheTopLeftAndIsCutToTheCell) {
-    RgbImage tall;
-    tall.width = 100;
-    tall.height = 150;
-    tall.pixels.assign(100 * 150 * 3, 0);
-    const QImage cell = PictureListModel::MakeCell(&tall).toImage();
-    EXPECT_EQ(cell.size(), QSize(100, 100));
-    EXPECT_EQ(cell.pixelColor(0, 0), QColor(Qt::black));
-    EXPECT_EQ(cell.pixelColor(99, 99), QColor(Qt::black));
-
-    RgbImage wide;
-    wide.width = 100;
-    wide.height = 40;
-    wide.pixels.assign(100 * 40 * 3, 0);
-    const QImage wideCell = PictureListModel::MakeCell(&wide).toImage();
-    EXPECT_EQ(wideCell.pixelColor(50, 39), QColor(Qt::black));
-    EXPECT_EQ(wideCell.pixelColor(50, 40).alpha(), 0);
-}
-
 } // namespace

@@ -17,8 +17,10 @@
 
 namespace {
 
-QColor CornerOf(const QModelIndex& index) {
-    return index.data(Qt::DecorationRole).value<QPixmap>().toImage().pixelColor(0, 0);
+// The middle of the item's cell, where every thumbnail is drawn.
+QColor MiddleOf(const QModelIndex& index) {
+    const QImage cell = index.data(Qt::DecorationRole).value<QPixmap>().toImage();
+    return cell.pixelColor(cell.width() / 2, cell.height() / 2);
 }
 
 TEST(ListThumbnails, ThumbnailsArriveFromTheBackgroundAndTheListIsToldOfEach) {
@@ -38,11 +40,17 @@ TEST(ListThumbnails, ThumbnailsArriveFromTheBackgroundAndTheListIsToldOfEach) {
     ASSERT_EQ(ready.count(), model.rowCount());
     for (int row = 0; row < model.rowCount(); ++row) {
         const QModelIndex index = model.index(row, PictureListModel::ImageColumn);
-        EXPECT_EQ(CornerOf(index).alpha(), 255) << row;
-        // The bitmap drawn is the picture's own list bitmap.
+        EXPECT_EQ(MiddleOf(index).alpha(), 255) << row;
+        // The bitmap drawn is the picture's own list bitmap (100 pixels wide, so not scaled),
+        // centred in the cell.
         const auto bitmap = model.PictureOfRow(row)->GetListBitmap();
         ASSERT_NE(bitmap, nullptr);
-        EXPECT_EQ(CornerOf(index), QColor(bitmap->pixels[0], bitmap->pixels[1], bitmap->pixels[2]));
+        ASSERT_EQ(bitmap->width, PictureListModel::kCellSize);
+        const int x = PictureListModel::kCellSize / 2;
+        const int y = x - (PictureListModel::kCellSize - bitmap->height) / 2;
+        const auto at = static_cast<std::size_t>((y * bitmap->width + x) * 3);
+        EXPECT_EQ(MiddleOf(index),
+                  QColor(bitmap->pixels[at], bitmap->pixels[at + 1], bitmap->pixels[at + 2]));
     }
     view.DetachFromDocument();
 }
@@ -62,7 +70,7 @@ TEST(ListThumbnails, PictureWithoutThumbnailFileGetsABlankCell) {
     index.data(Qt::DecorationRole);
     for (int tries = 0; ready.isEmpty() && tries < 200; ++tries)
         ready.wait(50);
-    EXPECT_EQ(CornerOf(index).alpha(), 0);
+    EXPECT_EQ(MiddleOf(index).alpha(), 0);
     view.DetachFromDocument();
 }
 
