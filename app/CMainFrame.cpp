@@ -6,6 +6,7 @@
 #include "framework/CDocManager.h"
 #include "framework/CDocTemplate.h"
 #include "framework/CView.h"
+#include "framework/Prompt.h"
 #include "views/FindInFoldersDialog.h"
 #include "views/FolderDock.h"
 #include "views/QtText.h"
@@ -34,6 +35,7 @@ static void InitVelResources() {
 namespace {
 
 constexpr const char* kReady = "Ready";
+constexpr int kNoticeMilliseconds = 20000;
 
 } // namespace
 
@@ -68,6 +70,11 @@ CMainFrame::CMainFrame(CDocManager& docManager, ViewKit views, ProcessLauncher l
     connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this] { OnActiveFrameChanged(); });
 
     BuildStatusBar();
+    // A notice (thumbnails kept in the cache, say) waits in the status bar for a while instead
+    // of stopping the user with a box.
+    SetNoticeSink([this](const std::string& text) {
+        statusBar()->showMessage(ToQString(text), kNoticeMilliseconds);
+    });
     AddCommands();
     m_router.SetFrameCommands(&m_commands);
 
@@ -86,6 +93,7 @@ CMainFrame::CMainFrame(CDocManager& docManager, ViewKit views, ProcessLauncher l
 }
 
 CMainFrame::~CMainFrame() {
+    SetNoticeSink({});
     m_docManager.SetDocumentChanged({});
     m_docManager.GetRecentFiles().SetOnChanged({});
     // Child frames detach their views as they go; the documents must not call back into a

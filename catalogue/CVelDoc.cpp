@@ -16,6 +16,7 @@
 #include "framework/Prompt.h"
 #include "pictures/AtomicFile.h"
 #include "pictures/FileOperations.h"
+#include "pictures/ThumbnailPlace.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -297,6 +298,12 @@ bool CVelDoc::ChooseDirectory() {
 
 void CVelDoc::ScanDirectory() {
     m_strDirectory = TrimDirectory(m_strDirectory);
+    // One look at the folder for all its pictures, and one notice, not a message per picture.
+    const std::string thumbnailRoot = ThumbnailPlace::Decide(m_strDirectory);
+    if (m_scanThumbnails == CPicture::Thumbnails::Update &&
+        ThumbnailPlace::IsInCache(thumbnailRoot, m_strDirectory))
+        ShowNotice("The folder " + m_strDirectory + " is read-only: its thumbnails are kept in " +
+                   TrimDirectory(thumbnailRoot) + ".");
     m_bScanCompleted = DirectoryScan::MakePictures(
         DirectoryScan::FindPictureFiles(m_strDirectory), m_scanThumbnails,
         [this](std::unique_ptr<CPicture> picture, int done, int total) {
@@ -410,10 +417,14 @@ bool CVelDoc::OnOpenDocument(const std::string& path) {
 
 bool CVelDoc::DoSave(const std::string&, bool) {
     const std::string path = GetCatalogueFilePath();
+    // A folder without its owner-write bit is read-only to Vel, root or not: its thumbnails
+    // went to the cache, and its catalogue file is refused plainly. (The system itself refuses
+    // a read-only file system or a folder of another user's, in the same words.)
+    const bool readOnly = CheckFolderWritable(m_strDirectory) == kFolderReadOnly;
     // Set once the user has agreed to replace a file this document cannot merge with.
     bool replace = false;
-    int code = 0;
-    for (;;) {
+    int code = readOnly ? kFolderReadOnly : 0;
+    while (!readOnly) {
         CatalogueLock lock = CatalogueLock::Acquire(m_strDirectory);
         if (lock.GaveUp())
             return false;

@@ -8,6 +8,7 @@
 #include "framework/PathNames.h"
 #include "framework/Prompt.h"
 #include "pictures/CPicture.h"
+#include "pictures/ThumbnailPlace.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -35,8 +36,10 @@ using ThumbnailFiles = std::map<std::string, std::pair<ino_t, std::int64_t>>;
 
 ThumbnailFiles ListThumbnails(const std::string& folder) {
     ThumbnailFiles files;
+    // Where the folder's own update keeps them: beside the pictures, or in the user's cache.
+    const std::string root = ThumbnailPlace::Decide(folder);
     for (const char* kind : {CPicture::kThumb100, CPicture::kThumb400}) {
-        const std::string directory = JoinPath(folder, kind);
+        const std::string directory = JoinPath(root, kind);
         struct Closer {
             void operator()(DIR* handle) const { ::closedir(handle); }
         };

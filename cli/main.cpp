@@ -3,6 +3,7 @@
 #include "catalogue/ThumbnailScheduler.h"
 #include "cli/Command.h"
 #include "cli/StderrPrompt.h"
+#include "framework/Prompt.h"
 
 #include <charconv>
 #include <cstdio>
@@ -119,6 +120,9 @@ int main(int argc, char** argv) {
                                  holder.Describe().c_str(), directory.c_str());
                 return true;
             });
+        // A notice reports no failure: it leaves the exit status alone.
+        SetNoticeSink(
+            [](const std::string& text) { std::fprintf(stderr, "velcat: %s\n", text.c_str()); });
         const int status = parsed ? command->Run(*parsed) : kExitUsage;
         if (status == kExitUsage) {
             std::fprintf(stderr, "Usage: velcat %s %s\n", command->Name().c_str(),

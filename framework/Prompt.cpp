@@ -14,6 +14,7 @@ public:
 SilentPrompt g_silentPrompt;
 std::atomic<IPrompt*> g_pPrompt{nullptr};
 thread_local IPrompt* t_pThreadPrompt = nullptr;
+NoticeSink g_noticeSink;
 
 } // namespace
 
@@ -40,6 +41,15 @@ PromptAnswer ShowPrompt(const std::string& text, PromptButtons buttons) {
     if (!prompt)
         prompt = &g_silentPrompt;
     return prompt->Show(text, buttons);
+}
+
+void SetNoticeSink(NoticeSink sink) {
+    g_noticeSink = std::move(sink);
+}
+
+void ShowNotice(const std::string& text) {
+    if (g_noticeSink)
+        g_noticeSink(text);
 }
 
 ScopedThreadPrompt::ScopedThreadPrompt(IPrompt& prompt) : m_pPrevious(t_pThreadPrompt) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 // YesNoDefaultNo asks before something that cannot be taken back: Enter or a stray Space
@@ -24,6 +25,13 @@ PromptAnswer DefaultPromptAnswer(PromptButtons buttons);
 // Shows the text through the prompt in force on this thread: a ScopedThreadPrompt if one is
 // active, else the process-wide prompt.
 PromptAnswer ShowPrompt(const std::string& text, PromptButtons buttons = PromptButtons::Ok);
+
+// A notice that asks nothing and must not stop the user's work (thumbnails kept elsewhere than
+// usual, say): the GUI shows it in the status bar, velcat prints it on stderr, tests record it.
+// Without a sink it goes nowhere. Interface thread only.
+using NoticeSink = std::function<void(const std::string& text)>;
+void SetNoticeSink(NoticeSink sink);
+void ShowNotice(const std::string& text);
 
 // Sends this thread's prompts to another prompt for the scope's life, so work done away from the
 // interface thread can collect its messages and show them later, in order.

@@ -6,6 +6,7 @@
 #include "pictures/FileOperations.h"
 #include "pictures/JpegEncoder.h"
 #include "pictures/LosslessTransform.h"
+#include "pictures/ThumbnailPlace.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -50,6 +51,7 @@ CPicture::CPicture(const std::string& fullPath, const std::string& description,
     const auto dot = name.find_last_of('.');
     m_szFName = dot == std::string::npos ? name : name.substr(0, dot);
     m_szExt = dot == std::string::npos ? std::string() : name.substr(dot);
+    m_szThumbRoot = ThumbnailPlace::RootFor(m_szDir);
     if (thumbnails == Thumbnails::Update)
         UpdateThumbnails();
 }
@@ -73,11 +75,11 @@ std::string CPicture::ThumbPathOf(const std::string& kind, const std::string& st
 }
 
 std::string CPicture::GetThumbFullPath(const std::string& kind) const {
-    return m_szDir + kind + "/" + GetStoredName() + "_" + kind + ".jpg";
+    return m_szThumbRoot + kind + "/" + GetStoredName() + "_" + kind + ".jpg";
 }
 
 std::string CPicture::GetThumbDirectory(const std::string& kind) const {
-    return m_szDir + kind;
+    return m_szThumbRoot + kind;
 }
 
 ImageLease CPicture::LeaseImage() {
@@ -191,6 +193,12 @@ void CPicture::UpdateThumbnails() {
     }
     if (!MayWriteThumbnails())
         return;
+    if (ThumbnailPlace::IsInCache(m_szThumbRoot, m_szDir)) {
+        if (const int code = ThumbnailPlace::MakeRoot(m_szThumbRoot)) {
+            ReportThumbnailWriteFailure(TrimDirectory(m_szThumbRoot), code);
+            return;
+        }
+    }
     const int made100 = MakeDirectory(GetThumbDirectory(kThumb100));
     const int made400 = MakeDirectory(GetThumbDirectory(kThumb400));
     if (made100 != 1 || made400 != 1)
@@ -226,7 +234,7 @@ bool CPicture::MayWriteThumbnails() const {
     bool may = true;
     for (const char* kind : {kThumb100, kThumb400}) {
         const std::string directory = GetThumbDirectory(kind);
-        if (const int code = CheckFolderLink(directory, m_szDir)) {
+        if (const int code = CheckFolderLink(directory, m_szThumbRoot)) {
             ReportThumbnailWriteFailure(directory, code);
             may = false;
         }

@@ -50,9 +50,12 @@ public:
     static std::string ThumbPathOf(const std::string& kind, const std::string& storedName);
     std::string GetThumb100Path() const { return GetThumbPath(kThumb100); }
     std::string GetThumb400Path() const { return GetThumbPath(kThumb400); }
-    // The thumbnail's path on the file system.
+    // The thumbnail's path on the file system: beside the picture, or in the user's cache where
+    // its folder is read-only (ThumbnailPlace).
     std::string GetThumbFullPath(const std::string& kind) const;
     std::string GetThumbDirectory(const std::string& kind) const;
+    // The folder holding THUMB100/ and THUMB400/, with a "/" at the end.
+    const std::string& GetThumbRoot() const { return m_szThumbRoot; }
     const std::string& GetDirectory() const { return m_szDir; }
     const std::string& GetExtension() const { return m_szExt; }
 
@@ -135,6 +138,7 @@ private:
     std::string m_szDir;
     std::string m_szFName;
     std::string m_szExt;
+    std::string m_szThumbRoot;
     bool m_bStoredByImageName = false;
     std::string m_strDescription;
     std::weak_ptr<Image> m_image;

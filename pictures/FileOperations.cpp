@@ -34,6 +34,18 @@ int MakeDirectory(const std::string& path) {
     return -1;
 }
 
+int CheckFolderWritable(const std::string& directory) {
+    struct stat info {};
+    if (::stat(directory.c_str(), &info) != 0)
+        return errno;
+    if ((info.st_mode & S_IWUSR) == 0)
+        return kFolderReadOnly;
+    // access answers for the user Vel runs as, and says EROFS even to root.
+    if (::access(directory.c_str(), W_OK | X_OK) != 0)
+        return FolderWriteError(errno);
+    return 0;
+}
+
 bool IsReadOnlyFile(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0 && !S_ISLNK(info.st_mode) &&
@@ -245,6 +257,9 @@ void AppendFileErrorText(std::string& message, int code) {
         break;
     case kFolderNotWritable:
         message += "You may not write in this folder.";
+        break;
+    case kFolderReadOnly:
+        message += "The folder is read-only.";
         break;
     case kFileNotReadable:
         message += "You may not read this file.";

@@ -17,6 +17,8 @@ inline constexpr int kFileNotReadable = 0x10000 + 2;
 inline constexpr int kNotRegularFile = 0x10000 + 3;
 // A folder that is a link made by another user and leading out of the folder it stands in.
 inline constexpr int kForeignFolderLink = 0x10000 + 4;
+// A folder without its owner-write bit: read-only by Vel's rule, as a file is, even for root.
+inline constexpr int kFolderReadOnly = 0x10000 + 5;
 // The kernel's refusal to make, rename, replace or remove an entry in a folder, in Vel's code:
 // EACCES is the folder's permission, and so is EPERM (a folder whose sticky bit keeps other
 // users' files) unless the file at the path is marked immutable or append-only.
@@ -56,3 +58,6 @@ bool IsDirectory(const std::string& path);
 int CheckFolderLink(const std::string& path, const std::string& parent);
 // Any entry, a dangling link included.
 bool EntryExists(const std::string& path);
+// 0 when Vel may make and replace files in the directory, else why not: kFolderReadOnly (no
+// owner-write bit), EROFS (a read-only file system) or kFolderNotWritable (the user may not).
+int CheckFolderWritable(const std::string& directory);

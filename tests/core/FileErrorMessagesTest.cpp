@@ -181,10 +181,11 @@ const MessageCase kCases[] = {
      Place::ReadOnlyFileSystem,
      {"flip", "DIR/beach.jpg", "x"},
      "Could not flip file: DIR/beach.jpg\n\nThe file system is read-only."},
-    {"ThumbnailsOnAReadOnlyFileSystem",
+    // The thumbnails go to the user's cache; the catalogue file has nowhere to go.
+    {"UpdateOnAReadOnlyFileSystem",
      Place::ReadOnlyFileSystem,
      {"update", "DIR"},
-     "Could not write thumbnails in: DIR/THUMB100\n\nThe file system is read-only."},
+     "Could not save file: DIR/pictures.xml\n\nThe file system is read-only."},
     {"DeleteOnAReadOnlyFileSystem",
      Place::ReadOnlyFileSystem,
      {"delete", "DIR/beach.jpg"},

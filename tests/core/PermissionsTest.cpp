@@ -166,10 +166,11 @@ TEST_P(RefusedDirectory, ReportsAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     AsAnotherUser, RefusedDirectory,
     testing::Values(
+        // The thumbnails go to the user's cache; the catalogue file has nowhere to go.
         RefusedCase{"update",
                     false,
                     {"update", "DIR"},
-                    "Could not make directory: DIR/THUMB100\n\nYou may not write in this folder."},
+                    "Could not save file: DIR/pictures.xml\n\nYou may not write in this folder."},
         RefusedCase{"describe",
                     true,
                     {"describe", "DIR", "beach", "Sand"},
