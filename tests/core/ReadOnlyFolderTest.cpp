@@ -8,9 +8,9 @@
 #include "pictures/CPicture.h"
 #include "pictures/FileOperations.h"
 #include "pictures/ThumbnailPlace.h"
-#include "support/HomeSandbox.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
+#include "support/HomeSandbox.h"
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"
 
