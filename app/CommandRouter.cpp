@@ -9,6 +9,8 @@
 #include <QShortcut>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 bool ShowsCheckMark(int id) {
@@ -49,6 +51,16 @@ std::vector<int> NamedCommands() {
     return ids;
 }
 
+// The action's text: the menu text (or, for a command no menu shows, its tooltip), with the
+// detail after the words and before the shortcut: "&Undo Rename\tCtrl+Z".
+std::string MenuTextWith(int id, const std::string& detail) {
+    const std::string menuText = resources::MenuText(id);
+    std::string text = menuText.empty() ? resources::ToolTip(id) : menuText;
+    if (!detail.empty())
+        text.insert(std::min(text.find('\t'), text.size()), " " + detail);
+    return text;
+}
+
 } // namespace
 
 CommandRouter::CommandRouter(QWidget& window) : m_window(window) {
@@ -66,8 +78,7 @@ CommandRouter::CommandRouter(QWidget& window) : m_window(window) {
 
 QAction* CommandRouter::MakeAction(int id) {
     auto* action = new QAction(&m_window);
-    const std::string menuText = resources::MenuText(id);
-    action->setText(ToQString(menuText.empty() ? resources::ToolTip(id) : menuText));
+    action->setText(ToQString(MenuTextWith(id, {})));
     action->setStatusTip(ToQString(resources::StatusPrompt(id)));
     action->setToolTip(ToQString(resources::ToolTip(id)));
     if (const std::string icon = resources::IconPath(id); !icon.empty())
@@ -171,6 +182,14 @@ void CommandRouter::Show(int id) {
     action->setEnabled(state.enabled);
     if (action->isCheckable())
         action->setChecked(state.checked);
+    // Only texts that show a detail, or did: the recent files' items carry their paths.
+    if (!state.detail.empty() || m_detailed.contains(id)) {
+        action->setText(ToQString(MenuTextWith(id, state.detail)));
+        if (state.detail.empty())
+            m_detailed.erase(id);
+        else
+            m_detailed.insert(id);
+    }
 }
 
 void CommandRouter::ShowAll() {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <map>
+#include <set>
 
 class QAction;
 class QShortcut;
@@ -56,5 +57,7 @@ private:
     std::array<QPointer<CommandSet>, 3> m_route;
     std::array<QMetaObject::Connection, 3> m_followed;
     std::map<int, QAction*> m_actions;
+    // The commands whose action shows a detail in its text now.
+    std::set<int> m_detailed;
     std::vector<QShortcut*> m_imageWindowKeys;
 };

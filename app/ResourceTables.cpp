@@ -23,6 +23,7 @@ const std::map<int, std::string>& MenuTexts() {
         {ID_FILE_MRU_FILE1, "Recent File"},
         {ID_APP_EXIT, "E&xit"},
         {ID_EDIT_UNDO, "&Undo\tCtrl+Z"},
+        {ID_EDIT_REDO, "&Redo\tCtrl+Shift+Z"},
         {ID_EDIT_CUT, "Cu&t\tCtrl+X"},
         {ID_EDIT_COPY, "&Copy\tCtrl+C"},
         {ID_EDIT_PASTE, "&Paste\tCtrl+V"},
@@ -37,6 +38,7 @@ const std::map<int, std::string>& MenuTexts() {
         {ID_VIEW_FOLDERS, "&Folders"},
         {ID_IMAGE_OPEN, "&Open"},
         {ID_IMAGE_DELETE, "&Delete\tDel"},
+        {ID_IMAGE_DELETE_PERMANENTLY, "Delete &Permanently\tShift+Del"},
         {ID_IMAGE_ROTATE90, "Rotate 90 Right"},
         {ID_IMAGE_ROTATE180, "Rotate 180 Right"},
         {ID_IMAGE_ROTATE270, "Rotate 270 Right"},
@@ -88,6 +90,7 @@ const std::map<int, std::string>& Strings() {
         {ID_EDIT_CUT, "Cut the selection and put it on the Clipboard\nCut"},
         {ID_EDIT_PASTE, "Insert Clipboard contents\nPaste"},
         {ID_EDIT_UNDO, "Undo the last action\nUndo"},
+        {ID_EDIT_REDO, "Redo the previously undone action\nRedo"},
         {ID_WINDOW_NEW, "Open another window for the active document\nNew Window"},
         {ID_WINDOW_ARRANGE, "Arrange icons at the bottom of the window\nArrange Icons"},
         {ID_WINDOW_CASCADE, "Arrange windows so they overlap\nCascade Windows"},
@@ -123,8 +126,9 @@ const std::vector<Popup>& MenuBar(int resourceId) {
          ID_FILE_PUBLISH, ID_FILE_UPDATE_WEB_PAGE, kSeparator, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW,
          ID_FILE_PRINT_SETUP, kSeparator, ID_FILE_MRU_FILE1, kSeparator, ID_APP_EXIT}};
     static const Popup edit{"&Edit",
-                            {ID_EDIT_UNDO, kSeparator, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE,
-                             kSeparator, ID_EDIT_PROPERTIES, kSeparator, ID_EDIT_FIND_IN_FOLDERS}};
+                            {ID_EDIT_UNDO, ID_EDIT_REDO, kSeparator, ID_EDIT_CUT, ID_EDIT_COPY,
+                             ID_EDIT_PASTE, kSeparator, ID_EDIT_PROPERTIES, kSeparator,
+                             ID_EDIT_FIND_IN_FOLDERS}};
     static const Popup window{"&Window",
                               {ID_WINDOW_NEW, ID_WINDOW_CASCADE, ID_WINDOW_TILE_HORZ,
                                ID_WINDOW_ARRANGE, kSeparator, ID_WINDOW_CLOSE_IMAGES,
@@ -143,7 +147,7 @@ const std::vector<Popup>& MenuBar(int resourceId) {
         {"&View",
          {ID_VIEW_ICON, ID_VIEW_SMALLICON, ID_VIEW_LIST, ID_VIEW_REPORT, kSeparator,
           ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_FOLDERS}},
-        {"&Image", {ID_IMAGE_OPEN, kSeparator, ID_IMAGE_DELETE}},
+        {"&Image", {ID_IMAGE_OPEN, kSeparator, ID_IMAGE_DELETE, ID_IMAGE_DELETE_PERMANENTLY}},
         window,
         help};
     static const std::vector<Popup> image{
@@ -154,7 +158,7 @@ const std::vector<Popup>& MenuBar(int resourceId) {
           ID_VIEW_NEVER_ENLARGE}},
         {"&Image",
          {ID_IMAGE_ROTATE90, ID_IMAGE_ROTATE180, ID_IMAGE_ROTATE270, kSeparator, ID_IMAGE_FLIPX,
-          ID_IMAGE_FLIPY, kSeparator, ID_IMAGE_DELETE}},
+          ID_IMAGE_FLIPY, kSeparator, ID_IMAGE_DELETE, ID_IMAGE_DELETE_PERMANENTLY}},
         window,
         help};
     switch (resourceId) {
@@ -197,7 +201,9 @@ const std::vector<Accelerator>& Accelerators(int resourceId) {
         {"Ctrl+S", ID_FILE_SAVE},
         {"Ctrl+V", ID_EDIT_PASTE},
         {"Alt+Backspace", ID_EDIT_UNDO},
-        {"Shift+Del", ID_EDIT_CUT},
+        // The label editor keeps Shift+Del as its own Cut: a focused line edit takes the keys it
+        // edits with before the window's shortcuts see them.
+        {"Shift+Del", ID_IMAGE_DELETE_PERMANENTLY},
         {"F6", ID_NEXT_PANE},
         {"Shift+F6", ID_PREV_PANE},
         {"Ctrl+Ins", ID_EDIT_COPY},
@@ -206,6 +212,8 @@ const std::vector<Accelerator>& Accelerators(int resourceId) {
         {"Shift+Tab", ID_WINDOW_PREV_IMAGE},
         {"Ctrl+X", ID_EDIT_CUT},
         {"Ctrl+Z", ID_EDIT_UNDO},
+        {"Ctrl+Shift+Z", ID_EDIT_REDO},
+        {"Ctrl+Y", ID_EDIT_REDO},
         {"Ctrl+Shift+F", ID_EDIT_FIND_IN_FOLDERS},
     };
     static const std::vector<Accelerator> image{

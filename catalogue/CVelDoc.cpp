@@ -5,13 +5,17 @@
 #include "catalogue/CatalogueWriter.h"
 #include "catalogue/DebugLog.h"
 #include "catalogue/DirectoryScan.h"
+#include "catalogue/DocumentPropertiesEdit.h"
 #include "catalogue/EmbeddedDescriptions.h"
 #include "catalogue/GalleryPage.h"
 #include "catalogue/IDirectoryChooser.h"
 #include "catalogue/IPropertiesDialogs.h"
 #include "catalogue/PictureIndex.h"
+#include "catalogue/PictureInfoEdit.h"
 #include "catalogue/PromptRecorder.h"
 #include "catalogue/SharedBaseNames.h"
+#include "catalogue/TrashEdit.h"
+#include "catalogue/TurnEdit.h"
 #include "framework/PathNames.h"
 #include "framework/Prompt.h"
 #include "pictures/AtomicFile.h"
@@ -111,6 +115,8 @@ CVelDoc::TrashResult CVelDoc::TrashPictures(const std::vector<CPicture*>& pictur
         m_pictures[static_cast<std::size_t>(slot)].reset();
         result.trashed.push_back({slot, std::move(outcome.entry)});
     }
+    if (!result.trashed.empty())
+        Record(std::make_unique<TrashEdit>(result.trashed));
     return result;
 }
 
@@ -120,15 +126,33 @@ CPicture* CVelDoc::RestorePicture(const TrashEntry& entry, int slot) {
         std::string message =
             "Could not restore file from the Trash: " + entry.originalPath + "\n\n";
         if (code == ENOENT && !Trash::IsInTrash(entry))
-            message += "The file is no longer in the Trash.";
+            message += Trash::kEntryGone;
         else
             AppendFileErrorText(message, code);
         ShowPrompt(message);
         return nullptr;
     }
     auto picture = std::make_unique<CPicture>(entry.originalPath, entry.description,
-                                              CPicture::Thumbnails::Update);
+                                              CPicture::Thumbnails::Defer);
     CPicture* restored = picture.get();
+    // The picture takes its place among those that share its base name, as a rename would: one
+    // it comes before gives up the base name's thumbnails to it.
+    std::vector<CPicture*> others;
+    for (const auto& other : m_pictures) {
+        if (other)
+            others.push_back(other.get());
+    }
+    const std::string& baseName = restored->GetBaseName();
+    const std::string& extension = restored->GetExtension();
+    for (CPicture* other : others) {
+        if (other->GetBaseName() == baseName && !other->IsStoredByImageName() &&
+            SharedBaseNames::ComesFirst(baseName, extension, other->GetBaseName(),
+                                        other->GetExtension()))
+            other->MoveThumbnails(true);
+    }
+    restored->SetStoredByImageName(
+        SharedBaseNames::IsPreceded(baseName, extension, others, nullptr));
+    restored->UpdateThumbnails();
     if (slot >= 0 && slot < GetPictureCount() && !m_pictures[static_cast<std::size_t>(slot)]) {
         m_pictures[static_cast<std::size_t>(slot)] = std::move(picture);
     } else {
@@ -141,23 +165,71 @@ CPicture* CVelDoc::RestorePicture(const TrashEntry& entry, int slot) {
     return restored;
 }
 
-void CVelDoc::RenamePicture(CPicture* pPicture, const std::string& newBaseName) {
+bool CVelDoc::RenamePicture(CPicture* pPicture, const std::string& newBaseName) {
+    bool renamed = false;
     // A name that is refused is refused before anything is written.
     if (pPicture->CheckNewBaseName(newBaseName) != 0) {
-        MoveFilesForRename(pPicture, newBaseName);
+        renamed = MoveFilesForRename(pPicture, newBaseName);
     } else {
         CatalogueLock lock = CatalogueLock::Acquire(m_strDirectory);
         if (!lock.GaveUp()) {
             PromptRecorder messages;
             {
                 const ScopedThreadPrompt recording(messages);
-                RenameWithCatalogue(pPicture, newBaseName);
+                renamed = RenameWithCatalogue(pPicture, newBaseName);
             }
             lock.Release();
             ShowHeldBack(messages);
         }
     }
     UpdateAllViews(nullptr, HINT_PICTURE_NAME_CHANGED, pPicture);
+    return renamed;
+}
+
+void CVelDoc::DescribePicture(CPicture* pPicture, const std::string& description) {
+    const int slot = FindSlot(pPicture);
+    if (slot < 0 || description == pPicture->GetDescription())
+        return;
+    const PictureInfoEdit::State before{pPicture->GetDescription(), pPicture->GetBaseName()};
+    pPicture->SetDescription(description);
+    SetModifiedFlag(true);
+    UpdateAllViews(nullptr, HINT_PICTURE_DESCRIBED, pPicture);
+    Record(std::make_unique<PictureInfoEdit>(slot, before,
+                                             PictureInfoEdit::State{description, before.baseName},
+                                             pPicture->GetFullPath()));
+}
+
+void CVelDoc::SetProperties(const std::string& name, const std::string& description) {
+    m_strName = name;
+    m_strDescription = description;
+    SetModifiedFlag(true);
+}
+
+bool CVelDoc::Undo() {
+    return Replay(&UndoHistory::Undo);
+}
+
+bool CVelDoc::Redo() {
+    return Replay(&UndoHistory::Redo);
+}
+
+bool CVelDoc::Replay(bool (UndoHistory::*step)(CVelDoc&)) {
+    m_bReplaying = true;
+    const bool done = (m_history.*step)(*this);
+    m_bReplaying = false;
+    HistoryChanged();
+    return done;
+}
+
+void CVelDoc::Record(std::unique_ptr<UndoableEdit> edit) {
+    if (m_bReplaying)
+        return;
+    m_history.Record(std::move(edit));
+    HistoryChanged();
+}
+
+void CVelDoc::HistoryChanged() {
+    Changed();
 }
 
 bool CVelDoc::RenameWithCatalogue(CPicture* pPicture, const std::string& newBaseName) {
@@ -366,13 +438,15 @@ void CVelDoc::EditProperties() {
     IPropertiesDialogs* dialogs = GetPropertiesDialogs();
     if (!dialogs)
         return;
+    const DocumentPropertiesEdit::State before{m_strName, m_strDescription};
     std::string name = m_strName;
     std::string description = m_strDescription;
     if (!dialogs->ShowDocumentProperties(name, description))
         return;
-    m_strName = name;
-    m_strDescription = description;
-    SetModifiedFlag(true);
+    SetProperties(name, description);
+    if (name != before.name || description != before.description)
+        Record(std::make_unique<DocumentPropertiesEdit>(
+            before, DocumentPropertiesEdit::State{name, description}));
 }
 
 void CVelDoc::EditPictureInfo(CPicture* pPicture) {
@@ -385,10 +459,16 @@ void CVelDoc::EditPictureInfo(CPicture* pPicture) {
     fields.pPicture = pPicture;
     if (!dialogs->ShowImageInformation(fields))
         return;
+    const PictureInfoEdit::State before{pPicture->GetDescription(), pPicture->GetBaseName()};
     SetModifiedFlag(true);
     pPicture->SetDescription(fields.description);
     if (fields.fileName != pPicture->GetBaseName())
         RenamePicture(pPicture, fields.fileName);
+    // One edit, whatever of the two changed: the rename as it came out (a refused one is none).
+    const PictureInfoEdit::State after{pPicture->GetDescription(), pPicture->GetBaseName()};
+    if (after.description != before.description || after.baseName != before.baseName)
+        Record(std::make_unique<PictureInfoEdit>(FindSlot(pPicture), before, after,
+                                                 pPicture->GetFullPath()));
 }
 
 bool CVelDoc::OnNewDocument() {
@@ -473,21 +553,35 @@ bool CVelDoc::DoSave(const std::string&, bool) {
     return true;
 }
 
-void CVelDoc::TransformPicture(CPicture* pPicture, Transformation transformation) {
-    if (FindSlot(pPicture) < 0)
-        return;
+bool CVelDoc::TransformPicture(CPicture* pPicture, Transformation transformation) {
+    const int slot = FindSlot(pPicture);
+    if (slot < 0)
+        return false;
     CatalogueLock lock = CatalogueLock::Acquire(pPicture->GetDirectory());
     if (lock.GaveUp())
-        return;
+        return false;
     PromptRecorder messages;
+    bool turned = false;
     {
         const ScopedThreadPrompt recording(messages);
-        pPicture->SaveTransformed(transformation);
+        turned = pPicture->SaveTransformed(transformation);
     }
     lock.Release();
     ShowHeldBack(messages);
+    if (!turned)
+        return false;
+    UpdateAllViews(nullptr, HINT_PICTURE_TURNED, pPicture);
+    const std::string path = pPicture->GetFullPath();
+    if (const std::optional<FileStamp> stamp = FileStamp::Of(path))
+        Record(std::make_unique<TurnEdit>(slot, transformation, *stamp, path));
+    return true;
 }
 
 void CVelDoc::DeleteContents() {
     m_pictures.clear();
+    // The edits named these pictures by slot: with the slots gone, nothing is left to undo.
+    if (!m_history.CanUndo() && !m_history.CanRedo())
+        return;
+    m_history.Clear();
+    HistoryChanged();
 }

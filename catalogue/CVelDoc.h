@@ -2,8 +2,10 @@
 
 #include "catalogue/CPictureHint.h"
 #include "catalogue/CatalogueMerge.h"
+#include "catalogue/UndoHistory.h"
 #include "framework/CDocument.h"
 #include "pictures/CPicture.h"
+#include "pictures/Transformation.h"
 
 #include <functional>
 #include <memory>
@@ -16,6 +18,8 @@ class CView;
 inline constexpr int HINT_PICTURE_DELETED = 42;      // object: a CPictureHint
 inline constexpr int HINT_PICTURE_NAME_CHANGED = 43; // object: the CPicture
 inline constexpr int HINT_PICTURE_ADDED = 44;        // object: a CPictureHint (a restored picture)
+inline constexpr int HINT_PICTURE_DESCRIBED = 45;    // object: the CPicture, its description new
+inline constexpr int HINT_PICTURE_TURNED = 46;       // object: the CPicture, its file turned
 
 // One catalogue: an image directory, the pictures found in it, and the catalogue's name and
 // description, kept in the directory's pictures.xml. The document owns its pictures in slots that
@@ -24,6 +28,9 @@ inline constexpr int HINT_PICTURE_ADDED = 44;        // object: a CPictureHint (
 class CVelDoc : public CDocument {
 public:
     static constexpr const char* kCatalogueFileName = "pictures.xml";
+    // Why an edit of a picture cannot be undone once the picture has left for good.
+    static constexpr const char* kNoLongerInCatalogue =
+        "The picture is no longer in the catalogue.";
 
     CVelDoc();
     ~CVelDoc() override;
@@ -38,6 +45,10 @@ public:
     // nullptr for an empty slot; index in 0 .. GetPictureCount() - 1.
     CPicture* GetPicture(int index) const {
         return m_pictures[static_cast<std::size_t>(index)].get();
+    }
+    // nullptr for an empty slot and for an index that names no slot.
+    CPicture* GetPictureInSlot(int index) const {
+        return index >= 0 && index < GetPictureCount() ? GetPicture(index) : nullptr;
     }
     // The first picture in slot order whose stored name (CPicture::GetStoredName: the base name,
     // or the whole file name of a picture that shares its base name and comes after the other)
@@ -69,7 +80,8 @@ public:
     // Moves each picture this document holds to the Trash; each one moved is then announced
     // (HINT_PICTURE_DELETED, to every view but the sender), leaves its slot and is destroyed.
     // A picture that could not be moved stays where it is (the user was told why, unless no
-    // Trash could take it). The modified flag is not touched.
+    // Trash could take it). The modified flag is not touched. Those moved are one edit of the
+    // history (Undo brings them back).
     TrashResult TrashPictures(const std::vector<CPicture*>& pictures, CView* pSender);
     // Brings the entry's file back to its original place, never over another file, as a picture
     // with the entry's description and new thumbnails, in the slot when that is empty (else in a
@@ -85,7 +97,22 @@ public:
     // picture back. So a full disk, a read-only pictures.xml or a kill at any moment leaves the
     // words findable under whichever name the picture has. Only the names change in the file:
     // the document's other unsaved changes wait for its next save.
-    void RenamePicture(CPicture* pPicture, const std::string& newBaseName);
+    // False when it kept its name.
+    bool RenamePicture(CPicture* pPicture, const std::string& newBaseName);
+    // A new description for the picture (the list's label editor): marks the catalogue
+    // modified, tells every view (HINT_PICTURE_DESCRIBED) and is an edit of the history.
+    void DescribePicture(CPicture* pPicture, const std::string& description);
+    // The catalogue's name and description, as Document Properties sets them: marks the
+    // catalogue modified.
+    void SetProperties(const std::string& name, const std::string& description);
+
+    // The edits made since the catalogue was opened, for Edit > Undo and Redo. Each change to
+    // it is told as a change of the document (SetOnChanged), which the commands follow.
+    const UndoHistory& GetHistory() const { return m_history; }
+    // Takes back the newest edit, or makes the newest undone one again. False when there was
+    // none or it could no longer apply (the user was told why; nothing changed).
+    bool Undo();
+    bool Redo();
 
     // Asks the installed IDirectoryChooser; true when m_strDirectory now holds a directory.
     bool ChooseDirectory();
@@ -122,8 +149,10 @@ public:
 
     // Turns or mirrors the picture on disk (CPicture::SaveTransformed) holding the directory's
     // CatalogueLock, so that a second turn of the same picture, here or in another program,
-    // starts from the result of the first instead of undoing it.
-    void TransformPicture(CPicture* pPicture, Transformation transformation);
+    // starts from the result of the first instead of undoing it. When the file changed, tells
+    // every view (HINT_PICTURE_TURNED) and records the turn in the history. False when the file
+    // stayed as it was (the user was told why).
+    bool TransformPicture(CPicture* pPicture, Transformation transformation);
 
     // Document Properties: OK takes the name and description and marks the catalogue modified.
     void EditProperties();
@@ -162,6 +191,11 @@ private:
     bool MoveFilesForRename(CPicture* pPicture, const std::string& newBaseName);
     // RenamePicture's files and saves, holding the lock; false when the picture kept its name.
     bool RenameWithCatalogue(CPicture* pPicture, const std::string& newBaseName);
+    // Undoes or redoes through the history, whose steps are then no new edits.
+    bool Replay(bool (UndoHistory::*step)(CVelDoc&));
+    // Adds the edit to the history, unless it is the history's own undo or redo at work.
+    void Record(std::unique_ptr<UndoableEdit> edit);
+    void HistoryChanged();
 
     std::vector<std::unique_ptr<CPicture>> m_pictures;
     CPicture::Thumbnails m_scanThumbnails = CPicture::Thumbnails::Update;
@@ -174,4 +208,7 @@ private:
     bool m_bOwnsCatalogueFile = false;
     bool m_bCatalogueFileRead = false;
     CatalogueMerge m_merge;
+    UndoHistory m_history;
+    // True while the history undoes or redoes an edit, whose steps are no new edits.
+    bool m_bReplaying = false;
 };

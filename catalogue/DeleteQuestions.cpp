@@ -25,12 +25,16 @@ std::string DeleteQuestions::NoTrash(const std::vector<CPicture*>& pictures) {
     return text + "\n\n" + DeletePermanently(pictures.size());
 }
 
+bool DeleteQuestions::Ask(const std::string& question) {
+    return ShowPrompt(question, PromptButtons::YesNoDefaultNo) == PromptAnswer::Yes;
+}
+
 bool DeleteQuestions::TrashOrOfferDelete(CVelDoc& document, const std::vector<CPicture*>& pictures,
                                          CView* pSender) {
     const CVelDoc::TrashResult result = document.TrashPictures(pictures, pSender);
     if (result.withoutTrash.empty())
         return result.trashed.size() == pictures.size();
-    if (ShowPrompt(NoTrash(result.withoutTrash), PromptButtons::OkCancel) != PromptAnswer::Ok)
+    if (!Ask(NoTrash(result.withoutTrash)))
         return false;
     for (CPicture* picture : result.withoutTrash)
         document.DeletePicture(picture, pSender);

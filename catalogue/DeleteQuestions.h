@@ -7,8 +7,10 @@ class CPicture;
 class CView;
 class CVelDoc;
 
-// The questions Vel asks before pictures leave a catalogue, and the one way pictures are moved
-// to the Trash with the permanent delete offered where no Trash can take them.
+// The questions Vel asks before pictures leave a catalogue, by the list and by an image window
+// alike, and the one way pictures are moved to the Trash with the permanent delete offered where
+// no Trash can take them. Every question's default answer is No, so a key pressed by habit
+// deletes nothing.
 class DeleteQuestions {
 public:
     // "Move "NAME" to the Trash?", or the number of pictures for several.
@@ -18,8 +20,11 @@ public:
     // Where no Trash can take the pictures: says so, then asks the permanent delete's question.
     static std::string NoTrash(const std::vector<CPicture*>& pictures);
 
+    // True only when the user answered Yes to the question.
+    static bool Ask(const std::string& question);
+
     // Moves the pictures to the Trash; those no Trash could take are deleted from the disk only
-    // when the user says OK to NoTrash's question. False when any picture stayed.
+    // when the user says Yes to NoTrash's question. False when any picture stayed.
     static bool TrashOrOfferDelete(CVelDoc& document, const std::vector<CPicture*>& pictures,
                                    CView* pSender);
 };

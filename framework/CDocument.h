@@ -46,8 +46,9 @@ public:
     void SetOnLastViewRemoved(std::function<void(CDocument*)> callback) {
         m_onLastViewRemoved = std::move(callback);
     }
-    // Called when the path name, the title or the modified flag changed, so the windows that
-    // show them (and the commands that depend on them) follow at once.
+    // Called when the path name, the title or the modified flag changed, or anything else the
+    // commands depend on (a catalogue's undo history), so the windows that show them and the
+    // commands follow at once.
     void SetOnChanged(std::function<void(CDocument&)> callback) {
         m_onChanged = std::move(callback);
     }
@@ -61,5 +62,7 @@ private:
     std::function<void(CDocument*)> m_onLastViewRemoved;
     std::function<void(CDocument&)> m_onChanged;
 
+protected:
+    // Calls the callback of SetOnChanged.
     void Changed();
 };

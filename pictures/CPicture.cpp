@@ -322,11 +322,13 @@ std::shared_ptr<const RgbImage> CPicture::GetListBitmap() const {
     return m_strListBitmapPath.empty() ? nullptr : LoadListBitmap(m_strListBitmapPath);
 }
 
-void CPicture::SaveTransformed(Transformation transformation) {
+bool CPicture::SaveTransformed(Transformation transformation) {
     // The decoded image belongs to the old file: the next lease must read the new one.
     UnloadImage();
     // A refused transform leaves the file and so its thumbnails as they were, and a second
     // message about the same file would only repeat the first.
-    if (LosslessTransform::ApplyOrReport(GetFullPath(), transformation))
-        UpdateThumbnails();
+    if (!LosslessTransform::ApplyOrReport(GetFullPath(), transformation))
+        return false;
+    UpdateThumbnails();
+    return true;
 }

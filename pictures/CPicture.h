@@ -111,7 +111,9 @@ public:
     void Rotate270() { SaveTransformed(Transformation::Rotate270); }
     void FlipX() { SaveTransformed(Transformation::FlipX); }
     void FlipY() { SaveTransformed(Transformation::FlipY); }
-    void SaveTransformed(Transformation transformation);
+    // True when the file now holds the turned picture (its thumbnails were made again); false
+    // when it stayed as it was (the user was told why).
+    bool SaveTransformed(Transformation transformation);
 
     // The pixels of a thumbnail file; nullptr when it cannot be read. With a fitSide, decoded at
     // the smallest scale that still covers a fitSide square box with the picture's shape (a

@@ -1,9 +1,10 @@
 #include "views/CImageViewer.h"
 
 #include "catalogue/CVelDoc.h"
+#include "catalogue/DeleteQuestions.h"
 #include "pictures/CPicture.h"
 #include "pictures/Image.h"
-#include "views/DeleteQuestion.h"
+#include "views/HistoryCommands.h"
 #include "views/PictureCanvas.h"
 #include "views/QtText.h"
 #include "views/Resource.h"
@@ -64,6 +65,9 @@ void CImageViewer::AddCommands() {
     m_commands.Add(ID_IMAGE_FLIPX, transform(Transformation::FlipX)).EnabledWhen(hasPicture);
     m_commands.Add(ID_IMAGE_FLIPY, transform(Transformation::FlipY)).EnabledWhen(hasPicture);
     m_commands.Add(ID_IMAGE_DELETE, [this] { OnImageDelete(); }).EnabledWhen(hasPicture);
+    m_commands.Add(ID_IMAGE_DELETE_PERMANENTLY, [this] { OnImageDeletePermanently(); })
+        .EnabledWhen(hasPicture);
+    AddHistoryCommands(m_commands, [this] { return GetVelDoc(); });
     m_commands.Add(ID_EDIT_PROPERTIES, [this] { OnEditProperties(); }).EnabledWhen([this] {
         return GetVelDoc() != nullptr;
     });
@@ -227,37 +231,34 @@ void CImageViewer::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CImageViewer::Transform(Transformation transformation) {
-    if (!m_pPicture)
-        return;
-    // Through the document, which holds the catalogue's lock while the file is turned.
-    if (CVelDoc* doc = GetVelDoc())
+    // Through the document, which holds the catalogue's lock while the file is turned and then
+    // tells every view of the turned picture (HINT_PICTURE_TURNED), this one too.
+    if (CVelDoc* doc = GetVelDoc(); doc && m_pPicture)
         doc->TransformPicture(m_pPicture, transformation);
-    else
-        m_pPicture->SaveTransformed(transformation);
+}
+
+void CImageViewer::ShowTurned() {
     ShowOnCanvas();
     m_pCanvas->viewport()->repaint();
-    // The picture's thumbnails were made again: the catalogue's lists draw them anew, so a
-    // turned picture is not shown the old way round beside its window.
-    if (CVelDoc* doc = GetVelDoc()) {
-        for (CView* view : doc->GetViews()) {
-            auto* widget = dynamic_cast<QWidget*>(view);
-            if (!widget || widget == this)
-                continue;
-            // A view's own update leaves its opaque children (the item views) as they were.
-            for (QWidget* part : widget->findChildren<QWidget*>())
-                part->update();
-        }
-    }
 }
 
 void CImageViewer::OnImageDelete() {
-    if (!m_pPicture)
-        return;
     CPicture* picture = m_pPicture;
-    if (!DeleteQuestion::Ask({picture}))
+    CVelDoc* doc = GetVelDoc();
+    if (!picture || !doc || !DeleteQuestions::Ask(DeleteQuestions::MoveToTrash({picture})))
         return;
-    if (CVelDoc* doc = GetVelDoc())
-        doc->DeletePicture(picture, this);
+    // The picture that left (to the Trash, or from the disk when no Trash could take it) closes
+    // this window; one that stayed keeps it open.
+    if (DeleteQuestions::TrashOrOfferDelete(*doc, {picture}, this))
+        DropPicture();
+}
+
+void CImageViewer::OnImageDeletePermanently() {
+    CPicture* picture = m_pPicture;
+    CVelDoc* doc = GetVelDoc();
+    if (!picture || !doc || !DeleteQuestions::Ask(DeleteQuestions::DeletePermanently(1)))
+        return;
+    doc->DeletePicture(picture, this);
     DropPicture();
 }
 
@@ -283,12 +284,26 @@ void CImageViewer::CloseFrame() {
 void CImageViewer::OnUpdate(CView* pSender, int hint, CObject* pHint) {
     if (pSender == this)
         return;
-    if (hint == HINT_PICTURE_DELETED) {
+    switch (hint) {
+    case HINT_PICTURE_DELETED: {
         const auto* deleted = dynamic_cast<CPictureHint*>(pHint);
         if (deleted && m_pPicture && deleted->m_pPicture == m_pPicture)
             DropPicture();
-    } else if (hint == HINT_PICTURE_NAME_CHANGED) {
+        break;
+    }
+    case HINT_PICTURE_NAME_CHANGED:
         if (m_pPicture)
             setWindowTitle(ToQString(m_pPicture->GetBaseName()));
+        break;
+    case HINT_PICTURE_DESCRIBED:
+        if (m_pPicture && pHint == m_pPicture)
+            UpdateToolTip();
+        break;
+    case HINT_PICTURE_TURNED:
+        if (m_pPicture && pHint == m_pPicture)
+            ShowTurned();
+        break;
+    default:
+        break;
     }
 }

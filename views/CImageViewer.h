@@ -58,7 +58,10 @@ public:
     // Rotate, Flip and Delete of the picture shown, and Properties.
     CommandSet& GetCommands() override { return m_commands; }
 
+    // Moves the picture to the Trash, after asking.
     void OnImageDelete();
+    // Deletes the picture from the disk, after asking.
+    void OnImageDeletePermanently();
     void OnEditProperties();
     // The context menu of the viewer, as shown on a right click.
     void FillContextMenu(class QMenu& menu);
@@ -73,6 +76,8 @@ private:
     // Hands the picture to the canvas, fitted; its pixels are decoded when first drawn.
     void ShowOnCanvas();
     void Transform(Transformation transformation);
+    // The picture's file was turned: the window shows it anew.
+    void ShowTurned();
     void CloseFrame();
     void UpdateToolTip();
     void AddCommands();

@@ -1,9 +1,10 @@
 #include "views/CVelView.h"
 
 #include "catalogue/CVelDoc.h"
+#include "catalogue/DeleteQuestions.h"
 #include "framework/Prompt.h"
 #include "views/ContactSheetPrinter.h"
-#include "views/DeleteQuestion.h"
+#include "views/HistoryCommands.h"
 #include "views/IImageWindowHost.h"
 #include "views/ListGestures.h"
 #include "views/ListSettings.h"
@@ -136,11 +137,31 @@ void CVelView::OnInitialUpdate() {
 void CVelView::OnUpdate(CView* pSender, int hint, CObject* pHint) {
     if (pSender == this)
         return;
-    if (hint == HINT_PICTURE_DELETED) {
+    switch (hint) {
+    case HINT_PICTURE_DELETED:
         if (const auto* deleted = dynamic_cast<CPictureHint*>(pHint))
             m_pModel->RemoveSlot(deleted->m_nIndex);
-    } else if (hint == HINT_PICTURE_NAME_CHANGED) {
+        break;
+    case HINT_PICTURE_ADDED:
+        if (const auto* added = dynamic_cast<CPictureHint*>(pHint))
+            m_pModel->InsertSlot(added->m_nIndex);
+        break;
+    case HINT_PICTURE_NAME_CHANGED:
         m_pModel->Resort();
+        break;
+    case HINT_PICTURE_DESCRIBED:
+        if (const CVelDoc* doc = GetVelDoc())
+            m_pModel->SlotChanged(doc->FindSlot(dynamic_cast<CPicture*>(pHint)));
+        break;
+    case HINT_PICTURE_TURNED:
+        // New thumbnails: the cells are drawn again, so a turned picture is not shown the old way
+        // round. (The item views' own viewports: a widget's update leaves its opaque children.)
+        for (QAbstractItemView* itemView :
+             {static_cast<QAbstractItemView*>(m_pList), static_cast<QAbstractItemView*>(m_pTree)})
+            itemView->viewport()->update();
+        break;
+    default:
+        break;
     }
 }
 
@@ -273,14 +294,26 @@ void CVelView::FillContextMenu(QMenu& menu) {
     menu.addAction(tr("Delete"), this, &CVelView::OnImageDelete);
 }
 
-void CVelView::OnImageDelete() {
-    const std::vector<CPicture*> pictures = GetSelectedPictures();
-    if (pictures.empty()) {
+std::vector<CPicture*> CVelView::PicturesToDelete() const {
+    std::vector<CPicture*> pictures = GetSelectedPictures();
+    if (pictures.empty())
         ShowPrompt("Please select an image to delete.");
-        return;
-    }
+    return pictures;
+}
+
+void CVelView::OnImageDelete() {
+    const std::vector<CPicture*> pictures = PicturesToDelete();
     CVelDoc* doc = GetVelDoc();
-    if (!doc || !DeleteQuestion::Ask(pictures))
+    if (!doc || pictures.empty() || !DeleteQuestions::Ask(DeleteQuestions::MoveToTrash(pictures)))
+        return;
+    DeleteQuestions::TrashOrOfferDelete(*doc, pictures, nullptr);
+}
+
+void CVelView::OnImageDeletePermanently() {
+    const std::vector<CPicture*> pictures = PicturesToDelete();
+    CVelDoc* doc = GetVelDoc();
+    if (!doc || pictures.empty() ||
+        !DeleteQuestions::Ask(DeleteQuestions::DeletePermanently(pictures.size())))
         return;
     for (CPicture* picture : pictures)
         doc->DeletePicture(picture, nullptr);
@@ -356,6 +389,9 @@ void CVelView::AddCommands() {
     const auto hasDocument = [this] { return GetVelDoc() != nullptr; };
     m_commands.Add(ID_IMAGE_OPEN, [this] { OpenSelectedImages(); }).EnabledWhen(hasDocument);
     m_commands.Add(ID_IMAGE_DELETE, [this] { OnImageDelete(); }).EnabledWhen(hasDocument);
+    m_commands.Add(ID_IMAGE_DELETE_PERMANENTLY, [this] { OnImageDeletePermanently(); })
+        .EnabledWhen(hasDocument);
+    AddHistoryCommands(m_commands, [this] { return GetVelDoc(); });
     m_commands.Add(ID_EDIT_PROPERTIES, [this] { OnEditProperties(); }).EnabledWhen(hasDocument);
     m_commands.Add(ID_FILE_PRINT, [this] { OnFilePrint(); }).EnabledWhen(hasDocument);
     m_commands.Add(ID_FILE_PRINT_DIRECT, [this] { OnFilePrintDirect(); }).EnabledWhen(hasDocument);

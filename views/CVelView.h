@@ -62,7 +62,10 @@ public:
     // The selected pictures in list order.
     std::vector<CPicture*> GetSelectedPictures() const;
 
+    // Moves the selected pictures to the Trash, after asking.
     void OnImageDelete();
+    // Deletes the selected pictures from the disk, after asking.
+    void OnImageDeletePermanently();
     void OpenSelectedImages();
     void OnEditProperties();
     void FillContextMenu(QMenu& menu);
@@ -75,6 +78,8 @@ public:
     void PrefetchAroundScreen();
 
 private:
+    // The selection, or nothing after saying that nothing is selected.
+    std::vector<CPicture*> PicturesToDelete() const;
     QPrinter& PrinterFor(const CVelDoc& document, QPrinter& local) const;
     void PrintOrReport(const CVelDoc& document, QPrinter& printer);
     void LayOutList();

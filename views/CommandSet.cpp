@@ -12,8 +12,14 @@ CommandSet::Definition& CommandSet::Definition::CheckedWhen(Rule rule) {
     return *this;
 }
 
+CommandSet::Definition& CommandSet::Definition::DetailWhen(Detail rule) {
+    m_set.m_commands.at(m_id).detail = std::move(rule);
+    m_set.Update(m_id);
+    return *this;
+}
+
 CommandSet::Definition CommandSet::Add(int id, std::function<void()> run) {
-    m_commands[id] = Command{std::move(run), {}, {}, {}};
+    m_commands[id] = Command{std::move(run), {}, {}, {}, {}};
     Update(id);
     return {*this, id};
 }
@@ -62,5 +68,6 @@ void CommandSet::Refresh() {
 }
 
 CommandSet::State CommandSet::Evaluate(const Command& command) {
-    return {!command.enabled || command.enabled(), command.checked && command.checked()};
+    return {!command.enabled || command.enabled(), command.checked && command.checked(),
+            command.detail ? command.detail() : std::string()};
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 // The commands one part of Vel carries out (a view, the main window, the application), each
@@ -14,9 +15,12 @@ class CommandSet : public QObject {
     Q_OBJECT
 public:
     using Rule = std::function<bool()>;
+    using Detail = std::function<std::string()>;
     struct State {
         bool enabled = false;
         bool checked = false;
+        // Words the menu item adds to its text ("Rename" makes "Undo Rename"); empty for none.
+        std::string detail;
         bool operator==(const State&) const = default;
     };
 
@@ -28,6 +32,8 @@ public:
         Definition& EnabledWhen(Rule rule);
         // Shown checked (a check mark or radio dot) while the rule answers true.
         Definition& CheckedWhen(Rule rule);
+        // The words the menu item shows after its own, as the rule gives them now.
+        Definition& DetailWhen(Detail rule);
 
     private:
         CommandSet& m_set;
@@ -56,6 +62,7 @@ private:
         std::function<void()> run;
         Rule enabled;
         Rule checked;
+        Detail detail;
         State state;
     };
     static State Evaluate(const Command& command);

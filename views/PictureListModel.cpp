@@ -163,6 +163,22 @@ void PictureListModel::RemoveSlot(int slot) {
     endRemoveRows();
 }
 
+void PictureListModel::InsertSlot(int slot) {
+    if (!m_pDocument || !m_pDocument->GetPictureInSlot(slot) || RowOfSlot(slot) >= 0)
+        return;
+    const int row = rowCount();
+    beginInsertRows(QModelIndex(), row, row);
+    m_slots.push_back(slot);
+    endInsertRows();
+    Resort();
+}
+
+void PictureListModel::SlotChanged(int slot) {
+    const int row = RowOfSlot(slot);
+    if (row >= 0)
+        emit dataChanged(index(row, ImageColumn), index(row, DescriptionColumn));
+}
+
 void PictureListModel::Resort() {
     if (!m_pDocument)
         return;
@@ -298,9 +314,9 @@ bool PictureListModel::setData(const QModelIndex& index, const QVariant& value, 
     // Confirming the label as it stood keeps the description's line breaks and changes nothing.
     if (text == OneLine(picture->GetDescription()))
         return true;
-    picture->SetDescription(ToStdString(text));
-    // An edited label is a change to the catalogue: closing must offer to save it.
-    m_pDocument->SetModifiedFlag(true);
+    // An edited label is a change to the catalogue (closing must offer to save it) and an edit
+    // Undo takes back; every view of the catalogue draws the row anew.
+    m_pDocument->DescribePicture(picture, ToStdString(text));
     emit dataChanged(this->index(index.row(), ImageColumn),
                      this->index(index.row(), DescriptionColumn));
     return true;

@@ -72,6 +72,10 @@ public:
 
     // The picture in the slot left the catalogue.
     void RemoveSlot(int slot);
+    // A picture came (back) into the slot: its row takes its place in list order.
+    void InsertSlot(int slot);
+    // The picture in the slot has a new description: its row is drawn anew.
+    void SlotChanged(int slot);
     // A name changed: the rows take their places in list order again.
     void Resort();
 

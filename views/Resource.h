@@ -28,6 +28,8 @@ constexpr int ID_WINDOW_ARRANGE_IMAGES = 32800;
 // The photo archive: the folder tree and the search across its catalogues.
 constexpr int ID_VIEW_FOLDERS = 33110;
 constexpr int ID_EDIT_FIND_IN_FOLDERS = 33111;
+// Nothing lost by a slip: Shift+Delete's permanent delete (Delete moves to the Trash).
+constexpr int ID_IMAGE_DELETE_PERMANENTLY = 33120;
 // Publishing a catalogue on the web.
 constexpr int ID_FILE_PUBLISH = 33100;
 constexpr int ID_FILE_UPDATE_WEB_PAGE = 33101;
@@ -56,6 +58,7 @@ constexpr int ID_EDIT_COPY = 57634;
 constexpr int ID_EDIT_CUT = 57635;
 constexpr int ID_EDIT_PASTE = 57637;
 constexpr int ID_EDIT_UNDO = 57643;
+constexpr int ID_EDIT_REDO = 57644;
 constexpr int ID_WINDOW_NEW = 57648;
 constexpr int ID_WINDOW_ARRANGE = 57649;
 constexpr int ID_WINDOW_CASCADE = 57650;

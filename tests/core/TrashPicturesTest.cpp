@@ -131,15 +131,15 @@ TEST(DeleteQuestions, WithoutATrashThePermanentDeleteIsOfferedNeverTaken) {
     Album album(temp.File("memory"));
     RecordingPrompt prompt;
     CPicture* beach = album.doc.GetPicture(0);
-    prompt.QueueAnswer(PromptAnswer::Cancel);
+    prompt.QueueAnswer(PromptAnswer::No);
     EXPECT_FALSE(DeleteQuestions::TrashOrOfferDelete(album.doc, {beach}, nullptr));
     EXPECT_EQ(album.doc.GetPicture(0), beach);
     EXPECT_TRUE(fixtures::Exists(album.File("beach.jpg")));
     ASSERT_EQ(prompt.GetShown().size(), 1u);
     EXPECT_EQ(prompt.GetShown()[0].text, DeleteQuestions::NoTrash({beach}));
-    EXPECT_EQ(prompt.GetShown()[0].buttons, PromptButtons::OkCancel);
+    EXPECT_EQ(prompt.GetShown()[0].buttons, PromptButtons::YesNoDefaultNo);
 
-    prompt.QueueAnswer(PromptAnswer::Ok);
+    prompt.QueueAnswer(PromptAnswer::Yes);
     EXPECT_TRUE(DeleteQuestions::TrashOrOfferDelete(album.doc, {beach}, nullptr));
     EXPECT_EQ(album.doc.GetPicture(0), nullptr);
     EXPECT_FALSE(fixtures::Exists(album.File("beach.jpg")));

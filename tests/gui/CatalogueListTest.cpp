@@ -151,8 +151,7 @@ TEST_F(CatalogueList, DeleteAsksForEverySelectedPictureAndNoKeepsThemAll) {
     catalogue->prompt.QueueAnswer(PromptAnswer::No);
     view->GetCommands().Run(ID_IMAGE_DELETE);
     ASSERT_EQ(catalogue->prompt.GetShown().size(), 1u);
-    EXPECT_EQ(catalogue->prompt.GetShown()[0].text,
-              "Are you sure you want to permanently delete these 2 images from your hard drive?");
+    EXPECT_EQ(catalogue->prompt.GetShown()[0].text, "Move these 2 images to the Trash?");
     EXPECT_EQ(catalogue->prompt.GetShown()[0].buttons, PromptButtons::YesNoDefaultNo);
     EXPECT_EQ(Model().rowCount(), 3);
     EXPECT_TRUE(fixtures::Exists(catalogue->dir.File("a.jpg")));
@@ -184,9 +183,7 @@ TEST_F(CatalogueList, DeleteRemovesTheItemAndClosesOnlyTheMatchingImageWindow) {
     catalogue->prompt.QueueAnswer(PromptAnswer::Yes);
     view->GetCommands().Run(ID_IMAGE_DELETE);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(catalogue->prompt.Texts(),
-              std::vector<std::string>{
-                  "Are you sure you want to permanently delete \"b.jpg\" from your hard drive?"});
+    EXPECT_EQ(catalogue->prompt.Texts(), std::vector<std::string>{"Move \"b.jpg\" to the Trash?"});
     EXPECT_EQ(FileColumn(), QStringList({"a", "c"}));
     EXPECT_EQ(catalogue->doc.GetPicture(slotB), nullptr);
     EXPECT_FALSE(fixtures::Exists(catalogue->dir.File("b.jpg")));

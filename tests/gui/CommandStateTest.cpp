@@ -119,8 +119,7 @@ TEST_F(CommandState, DeleteMeansWhatTheActiveViewMeans) {
     shell.prompt.QueueAnswer(PromptAnswer::No);
     shell.Frame().GetAction(ID_IMAGE_DELETE)->trigger();
     EXPECT_EQ(shell.prompt.Texts(),
-              std::vector<std::string>{"Are you sure you want to permanently delete \"" + name +
-                                       "\" from your hard drive?"});
+              std::vector<std::string>{"Move \"" + name + "\" to the Trash?"});
     EXPECT_EQ(doc->GetPictureCount(), 3);
 }
 

@@ -171,8 +171,7 @@ TEST_F(ImageViewer, DeleteAsksNamingThePictureAndNoKeepsEverything) {
     catalogue.prompt.QueueAnswer(PromptAnswer::No);
     EXPECT_TRUE(ViewerOf(frame)->GetCommands().Run(ID_IMAGE_DELETE));
     ASSERT_EQ(catalogue.prompt.GetShown().size(), 1u);
-    EXPECT_EQ(catalogue.prompt.GetShown()[0].text,
-              "Are you sure you want to permanently delete \"a.jpg\" from your hard drive?");
+    EXPECT_EQ(catalogue.prompt.GetShown()[0].text, "Move \"a.jpg\" to the Trash?");
     // Enter or a stray Space answers No.
     EXPECT_EQ(catalogue.prompt.GetShown()[0].buttons, PromptButtons::YesNoDefaultNo);
     DeleteClosedFrames();

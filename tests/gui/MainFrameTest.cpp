@@ -43,10 +43,12 @@ TEST_F(MainFrame, MenuBarFollowsTheActiveWindow) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(shell.Frame().GetMenuBarId(), IDR_VELTYPE);
     EXPECT_EQ(shell.MenuTitles(), (Items{"&File", "&Edit", "&View", "&Image", "&Window", "&Help"}));
-    EXPECT_EQ(shell.MenuItems("&Image"), (Items{"&Open", "-", "&Delete\tDel"}));
-    EXPECT_EQ(shell.MenuItems("&Edit"),
-              (Items{"&Undo\tCtrl+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C", "&Paste\tCtrl+V", "-",
-                     "Properties ...", "-", "&Find in Folders...\tCtrl+Shift+F"}));
+    EXPECT_EQ(shell.MenuItems("&Image"),
+              (Items{"&Open", "-", "&Delete\tDel", "Delete &Permanently\tShift+Del"}));
+    EXPECT_EQ(
+        shell.MenuItems("&Edit"),
+        (Items{"&Undo\tCtrl+Z", "&Redo\tCtrl+Shift+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C",
+               "&Paste\tCtrl+V", "-", "Properties ...", "-", "&Find in Folders...\tCtrl+Shift+F"}));
 
     shell.Frame().OpenImageWindow(*doc, *doc->GetPicture(0));
     ProcessEvents();
@@ -57,7 +59,7 @@ TEST_F(MainFrame, MenuBarFollowsTheActiveWindow) {
                      "&Never Enlarge"}));
     EXPECT_EQ(shell.MenuItems("&Image"),
               (Items{"Rotate 90 Right", "Rotate 180 Right", "Rotate 270 Right", "-", "Flip X",
-                     "Flip Y", "-", "&Delete\tDel"}));
+                     "Flip Y", "-", "&Delete\tDel", "Delete &Permanently\tShift+Del"}));
 
     shell.Frame().ActivateFrame(list);
     EXPECT_EQ(shell.Frame().GetMenuBarId(), IDR_VELTYPE);
@@ -108,7 +110,10 @@ TEST_F(MainFrame, CommandsEnabledInEachState) {
         {ID_FILE_SAVE_AS, false, true, true},
         {ID_FILE_PRINT, false, true, false},
         {ID_FILE_PRINT_PREVIEW, false, true, false},
+        // Nothing to undo or redo in a catalogue just opened.
         {ID_EDIT_UNDO, false, false, false},
+        {ID_EDIT_REDO, false, false, false},
+        {ID_IMAGE_DELETE_PERMANENTLY, false, true, true},
         {ID_EDIT_CUT, false, false, false},
         {ID_EDIT_COPY, false, false, false},
         {ID_EDIT_PASTE, false, false, false},

@@ -1,0 +1,55 @@
+#include "catalogue/TrashEdit.h"
+
+#include "pictures/FileOperations.h"
+
+#include <cerrno>
+
+TrashEdit::TrashEdit(std::vector<CVelDoc::TrashedPicture> pictures)
+    : m_pictures(std::move(pictures)) {}
+
+bool TrashEdit::Undo(CVelDoc& document) {
+    for (const CVelDoc::TrashedPicture& trashed : m_pictures) {
+        const std::string& place = trashed.entry.originalPath;
+        if (!Trash::IsInTrash(trashed.entry)) {
+            SayWhyNot(true, place, Trash::kEntryGone);
+            return false;
+        }
+        if (EntryExists(place)) {
+            std::string reason;
+            AppendFileErrorText(reason, EEXIST);
+            SayWhyNot(true, place, reason);
+            return false;
+        }
+    }
+    // Only a race with another program can refuse one now; what came back stays back, and the
+    // rest waits in the edit for another try.
+    std::vector<CVelDoc::TrashedPicture> remaining;
+    for (CVelDoc::TrashedPicture& trashed : m_pictures) {
+        if (!document.RestorePicture(trashed.entry, trashed.slot))
+            remaining.push_back(std::move(trashed));
+    }
+    const bool all = remaining.empty();
+    if (!all)
+        m_pictures = std::move(remaining);
+    return all;
+}
+
+bool TrashEdit::Redo(CVelDoc& document) {
+    std::vector<CPicture*> pictures;
+    for (const CVelDoc::TrashedPicture& trashed : m_pictures) {
+        CPicture* picture = document.GetPictureInSlot(trashed.slot);
+        if (!picture) {
+            SayWhyNot(false, trashed.entry.originalPath, CVelDoc::kNoLongerInCatalogue);
+            return false;
+        }
+        pictures.push_back(picture);
+    }
+    const CVelDoc::TrashResult result = document.TrashPictures(pictures, nullptr);
+    for (const CPicture* picture : result.withoutTrash)
+        SayWhyNot(false, picture->GetFullPath(), Trash::kNoTrashHere);
+    if (result.trashed.empty())
+        return false;
+    // What went to the Trash this time is what a later undo brings back.
+    m_pictures = result.trashed;
+    return true;
+}
