@@ -5,6 +5,7 @@
 #include "app/CAboutDlg.h"
 #include "app/CChildFrame.h"
 #include "app/CMainFrame.h"
+#include "app/DiagnosticsLog.h"
 #include "app/WebPageSettings.h"
 #include "catalogue/CVelDoc.h"
 #include "catalogue/CatalogueOpener.h"
@@ -76,6 +77,7 @@ CVelApp::~CVelApp() {
 bool CVelApp::InitInstance(const std::vector<std::string>& arguments) {
     m_pSettings = std::make_unique<QSettings>(kOrganisation, kApplication);
     ListSettings::SetStore(m_pSettings.get());
+    DiagnosticsLog::Install();
     // Threads that make thumbnails; 0 or none: one per processor core.
     ThumbnailScheduler::SetJobs(m_pSettings->value("Jobs", 0).toInt());
     CImageViewer::SetNeverEnlarge(m_pSettings->value(kNeverEnlargeKey, false).toBool());
@@ -213,6 +215,7 @@ int CVelApp::ExitInstance() {
         m_pSettings->setValue(kNeverEnlargeKey, CImageViewer::GetNeverEnlarge());
     }
     ListSettings::SetStore(nullptr);
+    DiagnosticsLog::Uninstall();
     m_pSettings->sync();
     return m_nExitCode;
 }
@@ -239,6 +242,12 @@ void CVelApp::SaveRecentFiles() {
 }
 
 CDocument* CVelApp::OpenDocumentFile(const std::string& path) {
+    // A mistyped path opens nothing (no empty catalogue of a folder that is not there) and so
+    // never enters the recent files.
+    if (const auto missing = CatalogueOpener::MissingPathMessage(path)) {
+        ShowPrompt(*missing);
+        return nullptr;
+    }
     if (const auto directory = CatalogueOpener::ResolveDirectory(path))
         return CatalogueOpener::OpenDirectory(m_docManager, *directory);
     // A picture (named on the command line, dropped on the window) opens in its window, in the
@@ -326,6 +335,13 @@ void CVelApp::OpenRecentFile(std::size_t index) {
     if (index < paths.size()) {
         // A copy: opening the file reorders the list.
         const std::string path = paths[index];
+        // A catalogue that has gone (a card taken out, a folder moved) may leave the list.
+        if (const auto missing = CatalogueOpener::MissingPathMessage(path)) {
+            if (ShowPrompt(*missing + "\n\nRemove it from the recent files?",
+                           PromptButtons::YesNo) == PromptAnswer::Yes)
+                m_docManager.GetRecentFiles().Remove(index);
+            return;
+        }
         OpenDocumentFile(path);
     }
 }

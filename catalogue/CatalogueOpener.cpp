@@ -1,6 +1,7 @@
 #include "catalogue/CatalogueOpener.h"
 
 #include "catalogue/CVelDoc.h"
+#include "catalogue/DirectoryScan.h"
 #include "catalogue/ScopedDirectoryAnswer.h"
 #include "framework/CDocManager.h"
 #include "framework/PathNames.h"
@@ -21,6 +22,27 @@ std::optional<std::string> CatalogueOpener::ResolveDirectory(const std::string& 
 std::string CatalogueOpener::DirectoryHolding(const std::string& path) {
     const std::string directory = DirectoryOf(path);
     return directory.empty() ? std::string(".") : TrimDirectory(directory);
+}
+
+std::string CatalogueOpener::MissingFolderMessage(const std::string& directory) {
+    return "The folder " + TrimDirectory(AbsolutePath(directory)) + " does not exist.";
+}
+
+std::optional<std::string> CatalogueOpener::MissingPathMessage(const std::string& path) {
+    if (path.empty() || EntryExists(path))
+        return std::nullopt;
+    const std::string named = TrimDirectory(path);
+    const std::string holder = DirectoryHolding(named);
+    if (!IsDirectory(holder))
+        return MissingFolderMessage(holder);
+    const std::string name = FileNameOf(named);
+    // A name without an extension, or one written with a "/" at its end, names a folder.
+    if (name.find('.') == std::string::npos || named != path)
+        return MissingFolderMessage(named);
+    const std::string absolute = AbsolutePath(named);
+    if (DirectoryScan::IsPictureName(name))
+        return "There is no picture at " + absolute + ".";
+    return "There is no catalogue at " + absolute + ".";
 }
 
 CVelDoc* CatalogueOpener::OpenDirectory(CDocManager& manager, const std::string& directory) {

@@ -4,8 +4,9 @@
 #include <functional>
 #include <string_view>
 
-// Vel's diagnostic log. Lines go to standard output unless another sink is set (velcat sends them
-// to stderr, tests collect them). A line longer than kMaxLine bytes is cut to that length.
+// Vel's diagnostic log. Lines go to standard output unless another sink is set (vel sends them to
+// its Qt logging category "vel.diagnostics", velcat to stderr with -v and nowhere without, tests
+// collect them). A line longer than kMaxLine bytes is cut to that length.
 //
 // A failed XML or file call writes
 //     "<file>:<line>  HRCALL Failed: <call>\n  hr = 0x<code>\n"

@@ -4,6 +4,7 @@
 #include "catalogue/GalleryPage.h"
 #include "framework/PathNames.h"
 #include "framework/Prompt.h"
+#include "pictures/FileOperations.h"
 
 CatalogueSession::CatalogueSession(Options options) : m_options(std::move(options)) {
     m_manager.AddDocTemplate(std::make_unique<CDocTemplate>(
@@ -25,7 +26,8 @@ CatalogueSession::~CatalogueSession() {
 CVelDoc* CatalogueSession::Open(const std::string& directory) {
     const std::optional<std::string> resolved = CatalogueOpener::ResolveDirectory(directory);
     if (!resolved) {
-        ShowPrompt("Not a directory: " + directory);
+        ShowPrompt(EntryExists(directory) ? "Not a directory: " + directory
+                                          : CatalogueOpener::MissingFolderMessage(directory));
         return nullptr;
     }
     m_pDocument = CatalogueOpener::OpenDirectory(m_manager, *resolved);

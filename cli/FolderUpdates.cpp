@@ -8,6 +8,7 @@
 #include "framework/PathNames.h"
 #include "framework/Prompt.h"
 #include "pictures/CPicture.h"
+#include "pictures/FileOperations.h"
 #include "pictures/ThumbnailPlace.h"
 
 #include <algorithm>
@@ -120,7 +121,8 @@ void Drain(Worker& worker) {
 int FolderUpdates::Run(const std::string& root) {
     const std::optional<std::string> resolved = CatalogueOpener::ResolveDirectory(root);
     if (!resolved) {
-        ShowPrompt("Not a directory: " + root);
+        ShowPrompt(EntryExists(root) ? "Not a directory: " + root
+                                     : CatalogueOpener::MissingFolderMessage(root));
         return kExitFailed;
     }
     std::deque<std::string> folders;

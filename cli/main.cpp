@@ -14,10 +14,11 @@
 namespace {
 
 void PrintHelp(std::FILE* out, const std::vector<std::unique_ptr<Command>>& commands) {
-    std::fputs("Usage: velcat [--jobs N] COMMAND [OPTIONS] ARGUMENTS\n"
+    std::fputs("Usage: velcat [-v] [--jobs N] COMMAND [OPTIONS] ARGUMENTS\n"
                "Keeps the pictures.xml catalogue of an image directory, as Vel does.\n"
-               "--jobs N makes thumbnails on N threads (default: one per processor core); it\n"
-               "stands before the command. A command's options stand after its name; -- ends\n"
+               "--jobs N makes thumbnails on N threads (default: one per processor core) and\n"
+               "-v (--verbose) writes diagnostics (failed XML and file calls) on stderr; they\n"
+               "stand before the command. A command's options stand after its name; -- ends\n"
                "them, so an argument after it is never taken for one.\n\n"
                "Commands:\n",
                out);
@@ -33,6 +34,7 @@ void PrintHelp(std::FILE* out, const std::vector<std::unique_ptr<Command>>& comm
 
 struct VelcatOptions {
     bool help = false;
+    bool verbose = false;
     std::optional<int> jobs;
     std::size_t commandIndex = 0; // where the command's name stands
 };
@@ -52,6 +54,10 @@ std::optional<VelcatOptions> ParseVelcatOptions(const std::vector<std::string>& 
         }
         if (argument == "--help" || argument == "-h") {
             options.help = true;
+            continue;
+        }
+        if (argument == "--verbose" || argument == "-v") {
+            options.verbose = true;
             continue;
         }
         std::optional<std::string> value;
@@ -105,9 +111,12 @@ int main(int argc, char** argv) {
             {arguments.begin() + static_cast<std::ptrdiff_t>(options->commandIndex) + 1,
              arguments.end()},
             command->Options());
-        // Diagnostics stay off stdout, which scripts read.
-        debuglog::SetSink(
-            [](std::string_view line) { std::fwrite(line.data(), 1, line.size(), stderr); });
+        // Diagnostics stay off stdout, which scripts read, and are written only when asked for.
+        if (options->verbose)
+            debuglog::SetSink(
+                [](std::string_view line) { std::fwrite(line.data(), 1, line.size(), stderr); });
+        else
+            debuglog::SetSink([](std::string_view) {});
         StderrPrompt prompt;
         // A script waits as long as the other writer takes, told once whom it waits for; the
         // note is no failure of the command.

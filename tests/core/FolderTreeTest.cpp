@@ -95,7 +95,9 @@ TEST_F(Archive, AFailingFolderStopsNoOther) {
 TEST_F(Archive, RecursiveUpdateOfNoDirectoryIsAFailure) {
     const ChildProcess::Result result = RunVelcat({"update", "-r", dir.File("missing")});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.output.find("Not a directory"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("The folder " + dir.File("missing") + " does not exist."),
+              std::string::npos)
+        << result.output;
 }
 
 } // namespace

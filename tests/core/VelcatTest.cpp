@@ -73,14 +73,23 @@ TEST(Velcat, HelpUsageAndUnknownCommands) {
     EXPECT_EQ(Velcat(scratch, {"rotate", "x.jpg", "45"}).status, 2);
     const Result missing = Velcat(scratch, {"list", scratch.File("nowhere")});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_NE(missing.err.find("velcat: Not a directory: "), std::string::npos);
+    EXPECT_NE(
+        missing.err.find("velcat: The folder " + scratch.File("nowhere") + " does not exist.\n"),
+        std::string::npos)
+        << missing.err;
+    fixtures::WriteFile(scratch.File("file"), std::string("x"));
+    EXPECT_NE(Velcat(scratch, {"list", scratch.File("file")}).err.find("velcat: Not a directory: "),
+              std::string::npos);
 }
 
 TEST(Velcat, UpdateThenListRoundTripsEveryDescription) {
     Pictures p;
     TempDir scratch;
-    ASSERT_EQ(Velcat(scratch, {"update", p.Album()}).status, 0);
-    const Result saved = Velcat(scratch, {"update", p.Album()});
+    const Result quiet = Velcat(scratch, {"update", p.Album()});
+    ASSERT_EQ(quiet.status, 0);
+    // Diagnostics only when asked for.
+    EXPECT_EQ(quiet.err.find("DOM saved to:"), std::string::npos) << quiet.err;
+    const Result saved = Velcat(scratch, {"-v", "update", p.Album()});
     EXPECT_EQ(saved.status, 0) << saved.err;
     EXPECT_NE(saved.err.find("DOM saved to: " + p.File("pictures.xml")), std::string::npos);
     EXPECT_TRUE(saved.out.empty());

@@ -2,6 +2,7 @@
 
 #include "app/CAboutDlg.h"
 #include "catalogue/CVelDoc.h"
+#include "support/Fixtures.h"
 #include "views/Resource.h"
 
 #include <QApplication>
@@ -68,6 +69,8 @@ TEST_F(VelApp, OpeningAnOpenPathActivatesItsFirstWindow) {
 
 TEST(VelAppStartUp, CommandLineFileOpensAsACatalogueOfItsDirectory) {
     CatalogueOnDisk catalogue;
+    // A file that is there but no catalogue (one that is not there opens nothing).
+    fixtures::WriteFile(catalogue.dir.File("anything.txt"), std::string("notes"));
     ShellFixture shell;
     ASSERT_TRUE(shell.Start({catalogue.dir.File("anything.txt")}));
     ProcessEvents();
