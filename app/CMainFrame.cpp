@@ -249,7 +249,7 @@ void CMainFrame::ArrangeIcons() {
 
 CChildFrame* CMainFrame::CreateChildFrame(int resourceId, CDocument& document) {
     QWidget* made = resourceId == IDR_IMAGETYPE
-                        ? (m_views.makeImageView ? m_views.makeImageView() : nullptr)
+                        ? (m_views.makeImageView ? m_views.makeImageView(*this) : nullptr)
                         : (m_views.makeCatalogueView ? m_views.makeCatalogueView(*this) : nullptr);
     std::unique_ptr<QWidget> view(made);
     CView* docView = dynamic_cast<CView*>(view.get());

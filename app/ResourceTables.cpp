@@ -58,6 +58,10 @@ const std::map<int, std::string>& MenuTexts() {
         {ID_VIEW_ZOOM_FIT, "&Fit to Window\tCtrl+0"},
         {ID_VIEW_ZOOM_100, "&100 %\tCtrl+1"},
         {ID_VIEW_NEVER_ENLARGE, "&Never Enlarge"},
+        {ID_VIEW_NEXT_PICTURE, "Ne&xt Picture\tSpace"},
+        {ID_VIEW_PREV_PICTURE, "Pre&vious Picture\tBackspace"},
+        {ID_VIEW_FIRST_PICTURE, "Fi&rst Picture\tHome"},
+        {ID_VIEW_LAST_PICTURE, "L&ast Picture\tEnd"},
     };
     return texts;
 }
@@ -110,6 +114,11 @@ const std::map<int, std::string>& Strings() {
         {ID_VIEW_FOLDERS, "Show or hide the folder tree of your photo archive\nFolders"},
         {ID_EDIT_FIND_IN_FOLDERS,
          "Find pictures in every catalogue of the folder tree\nFind in Folders"},
+        {ID_VIEW_NEXT_PICTURE, "Show the catalogue's next picture in this window\nNext Picture"},
+        {ID_VIEW_PREV_PICTURE,
+         "Show the catalogue's previous picture in this window\nPrevious Picture"},
+        {ID_VIEW_FIRST_PICTURE, "Show the catalogue's first picture in this window\nFirst Picture"},
+        {ID_VIEW_LAST_PICTURE, "Show the catalogue's last picture in this window\nLast Picture"},
     };
     return strings;
 }
@@ -155,7 +164,8 @@ const std::vector<Popup>& MenuBar(int resourceId) {
         edit,
         {"&View",
          {ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_FIT, ID_VIEW_ZOOM_100, kSeparator,
-          ID_VIEW_NEVER_ENLARGE}},
+          ID_VIEW_NEVER_ENLARGE, kSeparator, ID_VIEW_NEXT_PICTURE, ID_VIEW_PREV_PICTURE,
+          ID_VIEW_FIRST_PICTURE, ID_VIEW_LAST_PICTURE}},
         {"&Image",
          {ID_IMAGE_ROTATE90, ID_IMAGE_ROTATE180, ID_IMAGE_ROTATE270, kSeparator, ID_IMAGE_FLIPX,
           ID_IMAGE_FLIPY, kSeparator, ID_IMAGE_DELETE, ID_IMAGE_DELETE_PERMANENTLY}},
@@ -217,9 +227,14 @@ const std::vector<Accelerator>& Accelerators(int resourceId) {
         {"Ctrl+Shift+F", ID_EDIT_FIND_IN_FOLDERS},
     };
     static const std::vector<Accelerator> image{
-        {"Del", ID_IMAGE_DELETE},     {"+", ID_VIEW_ZOOM_IN},       {"=", ID_VIEW_ZOOM_IN},
-        {"Ctrl++", ID_VIEW_ZOOM_IN},  {"Ctrl+=", ID_VIEW_ZOOM_IN},  {"-", ID_VIEW_ZOOM_OUT},
-        {"Ctrl+-", ID_VIEW_ZOOM_OUT}, {"Ctrl+0", ID_VIEW_ZOOM_FIT}, {"Ctrl+1", ID_VIEW_ZOOM_100},
+        {"Del", ID_IMAGE_DELETE},         {"+", ID_VIEW_ZOOM_IN},
+        {"=", ID_VIEW_ZOOM_IN},           {"Ctrl++", ID_VIEW_ZOOM_IN},
+        {"Ctrl+=", ID_VIEW_ZOOM_IN},      {"-", ID_VIEW_ZOOM_OUT},
+        {"Ctrl+-", ID_VIEW_ZOOM_OUT},     {"Ctrl+0", ID_VIEW_ZOOM_FIT},
+        {"Ctrl+1", ID_VIEW_ZOOM_100},     {"Space", ID_VIEW_NEXT_PICTURE},
+        {"PgDown", ID_VIEW_NEXT_PICTURE}, {"Backspace", ID_VIEW_PREV_PICTURE},
+        {"PgUp", ID_VIEW_PREV_PICTURE},   {"Home", ID_VIEW_FIRST_PICTURE},
+        {"End", ID_VIEW_LAST_PICTURE},
     };
     static const std::vector<Accelerator> none;
     switch (resourceId) {

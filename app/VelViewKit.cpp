@@ -11,7 +11,11 @@ ViewKit MakeVelViewKit() {
         view->SetImageWindowHost(&host);
         return view;
     };
-    kit.makeImageView = []() -> QWidget* { return new CImageViewer; };
+    kit.makeImageView = [](IImageWindowHost& host) -> QWidget* {
+        auto* viewer = new CImageViewer;
+        viewer->SetImageWindowHost(&host);
+        return viewer;
+    };
     kit.getPicture = [](QWidget* view) -> CPicture* {
         auto* viewer = qobject_cast<CImageViewer*>(view);
         return viewer ? viewer->GetPicture() : nullptr;

@@ -15,7 +15,7 @@ struct ViewKit {
     // The catalogue window's view.
     std::function<QWidget*(IImageWindowHost& host)> makeCatalogueView;
     // An image window's view, still without its picture.
-    std::function<QWidget*()> makeImageView;
+    std::function<QWidget*(IImageWindowHost& host)> makeImageView;
     // The picture an image view shows, or nullptr (also for any other view).
     std::function<CPicture*(QWidget* view)> getPicture;
     // Hands a new image view its picture, right after its initial update.

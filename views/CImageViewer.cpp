@@ -4,8 +4,11 @@
 #include "catalogue/DeleteQuestions.h"
 #include "pictures/CPicture.h"
 #include "pictures/Image.h"
+#include "views/CVelView.h"
 #include "views/HistoryCommands.h"
+#include "views/IImageWindowHost.h"
 #include "views/PictureCanvas.h"
+#include "views/PictureListModel.h"
 #include "views/QtText.h"
 #include "views/Resource.h"
 #include "views/RgbImageView.h"
@@ -20,6 +23,8 @@
 #include <QPainter>
 #include <QTextDocument>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -88,6 +93,12 @@ void CImageViewer::AddCommands() {
     m_commands.Add(ID_VIEW_NEVER_ENLARGE, [] { SetNeverEnlarge(!g_neverEnlarge); }).CheckedWhen([] {
         return g_neverEnlarge;
     });
+
+    const auto step = [this](Step where) { return [this, where] { StepPicture(where); }; };
+    m_commands.Add(ID_VIEW_NEXT_PICTURE, step(Step::Next)).EnabledWhen(hasPicture);
+    m_commands.Add(ID_VIEW_PREV_PICTURE, step(Step::Previous)).EnabledWhen(hasPicture);
+    m_commands.Add(ID_VIEW_FIRST_PICTURE, step(Step::First)).EnabledWhen(hasPicture);
+    m_commands.Add(ID_VIEW_LAST_PICTURE, step(Step::Last)).EnabledWhen(hasPicture);
 }
 
 void CImageViewer::OnInitialUpdate() {
@@ -98,6 +109,102 @@ void CImageViewer::OnInitialUpdate() {
 // The window's lease goes with it, so a picture once looked at does not keep its decode until the
 // catalogue closes.
 CImageViewer::~CImageViewer() = default;
+
+void CImageViewer::ReleasePicture() {
+    m_image.reset();
+}
+
+std::vector<CPicture*> CImageViewer::GetListOrder() const {
+    std::vector<CPicture*> order;
+    const CVelDoc* document = GetVelDoc();
+    if (!document)
+        return order;
+    for (CView* view : document->GetViews()) {
+        if (const auto* list = dynamic_cast<const CVelView*>(view)) {
+            const PictureListModel* model = list->GetModel();
+            for (int row = 0; row < model->rowCount(); ++row)
+                order.push_back(model->PictureOfRow(row));
+            return order;
+        }
+    }
+    for (int slot : PictureListModel::SortedSlots(*document))
+        order.push_back(document->GetPicture(slot));
+    return order;
+}
+
+void CImageViewer::StepPicture(Step step) {
+    CVelDoc* document = GetVelDoc();
+    if (!m_pPicture || !document)
+        return;
+    const std::vector<CPicture*> order = GetListOrder();
+    if (order.empty())
+        return;
+    const auto count = static_cast<std::ptrdiff_t>(order.size());
+    const auto at = std::find(order.begin(), order.end(), m_pPicture) - order.begin();
+    std::ptrdiff_t to = 0;
+    switch (step) {
+    case Step::Next:
+        // A picture the list leaves out (filtered away) steps to the list's first.
+        to = at == count ? 0 : at + 1;
+        break;
+    case Step::Previous:
+        to = at == count ? count - 1 : at - 1;
+        break;
+    case Step::First:
+        to = 0;
+        break;
+    case Step::Last:
+        to = count - 1;
+        break;
+    }
+    if (to < 0 || to >= count || order[static_cast<std::size_t>(to)] == m_pPicture)
+        return;
+    CPicture* target = order[static_cast<std::size_t>(to)];
+    for (CView* view : document->GetViews()) {
+        const auto* other = dynamic_cast<const CImageViewer*>(view);
+        if (other && other != this && other->GetPicture() == target) {
+            if (m_pHost)
+                m_pHost->OpenImageWindow(*document, *target);
+            return;
+        }
+    }
+    ShowPicture(target);
+    DecodeNextAhead(step == Step::Previous || step == Step::Last ? -1 : 1);
+}
+
+void CImageViewer::ShowPicture(CPicture* pPicture) {
+    ReleasePicture();
+    m_pPicture = pPicture;
+    ShowOnCanvas();
+    const QSize fit = GetFitSize();
+    m_bDecodedAhead = false;
+    if (auto pixels = m_decodeAhead.Take(pPicture->GetFullPath(), fit.width(), fit.height())) {
+        Image* image = GetImage();
+        m_pCanvas->OfferPixels(
+            {ViewOfPixels(*pixels).convertToFormat(QImage::Format_RGB32),
+             pixels->width >= image->GetWidth() && pixels->height >= image->GetHeight()});
+        m_bDecodedAhead = true;
+    }
+    setWindowTitle(ToQString(pPicture->GetBaseName()));
+    UpdateToolTip();
+    m_commands.Refresh();
+}
+
+QSize CImageViewer::GetFitSize() const {
+    return m_pCanvas->viewport()->size() * m_pCanvas->viewport()->devicePixelRatioF();
+}
+
+void CImageViewer::DecodeNextAhead(int direction) {
+    const std::vector<CPicture*> order = GetListOrder();
+    const auto at = std::find(order.begin(), order.end(), m_pPicture) - order.begin();
+    const auto next = at + direction;
+    if (at == static_cast<std::ptrdiff_t>(order.size()) || next < 0 ||
+        next >= static_cast<std::ptrdiff_t>(order.size()))
+        return;
+    const QSize fit = GetFitSize();
+    m_decodeAhead.Request(order[static_cast<std::size_t>(next)]->GetFullPath(), fit.width(),
+                          fit.height());
+}
 
 CImageViewer::ImageRect CImageViewer::CalcImageRect(int imageWidth, int imageHeight,
                                                     int clientWidth, int clientHeight) {
@@ -185,6 +292,8 @@ void CImageViewer::SetPicture(CPicture* pPicture) {
     UpdateToolTip();
     update();
     m_commands.Refresh();
+    if (pPicture)
+        DecodeNextAhead(1);
 }
 
 void CImageViewer::UpdateToolTip() {

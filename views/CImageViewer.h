@@ -2,6 +2,7 @@
 
 #include "framework/CView.h"
 #include "pictures/CPicture.h"
+#include "pictures/DecodeAhead.h"
 #include "pictures/Transformation.h"
 #include "views/CommandSet.h"
 #include "views/ICommandTarget.h"
@@ -9,7 +10,10 @@
 #include <QImage>
 #include <QWidget>
 
+#include <vector>
+
 class CVelDoc;
+class IImageWindowHost;
 class Image;
 class PictureCanvas;
 
@@ -37,6 +41,19 @@ public:
 
     // Shows the picture, shrinks the frame around the fitted image and titles it.
     void SetPicture(CPicture* pPicture);
+    // Where the viewer brings forward the window of a picture that has one.
+    void SetImageWindowHost(IImageWindowHost* pHost) { m_pHost = pHost; }
+
+    enum class Step { Next, Previous, First, Last };
+    // Shows the picture that step leads to in the catalogue's list order (as the list is sorted
+    // and filtered) in this window, or brings forward the window that already shows it. Past
+    // either end nothing changes.
+    void StepPicture(Step step);
+    // The catalogue's pictures in the order its list window shows them; in name order when it
+    // has none open.
+    std::vector<CPicture*> GetListOrder() const;
+    // Whether the pixels shown were decoded ahead, before the step to this picture.
+    bool WasDecodedAhead() const { return m_bDecodedAhead; }
     CPicture* GetPicture() const { return m_pPicture; }
     CVelDoc* GetVelDoc() const;
     // Where the picture lies in the window now.
@@ -83,6 +100,14 @@ private:
     void AddCommands();
     // The picture is gone from this window (deleted): it shows nothing and closes.
     void DropPicture();
+    // Shows another picture in this window, which keeps its size.
+    void ShowPicture(CPicture* pPicture);
+    // Lets go of this window's lease on the picture's decoded image.
+    void ReleasePicture();
+    // The device pixels the fitted picture may take in this window.
+    QSize GetFitSize() const;
+    // Starts decoding the picture that the next step in the same direction would show.
+    void DecodeNextAhead(int direction);
 
     CPicture* m_pPicture = nullptr;
     // This window's hold on its picture's decoded image.
@@ -90,4 +115,7 @@ private:
     PictureCanvas* m_pCanvas;
     mutable ImageRect m_imageRect;
     CommandSet m_commands;
+    IImageWindowHost* m_pHost = nullptr;
+    bool m_bDecodedAhead = false;
+    DecodeAhead m_decodeAhead;
 };

@@ -39,6 +39,10 @@ constexpr int ID_VIEW_ZOOM_OUT = 32902;
 constexpr int ID_VIEW_ZOOM_FIT = 32903;
 constexpr int ID_VIEW_ZOOM_100 = 32904;
 constexpr int ID_VIEW_NEVER_ENLARGE = 32905;
+constexpr int ID_VIEW_NEXT_PICTURE = 32906;
+constexpr int ID_VIEW_PREV_PICTURE = 32907;
+constexpr int ID_VIEW_FIRST_PICTURE = 32908;
+constexpr int ID_VIEW_LAST_PICTURE = 32909;
 
 // The standard commands of the document/view shell.
 constexpr int ID_FILE_NEW = 57600;

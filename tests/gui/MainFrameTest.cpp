@@ -56,7 +56,8 @@ TEST_F(MainFrame, MenuBarFollowsTheActiveWindow) {
     EXPECT_EQ(shell.MenuTitles(), (Items{"&File", "&Edit", "&View", "&Image", "&Window", "&Help"}));
     EXPECT_EQ(shell.MenuItems("&View"),
               (Items{"Zoom &In\t+", "Zoom &Out\t-", "&Fit to Window\tCtrl+0", "&100 %\tCtrl+1", "-",
-                     "&Never Enlarge"}));
+                     "&Never Enlarge", "-", "Ne&xt Picture\tSpace", "Pre&vious Picture\tBackspace",
+                     "Fi&rst Picture\tHome", "L&ast Picture\tEnd"}));
     EXPECT_EQ(shell.MenuItems("&Image"),
               (Items{"Rotate 90 Right", "Rotate 180 Right", "Rotate 270 Right", "-", "Flip X",
                      "Flip Y", "-", "&Delete\tDel", "Delete &Permanently\tShift+Del"}));
