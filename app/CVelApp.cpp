@@ -41,6 +41,7 @@ namespace {
 constexpr const char* kRecentFileSection = "Recent File List";
 // Fit never enlarges a picture that fits at 100 % (View > Never Enlarge).
 constexpr const char* kNeverEnlargeKey = "NeverEnlarge";
+constexpr const char* kSlideshowIntervalKey = "SlideshowInterval";
 constexpr const char* kOpenFilters = "Vel Files (*.xml);;All Files (*)";
 // The folder tree's roots; an empty list is the user's choice too, so only a missing key means
 // a first run.
@@ -81,6 +82,11 @@ bool CVelApp::InitInstance(const std::vector<std::string>& arguments) {
     // Threads that make thumbnails; 0 or none: one per processor core.
     ThumbnailScheduler::SetJobs(m_pSettings->value("Jobs", 0).toInt());
     CImageViewer::SetNeverEnlarge(m_pSettings->value(kNeverEnlargeKey, false).toBool());
+    // Seconds each picture of a slideshow stays; a fraction of a second is fine too.
+    CImageViewer::SetSlideshowInterval(static_cast<int>(
+        m_pSettings->value(kSlideshowIntervalKey, CImageViewer::kDefaultSlideshowInterval / 1000.0)
+            .toDouble() *
+        1000));
     LoadRecentFiles();
     RegisterDocTemplates();
 

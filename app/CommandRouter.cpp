@@ -26,6 +26,8 @@ bool ShowsCheckMark(int id) {
     case ID_VIEW_ZOOM_FIT:
     case ID_VIEW_ZOOM_100:
     case ID_VIEW_NEVER_ENLARGE:
+    case ID_VIEW_FULL_SCREEN:
+    case ID_VIEW_SLIDESHOW:
         return true;
     default:
         return false;

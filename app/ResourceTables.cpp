@@ -62,6 +62,8 @@ const std::map<int, std::string>& MenuTexts() {
         {ID_VIEW_PREV_PICTURE, "Pre&vious Picture\tBackspace"},
         {ID_VIEW_FIRST_PICTURE, "Fi&rst Picture\tHome"},
         {ID_VIEW_LAST_PICTURE, "L&ast Picture\tEnd"},
+        {ID_VIEW_FULL_SCREEN, "F&ull Screen\tF11"},
+        {ID_VIEW_SLIDESHOW, "Sli&deshow\tShift+F5"},
     };
     return texts;
 }
@@ -119,6 +121,9 @@ const std::map<int, std::string>& Strings() {
          "Show the catalogue's previous picture in this window\nPrevious Picture"},
         {ID_VIEW_FIRST_PICTURE, "Show the catalogue's first picture in this window\nFirst Picture"},
         {ID_VIEW_LAST_PICTURE, "Show the catalogue's last picture in this window\nLast Picture"},
+        {ID_VIEW_FULL_SCREEN, "Show the picture alone on the whole screen\nFull Screen"},
+        {ID_VIEW_SLIDESHOW, "Show the catalogue's pictures one after another on the whole "
+                            "screen\nSlideshow"},
     };
     return strings;
 }
@@ -165,7 +170,8 @@ const std::vector<Popup>& MenuBar(int resourceId) {
         {"&View",
          {ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_FIT, ID_VIEW_ZOOM_100, kSeparator,
           ID_VIEW_NEVER_ENLARGE, kSeparator, ID_VIEW_NEXT_PICTURE, ID_VIEW_PREV_PICTURE,
-          ID_VIEW_FIRST_PICTURE, ID_VIEW_LAST_PICTURE}},
+          ID_VIEW_FIRST_PICTURE, ID_VIEW_LAST_PICTURE, kSeparator, ID_VIEW_FULL_SCREEN,
+          ID_VIEW_SLIDESHOW}},
         {"&Image",
          {ID_IMAGE_ROTATE90, ID_IMAGE_ROTATE180, ID_IMAGE_ROTATE270, kSeparator, ID_IMAGE_FLIPX,
           ID_IMAGE_FLIPY, kSeparator, ID_IMAGE_DELETE, ID_IMAGE_DELETE_PERMANENTLY}},
@@ -234,7 +240,8 @@ const std::vector<Accelerator>& Accelerators(int resourceId) {
         {"Ctrl+1", ID_VIEW_ZOOM_100},     {"Space", ID_VIEW_NEXT_PICTURE},
         {"PgDown", ID_VIEW_NEXT_PICTURE}, {"Backspace", ID_VIEW_PREV_PICTURE},
         {"PgUp", ID_VIEW_PREV_PICTURE},   {"Home", ID_VIEW_FIRST_PICTURE},
-        {"End", ID_VIEW_LAST_PICTURE},
+        {"End", ID_VIEW_LAST_PICTURE},    {"F11", ID_VIEW_FULL_SCREEN},
+        {"Shift+F5", ID_VIEW_SLIDESHOW},
     };
     static const std::vector<Accelerator> none;
     switch (resourceId) {

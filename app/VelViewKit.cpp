@@ -1,10 +1,18 @@
 #include "app/ViewKit.h"
 
+#include "app/ResourceTables.h"
 #include "views/CImageViewer.h"
 #include "views/CVelView.h"
 #include "views/ContactSheetPrinter.h"
+#include "views/QtText.h"
+#include "views/Resource.h"
 
 ViewKit MakeVelViewKit() {
+    // The full-screen window takes the image windows' keys as the main window does.
+    CImageViewer::KeyTable keys;
+    for (const auto& accelerator : resources::Accelerators(IDR_IMAGETYPE))
+        keys.emplace_back(QKeySequence(ToQString(accelerator.key)), accelerator.commandId);
+    CImageViewer::SetWindowKeys(std::move(keys));
     ViewKit kit;
     kit.makeCatalogueView = [](IImageWindowHost& host) -> QWidget* {
         auto* view = new CVelView;

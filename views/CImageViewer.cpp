@@ -5,6 +5,7 @@
 #include "pictures/CPicture.h"
 #include "pictures/Image.h"
 #include "views/CVelView.h"
+#include "views/FullScreenWindow.h"
 #include "views/HistoryCommands.h"
 #include "views/IImageWindowHost.h"
 #include "views/PictureCanvas.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -29,6 +31,12 @@
 namespace {
 
 bool g_neverEnlarge = false;
+int g_slideshowInterval = CImageViewer::kDefaultSlideshowInterval;
+
+CImageViewer::KeyTable& WindowKeys() {
+    static CImageViewer::KeyTable keys;
+    return keys;
+}
 
 } // namespace
 
@@ -40,7 +48,21 @@ CImageViewer::CImageViewer(QWidget* parent) : QWidget(parent), m_pCanvas(new Pic
     setFocusProxy(m_pCanvas);
     m_pCanvas->SetNeverEnlarge(g_neverEnlarge);
     connect(m_pCanvas, &PictureCanvas::ZoomChanged, this, [this] { m_commands.Refresh(); });
+    m_slideshowTimer.setInterval(g_slideshowInterval);
+    connect(&m_slideshowTimer, &QTimer::timeout, this, &CImageViewer::OnSlideshowTick);
     AddCommands();
+}
+
+void CImageViewer::SetSlideshowInterval(int milliseconds) {
+    g_slideshowInterval = milliseconds > 0 ? milliseconds : kDefaultSlideshowInterval;
+}
+
+int CImageViewer::GetSlideshowInterval() {
+    return g_slideshowInterval;
+}
+
+void CImageViewer::SetWindowKeys(KeyTable keys) {
+    WindowKeys() = std::move(keys);
 }
 
 void CImageViewer::SetNeverEnlarge(bool neverEnlarge) {
@@ -99,6 +121,118 @@ void CImageViewer::AddCommands() {
     m_commands.Add(ID_VIEW_PREV_PICTURE, step(Step::Previous)).EnabledWhen(hasPicture);
     m_commands.Add(ID_VIEW_FIRST_PICTURE, step(Step::First)).EnabledWhen(hasPicture);
     m_commands.Add(ID_VIEW_LAST_PICTURE, step(Step::Last)).EnabledWhen(hasPicture);
+    m_commands
+        .Add(ID_VIEW_FULL_SCREEN,
+             [this] {
+                 if (IsFullScreen())
+                     LeaveFullScreen();
+                 else
+                     EnterFullScreen();
+             })
+        .EnabledWhen(hasPicture)
+        .CheckedWhen([this] { return IsFullScreen(); });
+    m_commands
+        .Add(ID_VIEW_SLIDESHOW,
+             [this] {
+                 if (m_bSlideshow)
+                     LeaveFullScreen();
+                 else
+                     StartSlideshow();
+             })
+        .EnabledWhen(hasPicture)
+        .CheckedWhen([this] { return m_bSlideshow; });
+}
+
+QWidget* CImageViewer::GetFullScreenWindow() const {
+    return m_pFullScreen;
+}
+
+void CImageViewer::EnterFullScreen() {
+    if (m_pFullScreen || !m_pPicture)
+        return;
+    auto* window = new FullScreenWindow(m_pCanvas, this);
+    window->onKey = [this](QKeyEvent* event) { return OnFullScreenKey(event); };
+    window->onClose = [this] { LeaveFullScreen(); };
+    m_pFullScreen = window;
+    m_pCanvas->SetFullScreenLook(true);
+    window->ShowOn(this);
+    m_pCanvas->setFocus();
+    m_commands.Refresh();
+}
+
+void CImageViewer::LeaveFullScreen() {
+    m_bSlideshow = false;
+    m_slideshowTimer.stop();
+    if (m_pFullScreen) {
+        m_pCanvas->SetFullScreenLook(false);
+        layout()->addWidget(m_pCanvas);
+        m_pCanvas->show();
+        m_pFullScreen->hide();
+        m_pFullScreen->deleteLater();
+        m_pFullScreen = nullptr;
+        m_pCanvas->setFocus();
+    }
+    m_commands.Refresh();
+}
+
+void CImageViewer::StartSlideshow() {
+    if (!m_pPicture)
+        return;
+    EnterFullScreen();
+    m_bSlideshow = true;
+    m_slideshowTimer.setInterval(g_slideshowInterval);
+    m_slideshowTimer.start();
+    m_commands.Refresh();
+}
+
+void CImageViewer::PauseSlideshow(bool paused) {
+    if (!m_bSlideshow)
+        return;
+    if (paused)
+        m_slideshowTimer.stop();
+    else
+        m_slideshowTimer.start();
+}
+
+void CImageViewer::OnSlideshowTick() {
+    const std::vector<CPicture*> order = GetListOrder();
+    if (!m_bSlideshow || order.empty() || !m_pPicture)
+        return;
+    const auto at = std::find(order.begin(), order.end(), m_pPicture) - order.begin();
+    const auto next =
+        static_cast<std::size_t>((at + 1) % static_cast<std::ptrdiff_t>(order.size()));
+    if (order[next] != m_pPicture)
+        ShowPicture(order[next]);
+    // Round and round: after the last comes the first, decoded ahead like any other.
+    const std::size_t following = (next + 1) % order.size();
+    const QSize fit = GetFitSize();
+    m_decodeAhead.Request(order[following]->GetFullPath(), fit.width(), fit.height());
+}
+
+bool CImageViewer::OnFullScreenKey(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        LeaveFullScreen();
+        return true;
+    }
+    if (m_bSlideshow && event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+        PauseSlideshow(m_slideshowTimer.isActive());
+        return true;
+    }
+    // "+" comes with Shift on most keyboards, and the keypad's keys with their own modifier.
+    const Qt::KeyboardModifiers modifiers =
+        event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+    const QKeySequence pressed(event->keyCombination());
+    const QKeySequence unshifted(QKeyCombination(modifiers, Qt::Key(event->key())));
+    for (const auto& [sequence, id] : WindowKeys()) {
+        if (sequence == pressed || sequence == unshifted) {
+            m_commands.Run(id);
+            // A step during the slideshow starts the picture's time afresh.
+            if (m_bSlideshow && m_slideshowTimer.isActive())
+                m_slideshowTimer.start();
+            return true;
+        }
+    }
+    return false;
 }
 
 void CImageViewer::OnInitialUpdate() {
@@ -160,7 +294,8 @@ void CImageViewer::StepPicture(Step step) {
     if (to < 0 || to >= count || order[static_cast<std::size_t>(to)] == m_pPicture)
         return;
     CPicture* target = order[static_cast<std::size_t>(to)];
-    for (CView* view : document->GetViews()) {
+    // Full screen shows every picture in place: another window would be behind it.
+    for (CView* view : IsFullScreen() ? std::vector<CView*>() : document->GetViews()) {
         const auto* other = dynamic_cast<const CImageViewer*>(view);
         if (other && other != this && other->GetPicture() == target) {
             if (m_pHost)
@@ -372,6 +507,7 @@ void CImageViewer::OnImageDeletePermanently() {
 }
 
 void CImageViewer::DropPicture() {
+    LeaveFullScreen();
     m_pPicture = nullptr;
     m_pCanvas->Clear();
     m_commands.Refresh();

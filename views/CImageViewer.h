@@ -8,6 +8,9 @@
 #include "views/ICommandTarget.h"
 
 #include <QImage>
+#include <QKeySequence>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <vector>
@@ -54,6 +57,30 @@ public:
     std::vector<CPicture*> GetListOrder() const;
     // Whether the pixels shown were decoded ahead, before the step to this picture.
     bool WasDecodedAhead() const { return m_bDecodedAhead; }
+
+    // The picture alone on a black screen; Escape (or the command again) brings it back.
+    void EnterFullScreen();
+    void LeaveFullScreen();
+    bool IsFullScreen() const { return m_pFullScreen != nullptr; }
+    // The window the picture is shown in while full screen, else nullptr.
+    QWidget* GetFullScreenWindow() const;
+    // Plays the catalogue in list order from this picture, in full screen, round and round;
+    // Space pauses and goes on, Escape ends it.
+    void StartSlideshow();
+    void PauseSlideshow(bool paused);
+    bool IsSlideshowRunning() const { return m_bSlideshow; }
+    bool IsSlideshowPaused() const { return m_bSlideshow && !m_slideshowTimer.isActive(); }
+    const QTimer& GetSlideshowTimer() const { return m_slideshowTimer; }
+    // What the slideshow does when its time for a picture is up.
+    void OnSlideshowTick();
+    // How long the slideshow shows each picture: one setting for every image window.
+    static void SetSlideshowInterval(int milliseconds);
+    static int GetSlideshowInterval();
+    static constexpr int kDefaultSlideshowInterval = 4000;
+
+    // The image windows' keys, which the full-screen window takes as the main window would.
+    using KeyTable = std::vector<std::pair<QKeySequence, int>>;
+    static void SetWindowKeys(KeyTable keys);
     CPicture* GetPicture() const { return m_pPicture; }
     CVelDoc* GetVelDoc() const;
     // Where the picture lies in the window now.
@@ -108,6 +135,8 @@ private:
     QSize GetFitSize() const;
     // Starts decoding the picture that the next step in the same direction would show.
     void DecodeNextAhead(int direction);
+    // A key pressed in the full-screen window; true when it was taken.
+    bool OnFullScreenKey(QKeyEvent* event);
 
     CPicture* m_pPicture = nullptr;
     // This window's hold on its picture's decoded image.
@@ -118,4 +147,7 @@ private:
     IImageWindowHost* m_pHost = nullptr;
     bool m_bDecodedAhead = false;
     DecodeAhead m_decodeAhead;
+    QPointer<QWidget> m_pFullScreen;
+    bool m_bSlideshow = false;
+    QTimer m_slideshowTimer;
 };

@@ -379,6 +379,17 @@ void PictureCanvas::keyPressEvent(QKeyEvent* event) {
     bar->setValue(bar->value() + direction * bar->singleStep());
 }
 
+void PictureCanvas::SetFullScreenLook(bool fullScreen) {
+    QPalette look = palette();
+    if (fullScreen)
+        look.setColor(QPalette::Window, Qt::black);
+    viewport()->setPalette(fullScreen ? look : QPalette());
+    const Qt::ScrollBarPolicy bars = fullScreen ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    setHorizontalScrollBarPolicy(bars);
+    setVerticalScrollBarPolicy(bars);
+    SetHidesStillPointer(fullScreen);
+}
+
 void PictureCanvas::SetHidesStillPointer(bool hides) {
     m_bHidesStillPointer = hides;
     m_bPointerHidden = false;

@@ -64,8 +64,9 @@ public:
     // Makes sure the pixels for the present zoom are decoded, as a paint would.
     void PreparePixels();
 
-    // Hides the mouse pointer once it has been still for a moment (full screen).
-    void SetHidesStillPointer(bool hides);
+    // Full screen: black around the picture, no scroll bars (it still pans), and the mouse
+    // pointer hidden once it has been still for a moment.
+    void SetFullScreenLook(bool fullScreen);
     bool IsPointerHidden() const { return m_bPointerHidden; }
     // What the stillness timer does when it runs out.
     void HidePointerIfStill();
@@ -97,6 +98,7 @@ private:
     const QImage& LevelCovering(QSize needed);
     void PrepareFitted();
     void UpdateCursor();
+    void SetHidesStillPointer(bool hides);
     void WakePointer();
 
     QSize m_pictureSize;

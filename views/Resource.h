@@ -43,6 +43,8 @@ constexpr int ID_VIEW_NEXT_PICTURE = 32906;
 constexpr int ID_VIEW_PREV_PICTURE = 32907;
 constexpr int ID_VIEW_FIRST_PICTURE = 32908;
 constexpr int ID_VIEW_LAST_PICTURE = 32909;
+constexpr int ID_VIEW_FULL_SCREEN = 32910;
+constexpr int ID_VIEW_SLIDESHOW = 32911;
 
 // The standard commands of the document/view shell.
 constexpr int ID_FILE_NEW = 57600;

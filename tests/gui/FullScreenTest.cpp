@@ -1,0 +1,148 @@
+#include "ShellFixture.h"
+
+#include "app/WindowNavigator.h"
+#include "catalogue/CVelDoc.h"
+#include "pictures/CPicture.h"
+#include "views/CImageViewer.h"
+#include "views/PictureCanvas.h"
+#include "views/Resource.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ShownCatalogue {
+    ShownCatalogue(ShellFixture& shell, const std::string& first)
+        : onDisk({"a.jpg", "b.jpg", "c.jpg"}) {
+        doc = shell.Open(onDisk.FilePath());
+        frame = shell.Frame().GetNavigator().OpenImageFrame(*doc, *doc->FindPicture(first));
+        viewer = qobject_cast<CImageViewer*>(frame->GetViewWidget());
+    }
+    std::string Shown() const { return viewer->GetPicture()->GetBaseName(); }
+
+    CatalogueOnDisk onDisk;
+    CVelDoc* doc = nullptr;
+    CChildFrame* frame = nullptr;
+    CImageViewer* viewer = nullptr;
+};
+
+// The full-screen window, active as the window manager makes it, so keys go to it.
+QWidget* ActiveScreen(CImageViewer* viewer) {
+    QWidget* screen = viewer->GetFullScreenWindow();
+    if (!screen)
+        return nullptr;
+    screen->activateWindow();
+    ProcessEvents();
+    return QApplication::activeWindow() == screen ? screen : nullptr;
+}
+
+TEST(FullScreen, F11ShowsThePictureAloneOnBlackAndEscapeBringsItBack) {
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start());
+    ShownCatalogue shown(shell, "b");
+    PictureCanvas* canvas = shown.viewer->GetCanvas();
+    QTest::keyClick(&shell.Frame(), Qt::Key_F11);
+    ASSERT_TRUE(shown.viewer->IsFullScreen());
+    QWidget* screen = ActiveScreen(shown.viewer);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->isFullScreen());
+    EXPECT_EQ(canvas->window(), screen);
+    EXPECT_TRUE(shell.Checked(ID_VIEW_FULL_SCREEN));
+    // The picture fills the screen one way, with black around it the other.
+    const QImage shot = screen->grab().toImage();
+    const QRect picture(canvas->GetPlacement().x, canvas->GetPlacement().y,
+                        canvas->GetPlacement().width, canvas->GetPlacement().height);
+    EXPECT_TRUE(picture.width() == screen->width() || picture.height() == screen->height());
+    const QPoint corner = picture.x() > 0 ? QPoint(picture.x() / 2, shot.height() / 2)
+                                          : QPoint(shot.width() / 2, picture.y() / 2);
+    EXPECT_EQ(QColor(shot.pixel(corner * shot.devicePixelRatio())), QColor(Qt::black));
+
+    // Its keys are the image window's: the next picture, in place.
+    QTest::keyClick(screen, Qt::Key_PageDown);
+    EXPECT_EQ(shown.Shown(), "c");
+    EXPECT_TRUE(shown.viewer->IsFullScreen());
+    QTest::keyClick(screen, Qt::Key_Minus);
+    EXPECT_FALSE(canvas->IsFitted());
+
+    QTest::keyClick(screen, Qt::Key_Escape);
+    ProcessEvents();
+    EXPECT_FALSE(shown.viewer->IsFullScreen());
+    EXPECT_EQ(canvas->parentWidget(), shown.viewer);
+    EXPECT_EQ(shown.frame->windowTitle(), "c");
+    EXPECT_FALSE(shell.Checked(ID_VIEW_FULL_SCREEN));
+}
+
+TEST(FullScreen, ThePointerHidesWhileStill) {
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start());
+    ShownCatalogue shown(shell, "a");
+    PictureCanvas* canvas = shown.viewer->GetCanvas();
+    canvas->HidePointerIfStill();
+    EXPECT_FALSE(canvas->IsPointerHidden()) << "only in full screen";
+    shown.viewer->EnterFullScreen();
+    canvas->HidePointerIfStill();
+    EXPECT_TRUE(canvas->IsPointerHidden());
+    EXPECT_EQ(canvas->viewport()->cursor().shape(), Qt::BlankCursor);
+    QMouseEvent move(QEvent::MouseMove, QPointF(20, 20),
+                     canvas->viewport()->mapToGlobal(QPointF(20, 20)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas->viewport(), &move);
+    EXPECT_FALSE(canvas->IsPointerHidden());
+    EXPECT_NE(canvas->viewport()->cursor().shape(), Qt::BlankCursor);
+    shown.viewer->LeaveFullScreen();
+    EXPECT_FALSE(canvas->IsPointerHidden());
+}
+
+TEST(Slideshow, PlaysTheCatalogueRoundFromThePicturePausesAndEnds) {
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start());
+    ShownCatalogue shown(shell, "b");
+    QTest::keyClick(&shell.Frame(), Qt::Key_F5, Qt::ShiftModifier);
+    ASSERT_TRUE(shown.viewer->IsSlideshowRunning());
+    EXPECT_TRUE(shown.viewer->IsFullScreen());
+    EXPECT_TRUE(shown.viewer->GetSlideshowTimer().isActive());
+    EXPECT_EQ(shown.viewer->GetSlideshowTimer().interval(), 4000);
+    EXPECT_TRUE(shell.Checked(ID_VIEW_SLIDESHOW));
+
+    std::vector<std::string> played;
+    for (int tick = 0; tick < 4; ++tick) {
+        shown.viewer->OnSlideshowTick();
+        played.push_back(shown.Shown());
+    }
+    EXPECT_EQ(played, (std::vector<std::string>{"c", "a", "b", "c"}));
+    EXPECT_TRUE(shown.viewer->WasDecodedAhead());
+
+    QWidget* screen = ActiveScreen(shown.viewer);
+    ASSERT_NE(screen, nullptr);
+    QTest::keyClick(screen, Qt::Key_Space);
+    EXPECT_TRUE(shown.viewer->IsSlideshowPaused());
+    QTest::keyClick(screen, Qt::Key_Space);
+    EXPECT_FALSE(shown.viewer->IsSlideshowPaused());
+
+    QTest::keyClick(screen, Qt::Key_Escape);
+    EXPECT_FALSE(shown.viewer->IsSlideshowRunning());
+    EXPECT_FALSE(shown.viewer->IsFullScreen());
+    EXPECT_FALSE(shown.viewer->GetSlideshowTimer().isActive());
+    EXPECT_EQ(shown.frame->windowTitle(), "c");
+}
+
+TEST(Slideshow, TheIntervalIsASetting) {
+    ShellFixture shell;
+    QSettings(CVelApp::kOrganisation, CVelApp::kApplication).setValue("SlideshowInterval", 1.5);
+    ASSERT_TRUE(shell.Start());
+    EXPECT_EQ(CImageViewer::GetSlideshowInterval(), 1500);
+    ShownCatalogue shown(shell, "a");
+    shown.viewer->StartSlideshow();
+    EXPECT_EQ(shown.viewer->GetSlideshowTimer().interval(), 1500);
+    shell.Stop();
+    ShellFixture::ClearSettings();
+    ASSERT_TRUE(shell.Start());
+    EXPECT_EQ(CImageViewer::GetSlideshowInterval(), 4000);
+}
+
+} // namespace
