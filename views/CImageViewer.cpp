@@ -3,6 +3,9 @@
 #include "catalogue/CVelDoc.h"
 #include "catalogue/DeleteQuestions.h"
 #include "pictures/CPicture.h"
+#include "pictures/FileOperations.h"
+#include "pictures/GifAnimation.h"
+#include "pictures/GifImage.h"
 #include "pictures/Image.h"
 #include "views/CVelView.h"
 #include "views/FullScreenWindow.h"
@@ -50,6 +53,8 @@ CImageViewer::CImageViewer(QWidget* parent) : QWidget(parent), m_pCanvas(new Pic
     connect(m_pCanvas, &PictureCanvas::ZoomChanged, this, [this] { m_commands.Refresh(); });
     m_slideshowTimer.setInterval(g_slideshowInterval);
     connect(&m_slideshowTimer, &QTimer::timeout, this, &CImageViewer::OnSlideshowTick);
+    m_animationTimer.setSingleShot(true);
+    connect(&m_animationTimer, &QTimer::timeout, this, &CImageViewer::AdvanceAnimation);
     AddCommands();
 }
 
@@ -376,6 +381,8 @@ Image* CImageViewer::GetImage() {
 }
 
 void CImageViewer::ShowOnCanvas() {
+    m_animationTimer.stop();
+    m_pAnimation.reset();
     Image* image = GetImage();
     if (!image || !image->IsValid()) {
         m_pCanvas->Clear();
@@ -391,6 +398,34 @@ void CImageViewer::ShowOnCanvas() {
                                      pixels->width >= decoding->GetWidth() &&
                                          pixels->height >= decoding->GetHeight()};
     });
+    StartAnimation();
+}
+
+void CImageViewer::StartAnimation() {
+    if (!m_pPicture || !dynamic_cast<const GifImage*>(GetImage()))
+        return;
+    std::vector<std::uint8_t> bytes;
+    if (ReadWholeFile(m_pPicture->GetFullPath(), bytes) != 0)
+        return;
+    auto animation = GifAnimation::FromBytes(std::move(bytes));
+    if (!animation || !animation->IsAnimated())
+        return;
+    m_pAnimation = std::move(animation);
+    AdvanceAnimation();
+}
+
+void CImageViewer::AdvanceAnimation() {
+    if (!m_pAnimation)
+        return;
+    const int plays = m_pAnimation->GetPlayCount();
+    const bool lastFrame = m_pAnimation->GetFrameIndex() == m_pAnimation->GetFrameCount() - 1;
+    if (plays > 0 && lastFrame && m_pAnimation->GetRestarts() + 1 >= plays)
+        return;
+    // A file that breaks off mid-frame shows what it drew and plays on from the start.
+    m_pAnimation->Advance();
+    m_pCanvas->ShowFrame(
+        ViewOfPixels(m_pAnimation->GetScreen()).convertToFormat(QImage::Format_RGB32));
+    m_animationTimer.start(m_pAnimation->GetDelayMs());
 }
 
 QSize CImageViewer::sizeHint() const {
@@ -508,6 +543,8 @@ void CImageViewer::OnImageDeletePermanently() {
 
 void CImageViewer::DropPicture() {
     LeaveFullScreen();
+    m_animationTimer.stop();
+    m_pAnimation.reset();
     m_pPicture = nullptr;
     m_pCanvas->Clear();
     m_commands.Refresh();

@@ -13,9 +13,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 class CVelDoc;
+class GifAnimation;
 class IImageWindowHost;
 class Image;
 class PictureCanvas;
@@ -78,6 +80,12 @@ public:
     static int GetSlideshowInterval();
     static constexpr int kDefaultSlideshowInterval = 4000;
 
+    // A moving GIF plays in the window with its own delays; nullptr for any other picture.
+    const GifAnimation* GetAnimation() const { return m_pAnimation.get(); }
+    const QTimer& GetAnimationTimer() const { return m_animationTimer; }
+    // Shows the animation's next frame and waits its delay, or stops after the last play.
+    void AdvanceAnimation();
+
     // The image windows' keys, which the full-screen window takes as the main window would.
     using KeyTable = std::vector<std::pair<QKeySequence, int>>;
     static void SetWindowKeys(KeyTable keys);
@@ -135,6 +143,8 @@ private:
     QSize GetFitSize() const;
     // Starts decoding the picture that the next step in the same direction would show.
     void DecodeNextAhead(int direction);
+    // Plays the picture when it is a moving GIF.
+    void StartAnimation();
     // A key pressed in the full-screen window; true when it was taken.
     bool OnFullScreenKey(QKeyEvent* event);
 
@@ -150,4 +160,6 @@ private:
     QPointer<QWidget> m_pFullScreen;
     bool m_bSlideshow = false;
     QTimer m_slideshowTimer;
+    std::unique_ptr<GifAnimation> m_pAnimation;
+    QTimer m_animationTimer;
 };
