@@ -2,7 +2,23 @@
 
 #include "pictures/CPicture.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <numeric>
+#include <utility>
+
 namespace {
+
+constexpr std::array<std::pair<PictureOrder::SortKey, std::string_view>, 4> kKeyNames = {{
+    {PictureOrder::SortKey::Name, "name"},
+    {PictureOrder::SortKey::DateTaken, "date"},
+    {PictureOrder::SortKey::FileDate, "file-date"},
+    {PictureOrder::SortKey::FileSize, "size"},
+}};
+constexpr std::string_view kDescending = "-descending";
 
 unsigned char FoldAscii(char c) {
     const auto byte = static_cast<unsigned char>(c);
@@ -31,4 +47,67 @@ int PictureOrder::ComparePictures(const CPicture* pLeft, const CPicture* pRight)
     if (pLeft == pRight)
         return 0;
     return CompareBaseNames(pLeft->GetBaseName(), pRight->GetBaseName());
+}
+
+std::vector<std::size_t> PictureOrder::SortedPositions(const std::vector<const CPicture*>& pictures,
+                                                       SortOrder order) {
+    // One key per picture, read before sorting: a file is looked at once, not once per compare.
+    struct Key {
+        std::string text;
+        std::int64_t number = 0;
+    };
+    std::vector<Key> keys(pictures.size());
+    for (std::size_t k = 0; k < pictures.size(); ++k) {
+        if (order.key == SortKey::DateTaken) {
+            keys[k].text = pictures[k]->GetDateTaken();
+            continue;
+        }
+        if (order.key == SortKey::Name)
+            continue;
+        struct stat info {};
+        if (::stat(pictures[k]->GetFullPath().c_str(), &info) != 0)
+            continue;
+        keys[k].number = order.key == SortKey::FileSize
+                             ? static_cast<std::int64_t>(info.st_size)
+                             : static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 +
+                                   info.st_mtim.tv_nsec;
+    }
+    std::vector<std::size_t> positions(pictures.size());
+    std::iota(positions.begin(), positions.end(), std::size_t{0});
+    std::stable_sort(positions.begin(), positions.end(), [&](std::size_t left, std::size_t right) {
+        int difference = 0;
+        if (order.key == SortKey::DateTaken)
+            difference = keys[left].text.compare(keys[right].text);
+        else if (order.key != SortKey::Name)
+            difference = keys[left].number < keys[right].number   ? -1
+                         : keys[left].number > keys[right].number ? 1
+                                                                  : 0;
+        if (difference == 0)
+            difference = ComparePictures(pictures[left], pictures[right]);
+        return order.descending ? difference > 0 : difference < 0;
+    });
+    return positions;
+}
+
+std::string PictureOrder::ToText(SortOrder order) {
+    for (const auto& [key, name] : kKeyNames) {
+        if (key == order.key)
+            return std::string(name) + (order.descending ? std::string(kDescending) : "");
+    }
+    return "name";
+}
+
+std::optional<PictureOrder::SortOrder> PictureOrder::FromText(std::string_view text) {
+    SortOrder order;
+    if (text.ends_with(kDescending)) {
+        order.descending = true;
+        text.remove_suffix(kDescending.size());
+    }
+    for (const auto& [key, name] : kKeyNames) {
+        if (name == text) {
+            order.key = key;
+            return order;
+        }
+    }
+    return std::nullopt;
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class CPicture;
 
@@ -11,4 +15,22 @@ class PictureOrder {
 public:
     static int CompareBaseNames(std::string_view left, std::string_view right);
     static int ComparePictures(const CPicture* pLeft, const CPicture* pRight);
+
+    // The other orders a list can be put in; the name order above is the first and the default.
+    enum class SortKey { Name, DateTaken, FileDate, FileSize };
+    struct SortOrder {
+        SortKey key = SortKey::Name;
+        bool descending = false;
+        bool operator==(const SortOrder&) const = default;
+    };
+    // The positions of the pictures (none null) in the order: by the key (date taken: the EXIF
+    // date, else the file's time; file date: the file's time of change; size in bytes), pictures
+    // whose keys are equal by name in the same direction, then as they came. The keys are read
+    // from the files once per call.
+    static std::vector<std::size_t> SortedPositions(const std::vector<const CPicture*>& pictures,
+                                                    SortOrder order);
+    // "name", "date", "file-date", "size", each with "-descending" after it for the other
+    // direction; nullopt for anything else.
+    static std::string ToText(SortOrder order);
+    static std::optional<SortOrder> FromText(std::string_view text);
 };

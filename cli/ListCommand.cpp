@@ -4,31 +4,45 @@
 #include "cli/ListFormat.h"
 #include "pictures/ImageFormats.h"
 
-#include <algorithm>
+#include "framework/Prompt.h"
+
 #include <cstdio>
+#include <optional>
 
 namespace {
 
 class ListCommand : public Command {
 public:
     std::string Name() const override { return "list"; }
-    std::string Synopsis() const override { return "[--json] DIR"; }
+    std::string Synopsis() const override { return "[--json] [--sort ORDER] DIR"; }
     std::string Summary() const override {
         return "Prints the pictures of DIR's catalogue in the order of Vel's list: image name, a "
                "tab and the description (\\, tab, CR, LF as \\\\, \\t, \\r, \\n), one a line; "
                "--json prints one object with name, description and pictures (each with its "
-               "format: "
-               "jpeg, gif, png, webp, heif, avif, jxl or null). Changes nothing.";
+               "format: jpeg, gif, png, webp, heif, avif, jxl or null). --sort date lists by "
+               "the date taken (EXIF, else the file's time), file-date by the file's time, size "
+               "by the file's size, name by name (the default); -descending after any of them "
+               "turns it round. Changes nothing.";
     }
     std::string Example() const override { return "velcat list --json ~/Pictures/2024-summer"; }
 
-    std::vector<CommandArguments::Option> Options() const override { return {{"--json"}}; }
+    std::vector<CommandArguments::Option> Options() const override {
+        return {{"--json"}, {"--sort", true}};
+    }
 
     int Run(const CommandArguments& arguments) override {
         const bool json = arguments.Has("--json");
         const std::vector<std::string>& rest = arguments.Positional();
         if (rest.size() != 1)
             return kExitUsage;
+        const std::optional<PictureOrder::SortOrder> order =
+            PictureOrder::FromText(arguments.Value("--sort").value_or("name"));
+        if (!order) {
+            ShowPrompt("The order \"" + *arguments.Value("--sort") +
+                       "\" is none of name, date, file-date and size (each may end in "
+                       "-descending).");
+            return kExitUsage;
+        }
         CatalogueSession session({});
         const CVelDoc* document = session.Open(rest[0]);
         if (!document)
@@ -39,9 +53,10 @@ public:
                 pictures.push_back(picture);
         }
         // Stable, so names that compare equal keep the directory's order.
-        std::ranges::stable_sort(pictures, [](const CPicture* left, const CPicture* right) {
-            return PictureOrder::ComparePictures(left, right) < 0;
-        });
+        std::vector<const CPicture*> sorted;
+        for (std::size_t position : PictureOrder::SortedPositions(pictures, *order))
+            sorted.push_back(pictures[position]);
+        pictures = std::move(sorted);
         std::string out = json ? Json(*document, pictures) : Lines(pictures);
         std::fwrite(out.data(), 1, out.size(), stdout);
         return kExitOk;

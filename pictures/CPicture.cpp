@@ -3,6 +3,7 @@
 #include "framework/PathNames.h"
 #include "framework/Prompt.h"
 #include "pictures/AtomicFile.h"
+#include "pictures/ExifOrientation.h"
 #include "pictures/FileOperations.h"
 #include "pictures/JpegEncoder.h"
 #include "pictures/LosslessTransform.h"
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <ctime>
 #include <sys/stat.h>
 
 namespace {
@@ -80,6 +82,28 @@ std::string CPicture::GetThumbFullPath(const std::string& kind) const {
 
 std::string CPicture::GetThumbDirectory(const std::string& kind) const {
     return m_szThumbRoot + kind;
+}
+
+const std::string& CPicture::GetDateTaken() const {
+    if (m_dateTaken)
+        return *m_dateTaken;
+    // An EXIF segment is at most 64 KiB, after at most a JFIF segment or two.
+    constexpr std::size_t kExifHead = 256 * 1024;
+    std::vector<std::uint8_t> head;
+    const std::string path = GetFullPath();
+    if (ReadFileStart(path, head, kExifHead) == 0) {
+        if (auto taken = ExifOrientation::ReadDateTaken(head))
+            return *(m_dateTaken = std::move(taken));
+    }
+    struct stat info {};
+    std::string date;
+    std::tm local{};
+    if (::stat(path.c_str(), &info) == 0 && ::localtime_r(&info.st_mtime, &local)) {
+        char text[32];
+        if (std::strftime(text, sizeof text, "%Y:%m:%d %H:%M:%S", &local) > 0)
+            date = text;
+    }
+    return *(m_dateTaken = std::move(date));
 }
 
 ImageLease CPicture::LeaseImage() {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 
 // A hold on a picture's decoded image, from CPicture::LeaseImage: the picture reads its file for
@@ -60,6 +61,10 @@ public:
     const std::string& GetExtension() const { return m_szExt; }
 
     const std::string& GetDescription() const { return m_strDescription; }
+    // When the picture was taken, as its EXIF DateTimeOriginal says, else the file's time of
+    // change in local time, both "YYYY:MM:DD HH:MM:SS" so that they sort together; empty when the
+    // file is gone. Read from the file the first time it is asked for.
+    const std::string& GetDateTaken() const;
     void SetDescription(const std::string& description) { m_strDescription = description; }
 
     // The decoded image, read from the file unless a lease of it is out already. Never null.
@@ -146,4 +151,5 @@ private:
     std::weak_ptr<Image> m_image;
     std::string m_strListBitmapPath;
     std::uint64_t m_nListBitmapVersion = 0;
+    mutable std::optional<std::string> m_dateTaken;
 };

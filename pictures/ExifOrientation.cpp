@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -12,6 +13,10 @@ constexpr std::uint16_t kOrientationTag = 0x0112;
 constexpr std::uint16_t kExifIfdTag = 0x8769;
 constexpr std::uint16_t kPixelXDimensionTag = 0xA002;
 constexpr std::uint16_t kPixelYDimensionTag = 0xA003;
+constexpr std::uint16_t kDateTimeOriginalTag = 0x9003;
+constexpr std::uint16_t kTypeAscii = 2;
+// "YYYY:MM:DD HH:MM:SS" and its terminating zero.
+constexpr std::uint32_t kDateTimeLength = 20;
 constexpr std::uint16_t kTypeShort = 3;
 constexpr std::uint16_t kTypeLong = 4;
 constexpr std::uint16_t kTypeSignedShort = 8;
@@ -399,4 +404,39 @@ std::vector<std::uint8_t> ExifOrientation::UprightExif(std::span<const std::uint
     if (quarterTurn)
         PrepareTiffForQuarterTurn(*tiff, tiffOut);
     return out;
+}
+
+std::optional<std::string> ExifOrientation::ReadDateTaken(std::span<const std::uint8_t> jpeg) {
+    const auto layout = ScanMarkers(jpeg);
+    if (!layout || !layout->hasExif)
+        return std::nullopt;
+    const auto bytes = GatherTiff(jpeg, *layout);
+    const auto tiff = TiffBlock::Open(bytes);
+    const auto ifd0 = tiff ? tiff->OpenIfd0() : std::nullopt;
+    const auto pointer = ifd0 ? tiff->FindEntry(*ifd0, kExifIfdTag) : std::nullopt;
+    if (!pointer)
+        return std::nullopt;
+    const auto type = tiff->U16(*pointer + 2);
+    const auto offset = tiff->U32(*pointer + 8);
+    const auto exifIfd =
+        (type == kTypeLong || type == kTypeIfd) && offset ? tiff->OpenIfd(*offset) : std::nullopt;
+    const auto entry = exifIfd ? tiff->FindEntry(*exifIfd, kDateTimeOriginalTag) : std::nullopt;
+    if (!entry || tiff->U16(*entry + 2) != kTypeAscii)
+        return std::nullopt;
+    // Some writers leave out the terminating zero.
+    const auto count = tiff->U32(*entry + 4);
+    const auto at = tiff->U32(*entry + 8);
+    if (!count || *count < kDateTimeLength - 1 || !at || *at > bytes.size() ||
+        bytes.size() - *at < kDateTimeLength - 1)
+        return std::nullopt;
+    std::string date(bytes.begin() + *at, bytes.begin() + *at + (kDateTimeLength - 1));
+    static constexpr std::string_view kForm = "dddd:dd:dd dd:dd:dd";
+    for (std::size_t i = 0; i < kForm.size(); ++i) {
+        const bool digit = date[i] >= '0' && date[i] <= '9';
+        if (kForm[i] == 'd' ? !digit : date[i] != kForm[i])
+            return std::nullopt;
+    }
+    if (date.starts_with("0000"))
+        return std::nullopt;
+    return date;
 }

@@ -3,12 +3,13 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 // The EXIF Orientation tag (0x0112) of a JPEG file (or of EXIF data alone), values 1 to 8 as EXIF
-// defines them, and the other EXIF fields a quarter turn of the pixels makes wrong. Every offset in
-// the file is checked before it is followed, so a hostile file can make these fail but never read
-// out of range.
+// defines them, and the other EXIF fields a quarter turn of the pixels makes wrong, and the date
+// the picture was taken. Every offset in the file is checked before it is followed, so a hostile
+// file can make these fail but never read out of range.
 class ExifOrientation {
 public:
     // 1 when the file has no EXIF segment, no tag, or a value outside 1 to 8.
@@ -33,4 +34,8 @@ public:
     // is no TIFF block comes back as it was.
     static std::vector<std::uint8_t> UprightExif(std::span<const std::uint8_t> exif,
                                                  bool quarterTurn);
+    // When the picture was taken, as the camera's clock read (DateTimeOriginal, 0x9003, in the
+    // EXIF IFD): "YYYY:MM:DD HH:MM:SS". nullopt when the file has none, or one that is blank
+    // ("0000:00:00 00:00:00", spaces) or not in that form. The head of the file is enough.
+    static std::optional<std::string> ReadDateTaken(std::span<const std::uint8_t> jpeg);
 };

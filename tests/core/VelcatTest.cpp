@@ -252,3 +252,29 @@ TEST(Velcat, TransformRefusesWhatIsNotAPictureFile) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Velcat, ListSortsByFileSizeOrDateWhenAsked) {
+    TempDir scratch;
+    TempDir dir;
+    fixtures::WriteJpeg(dir.File("small.jpg"), 8, 8);
+    fixtures::WriteJpeg(dir.File("big.jpg"), 64, 64);
+    fixtures::WriteJpeg(dir.File("middle.jpg"), 32, 32);
+    const Result bySize = Velcat(scratch, {"list", "--sort", "size", dir.Path()});
+    EXPECT_EQ(bySize.status, 0) << bySize.err;
+    EXPECT_EQ(bySize.out, "small.jpg\t\nmiddle.jpg\t\nbig.jpg\t\n");
+    EXPECT_EQ(Velcat(scratch, {"list", "--sort", "size-descending", dir.Path()}).out,
+              "big.jpg\t\nmiddle.jpg\t\nsmall.jpg\t\n");
+    const Result byName = Velcat(scratch, {"list", dir.Path()});
+    EXPECT_EQ(byName.out, "big.jpg\t\nmiddle.jpg\t\nsmall.jpg\t\n");
+    const Result byDate = Velcat(scratch, {"list", "--sort=date", dir.Path()});
+    EXPECT_EQ(byDate.status, 0);
+    const Result wrong = Velcat(scratch, {"list", "--sort", "colour", dir.Path()});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.err.find("The order \"colour\" is none of name, date, file-date and size"),
+              std::string::npos)
+        << wrong.err;
+}
+
+} // namespace
