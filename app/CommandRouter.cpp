@@ -27,6 +27,11 @@ bool ShowsCheckMark(int id) {
     case ID_VIEW_ZOOM_100:
     case ID_VIEW_NEVER_ENLARGE:
     case ID_VIEW_FULL_SCREEN:
+    case ID_VIEW_SORT_NAME:
+    case ID_VIEW_SORT_DATE_TAKEN:
+    case ID_VIEW_SORT_FILE_DATE:
+    case ID_VIEW_SORT_SIZE:
+    case ID_VIEW_SORT_DESCENDING:
     case ID_VIEW_SLIDESHOW:
         return true;
     default:

@@ -64,6 +64,12 @@ const std::map<int, std::string>& MenuTexts() {
         {ID_VIEW_LAST_PICTURE, "L&ast Picture\tEnd"},
         {ID_VIEW_FULL_SCREEN, "F&ull Screen\tF11"},
         {ID_VIEW_SLIDESHOW, "Sli&deshow\tShift+F5"},
+        {ID_VIEW_SORT_NAME, "Sort by &Name"},
+        {ID_VIEW_SORT_DATE_TAKEN, "Sort by &Date Taken"},
+        {ID_VIEW_SORT_FILE_DATE, "Sort by File Dat&e"},
+        {ID_VIEW_SORT_SIZE, "Sort by File Si&ze"},
+        {ID_VIEW_SORT_DESCENDING, "Descendin&g"},
+        {ID_VIEW_FILTER, "&Filter...\tCtrl+F"},
     };
     return texts;
 }
@@ -124,6 +130,15 @@ const std::map<int, std::string>& Strings() {
         {ID_VIEW_FULL_SCREEN, "Show the picture alone on the whole screen\nFull Screen"},
         {ID_VIEW_SLIDESHOW, "Show the catalogue's pictures one after another on the whole "
                             "screen\nSlideshow"},
+        {ID_VIEW_SORT_NAME, "List the pictures by file name\nSort by Name"},
+        {ID_VIEW_SORT_DATE_TAKEN,
+         "List the pictures by when they were taken (the camera's date, else the file's)\nSort "
+         "by Date Taken"},
+        {ID_VIEW_SORT_FILE_DATE, "List the pictures by the files' dates\nSort by File Date"},
+        {ID_VIEW_SORT_SIZE, "List the pictures by the files' sizes\nSort by File Size"},
+        {ID_VIEW_SORT_DESCENDING, "List the pictures the other way round\nDescending"},
+        {ID_VIEW_FILTER,
+         "Show only the pictures whose file name or description holds a text\nFilter"},
     };
     return strings;
 }
@@ -160,7 +175,9 @@ const std::vector<Popup>& MenuBar(int resourceId) {
         edit,
         {"&View",
          {ID_VIEW_ICON, ID_VIEW_SMALLICON, ID_VIEW_LIST, ID_VIEW_REPORT, kSeparator,
-          ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_FOLDERS}},
+          ID_VIEW_SORT_NAME, ID_VIEW_SORT_DATE_TAKEN, ID_VIEW_SORT_FILE_DATE, ID_VIEW_SORT_SIZE,
+          ID_VIEW_SORT_DESCENDING, kSeparator, ID_VIEW_FILTER, kSeparator, ID_VIEW_TOOLBAR,
+          ID_VIEW_STATUS_BAR, ID_VIEW_FOLDERS}},
         {"&Image", {ID_IMAGE_OPEN, kSeparator, ID_IMAGE_DELETE, ID_IMAGE_DELETE_PERMANENTLY}},
         window,
         help};
@@ -231,6 +248,7 @@ const std::vector<Accelerator>& Accelerators(int resourceId) {
         {"Ctrl+Shift+Z", ID_EDIT_REDO},
         {"Ctrl+Y", ID_EDIT_REDO},
         {"Ctrl+Shift+F", ID_EDIT_FIND_IN_FOLDERS},
+        {"Ctrl+F", ID_VIEW_FILTER},
     };
     static const std::vector<Accelerator> image{
         {"Del", ID_IMAGE_DELETE},         {"+", ID_VIEW_ZOOM_IN},

@@ -15,6 +15,8 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPrintDialog>
@@ -50,6 +52,7 @@ CVelView::CVelView(QWidget* parent)
     : QWidget(parent), m_pModel(new PictureListModel(this)),
       m_pSelection(new QItemSelectionModel(m_pModel, this)), m_pStack(new QStackedWidget(this)),
       m_pList(new QListView(m_pStack)), m_pTree(new QTreeView(m_pStack)),
+      m_pFilter(new QLineEdit(this)),
       m_pGestures(new ListGestures(
           {[this] { OpenSelectedImages(); }, [this](QMenu& menu) { FillContextMenu(menu); }},
           this)) {
@@ -92,6 +95,7 @@ CVelView::CVelView(QWidget* parent)
         m_pTree->header()->setSortIndicator(sort.column, sort.order);
         if (const CVelDoc* doc = GetVelDoc())
             ListSettings::SaveSort(doc->m_strDirectory, sort);
+        m_commands.Refresh();
     });
 
     // A thumbnail decoded in the background is drawn as soon as it is there.
@@ -108,8 +112,19 @@ CVelView::CVelView(QWidget* parent)
 
     m_pStack->addWidget(m_pList);
     m_pStack->addWidget(m_pTree);
+    m_pFilter->setObjectName("ListFilter");
+    m_pFilter->setPlaceholderText(tr("Filter by file name or description"));
+    m_pFilter->setClearButtonEnabled(true);
+    m_pFilter->hide();
+    m_pFilter->installEventFilter(this);
+    connect(m_pFilter, &QLineEdit::textChanged, this, [this](const QString& text) {
+        m_pModel->SetFilter(text);
+        PrefetchAroundScreen();
+        m_commands.Refresh();
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_pFilter);
     layout->addWidget(m_pStack);
     setFocusProxy(m_pList);
     AddCommands();
@@ -397,4 +412,59 @@ void CVelView::AddCommands() {
     m_commands.Add(ID_FILE_PRINT_DIRECT, [this] { OnFilePrintDirect(); }).EnabledWhen(hasDocument);
     m_commands.Add(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); })
         .EnabledWhen(hasDocument);
+
+    using Key = PictureOrder::SortKey;
+    const auto sortBy = [this](Key key) {
+        return [this, key] {
+            PictureListModel::ListSort sort = m_pModel->GetSort();
+            if (sort.column != PictureListModel::FileColumn)
+                sort.order = Qt::AscendingOrder;
+            sort.column = PictureListModel::FileColumn;
+            sort.key = key;
+            m_pModel->ChooseSort(sort);
+        };
+    };
+    const auto sortedBy = [this](Key key) {
+        return [this, key] {
+            const PictureListModel::ListSort sort = m_pModel->GetSort();
+            return sort.column == PictureListModel::FileColumn && sort.key == key;
+        };
+    };
+    m_commands.Add(ID_VIEW_SORT_NAME, sortBy(Key::Name)).CheckedWhen(sortedBy(Key::Name));
+    m_commands.Add(ID_VIEW_SORT_DATE_TAKEN, sortBy(Key::DateTaken))
+        .CheckedWhen(sortedBy(Key::DateTaken));
+    m_commands.Add(ID_VIEW_SORT_FILE_DATE, sortBy(Key::FileDate))
+        .CheckedWhen(sortedBy(Key::FileDate));
+    m_commands.Add(ID_VIEW_SORT_SIZE, sortBy(Key::FileSize)).CheckedWhen(sortedBy(Key::FileSize));
+    m_commands
+        .Add(ID_VIEW_SORT_DESCENDING,
+             [this] {
+                 PictureListModel::ListSort sort = m_pModel->GetSort();
+                 sort.order =
+                     sort.order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+                 m_pModel->ChooseSort(sort);
+             })
+        .CheckedWhen([this] { return m_pModel->GetSort().order == Qt::DescendingOrder; });
+    m_commands.Add(ID_VIEW_FILTER, [this] { ShowFilter(); }).EnabledWhen(hasDocument);
+}
+
+bool CVelView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pFilter && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        HideFilter();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CVelView::ShowFilter() {
+    m_pFilter->show();
+    m_pFilter->setFocus();
+    m_pFilter->selectAll();
+}
+
+void CVelView::HideFilter() {
+    m_pFilter->clear();
+    m_pFilter->hide();
+    GetItemView()->setFocus();
 }

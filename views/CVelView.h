@@ -16,6 +16,7 @@ class ListGestures;
 class PictureListModel;
 class QAbstractItemView;
 class QItemSelectionModel;
+class QLineEdit;
 class QListView;
 class QMenu;
 class QPrinter;
@@ -77,6 +78,12 @@ public:
     // Queues the thumbnails of a screenful of items before and after those shown.
     void PrefetchAroundScreen();
 
+    // The filter field (View > Filter, Ctrl+F) above the list, and its text.
+    QLineEdit* GetFilterField() const { return m_pFilter; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // The selection, or nothing after saying that nothing is selected.
     std::vector<CPicture*> PicturesToDelete() const;
@@ -87,12 +94,16 @@ private:
     void SizeColumns();
     std::vector<int> GetColumnWidths() const;
     void AddCommands();
+    void ShowFilter();
+    // Escape in the filter field: every picture again, and the keys back to the list.
+    void HideFilter();
 
     PictureListModel* m_pModel;
     QItemSelectionModel* m_pSelection;
     QStackedWidget* m_pStack;
     QListView* m_pList;
     QTreeView* m_pTree;
+    QLineEdit* m_pFilter;
     ViewType m_viewType = ViewType::Icon;
     IImageWindowHost* m_pHost = nullptr;
     std::function<QPrinter*()> m_printerSource;

@@ -5,6 +5,8 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <optional>
+
 namespace {
 
 QSettings* g_pStore = nullptr;
@@ -21,9 +23,14 @@ PictureListModel::ListSort ListSettings::LoadSort(const std::string& directory) 
     PictureListModel::ListSort sort;
     if (!g_pStore)
         return sort;
-    // "column,order": 2,1 is by description, Z to A.
+    // "column,order" and, for the file column, what it sorts by: 2,1 is by description, Z to A;
+    // 1,0,date by the date taken, oldest first.
     const QStringList parts = g_pStore->value(DirectoryKey("List/Sort", directory)).toStringList();
-    if (parts.size() != 2)
+    if (parts.size() != 2 && parts.size() != 3)
+        return sort;
+    const std::optional<PictureOrder::SortOrder> by =
+        PictureOrder::FromText(parts.size() == 3 ? parts[2].toStdString() : "name");
+    if (!by)
         return sort;
     bool columnRead = false;
     bool orderRead = false;
@@ -31,7 +38,8 @@ PictureListModel::ListSort ListSettings::LoadSort(const std::string& directory) 
     const int order = parts[1].toInt(&orderRead);
     if (columnRead && orderRead && column >= 0 && column < PictureListModel::ColumnCount &&
         (order == Qt::AscendingOrder || order == Qt::DescendingOrder))
-        sort = {column, static_cast<Qt::SortOrder>(order)};
+        sort = {column, static_cast<Qt::SortOrder>(order),
+                column == PictureListModel::FileColumn ? by->key : PictureOrder::SortKey::Name};
     return sort;
 }
 
@@ -42,9 +50,13 @@ void ListSettings::SaveSort(const std::string& directory, PictureListModel::List
     // The default order is not written, so a catalogue never sorted leaves no trace.
     if (sort == PictureListModel::ListSort())
         g_pStore->remove(key);
-    else
-        g_pStore->setValue(key, QStringList{QString::number(sort.column),
-                                            QString::number(static_cast<int>(sort.order))});
+    else {
+        QStringList parts{QString::number(sort.column),
+                          QString::number(static_cast<int>(sort.order))};
+        if (sort.key != PictureOrder::SortKey::Name)
+            parts << QString::fromStdString(PictureOrder::ToText({sort.key, false}));
+        g_pStore->setValue(key, parts);
+    }
 }
 
 std::vector<int> ListSettings::LoadColumnWidths() {

@@ -2,6 +2,7 @@
 
 #include "catalogue/CVelDoc.h"
 #include "catalogue/PictureOrder.h"
+#include "catalogue/TextFolding.h"
 #include "pictures/CPicture.h"
 #include "views/QtText.h"
 #include "views/RgbImageView.h"
@@ -55,6 +56,20 @@ std::vector<int> PictureListModel::SortedSlots(const CVelDoc& document) {
 
 void PictureListModel::SortRows() {
     const CVelDoc& document = *m_pDocument;
+    const bool descending = m_sort.order == Qt::DescendingOrder;
+    if (m_sort.column == FileColumn && m_sort.key != PictureOrder::SortKey::Name) {
+        std::vector<const CPicture*> pictures;
+        pictures.reserve(m_slots.size());
+        for (const int slot : m_slots)
+            pictures.push_back(document.GetPicture(slot));
+        std::vector<int> sorted;
+        sorted.reserve(m_slots.size());
+        for (const std::size_t position :
+             PictureOrder::SortedPositions(pictures, {m_sort.key, descending}))
+            sorted.push_back(m_slots[position]);
+        m_slots = std::move(sorted);
+        return;
+    }
     // The texts compared, made once per row rather than once per comparison.
     std::vector<QString> keys(static_cast<std::size_t>(document.GetPictureCount()));
     if (m_sort.column != FileColumn) {
@@ -66,7 +81,6 @@ void PictureListModel::SortRows() {
                                                            : ToQString(picture->GetDescription());
         }
     }
-    const bool descending = m_sort.order == Qt::DescendingOrder;
     std::stable_sort(m_slots.begin(), m_slots.end(), [&](int left, int right) {
         int order = 0;
         if (m_sort.column != FileColumn)
@@ -114,13 +128,25 @@ int PictureListModel::CellPixels(qreal devicePixelRatio) {
 void PictureListModel::SetDocument(CVelDoc* pDocument) {
     beginResetModel();
     m_pDocument = pDocument;
-    m_slots = pDocument ? SortedSlots(*pDocument) : std::vector<int>();
-    if (pDocument)
-        SortRows();
+    FillRows();
     static std::atomic<quint64> documentsShown{0};
     m_strCellKeyPrefix = QStringLiteral("vel-list-%1-").arg(++documentsShown);
     m_bitmaps.Clear();
     endResetModel();
+}
+
+void PictureListModel::FillRows() {
+    m_slots = m_pDocument ? SortedSlots(*m_pDocument) : std::vector<int>();
+    if (!m_pDocument)
+        return;
+    if (!m_strFoldedFilter.empty()) {
+        std::erase_if(m_slots, [this](int slot) {
+            const CPicture* picture = m_pDocument->GetPicture(slot);
+            return !TextFolding::Contains(picture->GetImageName(), m_strFoldedFilter) &&
+                   !TextFolding::Contains(picture->GetDescription(), m_strFoldedFilter);
+        });
+    }
+    SortRows();
 }
 
 void PictureListModel::SetShowThumbnails(bool show) {
@@ -334,12 +360,35 @@ Qt::ItemFlags PictureListModel::flags(const QModelIndex& index) const {
 void PictureListModel::sort(int column, Qt::SortOrder order) {
     if (column < 0 || column >= ColumnCount)
         return;
-    const ListSort sort{column, order};
+    // A click on the file column's heading turns its order round and keeps what it sorts by.
+    const ListSort sort{column, order,
+                        column == FileColumn && m_sort.column == FileColumn
+                            ? m_sort.key
+                            : PictureOrder::SortKey::Name};
     if (sort == m_sort)
         return;
     m_sort = sort;
     Resort();
     emit SortChanged();
+}
+
+void PictureListModel::ChooseSort(ListSort sort) {
+    if (sort.column < 0 || sort.column >= ColumnCount || sort == m_sort)
+        return;
+    m_sort = sort;
+    Resort();
+    emit SortChanged();
+}
+
+void PictureListModel::SetFilter(const QString& text) {
+    if (text == m_strFilter)
+        return;
+    m_strFilter = text;
+    m_strFoldedFilter = TextFolding::Fold(text.toStdString());
+    // Rows come and go: the views are told anew; the thumbnails already decoded stay.
+    beginResetModel();
+    FillRows();
+    endResetModel();
 }
 
 void PictureListModel::SetSort(ListSort sort) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalogue/PictureOrder.h"
 #include "pictures/ListBitmapCache.h"
 
 #include <QAbstractTableModel>
@@ -32,9 +33,12 @@ public:
 
     // The order of the rows: by one column's text, either way. By file name (the base names'
     // order, PictureOrder) until the user sorts otherwise.
+    // The file column sorts by the file's name, or by when the picture was taken, the file's
+    // date or its size (View > Sort by).
     struct ListSort {
         int column = FileColumn;
         Qt::SortOrder order = Qt::AscendingOrder;
+        PictureOrder::SortKey key = PictureOrder::SortKey::Name;
         bool operator==(const ListSort&) const = default;
     };
 
@@ -80,6 +84,12 @@ public:
     void Resort();
 
     ListSort GetSort() const { return m_sort; }
+    // The user's choice of order, told with SortChanged as a header click is.
+    void ChooseSort(ListSort sort);
+    // Shows only the pictures whose file name or description holds the text, without regard to
+    // case or accents (TextFolding); an empty text shows them all.
+    void SetFilter(const QString& text);
+    const QString& GetFilter() const { return m_strFilter; }
     // Sorts the rows without telling (the order a catalogue was last shown in, say).
     void SetSort(ListSort sort);
     // A header click (or a menu) sorts the rows of every mode and tells with SortChanged.
@@ -105,12 +115,16 @@ private:
     QString CellKey(int slot, std::uint64_t version) const;
     static ListBitmapCache::Source SourceOf(const CPicture& picture, qreal ratio);
     void SortRows();
+    // The rows of the document's pictures that the filter lets through, sorted.
+    void FillRows();
     // On the interface thread: the slot's bitmap is decoded, its item can be drawn again.
     void OnBitmapReady(int slot);
 
     CVelDoc* m_pDocument = nullptr;
     std::vector<int> m_slots;
     ListSort m_sort;
+    QString m_strFilter;
+    std::string m_strFoldedFilter;
     bool m_bShowThumbnails = true;
     QSize m_itemSize;
     // Names this model's cells in the process's pixmap cache, which bounds them.

@@ -45,6 +45,13 @@ constexpr int ID_VIEW_FIRST_PICTURE = 32908;
 constexpr int ID_VIEW_LAST_PICTURE = 32909;
 constexpr int ID_VIEW_FULL_SCREEN = 32910;
 constexpr int ID_VIEW_SLIDESHOW = 32911;
+// The catalogue list's order and filter.
+constexpr int ID_VIEW_SORT_NAME = 32912;
+constexpr int ID_VIEW_SORT_DATE_TAKEN = 32913;
+constexpr int ID_VIEW_SORT_FILE_DATE = 32914;
+constexpr int ID_VIEW_SORT_SIZE = 32915;
+constexpr int ID_VIEW_SORT_DESCENDING = 32916;
+constexpr int ID_VIEW_FILTER = 32917;
 
 // The standard commands of the document/view shell.
 constexpr int ID_FILE_NEW = 57600;
