@@ -176,8 +176,8 @@ const std::vector<Popup>& MenuBar(int resourceId) {
         {"&View",
          {ID_VIEW_ICON, ID_VIEW_SMALLICON, ID_VIEW_LIST, ID_VIEW_REPORT, kSeparator,
           ID_VIEW_SORT_NAME, ID_VIEW_SORT_DATE_TAKEN, ID_VIEW_SORT_FILE_DATE, ID_VIEW_SORT_SIZE,
-          ID_VIEW_SORT_DESCENDING, kSeparator, ID_VIEW_FILTER, kSeparator, ID_VIEW_TOOLBAR,
-          ID_VIEW_STATUS_BAR, ID_VIEW_FOLDERS}},
+          ID_VIEW_SORT_DESCENDING, kSeparator, ID_VIEW_FILTER, kSeparator, ID_VIEW_FULL_SCREEN,
+          ID_VIEW_SLIDESHOW, kSeparator, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_FOLDERS}},
         {"&Image", {ID_IMAGE_OPEN, kSeparator, ID_IMAGE_DELETE, ID_IMAGE_DELETE_PERMANENTLY}},
         window,
         help};
@@ -249,6 +249,8 @@ const std::vector<Accelerator>& Accelerators(int resourceId) {
         {"Ctrl+Y", ID_EDIT_REDO},
         {"Ctrl+Shift+F", ID_EDIT_FIND_IN_FOLDERS},
         {"Ctrl+F", ID_VIEW_FILTER},
+        {"Shift+F5", ID_VIEW_SLIDESHOW},
+        {"F11", ID_VIEW_FULL_SCREEN},
     };
     static const std::vector<Accelerator> image{
         {"Del", ID_IMAGE_DELETE},         {"+", ID_VIEW_ZOOM_IN},
@@ -258,8 +260,7 @@ const std::vector<Accelerator>& Accelerators(int resourceId) {
         {"Ctrl+1", ID_VIEW_ZOOM_100},     {"Space", ID_VIEW_NEXT_PICTURE},
         {"PgDown", ID_VIEW_NEXT_PICTURE}, {"Backspace", ID_VIEW_PREV_PICTURE},
         {"PgUp", ID_VIEW_PREV_PICTURE},   {"Home", ID_VIEW_FIRST_PICTURE},
-        {"End", ID_VIEW_LAST_PICTURE},    {"F11", ID_VIEW_FULL_SCREEN},
-        {"Shift+F5", ID_VIEW_SLIDESHOW},
+        {"End", ID_VIEW_LAST_PICTURE},
     };
     static const std::vector<Accelerator> none;
     switch (resourceId) {

@@ -12,6 +12,12 @@ ViewKit MakeVelViewKit() {
     CImageViewer::KeyTable keys;
     for (const auto& accelerator : resources::Accelerators(IDR_IMAGETYPE))
         keys.emplace_back(QKeySequence(ToQString(accelerator.key)), accelerator.commandId);
+    // Full screen and the slideshow have keys everywhere, the list included.
+    for (const auto& accelerator : resources::Accelerators(IDR_MAINFRAME)) {
+        if (accelerator.commandId == ID_VIEW_FULL_SCREEN ||
+            accelerator.commandId == ID_VIEW_SLIDESHOW)
+            keys.emplace_back(QKeySequence(ToQString(accelerator.key)), accelerator.commandId);
+    }
     CImageViewer::SetWindowKeys(std::move(keys));
     ViewKit kit;
     kit.makeCatalogueView = [](IImageWindowHost& host) -> QWidget* {

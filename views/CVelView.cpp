@@ -1,5 +1,7 @@
 #include "views/CVelView.h"
 
+#include "views/CImageViewer.h"
+
 #include "catalogue/CVelDoc.h"
 #include "catalogue/DeleteQuestions.h"
 #include "framework/Prompt.h"
@@ -446,6 +448,31 @@ void CVelView::AddCommands() {
              })
         .CheckedWhen([this] { return m_pModel->GetSort().order == Qt::DescendingOrder; });
     m_commands.Add(ID_VIEW_FILTER, [this] { ShowFilter(); }).EnabledWhen(hasDocument);
+
+    // From the list, full screen and the slideshow start at the current picture, in its window.
+    const auto inFullScreen = [this](bool slideshow) {
+        return [this, slideshow] {
+            CVelDoc* doc = GetVelDoc();
+            const QModelIndex current = m_pSelection->currentIndex();
+            CPicture* picture = m_pModel->PictureOfRow(current.isValid() ? current.row() : 0);
+            if (!doc || !picture || !m_pHost)
+                return;
+            m_pHost->OpenImageWindow(*doc, *picture);
+            for (CView* view : doc->GetViews()) {
+                auto* viewer = dynamic_cast<CImageViewer*>(view);
+                if (viewer && viewer->GetPicture() == picture) {
+                    if (slideshow)
+                        viewer->StartSlideshow();
+                    else
+                        viewer->EnterFullScreen();
+                    return;
+                }
+            }
+        };
+    };
+    const auto hasRows = [this] { return m_pModel->rowCount() > 0; };
+    m_commands.Add(ID_VIEW_FULL_SCREEN, inFullScreen(false)).EnabledWhen(hasRows);
+    m_commands.Add(ID_VIEW_SLIDESHOW, inFullScreen(true)).EnabledWhen(hasRows);
 }
 
 bool CVelView::eventFilter(QObject* watched, QEvent* event) {

@@ -4,10 +4,13 @@
 #include "catalogue/CVelDoc.h"
 #include "pictures/CPicture.h"
 #include "views/CImageViewer.h"
+#include "views/CVelView.h"
 #include "views/PictureCanvas.h"
+#include "views/PictureListModel.h"
 #include "views/Resource.h"
 
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QSettings>
 #include <QTest>
@@ -143,6 +146,34 @@ TEST(Slideshow, TheIntervalIsASetting) {
     ShellFixture::ClearSettings();
     ASSERT_TRUE(shell.Start());
     EXPECT_EQ(CImageViewer::GetSlideshowInterval(), 4000);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Slideshow, StartsFromTheListsCurrentPictureInItsWindow) {
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start());
+    CatalogueOnDisk onDisk({"a.jpg", "b.jpg", "c.jpg"});
+    CVelDoc* doc = shell.Open(onDisk.FilePath());
+    ASSERT_NE(doc, nullptr);
+    auto* list = qobject_cast<CVelView*>(shell.Active()->GetViewWidget());
+    ASSERT_NE(list, nullptr);
+    list->GetSelectionModel()->setCurrentIndex(list->GetModel()->index(1, 0),
+                                               QItemSelectionModel::ClearAndSelect);
+    EXPECT_TRUE(shell.Enabled(ID_VIEW_SLIDESHOW));
+    QTest::keyClick(&shell.Frame(), Qt::Key_F5, Qt::ShiftModifier);
+    ASSERT_EQ(shell.Frame().GetImageFrames(*doc).size(), 1u);
+    auto* viewer =
+        qobject_cast<CImageViewer*>(shell.Frame().GetImageFrames(*doc)[0]->GetViewWidget());
+    EXPECT_EQ(viewer->GetPicture(), doc->FindPicture("b"));
+    EXPECT_TRUE(viewer->IsSlideshowRunning());
+    viewer->LeaveFullScreen();
+    shell.Frame().ActivateFrame(CChildFrame::FromView(list));
+    QTest::keyClick(&shell.Frame(), Qt::Key_F11);
+    EXPECT_TRUE(viewer->IsFullScreen());
+    EXPECT_FALSE(viewer->IsSlideshowRunning());
 }
 
 } // namespace
