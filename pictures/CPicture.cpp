@@ -237,6 +237,9 @@ void CPicture::UpdateThumbnails() {
     ImageLease held;
     WriteThumbnail(thumb100, info.st_mtime, 100, held);
     WriteThumbnail(GetThumbFullPath(kThumb400), info.st_mtime, 400, held);
+    // Once for both thumbnails, which come from one decode.
+    if (held && held->RanOutOfMemory())
+        ReportThumbnailFailure(ENOMEM);
     NoteListBitmap(thumb100);
 }
 
@@ -297,7 +300,10 @@ void CPicture::WriteThumbnail(const std::string& path, std::time_t imageTime, in
     // Through a temporary file: a thumbnail cut short by a crash would look fresh forever. The
     // stale file is replaced in one step, not removed first: a full disk or a read-only folder
     // keeps the old thumbnail rather than leaving none. A picture that no longer decodes
-    // loses its stale thumbnail, which no longer shows it.
+    // loses its stale thumbnail, which no longer shows it; one that could not be decoded for want
+    // of memory keeps it.
+    if (jpeg.empty() && image->RanOutOfMemory())
+        return;
     const int code = !jpeg.empty() ? AtomicFile::Write(path, jpeg, AtomicFile::Durability::Cached)
                                    : (exists ? DeleteFileChecked(path) : 0);
     if (code != 0)

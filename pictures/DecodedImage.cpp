@@ -4,6 +4,7 @@
 #include "pictures/OrientedPixels.h"
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 void DecodedImage::SetGeometry(int storedWidth, int storedHeight, int orientation) {
@@ -32,7 +33,17 @@ const RgbImage* DecodedImage::StoredPixelsCovering(int minWidth, int minHeight) 
     if (m_decodeFailed)
         return nullptr;
     m_shown.reset();
-    m_decode = DecodeCovering(width, height);
+    // The smaller decode gives its pixels back first: the larger one may need them.
+    m_decode.reset();
+    m_outOfMemory = false;
+    try {
+        m_decode = DecodeCovering(width, height);
+    } catch (const std::bad_alloc&) {
+        // Within the budget, but the system had no more to give (an address-space limit, other
+        // programs): told as such, never a crash.
+        m_decode.reset();
+        m_outOfMemory = true;
+    }
     if (!m_decode || m_decode->pixels.IsEmpty()) {
         m_decode.reset();
         m_decodeFailed = true;
@@ -41,12 +52,26 @@ const RgbImage* DecodedImage::StoredPixelsCovering(int minWidth, int minHeight) 
     return &m_decode->pixels;
 }
 
+bool DecodedImage::ReservePixels(Decode& decode, std::int64_t pixels) {
+    std::optional<PixelBudget::Reservation> reservation = PixelBudget::Reserve(pixels);
+    if (!reservation)
+        return false;
+    decode.reservation = std::move(*reservation);
+    return true;
+}
+
 const RgbImage* DecodedImage::GetPixels(int minWidth, int minHeight) {
     const RgbImage* stored = StoredPixelsCovering(minWidth, minHeight);
     if (!stored || m_orientation == 1)
         return stored;
-    if (!m_shown)
-        m_shown = OrientedPixels::Apply(*stored, m_orientation);
+    if (!m_shown) {
+        try {
+            m_shown = OrientedPixels::Apply(*stored, m_orientation);
+        } catch (const std::bad_alloc&) {
+            m_outOfMemory = true;
+            return nullptr;
+        }
+    }
     return &*m_shown;
 }
 
@@ -64,6 +89,12 @@ RgbImage DecodedImage::MakeThumbnail(int width, int height) {
         return {};
     // Scaled before it is turned, so only the small thumbnail is turned.
     const bool swap = OrientedPixels::SwapsAxes(m_orientation);
-    return OrientedPixels::Apply(
-        AreaScaler::Scale(*stored, swap ? height : width, swap ? width : height), m_orientation);
+    try {
+        return OrientedPixels::Apply(
+            AreaScaler::Scale(*stored, swap ? height : width, swap ? width : height),
+            m_orientation);
+    } catch (const std::bad_alloc&) {
+        m_outOfMemory = true;
+        return {};
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pictures/Image.h"
+#include "pictures/PixelBudget.h"
 
 #include <optional>
 
@@ -14,6 +15,7 @@ public:
     void SetDecodeHint(int minWidth, int minHeight) override;
     const RgbImage* GetPixels(int minWidth, int minHeight) override;
     RgbImage MakeThumbnail(int width, int height) override;
+    bool RanOutOfMemory() const override { return m_outOfMemory; }
 
 protected:
     struct Decode {
@@ -22,6 +24,8 @@ protected:
         bool largest = false;
         // The file ended before the picture did: the missing part is grey or background.
         bool cutShort = false;
+        // The pixels' share of the process's budget, given back with the decode.
+        PixelBudget::Reservation reservation;
     };
 
     // The size as the file stores it and the EXIF orientation; an image without a size is
@@ -30,6 +34,11 @@ protected:
     // Pixels as the file stores them, covering at least the size unless they are the largest
     // possible; nullopt when the file cannot be decoded or the pixel budget forbids it.
     virtual std::optional<Decode> DecodeCovering(int minWidth, int minHeight) = 0;
+    // Takes the pixels of a decode from the process's budget, waiting while other pictures hold
+    // it; false when the rest did not come free.
+    static bool ReservePixels(Decode& decode, std::int64_t pixels);
+    // A decode given up for want of memory.
+    void NoteOutOfMemory() { m_outOfMemory = true; }
 
 private:
     const RgbImage* StoredPixelsCovering(int minWidth, int minHeight);
@@ -41,5 +50,6 @@ private:
     int m_hintHeight = 0;
     std::optional<Decode> m_decode;
     bool m_decodeFailed = false;
+    bool m_outOfMemory = false;
     std::optional<RgbImage> m_shown; // m_decode turned to the orientation, made when asked for
 };

@@ -55,6 +55,11 @@ std::optional<DecodedImage::Decode> GifImage::DecodeCovering(int, int) {
     const std::int64_t pixels = std::int64_t{m_screenWidth} * m_screenHeight;
     if (pixels > GetPixelBudget())
         return std::nullopt;
+    Decode decode;
+    if (!ReservePixels(decode, pixels)) {
+        NoteOutOfMemory();
+        return std::nullopt;
+    }
     CountDecode();
     const GifReader reader(m_bytes);
     if (!reader.IsValid())
@@ -71,7 +76,6 @@ std::optional<DecodedImage::Decode> GifImage::DecodeCovering(int, int) {
     if (desc.Width <= 0 || desc.Height <= 0)
         return std::nullopt;
 
-    Decode decode;
     decode.largest = true;
     decode.pixels.width = m_screenWidth;
     decode.pixels.height = m_screenHeight;

@@ -4,6 +4,7 @@
 #include "pictures/GifImage.h"
 #include "pictures/ImageFormats.h"
 #include "pictures/JpegImage.h"
+#include "pictures/PixelBudget.h"
 #include "pictures/PngImage.h"
 #include "pictures/UnreadableImage.h"
 
@@ -16,7 +17,6 @@ namespace {
 // named .jpg must not be read into memory.
 constexpr std::int64_t kMaxFileSize = std::int64_t{1} << 30;
 
-std::atomic<std::int64_t> g_pixelBudget{250'000'000};
 std::atomic<std::uint64_t> g_decodeCount{0};
 
 } // namespace
@@ -49,11 +49,11 @@ std::unique_ptr<Image> Image::FromFile(const std::string& path) {
 }
 
 void Image::SetPixelBudget(std::int64_t pixels) {
-    g_pixelBudget = pixels;
+    PixelBudget::SetTotal(pixels);
 }
 
 std::int64_t Image::GetPixelBudget() {
-    return g_pixelBudget;
+    return PixelBudget::GetTotal();
 }
 
 std::uint64_t Image::GetDecodeCount() {

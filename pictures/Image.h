@@ -34,8 +34,14 @@ public:
     // A filtered (area-averaged) thumbnail of exactly width x height; empty on failure.
     virtual RgbImage MakeThumbnail(int width, int height) = 0;
 
-    // The most pixels one decode may produce, for all images of the process (250 megapixels
-    // unless set), so that a file claiming a huge size cannot exhaust memory.
+    // Whether the last decode was given up for want of memory: the system had none to give, or
+    // the process's pixel budget stayed taken by other pictures (PixelBudget). A file too large
+    // for the whole budget is refused as a bad file, not for memory.
+    virtual bool RanOutOfMemory() const { return false; }
+
+    // The most pixels all decodes of the process may hold at once (250 megapixels unless set;
+    // PixelBudget), so that files claiming a huge size cannot exhaust memory, one by one or
+    // several at once on the workers of a scan.
     static void SetPixelBudget(std::int64_t pixels);
     static std::int64_t GetPixelBudget();
     // How many pixel decodes have been attempted in this process, successful or not.

@@ -175,6 +175,25 @@ std::optional<DecodedImage::Decode> JpegImage::DecodeCovering(int minWidth, int 
     if (!fits(chosen))
         return std::nullopt;
 
+    Decode decode;
+    // A progressive file's coefficients take the whole picture's share whatever the scale.
+    const auto share = [&](std::size_t i) {
+        return m_progressive
+                   ? Pixels(m_storedWidth, m_storedHeight)
+                   : Pixels(Scaled(m_storedWidth, kScales[i]), Scaled(m_storedHeight, kScales[i]));
+    };
+    if (!ReservePixels(decode, share(chosen))) {
+        // Other pictures hold the rest of the budget: a smaller decode that fits what is free.
+        std::optional<PixelBudget::Reservation> smaller;
+        while (!m_progressive && !smaller && chosen > 0)
+            smaller = PixelBudget::TryReserve(share(--chosen));
+        if (!smaller) {
+            NoteOutOfMemory();
+            return std::nullopt;
+        }
+        decode.reservation = std::move(*smaller);
+    }
+
     TurboJpegHandle& handle = Decompressor();
     if (!handle.IsValid())
         return std::nullopt;
@@ -186,7 +205,6 @@ std::optional<DecodedImage::Decode> JpegImage::DecodeCovering(int minWidth, int 
     // Reduced-size decodes are for thumbnails, where the plain chroma upsampling cannot be seen.
     const int flags = TJFLAG_LIMITSCANS | (scale.num != scale.denom ? TJFLAG_FASTUPSAMPLE : 0);
 
-    Decode decode;
     decode.largest = chosen == kScales.size() - 1 || !fits(chosen + 1);
     decode.pixels.width = width;
     decode.pixels.height = height;

@@ -21,6 +21,11 @@ std::optional<DecodedImage::Decode> PngImage::DecodeCovering(int, int) {
     const std::int64_t pixels = std::int64_t{m_storedWidth} * m_storedHeight;
     if (pixels > GetPixelBudget())
         return std::nullopt;
+    Decode decode;
+    if (!ReservePixels(decode, pixels)) {
+        NoteOutOfMemory();
+        return std::nullopt;
+    }
     CountDecode();
     PngReader reader(m_bytes);
     if (!reader.ReadInfo())
@@ -47,7 +52,6 @@ std::optional<DecodedImage::Decode> PngImage::DecodeCovering(int, int) {
     // A cut-off file keeps the rows it has; one without any is no picture.
     if (read == 0)
         return std::nullopt;
-    Decode decode;
     decode.largest = true;
     decode.cutShort = read < static_cast<std::size_t>(m_storedHeight) * passes;
     AlphaBlend::OverBlackInPlace(rgba, m_storedWidth, m_storedHeight, decode.pixels);

@@ -1,0 +1,102 @@
+#include "pictures/PixelBudget.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <utility>
+
+namespace {
+
+// How long a decode waits for others to give back pixels before it gives up.
+constexpr auto kPatience = std::chrono::seconds(3);
+
+std::mutex g_mutex;
+std::condition_variable g_released;
+std::int64_t g_total = 250'000'000;
+std::int64_t g_inUse = 0;
+std::uint64_t g_releases = 0;
+// What each thread holds, so that a thread never waits for pixels only it could give back.
+std::map<std::thread::id, std::int64_t> g_heldBy;
+
+} // namespace
+
+PixelBudget::Reservation::Reservation(Reservation&& other) noexcept
+    : m_pixels(std::exchange(other.m_pixels, 0)), m_owner(other.m_owner) {}
+
+PixelBudget::Reservation& PixelBudget::Reservation::operator=(Reservation&& other) noexcept {
+    if (this != &other) {
+        Release();
+        m_pixels = std::exchange(other.m_pixels, 0);
+        m_owner = other.m_owner;
+    }
+    return *this;
+}
+
+PixelBudget::Reservation::~Reservation() {
+    Release();
+}
+
+void PixelBudget::Reservation::Release() {
+    if (m_pixels == 0)
+        return;
+    {
+        const std::lock_guard guard(g_mutex);
+        g_inUse -= m_pixels;
+        // Counted against the thread that reserved them, wherever the picture is let go of.
+        const auto held = g_heldBy.find(m_owner);
+        if (held != g_heldBy.end() && (held->second -= m_pixels) <= 0)
+            g_heldBy.erase(held);
+        ++g_releases;
+    }
+    m_pixels = 0;
+    g_released.notify_all();
+}
+
+void PixelBudget::SetTotal(std::int64_t pixels) {
+    {
+        const std::lock_guard guard(g_mutex);
+        g_total = pixels;
+    }
+    g_released.notify_all();
+}
+
+std::int64_t PixelBudget::GetTotal() {
+    const std::lock_guard guard(g_mutex);
+    return g_total;
+}
+
+std::int64_t PixelBudget::GetInUse() {
+    const std::lock_guard guard(g_mutex);
+    return g_inUse;
+}
+
+std::optional<PixelBudget::Reservation> PixelBudget::Reserve(std::int64_t pixels) {
+    std::unique_lock lock(g_mutex);
+    if (pixels <= 0 || pixels > g_total)
+        return std::nullopt;
+    const std::thread::id self = std::this_thread::get_id();
+    for (;;) {
+        if (g_inUse + pixels <= g_total) {
+            g_inUse += pixels;
+            g_heldBy[self] += pixels;
+            return Reservation(pixels, self);
+        }
+        const auto own = g_heldBy.find(self);
+        const std::int64_t others = g_inUse - (own == g_heldBy.end() ? 0 : own->second);
+        if (others <= 0)
+            return std::nullopt;
+        const std::uint64_t releases = g_releases;
+        if (!g_released.wait_for(lock, kPatience, [&] { return g_releases != releases; }))
+            return std::nullopt;
+    }
+}
+
+std::optional<PixelBudget::Reservation> PixelBudget::TryReserve(std::int64_t pixels) {
+    const std::lock_guard guard(g_mutex);
+    if (pixels <= 0 || g_inUse + pixels > g_total)
+        return std::nullopt;
+    g_inUse += pixels;
+    g_heldBy[std::this_thread::get_id()] += pixels;
+    return Reservation(pixels, std::this_thread::get_id());
+}
