@@ -52,7 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto result = PictureMetadata::WriteDescription(path, kText);
     if (result.outcome != PictureMetadata::Outcome::Written)
         return 0;
-    if (sidecar) {
+    // A p.jpg whose content is another kind (FF 0A starts a JPEG XL) gets a sidecar, as the
+    // type comes from the content, not the name.
+    const bool jpeg = bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+    if (sidecar || !jpeg) {
         if (PictureMetadata::ReadSidecar(path + ".xmp") != kText)
             std::abort();
         return 0;
