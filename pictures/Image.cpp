@@ -7,6 +7,7 @@
 #include "pictures/PixelBudget.h"
 #include "pictures/PngImage.h"
 #include "pictures/UnreadableImage.h"
+#include "pictures/WebPImage.h"
 
 #include <atomic>
 #include <vector>
@@ -37,6 +38,8 @@ std::unique_ptr<Image> Image::FromFile(const std::string& path) {
         image = std::make_unique<PngImage>(std::move(bytes));
         break;
     case ImageFormat::WebP:
+        image = std::make_unique<WebPImage>(std::move(bytes));
+        break;
     case ImageFormat::Heif:
     case ImageFormat::Avif:
     case ImageFormat::Jxl:

@@ -6,6 +6,7 @@
 #include "pictures/ImageFormats.h"
 #include "pictures/LosslessJpeg.h"
 #include "pictures/PngTransform.h"
+#include "pictures/WebPTransform.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -28,12 +29,6 @@ void Report(const std::string& path, Transformation transformation,
     else
         message += failure.text;
     ShowPrompt(message);
-}
-
-TransformFailure CannotTurnWithoutLoss(const char* kind) {
-    return {0, std::string("A ") + kind +
-                   " picture cannot be turned without compressing it again, which would lose "
-                   "detail: the file is left as it is."};
 }
 
 } // namespace
@@ -63,7 +58,7 @@ bool LosslessTransform::ApplyOrReport(const std::string& path, Transformation tr
         failure = PngTransform::ApplyToFile(path, bytes, transformation);
         break;
     case ImageFormat::WebP:
-        failure = CannotTurnWithoutLoss("WebP");
+        failure = WebPTransform::ApplyToFile(path, bytes, transformation);
         break;
     case ImageFormat::Heif:
         failure = CannotTurnWithoutLoss("HEIF");

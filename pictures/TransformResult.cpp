@@ -2,6 +2,12 @@
 
 #include "pictures/AtomicFile.h"
 
+TransformFailure CannotTurnWithoutLoss(const std::string& kind) {
+    return {0, "A " + kind +
+                   " picture cannot be turned without compressing it again, which would lose "
+                   "detail: the file is left as it is."};
+}
+
 std::optional<TransformFailure> ReplaceWithResult(const std::string& path,
                                                   const TransformResult& result) {
     if (const auto* failure = std::get_if<TransformFailure>(&result))

@@ -13,6 +13,10 @@ struct TransformFailure {
     std::string text;
 };
 
+// The refusal of a kind of picture that could only be turned by compressing it again with loss
+// ("lossy WebP", "JPEG XL"): one message for all of them.
+TransformFailure CannotTurnWithoutLoss(const std::string& kind);
+
 // The bytes of the turned file, or why there are none.
 using TransformResult = std::variant<std::vector<std::uint8_t>, TransformFailure>;
 

@@ -17,6 +17,7 @@
 namespace {
 
 using fixtures::PngKind;
+using fixtures::WebPKind;
 using Bytes = std::vector<std::uint8_t>;
 
 double MeanDifference(const RgbImage& a, const RgbImage& b) {
@@ -49,6 +50,7 @@ struct FormatCase {
     double meanTolerance = 0;
     // What a turn gives: empty when it is made exactly, else the reason it is refused.
     const char* turnRefusal = "";
+    bool scalesToFit = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const FormatCase& c) {
@@ -77,6 +79,26 @@ std::function<Bytes(const fixtures::RgbaImage&)> Png(PngKind kind, bool interlac
     };
 }
 
+std::function<Bytes(const fixtures::RgbaImage&)> WebP(fixtures::WebPKind kind,
+                                                      std::optional<int> orientation = {}) {
+    return [=](const fixtures::RgbaImage& image) {
+        fixtures::WebPOptions options;
+        options.kind = kind;
+        options.exifOrientation = orientation;
+        return fixtures::EncodeWebP(image, options);
+    };
+}
+
+// The source picture first, then a frame that covers it all in other colours.
+Bytes AnimatedWebP(const fixtures::RgbaImage& image) {
+    return fixtures::EncodeAnimatedWebP(
+        {image, fixtures::Opaque(fixtures::MakePattern(image.width, image.height))});
+}
+
+constexpr const char* kLossyWebPRefusal =
+    "A lossy WebP picture cannot be turned without compressing it again, which would lose detail: "
+    "the file is left as it is.";
+
 std::vector<FormatCase> FormatCases() {
     std::vector<FormatCase> cases = {
         {"png_rgba8", "a.png", ImageFormat::Png, Png(PngKind::Rgba8)},
@@ -87,6 +109,16 @@ std::vector<FormatCase> FormatCases() {
         {"png_exif_orientation_6", "a.png", ImageFormat::Png, Png(PngKind::Rgba8, false, 6), 6},
         {"png_exif_orientation_3_after_the_pixels", "a.png", ImageFormat::Png,
          Png(PngKind::Rgba8, true, 3, true), 3},
+        {"webp_lossless", "a.webp", ImageFormat::WebP, WebP(WebPKind::Lossless)},
+        {"webp_lossless_exif_orientation_8", "a.WEBP", ImageFormat::WebP,
+         WebP(WebPKind::Lossless, 8), 8},
+        // The pattern's 8-pixel checks of blue lose their edges to the halved chroma.
+        {"webp_lossy", "a.webp", ImageFormat::WebP, WebP(WebPKind::Lossy), 1, false, 20,
+         kLossyWebPRefusal, true},
+        {"webp_lossy_with_alpha_exif_orientation_5", "a.webp", ImageFormat::WebP,
+         WebP(WebPKind::Lossy, 5), 5, true, 4, kLossyWebPRefusal, true},
+        {"webp_animated_first_frame", "a.webp", ImageFormat::WebP, AnimatedWebP, 1, true, 0,
+         "The WebP file cannot be turned without changing it: it is animated."},
     };
     return cases;
 }
@@ -175,11 +207,19 @@ TEST_P(Format, PixelBudgetRefusesWhatDoesNotFit) {
     const FormatCase& c = GetParam();
     TempDir dir;
     fixtures::WriteFile(dir.File(c.fileName), c.encode(Source(c)));
-    ScopedPixelBudget budget(64 * 48 - 1);
+    constexpr int kBudget = 64 * 48 - 1;
+    ScopedPixelBudget budget(kBudget);
     const auto image = Image::FromFile(dir.File(c.fileName));
     EXPECT_TRUE(image->IsValid());
-    EXPECT_EQ(image->GetPixels(1, 1), nullptr);
-    EXPECT_TRUE(image->MakeThumbnail(10, 10).IsEmpty());
+    const RgbImage* pixels = image->GetPixels(64, 48);
+    // A decoder that scales while it decodes makes a smaller picture that fits.
+    if (c.scalesToFit) {
+        ASSERT_NE(pixels, nullptr);
+        EXPECT_LE(pixels->width * pixels->height, kBudget);
+    } else {
+        EXPECT_EQ(pixels, nullptr);
+        EXPECT_TRUE(image->MakeThumbnail(10, 10).IsEmpty());
+    }
 }
 
 TEST_P(Format, CutShortOrDamagedFilesNeverCrash) {

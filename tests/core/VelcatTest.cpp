@@ -130,10 +130,12 @@ TEST(Velcat, ListJsonGivesEachPicturesFormatFromItsContent) {
     fixtures::WriteFile(dir.File("b.jpeg"), fixtures::EncodePng(fixtures::QuartersWithAlpha(8, 8)));
     fixtures::WriteSimpleGif(dir.File("c.GIF"), 8, 8);
     fixtures::WriteFile(dir.File("d.heic"), std::string("no picture"));
+    fixtures::WriteFile(dir.File("e.webp"),
+                        fixtures::EncodeWebP(fixtures::QuartersWithAlpha(8, 8)));
     const Result json = Velcat(scratch, {"list", "--json", dir.Path()});
     EXPECT_EQ(json.status, 0);
     for (const char* expected : {"\"imageName\":\"b.jpeg\"", "\"format\":\"png\"}",
-                                 "\"format\":\"gif\"}", "\"format\":null}"})
+                                 "\"format\":\"gif\"}", "\"format\":null}", "\"format\":\"webp\"}"})
         EXPECT_NE(json.out.find(expected), std::string::npos) << expected << "\n" << json.out;
 }
 

@@ -3,8 +3,11 @@
 #include "FuzzScratch.h"
 #include "pictures/CPicture.h"
 #include "pictures/Image.h"
+#include "pictures/TransformResult.h"
+#include "pictures/Transformation.h"
 
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <unistd.h>
 
@@ -24,21 +27,41 @@ inline void MakeThumbnailsOrAbort(const std::string& path) {
         std::abort();
 }
 
+// A format's lossless turn, as PngTransform::Transform and WebPTransform::Transform are.
+using FuzzTurn = TransformResult (*)(std::span<const std::uint8_t>, Transformation);
+
 // Arbitrary bytes as one picture file under the name: its image is measured and decoded as the
 // viewer asks, its thumbnails are made, and a thumbnail exists exactly when the list bitmap
-// decodes from it.
-inline int FuzzPictureFile(const std::string& name, const std::uint8_t* data, std::size_t size) {
+// decodes from it. With a turn, the bytes are also turned a quarter: a turn that succeeds must
+// give a picture that reads, its sides swapped.
+inline int FuzzPictureFile(const std::string& name, const std::uint8_t* data, std::size_t size,
+                           FuzzTurn turn = nullptr) {
     UseFuzzPixelBudget();
     const FuzzScratch& scratch = FuzzScratch::Get();
     scratch.Clear();
     const std::string path = scratch.Write(name, data, size);
+    int width = 0;
+    int height = 0;
     {
         const auto image = Image::FromFile(path);
-        const RgbImage* pixels = image->GetPixels(image->GetWidth() / 3, image->GetHeight() / 3);
+        width = image->GetWidth();
+        height = image->GetHeight();
+        const RgbImage* pixels = image->GetPixels(width / 3, height / 3);
         if (pixels && (pixels->width <= 0 || pixels->height <= 0 ||
                        pixels->pixels.size() != std::size_t(pixels->width) * pixels->height * 3))
             std::abort();
     }
     MakeThumbnailsOrAbort(path);
+    if (!turn)
+        return 0;
+    const auto turned = turn(std::span(data, size), Transformation::Rotate90);
+    if (const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&turned)) {
+        const std::string turnedPath =
+            scratch.Write("turned-" + name, bytes->data(), bytes->size());
+        const auto image = Image::FromFile(turnedPath);
+        if (!image->IsValid() ||
+            (width > 0 && (image->GetWidth() != height || image->GetHeight() != width)))
+            std::abort();
+    }
     return 0;
 }

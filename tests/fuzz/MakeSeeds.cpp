@@ -240,6 +240,13 @@ int main(int argc, char** argv) {
     Save(png, "palette-transparent", pngOf(quarters, fixtures::PngKind::Palette, false, 1));
     Save(png, "gray-exif-6", pngOf(opaque, fixtures::PngKind::Gray8, false, 6));
 
+    const auto webp = corpus / "webp_image";
+    Save(webp, "lossless-alpha", fixtures::EncodeWebP(quarters));
+    Save(webp, "lossy-exif-6", fixtures::EncodeWebP(opaque, {fixtures::WebPKind::Lossy, 6}));
+    Save(webp, "lossy-alpha", fixtures::EncodeWebP(quarters, {fixtures::WebPKind::Lossy}));
+    Save(webp, "animated",
+         fixtures::EncodeAnimatedWebP({quarters, fixtures::QuartersWithAlpha(12, 10)}));
+
     std::filesystem::remove_all(work);
     return 0;
 }

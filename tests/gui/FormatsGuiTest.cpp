@@ -32,6 +32,18 @@ std::vector<std::uint8_t> PngTurnedByExif() {
     return fixtures::EncodePng(fixtures::QuartersWithAlpha(120, 80), options);
 }
 
+std::vector<std::uint8_t> AnimatedWebP() {
+    return fixtures::EncodeAnimatedWebP(
+        {fixtures::QuartersWithAlpha(120, 80), fixtures::Opaque(fixtures::MakePattern(120, 80))});
+}
+
+std::vector<std::uint8_t> LossyWebPTurnedByExif() {
+    fixtures::WebPOptions options;
+    options.kind = fixtures::WebPKind::Lossy;
+    options.exifOrientation = 8;
+    return fixtures::EncodeWebP(fixtures::QuartersWithAlpha(120, 80), options);
+}
+
 class FormatInTheViewer : public testing::TestWithParam<SampleCase> {};
 
 TEST_P(FormatInTheViewer, OpensInAnImageWindowAndImageInformationShowsItsSize) {
@@ -66,9 +78,11 @@ TEST_P(FormatInTheViewer, OpensInAnImageWindowAndImageInformationShowsItsSize) {
         view->DetachFromDocument();
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, FormatInTheViewer,
-                         testing::Values(SampleCase{"png_exif_6", "p.png", PngTurnedByExif, 80,
-                                                    120}),
-                         RowName);
+INSTANTIATE_TEST_SUITE_P(
+    Formats, FormatInTheViewer,
+    testing::Values(SampleCase{"png_exif_6", "p.png", PngTurnedByExif, 80, 120},
+                    SampleCase{"webp_animated", "a.webp", AnimatedWebP, 120, 80},
+                    SampleCase{"webp_lossy_exif_8", "l.webp", LossyWebPTurnedByExif, 80, 120}),
+    RowName);
 
 } // namespace

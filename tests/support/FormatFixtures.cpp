@@ -3,10 +3,14 @@
 #include "pictures/OrientedPixels.h"
 #include "pictures/PngChunks.h"
 #include "pictures/PngWriter.h"
+#include "pictures/WebPMuxer.h"
 
 #include <array>
 #include <map>
+#include <memory>
 #include <stdexcept>
+#include <webp/encode.h>
+#include <webp/mux.h>
 
 namespace fixtures {
 
@@ -157,6 +161,66 @@ std::vector<std::uint8_t> EncodePng(const RgbaImage& image, const PngOptions& op
                    bytes.begin() + static_cast<std::ptrdiff_t>(chunk.End()));
     }
     return out;
+}
+
+std::vector<std::uint8_t> EncodeWebP(const RgbaImage& image, const WebPOptions& options) {
+    std::uint8_t* output = nullptr;
+    const std::size_t size = options.kind == WebPKind::Lossless
+                                 ? WebPEncodeLosslessRGBA(image.pixels.data(), image.width,
+                                                          image.height, image.width * 4, &output)
+                                 : WebPEncodeRGBA(image.pixels.data(), image.width, image.height,
+                                                  image.width * 4, 90, &output);
+    const std::unique_ptr<std::uint8_t, decltype(&WebPFree)> owned(output, &WebPFree);
+    if (size == 0)
+        throw std::runtime_error("WebP not written");
+    std::vector<std::uint8_t> bytes(output, output + size);
+    if (!options.exifOrientation && options.chunks.empty())
+        return bytes;
+    WebPMuxer mux(bytes);
+    if (options.exifOrientation && !mux.SetChunk("EXIF", ExifBlock(*options.exifOrientation)))
+        throw std::runtime_error("EXIF not set");
+    for (const auto& [type, data] : options.chunks) {
+        if (type.size() != 4 || !mux.SetChunk(type.c_str(), data))
+            throw std::runtime_error("chunk not set");
+    }
+    auto assembled = mux.Assemble();
+    if (!assembled)
+        throw std::runtime_error("WebP not assembled");
+    return *assembled;
+}
+
+std::vector<std::uint8_t> EncodeAnimatedWebP(const std::vector<RgbaImage>& frames) {
+    WebPAnimEncoderOptions animOptions;
+    WebPConfig config;
+    if (frames.empty() || !WebPAnimEncoderOptionsInit(&animOptions) || !WebPConfigInit(&config))
+        throw std::runtime_error("no WebP animation encoder");
+    config.lossless = 1;
+    const int width = frames.front().width;
+    const int height = frames.front().height;
+    const std::unique_ptr<WebPAnimEncoder, decltype(&WebPAnimEncoderDelete)> encoder(
+        WebPAnimEncoderNew(width, height, &animOptions), &WebPAnimEncoderDelete);
+    int timestamp = 0;
+    for (const RgbaImage& frame : frames) {
+        WebPPicture picture;
+        WebPPictureInit(&picture);
+        picture.use_argb = 1;
+        picture.width = width;
+        picture.height = height;
+        const bool added = WebPPictureImportRGBA(&picture, frame.pixels.data(), width * 4) &&
+                           WebPAnimEncoderAdd(encoder.get(), &picture, timestamp, &config);
+        WebPPictureFree(&picture);
+        if (!added)
+            throw std::runtime_error("WebP frame not added");
+        timestamp += 100;
+    }
+    WebPData data;
+    WebPDataInit(&data);
+    if (!WebPAnimEncoderAdd(encoder.get(), nullptr, timestamp, nullptr) ||
+        !WebPAnimEncoderAssemble(encoder.get(), &data))
+        throw std::runtime_error("WebP animation not assembled");
+    std::vector<std::uint8_t> bytes(data.bytes, data.bytes + data.size);
+    WebPDataClear(&data);
+    return bytes;
 }
 
 } // namespace fixtures

@@ -44,4 +44,16 @@ struct PngOptions {
 // keeps the green channel, 1-bit grey whether it is at least 128.
 std::vector<std::uint8_t> EncodePng(const RgbaImage& image, const PngOptions& options = {});
 
+enum class WebPKind { Lossless, Lossy };
+struct WebPOptions {
+    WebPKind kind = WebPKind::Lossless;
+    std::optional<int> exifOrientation = std::nullopt;
+    // Chunks of the RIFF container, each a four-letter type ("XMP ", or one libwebp does not
+    // know) and its data.
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> chunks = {};
+};
+std::vector<std::uint8_t> EncodeWebP(const RgbaImage& image, const WebPOptions& options = {});
+// An animation of the frames, each on the whole canvas, 100 ms apart, lossless.
+std::vector<std::uint8_t> EncodeAnimatedWebP(const std::vector<RgbaImage>& frames);
+
 } // namespace fixtures

@@ -1,0 +1,39 @@
+#include "pictures/JxlImage.h"
+
+#include "pictures/AlphaBlend.h"
+#include "pictures/JxlReader.h"
+
+JxlImage::JxlImage(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)) {
+    JxlReader reader(m_bytes);
+    const auto header = reader.ReadHeader();
+    if (!header)
+        return;
+    m_storedWidth = header->width;
+    m_storedHeight = header->height;
+    m_alpha = header->alpha;
+    SetGeometry(m_storedWidth, m_storedHeight, header->orientation);
+}
+
+std::optional<DecodedImage::Decode> JxlImage::DecodeCovering(int, int) {
+    if (std::int64_t{m_storedWidth} * m_storedHeight > GetPixelBudget())
+        return std::nullopt;
+    CountDecode();
+    JxlReader reader(m_bytes);
+    const auto header = reader.ReadHeader();
+    if (!header || header->width != m_storedWidth || header->height != m_storedHeight)
+        return std::nullopt;
+    auto pixels = reader.DecodeFirstFrame(m_alpha);
+    if (!pixels)
+        return std::nullopt;
+    Decode decode;
+    decode.largest = true;
+    decode.cutShort = !pixels->complete;
+    if (m_alpha) {
+        AlphaBlend::OverBlackInPlace(pixels->rows, m_storedWidth, m_storedHeight, decode.pixels);
+    } else {
+        decode.pixels.width = m_storedWidth;
+        decode.pixels.height = m_storedHeight;
+        decode.pixels.pixels = std::move(pixels->rows);
+    }
+    return decode;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <jxl/decode.h>
+#include <optional>
+#include <span>
+#include <vector>
+
+// A JPEG XL file through libjxl's decoder, one thread: its header, and its first frame (the
+// whole canvas of an animation's first frame) as 8-bit samples. The pixels come as the file
+// stores them: the orientation of its header is left for the caller to apply after scaling,
+// which costs less than turning the full picture. The bytes must outlive the reader; the decoder
+// is destroyed with it.
+class JxlReader {
+public:
+    explicit JxlReader(std::span<const std::uint8_t> bytes);
+    ~JxlReader();
+    JxlReader(const JxlReader&) = delete;
+    JxlReader& operator=(const JxlReader&) = delete;
+
+    struct Header {
+        int width = 0; // as stored, before the orientation
+        int height = 0;
+        int orientation = 1;
+        bool alpha = false;
+    };
+    // nullopt when the file is no JPEG XL libjxl reads, or is cut before its header ends.
+    std::optional<Header> ReadHeader();
+
+    struct Pixels {
+        std::vector<std::uint8_t> rows; // R, G, B (and A), no padding
+        bool complete = false;
+    };
+    // After ReadHeader: the first frame; nullopt when nothing of it can be decoded.
+    std::optional<Pixels> DecodeFirstFrame(bool alpha);
+
+private:
+    std::span<const std::uint8_t> m_bytes;
+    JxlDecoder* m_decoder = nullptr;
+    std::optional<Header> m_header;
+};
