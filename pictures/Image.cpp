@@ -2,6 +2,7 @@
 
 #include "pictures/FileOperations.h"
 #include "pictures/GifImage.h"
+#include "pictures/HeifImage.h"
 #include "pictures/ImageFormats.h"
 #include "pictures/JpegImage.h"
 #include "pictures/PixelBudget.h"
@@ -42,6 +43,8 @@ std::unique_ptr<Image> Image::FromFile(const std::string& path) {
         break;
     case ImageFormat::Heif:
     case ImageFormat::Avif:
+        image = std::make_unique<HeifImage>(std::move(bytes));
+        break;
     case ImageFormat::Jxl:
     case ImageFormat::Unknown:
         break;

@@ -3,6 +3,7 @@
 #include "framework/Prompt.h"
 #include "pictures/FileOperations.h"
 #include "pictures/GifTransform.h"
+#include "pictures/HeifTransform.h"
 #include "pictures/ImageFormats.h"
 #include "pictures/LosslessJpeg.h"
 #include "pictures/PngTransform.h"
@@ -61,10 +62,10 @@ bool LosslessTransform::ApplyOrReport(const std::string& path, Transformation tr
         failure = WebPTransform::ApplyToFile(path, bytes, transformation);
         break;
     case ImageFormat::Heif:
-        failure = CannotTurnWithoutLoss("HEIF");
+        failure = HeifTransform::ApplyToFile(path, bytes, transformation, "HEIF");
         break;
     case ImageFormat::Avif:
-        failure = CannotTurnWithoutLoss("AVIF");
+        failure = HeifTransform::ApplyToFile(path, bytes, transformation, "AVIF");
         break;
     case ImageFormat::Jxl:
         failure = CannotTurnWithoutLoss("JPEG XL");

@@ -16,6 +16,7 @@
 
 namespace {
 
+using fixtures::HeifCodec;
 using fixtures::PngKind;
 using fixtures::WebPKind;
 using Bytes = std::vector<std::uint8_t>;
@@ -95,6 +96,17 @@ Bytes AnimatedWebP(const fixtures::RgbaImage& image) {
         {image, fixtures::Opaque(fixtures::MakePattern(image.width, image.height))});
 }
 
+std::function<Bytes(const fixtures::RgbaImage&)> Heif(fixtures::HeifCodec codec, int orientation,
+                                                      bool alpha) {
+    return [=](const fixtures::RgbaImage& image) {
+        fixtures::HeifOptions options;
+        options.codec = codec;
+        options.orientation = orientation;
+        options.alpha = alpha;
+        return fixtures::EncodeHeif(image, options);
+    };
+}
+
 constexpr const char* kLossyWebPRefusal =
     "A lossy WebP picture cannot be turned without compressing it again, which would lose detail: "
     "the file is left as it is.";
@@ -119,6 +131,16 @@ std::vector<FormatCase> FormatCases() {
          WebP(WebPKind::Lossy, 5), 5, true, 4, kLossyWebPRefusal, true},
         {"webp_animated_first_frame", "a.webp", ImageFormat::WebP, AnimatedWebP, 1, true, 0,
          "The WebP file cannot be turned without changing it: it is animated."},
+        {"heic_with_alpha", "IMG_0001.HEIC", ImageFormat::Heif, Heif(HeifCodec::Hevc, 1, true), 1,
+         true, 6,
+         "A HEIF picture cannot be turned without compressing it again, which would lose detail: "
+         "the file is left as it is."},
+        {"heic_irot_6", "a.heif", ImageFormat::Heif, Heif(HeifCodec::Hevc, 6, false), 6, false, 20},
+        {"avif_irot_imir_5", "a.avif", ImageFormat::Avif, Heif(HeifCodec::Av1, 5, false), 5, false,
+         20},
+        {"avif_with_alpha", "a.avif", ImageFormat::Avif, Heif(HeifCodec::Av1, 1, true), 1, true, 6,
+         "A AVIF picture cannot be turned without compressing it again, which would lose detail: "
+         "the file is left as it is."},
     };
     return cases;
 }

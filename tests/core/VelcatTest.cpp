@@ -132,10 +132,14 @@ TEST(Velcat, ListJsonGivesEachPicturesFormatFromItsContent) {
     fixtures::WriteFile(dir.File("d.heic"), std::string("no picture"));
     fixtures::WriteFile(dir.File("e.webp"),
                         fixtures::EncodeWebP(fixtures::QuartersWithAlpha(8, 8)));
+    fixtures::WriteFile(dir.File("f.HIF"), fixtures::EncodeHeif(fixtures::QuartersWithAlpha(8, 8)));
+    fixtures::WriteFile(dir.File("g.avif"), fixtures::EncodeHeif(fixtures::QuartersWithAlpha(8, 8),
+                                                                 {fixtures::HeifCodec::Av1}));
     const Result json = Velcat(scratch, {"list", "--json", dir.Path()});
     EXPECT_EQ(json.status, 0);
     for (const char* expected : {"\"imageName\":\"b.jpeg\"", "\"format\":\"png\"}",
-                                 "\"format\":\"gif\"}", "\"format\":null}", "\"format\":\"webp\"}"})
+                                 "\"format\":\"gif\"}", "\"format\":null}", "\"format\":\"webp\"}",
+                                 "\"format\":\"heif\"}", "\"format\":\"avif\"}"})
         EXPECT_NE(json.out.find(expected), std::string::npos) << expected << "\n" << json.out;
 }
 

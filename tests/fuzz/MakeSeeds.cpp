@@ -244,6 +244,12 @@ int main(int argc, char** argv) {
     Save(webp, "lossless-alpha", fixtures::EncodeWebP(quarters));
     Save(webp, "lossy-exif-6", fixtures::EncodeWebP(opaque, {fixtures::WebPKind::Lossy, 6}));
     Save(webp, "lossy-alpha", fixtures::EncodeWebP(quarters, {fixtures::WebPKind::Lossy}));
+    const auto heif = corpus / "heif_image";
+    Save(heif, "heic-irot-6", fixtures::EncodeHeif(quarters, {fixtures::HeifCodec::Hevc, 6}));
+    Save(heif, "heic-alpha", fixtures::EncodeHeif(opaque, {fixtures::HeifCodec::Hevc, 1, true}));
+    Save(heif, "avif-irot-imir-7", fixtures::EncodeHeif(quarters, {fixtures::HeifCodec::Av1, 7}));
+    Save(heif, "heic-thumbnail-2",
+         fixtures::EncodeHeif(quarters, {fixtures::HeifCodec::Hevc, 2, false, 8}));
     Save(webp, "animated",
          fixtures::EncodeAnimatedWebP({quarters, fixtures::QuartersWithAlpha(12, 10)}));
 

@@ -44,6 +44,19 @@ std::vector<std::uint8_t> LossyWebPTurnedByExif() {
     return fixtures::EncodeWebP(fixtures::QuartersWithAlpha(120, 80), options);
 }
 
+std::vector<std::uint8_t> HeicTurnedByIrot() {
+    fixtures::HeifOptions options;
+    options.orientation = 6;
+    return fixtures::EncodeHeif(fixtures::QuartersWithAlpha(120, 80), options);
+}
+
+std::vector<std::uint8_t> AvifWithAlpha() {
+    fixtures::HeifOptions options;
+    options.codec = fixtures::HeifCodec::Av1;
+    options.alpha = true;
+    return fixtures::EncodeHeif(fixtures::QuartersWithAlpha(120, 80), options);
+}
+
 class FormatInTheViewer : public testing::TestWithParam<SampleCase> {};
 
 TEST_P(FormatInTheViewer, OpensInAnImageWindowAndImageInformationShowsItsSize) {
@@ -82,7 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
     Formats, FormatInTheViewer,
     testing::Values(SampleCase{"png_exif_6", "p.png", PngTurnedByExif, 80, 120},
                     SampleCase{"webp_animated", "a.webp", AnimatedWebP, 120, 80},
-                    SampleCase{"webp_lossy_exif_8", "l.webp", LossyWebPTurnedByExif, 80, 120}),
+                    SampleCase{"webp_lossy_exif_8", "l.webp", LossyWebPTurnedByExif, 80, 120},
+                    SampleCase{"heic_irot_6", "IMG_0001.HEIC", HeicTurnedByIrot, 80, 120},
+                    SampleCase{"avif_alpha", "a.avif", AvifWithAlpha, 120, 80}),
     RowName);
 
 } // namespace

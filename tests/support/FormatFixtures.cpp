@@ -6,9 +6,11 @@
 #include "pictures/WebPMuxer.h"
 
 #include <array>
+#include <libheif/heif.h>
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <webp/encode.h>
 #include <webp/mux.h>
 
@@ -220,6 +222,90 @@ std::vector<std::uint8_t> EncodeAnimatedWebP(const std::vector<RgbaImage>& frame
         throw std::runtime_error("WebP animation not assembled");
     std::vector<std::uint8_t> bytes(data.bytes, data.bytes + data.size);
     WebPDataClear(&data);
+    return bytes;
+}
+
+namespace {
+
+heif_error AppendTo(heif_context*, const void* data, size_t size, void* userdata) {
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(userdata);
+    bytes->insert(bytes->end(), static_cast<const std::uint8_t*>(data),
+                  static_cast<const std::uint8_t*>(data) + size);
+    return {heif_error_Ok, heif_suberror_Unspecified, ""};
+}
+
+void Check(heif_error error) {
+    if (error.code != heif_error_Ok)
+        throw std::runtime_error(std::string("libheif: ") + error.message);
+}
+
+} // namespace
+
+std::vector<std::uint8_t> EncodeHeif(const RgbaImage& image, const HeifOptions& options) {
+    const std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(),
+                                                                              &heif_context_free);
+    heif_encoder* rawEncoder = nullptr;
+    Check(heif_context_get_encoder_for_format(
+        context.get(),
+        options.codec == HeifCodec::Hevc ? heif_compression_HEVC : heif_compression_AV1,
+        &rawEncoder));
+    const std::unique_ptr<heif_encoder, decltype(&heif_encoder_release)> encoder(
+        rawEncoder, &heif_encoder_release);
+    Check(heif_encoder_set_lossy_quality(encoder.get(), 90));
+    heif_image* rawImage = nullptr;
+    Check(heif_image_create(
+        image.width, image.height, heif_colorspace_RGB,
+        options.alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &rawImage));
+    const std::unique_ptr<heif_image, decltype(&heif_image_release)> picture(rawImage,
+                                                                             &heif_image_release);
+    Check(heif_image_add_plane(picture.get(), heif_channel_interleaved, image.width, image.height,
+                               8));
+    int stride = 0;
+    std::uint8_t* plane = heif_image_get_plane(picture.get(), heif_channel_interleaved, &stride);
+    const int channels = options.alpha ? 4 : 3;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            for (int c = 0; c < channels; ++c)
+                plane[static_cast<std::ptrdiff_t>(y) * stride + x * channels + c] =
+                    image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 4 +
+                                 static_cast<std::size_t>(c)];
+    const std::unique_ptr<heif_encoding_options, decltype(&heif_encoding_options_free)> encoding(
+        heif_encoding_options_alloc(), &heif_encoding_options_free);
+    encoding->image_orientation = static_cast<heif_orientation>(options.orientation);
+    heif_image_handle* rawHandle = nullptr;
+    Check(heif_context_encode_image(context.get(), picture.get(), encoder.get(), encoding.get(),
+                                    &rawHandle));
+    const std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(
+        rawHandle, &heif_image_handle_release);
+    if (options.thumbnailSize > 0)
+        Check(heif_context_encode_thumbnail(context.get(), picture.get(), handle.get(),
+                                            encoder.get(), encoding.get(), options.thumbnailSize,
+                                            nullptr));
+    std::vector<std::uint8_t> bytes;
+    heif_writer writer{1, &AppendTo};
+    Check(heif_context_write(context.get(), &writer, &bytes));
+    // libheif 1.15 puts the size as shown, after a quarter turn, into the ispe of the picture it
+    // turns; the format (and every phone) has the size as stored there. The file is made as a
+    // phone makes it.
+    if (options.orientation >= 5) {
+        const auto put = [&](std::size_t at, int value) {
+            for (int i = 0; i < 4; ++i)
+                bytes[at + static_cast<std::size_t>(i)] =
+                    static_cast<std::uint8_t>(static_cast<unsigned>(value) >> (24 - 8 * i));
+        };
+        const auto read = [&](std::size_t at) {
+            return static_cast<int>(std::uint32_t{bytes[at]} << 24 |
+                                    std::uint32_t{bytes[at + 1]} << 16 |
+                                    std::uint32_t{bytes[at + 2]} << 8 | bytes[at + 3]);
+        };
+        for (std::size_t at = 4; at + 12 <= bytes.size(); ++at) {
+            if (std::string_view(reinterpret_cast<const char*>(bytes.data() + at), 4) == "ispe" &&
+                read(at + 8) == image.height && read(at + 12) == image.width) {
+                put(at + 8, image.width);
+                put(at + 12, image.height);
+            }
+        }
+    }
     return bytes;
 }
 

@@ -56,4 +56,17 @@ std::vector<std::uint8_t> EncodeWebP(const RgbaImage& image, const WebPOptions& 
 // An animation of the frames, each on the whole canvas, 100 ms apart, lossless.
 std::vector<std::uint8_t> EncodeAnimatedWebP(const std::vector<RgbaImage>& frames);
 
+enum class HeifCodec { Hevc, Av1 };
+struct HeifOptions {
+    HeifCodec codec = HeifCodec::Hevc;
+    // Written as libheif writes an orientation: irot and imir properties, the pixels stored
+    // as given.
+    int orientation = 1;
+    bool alpha = false;
+    // An embedded thumbnail of the picture, this wide, that libheif gives the same orientation.
+    int thumbnailSize = 0;
+};
+// HEIC (HEVC through x265) or AVIF (AV1 through libaom), quality 90.
+std::vector<std::uint8_t> EncodeHeif(const RgbaImage& image, const HeifOptions& options = {});
+
 } // namespace fixtures

@@ -1,0 +1,46 @@
+#include "pictures/HeifImage.h"
+
+#include "pictures/AlphaBlend.h"
+#include "pictures/HeifBoxes.h"
+#include "pictures/HeifReader.h"
+#include "pictures/Orientation.h"
+
+HeifImage::HeifImage(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)) {
+    const HeifReader reader(m_bytes);
+    const auto boxes = reader.IsValid() ? HeifBoxes::Read(m_bytes) : std::nullopt;
+    const auto size = boxes ? boxes->PrimarySize() : std::nullopt;
+    if (!size)
+        return;
+    m_alpha = reader.HasAlpha();
+    const bool swap = Orientation::SwapsAxes(boxes->PrimaryOrientation(m_bytes));
+    m_width = swap ? size->second : size->first;
+    m_height = swap ? size->first : size->second;
+    // libheif turns the pixels itself.
+    SetGeometry(m_width, m_height, 1);
+}
+
+std::optional<DecodedImage::Decode> HeifImage::DecodeCovering(int, int) {
+    if (std::int64_t{m_width} * m_height > GetPixelBudget())
+        return std::nullopt;
+    CountDecode();
+    const HeifReader reader(m_bytes);
+    auto pixels = reader.Decode(m_alpha);
+    // A clean aperture (clap) crops the picture: the decode has the last word on its size.
+    if (!pixels || std::int64_t{pixels->width} * pixels->height > GetPixelBudget())
+        return std::nullopt;
+    if (pixels->width != m_width || pixels->height != m_height) {
+        m_width = pixels->width;
+        m_height = pixels->height;
+        SetGeometry(m_width, m_height, 1);
+    }
+    Decode decode;
+    decode.largest = true;
+    if (m_alpha) {
+        AlphaBlend::OverBlackInPlace(pixels->rows, m_width, m_height, decode.pixels);
+    } else {
+        decode.pixels.width = m_width;
+        decode.pixels.height = m_height;
+        decode.pixels.pixels = std::move(pixels->rows);
+    }
+    return decode;
+}

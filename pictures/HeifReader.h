@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <libheif/heif.h>
+#include <optional>
+#include <span>
+#include <vector>
+
+// The primary picture of a HEIF or AVIF file through libheif and its built-in decoders (HEVC
+// through libde265, AV1 through dav1d or libaom). libheif applies the file's clean aperture,
+// rotation and mirror (clap, irot, imir) as it decodes, so sizes and pixels are as shown. The
+// bytes must outlive the reader; the context and the picture's handle are released with it. (The
+// size libheif 1.15 reports for a picture is the one before its rotation: HeifBoxes measures.)
+class HeifReader {
+public:
+    explicit HeifReader(std::span<const std::uint8_t> bytes);
+    ~HeifReader();
+    HeifReader(const HeifReader&) = delete;
+    HeifReader& operator=(const HeifReader&) = delete;
+
+    bool IsValid() const { return m_handle != nullptr; }
+    bool HasAlpha() const;
+
+    struct Pixels {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> rows; // 8-bit R, G, B (and A), no padding
+    };
+    // The picture as shown, deeper samples rounded to 8 bits; nullopt when it cannot be decoded.
+    std::optional<Pixels> Decode(bool alpha) const;
+
+private:
+    heif_context* m_context = nullptr;
+    heif_image_handle* m_handle = nullptr;
+};
