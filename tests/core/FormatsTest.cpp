@@ -8,6 +8,7 @@
 #include "support/RecordingPrompt.h"
 #include "support/ScopedPixelBudget.h"
 #include "support/TempDir.h"
+#include "support/TestRows.h"
 
 #include <gtest/gtest.h>
 
@@ -262,8 +263,7 @@ TEST_P(Format, CutShortOrDamagedFilesNeverCrash) {
     Image::FromFile(dir.File(c.fileName))->MakeThumbnail(16, 12);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, Format, testing::ValuesIn(FormatCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Formats, Format, testing::ValuesIn(FormatCases()), RowName);
 
 TEST(Formats, AFileOfNoKnownContentStaysAPictureWithoutThumbnails) {
     TempDir dir;

@@ -11,6 +11,7 @@
 #include "support/FormatFixtures.h"
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"
+#include "support/TestRows.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PngCase{"OneBitGrey", PngKind::Gray1},
                     PngCase{"GreyTurnedByItsExif", PngKind::Gray8, false, 6},
                     PngCase{"ExifAfterThePixels", PngKind::Rgb16, true, 7, true}),
-    [](const testing::TestParamInfo<PngCase>& info) { return std::string(info.param.name); });
+    RowName);
 
 TEST(PngTurn, WhatCannotBeKeptExactlyIsRefusedAndTheFileLeftAsItWas) {
     TempDir dir;
