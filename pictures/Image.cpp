@@ -5,6 +5,7 @@
 #include "pictures/HeifImage.h"
 #include "pictures/ImageFormats.h"
 #include "pictures/JpegImage.h"
+#include "pictures/JxlImage.h"
 #include "pictures/PixelBudget.h"
 #include "pictures/PngImage.h"
 #include "pictures/UnreadableImage.h"
@@ -46,6 +47,8 @@ std::unique_ptr<Image> Image::FromFile(const std::string& path) {
         image = std::make_unique<HeifImage>(std::move(bytes));
         break;
     case ImageFormat::Jxl:
+        image = std::make_unique<JxlImage>(std::move(bytes));
+        break;
     case ImageFormat::Unknown:
         break;
     }

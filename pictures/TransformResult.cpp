@@ -2,8 +2,12 @@
 
 #include "pictures/AtomicFile.h"
 
+#include <string_view>
+
 TransformFailure CannotTurnWithoutLoss(const std::string& kind) {
-    return {0, "A " + kind +
+    const bool vowel =
+        !kind.empty() && std::string_view("AEIOU").find(kind.front()) != std::string_view::npos;
+    return {0, (vowel ? "An " : "A ") + kind +
                    " picture cannot be turned without compressing it again, which would lose "
                    "detail: the file is left as it is."};
 }

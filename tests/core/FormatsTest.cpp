@@ -53,6 +53,8 @@ struct FormatCase {
     // What a turn gives: empty when it is made exactly, else the reason it is refused.
     const char* turnRefusal = "";
     bool scalesToFit = false;
+    // Shown by its first frame, which a file cut in a later frame still holds whole.
+    bool animated = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const FormatCase& c) {
@@ -108,6 +110,23 @@ std::function<Bytes(const fixtures::RgbaImage&)> Heif(fixtures::HeifCodec codec,
     };
 }
 
+std::function<Bytes(const fixtures::RgbaImage&)> Jxl(bool lossless, int orientation, bool alpha) {
+    return [=](const fixtures::RgbaImage& image) {
+        return fixtures::EncodeJxl({image}, {lossless, orientation, alpha});
+    };
+}
+
+// The source picture first, then a frame that covers it all in other colours.
+Bytes AnimatedJxl(const fixtures::RgbaImage& image) {
+    return fixtures::EncodeJxl(
+        {image, fixtures::Opaque(fixtures::MakePattern(image.width, image.height))},
+        {true, 1, true});
+}
+
+constexpr const char* kJxlRefusal =
+    "A JPEG XL picture cannot be turned without compressing it again, which would lose detail: "
+    "the file is left as it is.";
+
 constexpr const char* kLossyWebPRefusal =
     "A lossy WebP picture cannot be turned without compressing it again, which would lose detail: "
     "the file is left as it is.";
@@ -131,7 +150,7 @@ std::vector<FormatCase> FormatCases() {
         {"webp_lossy_with_alpha_exif_orientation_5", "a.webp", ImageFormat::WebP,
          WebP(WebPKind::Lossy, 5), 5, true, 4, kLossyWebPRefusal, true},
         {"webp_animated_first_frame", "a.webp", ImageFormat::WebP, AnimatedWebP, 1, true, 0,
-         "The WebP file cannot be turned without changing it: it is animated."},
+         "The WebP file cannot be turned without changing it: it is animated.", false, true},
         {"heic_with_alpha", "IMG_0001.HEIC", ImageFormat::Heif, Heif(HeifCodec::Hevc, 1, true), 1,
          true, 6,
          "A HEIF picture cannot be turned without compressing it again, which would lose detail: "
@@ -140,8 +159,16 @@ std::vector<FormatCase> FormatCases() {
         {"avif_irot_imir_5", "a.avif", ImageFormat::Avif, Heif(HeifCodec::Av1, 5, false), 5, false,
          20},
         {"avif_with_alpha", "a.avif", ImageFormat::Avif, Heif(HeifCodec::Av1, 1, true), 1, true, 6,
-         "A AVIF picture cannot be turned without compressing it again, which would lose detail: "
+         "An AVIF picture cannot be turned without compressing it again, which would lose detail: "
          "the file is left as it is."},
+        {"jxl_lossless_with_alpha", "a.jxl", ImageFormat::Jxl, Jxl(true, 1, true), 1, true, 0,
+         kJxlRefusal},
+        {"jxl_lossless_orientation_7", "a.JXL", ImageFormat::Jxl, Jxl(true, 7, false), 7, false, 0,
+         kJxlRefusal},
+        {"jxl_lossy_orientation_6", "a.jxl", ImageFormat::Jxl, Jxl(false, 6, false), 6, false, 20,
+         kJxlRefusal},
+        {"jxl_animated_first_frame", "a.jxl", ImageFormat::Jxl, AnimatedJxl, 1, true, 0,
+         kJxlRefusal, false, true},
     };
     return cases;
 }
@@ -254,7 +281,10 @@ TEST_P(Format, CutShortOrDamagedFilesNeverCrash) {
         const auto image = Image::FromFile(dir.File(c.fileName));
         image->GetPixels(1, 1);
         // A picture cut short may be shown, but never gets thumbnails of its missing part.
-        EXPECT_TRUE(image->MakeThumbnail(16, 12).IsEmpty()) << keep;
+        const RgbImage thumbnail = image->MakeThumbnail(16, 12);
+        if (!c.animated) {
+            EXPECT_TRUE(thumbnail.IsEmpty()) << keep;
+        }
     }
     Bytes flipped = bytes;
     for (std::size_t i = flipped.size() / 3; i < flipped.size(); i += 97)

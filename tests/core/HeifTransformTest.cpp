@@ -105,7 +105,7 @@ TEST_P(HeifTurn, RewritesTheOrientationInPlaceOrRefuses) {
             EXPECT_FALSE(turned);
             const std::string reason =
                 c.orientation == 1
-                    ? std::string("A ") + c.name +
+                    ? std::string(c.name == std::string("AVIF") ? "An " : "A ") + c.name +
                           " picture cannot be turned without compressing it again, which would "
                           "lose detail: the file is left as it is."
                     : std::string("The ") + c.name +

@@ -135,11 +135,14 @@ TEST(Velcat, ListJsonGivesEachPicturesFormatFromItsContent) {
     fixtures::WriteFile(dir.File("f.HIF"), fixtures::EncodeHeif(fixtures::QuartersWithAlpha(8, 8)));
     fixtures::WriteFile(dir.File("g.avif"), fixtures::EncodeHeif(fixtures::QuartersWithAlpha(8, 8),
                                                                  {fixtures::HeifCodec::Av1}));
+    fixtures::WriteFile(dir.File("h.jxl"),
+                        fixtures::EncodeJxl({fixtures::QuartersWithAlpha(8, 8)}));
     const Result json = Velcat(scratch, {"list", "--json", dir.Path()});
     EXPECT_EQ(json.status, 0);
-    for (const char* expected : {"\"imageName\":\"b.jpeg\"", "\"format\":\"png\"}",
-                                 "\"format\":\"gif\"}", "\"format\":null}", "\"format\":\"webp\"}",
-                                 "\"format\":\"heif\"}", "\"format\":\"avif\"}"})
+    for (const char* expected :
+         {"\"imageName\":\"b.jpeg\"", "\"format\":\"png\"}", "\"format\":\"gif\"}",
+          "\"format\":null}", "\"format\":\"webp\"}", "\"format\":\"heif\"}",
+          "\"format\":\"avif\"}", "\"format\":\"jxl\"}"})
         EXPECT_NE(json.out.find(expected), std::string::npos) << expected << "\n" << json.out;
 }
 

@@ -250,6 +250,10 @@ int main(int argc, char** argv) {
     Save(heif, "avif-irot-imir-7", fixtures::EncodeHeif(quarters, {fixtures::HeifCodec::Av1, 7}));
     Save(heif, "heic-thumbnail-2",
          fixtures::EncodeHeif(quarters, {fixtures::HeifCodec::Hevc, 2, false, 8}));
+    const auto jxl = corpus / "jxl_image";
+    Save(jxl, "lossless-alpha", fixtures::EncodeJxl({quarters}, {true, 1, true}));
+    Save(jxl, "lossy-orientation-6", fixtures::EncodeJxl({opaque}, {false, 6, false}));
+    Save(jxl, "animated", fixtures::EncodeJxl({quarters, fixtures::QuartersWithAlpha(12, 10)}));
     Save(webp, "animated",
          fixtures::EncodeAnimatedWebP({quarters, fixtures::QuartersWithAlpha(12, 10)}));
 

@@ -57,6 +57,10 @@ std::vector<std::uint8_t> AvifWithAlpha() {
     return fixtures::EncodeHeif(fixtures::QuartersWithAlpha(120, 80), options);
 }
 
+std::vector<std::uint8_t> JxlTurnedByItsHeader() {
+    return fixtures::EncodeJxl({fixtures::QuartersWithAlpha(120, 80)}, {false, 8, false});
+}
+
 class FormatInTheViewer : public testing::TestWithParam<SampleCase> {};
 
 TEST_P(FormatInTheViewer, OpensInAnImageWindowAndImageInformationShowsItsSize) {
@@ -97,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SampleCase{"webp_animated", "a.webp", AnimatedWebP, 120, 80},
                     SampleCase{"webp_lossy_exif_8", "l.webp", LossyWebPTurnedByExif, 80, 120},
                     SampleCase{"heic_irot_6", "IMG_0001.HEIC", HeicTurnedByIrot, 80, 120},
-                    SampleCase{"avif_alpha", "a.avif", AvifWithAlpha, 120, 80}),
+                    SampleCase{"avif_alpha", "a.avif", AvifWithAlpha, 120, 80},
+                    SampleCase{"jxl_orientation_8", "a.jxl", JxlTurnedByItsHeader, 80, 120}),
     RowName);
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "pictures/WebPMuxer.h"
 
 #include <array>
+#include <jxl/encode.h>
 #include <libheif/heif.h>
 #include <map>
 #include <memory>
@@ -306,6 +307,81 @@ std::vector<std::uint8_t> EncodeHeif(const RgbaImage& image, const HeifOptions& 
             }
         }
     }
+    return bytes;
+}
+
+std::vector<std::uint8_t> EncodeJxl(const std::vector<RgbaImage>& frames,
+                                    const JxlOptions& options) {
+    const std::unique_ptr<JxlEncoder, decltype(&JxlEncoderDestroy)> encoder(
+        JxlEncoderCreate(nullptr), &JxlEncoderDestroy);
+    if (!encoder || frames.empty())
+        throw std::runtime_error("no JPEG XL encoder");
+    const RgbaImage& first = frames.front();
+    JxlBasicInfo info;
+    JxlEncoderInitBasicInfo(&info);
+    info.xsize = static_cast<std::uint32_t>(first.width);
+    info.ysize = static_cast<std::uint32_t>(first.height);
+    info.bits_per_sample = 8;
+    info.num_color_channels = 3;
+    info.num_extra_channels = options.alpha ? 1 : 0;
+    info.alpha_bits = options.alpha ? 8 : 0;
+    info.orientation = static_cast<JxlOrientation>(options.orientation);
+    info.uses_original_profile = options.lossless ? JXL_TRUE : JXL_FALSE;
+    if (frames.size() > 1) {
+        info.have_animation = JXL_TRUE;
+        info.animation.tps_numerator = 10;
+        info.animation.tps_denominator = 1;
+    }
+    if (JxlEncoderSetBasicInfo(encoder.get(), &info) != JXL_ENC_SUCCESS)
+        throw std::runtime_error("JPEG XL header refused");
+    if (options.alpha) {
+        JxlExtraChannelInfo alpha;
+        JxlEncoderInitExtraChannelInfo(JXL_CHANNEL_ALPHA, &alpha);
+        alpha.bits_per_sample = 8;
+        if (JxlEncoderSetExtraChannelInfo(encoder.get(), 0, &alpha) != JXL_ENC_SUCCESS)
+            throw std::runtime_error("JPEG XL alpha refused");
+    }
+    JxlColorEncoding colour;
+    JxlColorEncodingSetToSRGB(&colour, JXL_FALSE);
+    if (JxlEncoderSetColorEncoding(encoder.get(), &colour) != JXL_ENC_SUCCESS)
+        throw std::runtime_error("JPEG XL colour refused");
+    JxlEncoderFrameSettings* settings = JxlEncoderFrameSettingsCreate(encoder.get(), nullptr);
+    if (options.lossless ? JxlEncoderSetFrameLossless(settings, JXL_TRUE) != JXL_ENC_SUCCESS
+                         : JxlEncoderSetFrameDistance(settings, 1.0f) != JXL_ENC_SUCCESS)
+        throw std::runtime_error("JPEG XL settings refused");
+    const std::uint32_t channels = options.alpha ? 4 : 3;
+    const JxlPixelFormat format{channels, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+    for (const RgbaImage& frame : frames) {
+        if (frames.size() > 1) {
+            JxlFrameHeader header;
+            JxlEncoderInitFrameHeader(&header);
+            header.duration = 1;
+            JxlEncoderSetFrameHeader(settings, &header);
+        }
+        std::vector<std::uint8_t> samples;
+        for (std::size_t i = 0; i < frame.pixels.size(); i += 4)
+            samples.insert(samples.end(), frame.pixels.begin() + static_cast<std::ptrdiff_t>(i),
+                           frame.pixels.begin() + static_cast<std::ptrdiff_t>(i + channels));
+        if (JxlEncoderAddImageFrame(settings, &format, samples.data(), samples.size()) !=
+            JXL_ENC_SUCCESS)
+            throw std::runtime_error("JPEG XL frame refused");
+    }
+    JxlEncoderCloseInput(encoder.get());
+    std::vector<std::uint8_t> bytes(4096);
+    std::uint8_t* next = bytes.data();
+    std::size_t left = bytes.size();
+    for (;;) {
+        const JxlEncoderStatus status = JxlEncoderProcessOutput(encoder.get(), &next, &left);
+        if (status == JXL_ENC_SUCCESS)
+            break;
+        if (status != JXL_ENC_NEED_MORE_OUTPUT)
+            throw std::runtime_error("JPEG XL not written");
+        const std::size_t used = static_cast<std::size_t>(next - bytes.data());
+        bytes.resize(bytes.size() * 2);
+        next = bytes.data() + used;
+        left = bytes.size() - used;
+    }
+    bytes.resize(static_cast<std::size_t>(next - bytes.data()));
     return bytes;
 }
 

@@ -69,4 +69,15 @@ struct HeifOptions {
 // HEIC (HEVC through x265) or AVIF (AV1 through libaom), quality 90.
 std::vector<std::uint8_t> EncodeHeif(const RgbaImage& image, const HeifOptions& options = {});
 
+struct JxlOptions {
+    bool lossless = true;
+    // Written into the codestream's header.
+    int orientation = 1;
+    bool alpha = false;
+};
+// JPEG XL through libjxl (distance 1 when lossy); several images make an animation, 100 ms a
+// frame.
+std::vector<std::uint8_t> EncodeJxl(const std::vector<RgbaImage>& frames,
+                                    const JxlOptions& options = {});
+
 } // namespace fixtures
