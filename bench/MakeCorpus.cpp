@@ -1,11 +1,15 @@
 // Writes the pictures bench/compare measures: camera-sized JPEGs made with Vel's own encoder from
 // generated content with the detail of a photograph (sensor noise, sharp edges, fine texture,
-// smooth gradients; a smooth pattern would flatter every decoder), and a few GIFs.
+// smooth gradients; a smooth pattern would flatter every decoder), a few GIFs, and PNGs of the
+// same content from which bench/compare makes the WebP, HEIC, AVIF and JPEG XL pictures with
+// each format's own encoder.
 //   MakeCorpus jpeg PATH WIDTH HEIGHT [SEED] [QUALITY]
 //   MakeCorpus gif PATH WIDTH HEIGHT [SEED]
+//   MakeCorpus png PATH WIDTH HEIGHT [SEED]
 #include "pictures/AtomicFile.h"
 #include "pictures/GifHandle.h"
 #include "pictures/JpegEncoder.h"
+#include "pictures/PngWriter.h"
 #include "pictures/RgbImage.h"
 
 #include <algorithm>
@@ -164,11 +168,25 @@ bool WriteGif(const std::string& path, const RgbImage& scene) {
     return ok;
 }
 
+bool WritePng(const std::string& path, const RgbImage& scene) {
+    PngWriter writer;
+    if (!writer.SetHeader(static_cast<png_uint_32>(scene.width),
+                          static_cast<png_uint_32>(scene.height), 8, PNG_COLOR_TYPE_RGB,
+                          PNG_INTERLACE_NONE))
+        return false;
+    std::vector<png_bytep> rows(static_cast<std::size_t>(scene.height));
+    const std::size_t rowBytes = static_cast<std::size_t>(scene.width) * 3;
+    for (std::size_t y = 0; y < rows.size(); ++y)
+        rows[y] = const_cast<png_bytep>(scene.pixels.data() + y * rowBytes);
+    return writer.Write(rows.data(), false) &&
+           AtomicFile::Write(path, writer.Bytes(), AtomicFile::Durability::Cached) == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc < 5) {
-        std::fputs("usage: MakeCorpus jpeg|gif PATH WIDTH HEIGHT [SEED] [QUALITY]\n", stderr);
+        std::fputs("usage: MakeCorpus jpeg|gif|png PATH WIDTH HEIGHT [SEED] [QUALITY]\n", stderr);
         return 2;
     }
     const std::string kind = argv[1];
@@ -177,13 +195,15 @@ int main(int argc, char** argv) {
     const int height = std::atoi(argv[4]);
     const unsigned seed = argc > 5 ? static_cast<unsigned>(std::atoi(argv[5])) : 1;
     const int quality = argc > 6 ? std::atoi(argv[6]) : 90;
-    if (width <= 0 || height <= 0 || (kind != "jpeg" && kind != "gif")) {
+    if (width <= 0 || height <= 0 || (kind != "jpeg" && kind != "gif" && kind != "png")) {
         std::fputs("MakeCorpus: bad arguments\n", stderr);
         return 2;
     }
     const RgbImage scene = MakeScene(width, height, seed);
     if (kind == "gif")
         return WriteGif(path, scene) ? 0 : 1;
+    if (kind == "png")
+        return WritePng(path, scene) ? 0 : 1;
     const auto jpeg = JpegEncoder::Encode(scene, quality);
     return !jpeg.empty() && AtomicFile::Write(path, jpeg, AtomicFile::Durability::Cached) == 0 ? 0
                                                                                                : 1;
