@@ -5,10 +5,12 @@
 #include "support/FormatFixtures.h"
 #include "support/TestRows.h"
 #include "views/CImageViewer.h"
+#include "views/ContactSheetPrinter.h"
 #include "views/PropertiesDialogs.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPrinter>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +92,13 @@ TEST_P(FormatInTheViewer, OpensInAnImageWindowAndImageInformationShowsItsSize) {
     EXPECT_EQ(fields.imageWidth, std::to_string(c.shownWidth));
     EXPECT_EQ(fields.imageHeight, std::to_string(c.shownHeight));
     EXPECT_EQ(fields.thumb100Width, "100");
+
+    // The contact sheet draws the picture's thumbnail, an image in the PDF.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(dir.File("sheet.pdf")));
+    ASSERT_TRUE(ContactSheetPrinter::Print(doc, printer));
+    EXPECT_NE(fixtures::ReadText(dir.File("sheet.pdf")).find("/Subtype /Image"), std::string::npos);
     EXPECT_TRUE(prompt.Texts().empty());
     for (CView* view : std::vector<CView*>(doc.GetViews()))
         view->DetachFromDocument();
