@@ -30,7 +30,7 @@ public:
         const std::string path =
             std::filesystem::absolute(arguments[0], error).lexically_normal().string();
         if (error || !DirectoryScan::IsPictureName(FileNameOf(path))) {
-            ShowPrompt("Not a picture file (.jpg or .gif): " + arguments[0]);
+            ShowPrompt("Not a picture file: " + arguments[0]);
             return kExitFailed;
         }
         const std::optional<TrashEntry> entry = Trash::FindNewest(path);

@@ -1,5 +1,7 @@
 #include "catalogue/CatalogueLock.h"
+#include "catalogue/CatalogueOpener.h"
 #include "catalogue/DirectoryScan.h"
+#include "cli/CatalogueSession.h"
 #include "cli/Command.h"
 #include "framework/PathNames.h"
 #include "framework/Prompt.h"
@@ -42,15 +44,26 @@ public:
         struct stat info {};
         if (!DirectoryScan::IsPictureName(FileNameOf(path)) || ::stat(path.c_str(), &info) != 0 ||
             !S_ISREG(info.st_mode)) {
-            ShowPrompt("Not a picture file (.jpg or .gif): " + path);
+            ShowPrompt("Not a picture file: " + path);
             return kExitFailed;
         }
         // A second turn of the picture waits for the first and starts from its result.
         const CatalogueLock lock = CatalogueLock::Acquire(DirectoryOf(path));
         if (lock.GaveUp())
             return kExitFailed;
-        CPicture picture(path, "", CPicture::Thumbnails::Defer);
-        picture.SaveTransformed(choice->transformation);
+        // The picture as its catalogue has it: where pictures share a base name, its thumbnails
+        // are named by its whole file name, and a picture on its own would rewrite another's.
+        CatalogueSession session({});
+        CVelDoc* document = session.Open(CatalogueOpener::DirectoryHolding(path));
+        if (!document)
+            return kExitFailed;
+        CPicture* picture = document->FindImage(FileNameOf(path));
+        if (!picture) {
+            ShowPrompt("Not a picture of the catalogue in " + document->m_strDirectory + ": " +
+                       path);
+            return kExitFailed;
+        }
+        picture->SaveTransformed(choice->transformation);
         return kExitOk;
     }
 

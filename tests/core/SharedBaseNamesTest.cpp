@@ -5,6 +5,7 @@
 #include "catalogue/CVelDoc.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
+#include "support/FormatFixtures.h"
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"
 #include "support/TestRows.h"
@@ -218,6 +219,48 @@ TEST(SharedBaseNames, RenameIntoAndOutOfASharedBaseNameMovesTheOthersThumbnails)
     const auto updated = RunVelcat({"update", dir.Path()});
     EXPECT_TRUE(updated.Succeeded()) << updated.Describe();
     EXPECT_EQ(fixtures::ReadFile(Thumb(dir, "b")), gifThumbnail);
+}
+
+// A phone's photo saved as IMG_1234.HEIC beside the camera's IMG_1234.JPG and an edit as PNG:
+// JPEG first, then PNG, then HEIC, whatever the case of the endings; a rename out of the shared
+// base name and back, and a turn, keep every picture's words and thumbnails its own.
+TEST(SharedBaseNames, AJpegAPngAndAHeicOfOneNameEachKeepTheirOwn) {
+    TempDir dir;
+    fixtures::WriteJpeg(dir.File("a.JPG"), 64, 48);
+    fixtures::WriteFile(dir.File("a.png"),
+                        fixtures::EncodePng(fixtures::QuartersWithAlpha(40, 30)));
+    fixtures::WriteFile(dir.File("a.heic"),
+                        fixtures::EncodeHeif(fixtures::QuartersWithAlpha(48, 48), {}));
+    ASSERT_TRUE(RunVelcat({"update", dir.Path()}).Succeeded());
+    for (const auto& [name, words] :
+         {std::pair{"a", "camera"}, {"a.png", "edit"}, {"a.heic", "phone"}})
+        ASSERT_TRUE(RunVelcat({"describe", dir.Path(), name, words}).Succeeded()) << name;
+    const auto jpegThumbnail = fixtures::ReadFile(Thumb(dir, "a"));
+    const auto pngThumbnail = fixtures::ReadFile(Thumb(dir, "a.png"));
+    const auto heicThumbnail = fixtures::ReadFile(Thumb(dir, "a.heic"));
+    EXPECT_NE(jpegThumbnail, pngThumbnail);
+    EXPECT_NE(pngThumbnail, heicThumbnail);
+    const std::string all = "a.JPG\tcamera\na.heic\tphone\na.png\tedit\n";
+    EXPECT_EQ(ListSorted(dir.Path()), all);
+
+    // Out of the shared name: the PNG comes first of the two left and takes the base name.
+    ASSERT_TRUE(RunVelcat({"rename", dir.File("a.JPG"), "z"}).Succeeded());
+    EXPECT_EQ(fixtures::ReadFile(Thumb(dir, "a")), pngThumbnail);
+    EXPECT_EQ(fixtures::ReadFile(Thumb(dir, "a.heic")), heicThumbnail);
+    EXPECT_EQ(fixtures::ReadFile(Thumb(dir, "z")), jpegThumbnail);
+    EXPECT_EQ(ListSorted(dir.Path()), "a.heic\tphone\na.png\tedit\nz.JPG\tcamera\n");
+
+    // And back into it: every name as it was.
+    ASSERT_TRUE(RunVelcat({"rename", dir.File("z.JPG"), "a"}).Succeeded());
+    EXPECT_EQ(fixtures::ReadFile(Thumb(dir, "a")), jpegThumbnail);
+    EXPECT_EQ(fixtures::ReadFile(Thumb(dir, "a.png")), pngThumbnail);
+    EXPECT_EQ(ListSorted(dir.Path()), all);
+
+    // A turn of the PNG rewrites its own thumbnails, under its own names.
+    ASSERT_TRUE(RunVelcat({"rotate", dir.File("a.png"), "90"}).Succeeded());
+    EXPECT_NE(fixtures::ReadFile(Thumb(dir, "a.png")), pngThumbnail);
+    EXPECT_EQ(fixtures::ReadFile(Thumb(dir, "a")), jpegThumbnail);
+    EXPECT_EQ(ListSorted(dir.Path()), all);
 }
 
 } // namespace
