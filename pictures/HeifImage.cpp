@@ -22,6 +22,11 @@ HeifImage::HeifImage(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)
 std::optional<DecodedImage::Decode> HeifImage::DecodeCovering(int, int) {
     if (std::int64_t{m_width} * m_height > GetPixelBudget())
         return std::nullopt;
+    Decode decode;
+    if (!ReservePixels(decode, std::int64_t{m_width} * m_height)) {
+        NoteOutOfMemory();
+        return std::nullopt;
+    }
     CountDecode();
     const HeifReader reader(m_bytes);
     auto pixels = reader.Decode(m_alpha);
@@ -33,7 +38,6 @@ std::optional<DecodedImage::Decode> HeifImage::DecodeCovering(int, int) {
         m_height = pixels->height;
         SetGeometry(m_width, m_height, 1);
     }
-    Decode decode;
     decode.largest = true;
     if (m_alpha) {
         AlphaBlend::OverBlackInPlace(pixels->rows, m_width, m_height, decode.pixels);

@@ -17,6 +17,11 @@ JxlImage::JxlImage(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)) 
 std::optional<DecodedImage::Decode> JxlImage::DecodeCovering(int, int) {
     if (std::int64_t{m_storedWidth} * m_storedHeight > GetPixelBudget())
         return std::nullopt;
+    Decode decode;
+    if (!ReservePixels(decode, std::int64_t{m_storedWidth} * m_storedHeight)) {
+        NoteOutOfMemory();
+        return std::nullopt;
+    }
     CountDecode();
     JxlReader reader(m_bytes);
     const auto header = reader.ReadHeader();
@@ -25,7 +30,6 @@ std::optional<DecodedImage::Decode> JxlImage::DecodeCovering(int, int) {
     auto pixels = reader.DecodeFirstFrame(m_alpha);
     if (!pixels)
         return std::nullopt;
-    Decode decode;
     decode.largest = true;
     decode.cutShort = !pixels->complete;
     if (m_alpha) {

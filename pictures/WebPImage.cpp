@@ -74,12 +74,18 @@ std::optional<DecodedImage::Decode> WebPImage::DecodeStill(int minWidth, int min
         if (Pixels(width, height) > budget)
             return std::nullopt;
     }
+    Decode decode;
+    // The lossless decoder's own picture, and the one it writes, both count.
+    if (!ReservePixels(decode,
+                       m_lossy ? Pixels(width, height) : Pixels(m_storedWidth, m_storedHeight))) {
+        NoteOutOfMemory();
+        return std::nullopt;
+    }
     CountDecode();
     WebPDecoder decoder;
     auto result = decoder.Decode(m_bytes, width, height, m_alpha);
     if (!result)
         return std::nullopt;
-    Decode decode;
     decode.largest = width == m_storedWidth || Pixels(width + 1, height + 1) > budget;
     decode.cutShort = !result->complete;
     decode.pixels = ToRgb(std::move(result->pixels), width, height, m_alpha);
@@ -89,6 +95,11 @@ std::optional<DecodedImage::Decode> WebPImage::DecodeStill(int minWidth, int min
 std::optional<DecodedImage::Decode> WebPImage::DecodeFirstFrame() {
     if (Pixels(m_storedWidth, m_storedHeight) > GetPixelBudget())
         return std::nullopt;
+    Decode decode;
+    if (!ReservePixels(decode, Pixels(m_storedWidth, m_storedHeight))) {
+        NoteOutOfMemory();
+        return std::nullopt;
+    }
     CountDecode();
     WebPAnimation animation(m_bytes);
     if (!animation.IsValid() || animation.CanvasWidth() != m_storedWidth ||
@@ -98,7 +109,6 @@ std::optional<DecodedImage::Decode> WebPImage::DecodeFirstFrame() {
     if (!frame)
         return std::nullopt;
     const std::size_t size = static_cast<std::size_t>(Pixels(m_storedWidth, m_storedHeight)) * 4;
-    Decode decode;
     decode.largest = true;
     decode.pixels =
         ToRgb(std::vector<std::uint8_t>(frame, frame + size), m_storedWidth, m_storedHeight, true);
