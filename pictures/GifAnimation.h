@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pictures/GifHandle.h"
+#include "pictures/PictureAnimation.h"
 #include "pictures/RgbImage.h"
 
 #include <cstdint>
@@ -12,29 +13,28 @@
 // before them), where the file's transparent colour shows what is below and the background is
 // black (as Vel shows a still GIF). Frames are decoded one at a time through giflib, so a long
 // animation costs no more memory than two screens of pixels.
-class GifAnimation {
+class GifAnimation final : public PictureAnimation {
 public:
     // nullptr when the bytes are not a GIF with at least one frame, or when the two screens of
     // pixels would exceed the process's pixel budget.
     static std::unique_ptr<GifAnimation> FromBytes(std::vector<std::uint8_t> bytes);
 
-    int GetWidth() const { return m_width; }
-    int GetHeight() const { return m_height; }
-    int GetFrameCount() const { return static_cast<int>(m_frames.size()); }
-    bool IsAnimated() const { return m_frames.size() > 1; }
+    int GetWidth() const override { return m_width; }
+    int GetHeight() const override { return m_height; }
+    int GetFrameCount() const override { return static_cast<int>(m_frames.size()); }
     // How many times the whole animation plays; 0 for ever. A file without a loop count plays
     // once; one that asks for n repetitions plays n + 1 times, as browsers play it.
-    int GetPlayCount() const { return m_playCount; }
+    int GetPlayCount() const override { return m_playCount; }
 
     // Draws the next frame, the first after the last; false when the file breaks off (what was
     // drawn stays). The first call draws the first frame.
-    bool Advance();
+    bool Advance() override;
     // The frame drawn last (-1 before the first Advance), its delay, and the screen as it shows.
-    int GetFrameIndex() const { return m_nFrame; }
-    int GetDelayMs() const;
-    const RgbImage& GetScreen() const { return m_screen; }
+    int GetFrameIndex() const override { return m_nFrame; }
+    int GetDelayMs() const override;
+    const RgbImage& GetScreen() const override { return m_screen; }
     // How many times the animation has come back to its first frame.
-    int GetRestarts() const { return m_nRestarts; }
+    int GetRestarts() const override { return m_nRestarts; }
 
     // What the file says of each frame.
     struct Frame {

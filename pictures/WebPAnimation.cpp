@@ -19,10 +19,17 @@ WebPAnimation::~WebPAnimation() {
         WebPAnimDecoderDelete(m_decoder);
 }
 
-const std::uint8_t* WebPAnimation::NextFrame() {
+const std::uint8_t* WebPAnimation::NextFrame(int* endsAtMs) {
     std::uint8_t* frame = nullptr;
     int timestamp = 0;
     if (!m_decoder || !WebPAnimDecoderGetNext(m_decoder, &frame, &timestamp))
         return nullptr;
+    if (endsAtMs)
+        *endsAtMs = timestamp;
     return frame;
+}
+
+void WebPAnimation::Rewind() {
+    if (m_decoder)
+        WebPAnimDecoderReset(m_decoder);
 }

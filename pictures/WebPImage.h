@@ -12,6 +12,8 @@
 class WebPImage final : public DecodedImage {
 public:
     explicit WebPImage(std::vector<std::uint8_t> bytes);
+    // An animation, which an image window plays (WebPPlayback); its first frame is the picture.
+    bool IsAnimated() const { return m_animated; }
 
 protected:
     std::optional<Decode> DecodeCovering(int minWidth, int minHeight) override;

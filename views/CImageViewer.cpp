@@ -4,9 +4,10 @@
 #include "catalogue/DeleteQuestions.h"
 #include "pictures/CPicture.h"
 #include "pictures/FileOperations.h"
-#include "pictures/GifAnimation.h"
 #include "pictures/GifImage.h"
 #include "pictures/Image.h"
+#include "pictures/PictureAnimation.h"
+#include "pictures/WebPImage.h"
 #include "views/CVelView.h"
 #include "views/FullScreenWindow.h"
 #include "views/HistoryCommands.h"
@@ -402,12 +403,14 @@ void CImageViewer::ShowOnCanvas() {
 }
 
 void CImageViewer::StartAnimation() {
-    if (!m_pPicture || !dynamic_cast<const GifImage*>(GetImage()))
+    const Image* image = GetImage();
+    const auto* webp = dynamic_cast<const WebPImage*>(image);
+    if (!m_pPicture || (!dynamic_cast<const GifImage*>(image) && !(webp && webp->IsAnimated())))
         return;
     std::vector<std::uint8_t> bytes;
     if (ReadWholeFile(m_pPicture->GetFullPath(), bytes) != 0)
         return;
-    auto animation = GifAnimation::FromBytes(std::move(bytes));
+    auto animation = PictureAnimation::FromBytes(std::move(bytes));
     if (!animation || !animation->IsAnimated())
         return;
     m_pAnimation = std::move(animation);

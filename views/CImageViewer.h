@@ -17,9 +17,9 @@
 #include <vector>
 
 class CVelDoc;
-class GifAnimation;
 class IImageWindowHost;
 class Image;
+class PictureAnimation;
 class PictureCanvas;
 
 // One picture of a catalogue in an image window, first scaled to fill the window with its aspect
@@ -80,8 +80,9 @@ public:
     static int GetSlideshowInterval();
     static constexpr int kDefaultSlideshowInterval = 4000;
 
-    // A moving GIF plays in the window with its own delays; nullptr for any other picture.
-    const GifAnimation* GetAnimation() const { return m_pAnimation.get(); }
+    // A moving GIF or WebP plays in the window with its own delays; nullptr for any other
+    // picture.
+    const PictureAnimation* GetAnimation() const { return m_pAnimation.get(); }
     const QTimer& GetAnimationTimer() const { return m_animationTimer; }
     // Shows the animation's next frame and waits its delay, or stops after the last play.
     void AdvanceAnimation();
@@ -143,7 +144,7 @@ private:
     QSize GetFitSize() const;
     // Starts decoding the picture that the next step in the same direction would show.
     void DecodeNextAhead(int direction);
-    // Plays the picture when it is a moving GIF.
+    // Plays the picture when it is a moving GIF or WebP.
     void StartAnimation();
     // A key pressed in the full-screen window; true when it was taken.
     bool OnFullScreenKey(QKeyEvent* event);
@@ -160,6 +161,6 @@ private:
     QPointer<QWidget> m_pFullScreen;
     bool m_bSlideshow = false;
     QTimer m_slideshowTimer;
-    std::unique_ptr<GifAnimation> m_pAnimation;
+    std::unique_ptr<PictureAnimation> m_pAnimation;
     QTimer m_animationTimer;
 };

@@ -1,8 +1,9 @@
 #include "GuiCatalogue.h"
 
 #include "pictures/CPicture.h"
-#include "pictures/GifAnimation.h"
+#include "pictures/PictureAnimation.h"
 #include "support/Fixtures.h"
+#include "support/FormatFixtures.h"
 #include "views/CImageViewer.h"
 #include "views/PictureCanvas.h"
 #include "views/Resource.h"
@@ -58,7 +59,7 @@ TEST_F(ImageAnimation, AMovingGifPlaysItsFramesWithTheirDelays) {
     CPicture* picture = catalogue.Picture("moving");
     ASSERT_NE(picture, nullptr);
     CImageViewer* viewer = ViewerOf(OpenViewerFrame(area, catalogue.doc, picture, QSize(400, 400)));
-    const GifAnimation* animation = viewer->GetAnimation();
+    const PictureAnimation* animation = viewer->GetAnimation();
     ASSERT_NE(animation, nullptr);
     EXPECT_EQ(animation->GetFrameIndex(), 0);
     EXPECT_TRUE(viewer->GetAnimationTimer().isActive());
@@ -109,6 +110,40 @@ TEST_F(ImageAnimation, AStillGifAndTheListKeepTheFirstFrame) {
                         3];
     EXPECT_NEAR(middle[0], Colour(1).red(), 8);
     EXPECT_NEAR(middle[1], Colour(1).green(), 8);
+}
+
+fixtures::RgbaImage Solid(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
+    fixtures::RgbaImage image{40, 40, {}};
+    for (int i = 0; i < 40 * 40; ++i)
+        image.pixels.insert(image.pixels.end(), {red, green, blue, 255});
+    return image;
+}
+
+TEST_F(ImageAnimation, AMovingWebPPlaysAsAGifDoesAndAStillOneStaysStill) {
+    GuiCatalogue catalogue({});
+    fixtures::WriteFile(catalogue.dir.File("moving.webp"),
+                        fixtures::EncodeAnimatedWebP({Solid(255, 0, 0), Solid(0, 0, 255)}));
+    fixtures::WriteFile(catalogue.dir.File("still.webp"), fixtures::EncodeWebP(Solid(0, 255, 0)));
+    catalogue.doc.ScanDirectory();
+    CImageViewer* viewer = ViewerOf(
+        OpenViewerFrame(area, catalogue.doc, catalogue.Picture("moving"), QSize(400, 400)));
+    const PictureAnimation* animation = viewer->GetAnimation();
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->GetFrameIndex(), 0);
+    EXPECT_TRUE(viewer->GetAnimationTimer().isActive());
+    EXPECT_EQ(viewer->GetAnimationTimer().interval(), 100);
+    EXPECT_EQ(Drawn(viewer, 20, 20), QColor(255, 0, 0));
+    viewer->AdvanceAnimation();
+    EXPECT_EQ(animation->GetFrameIndex(), 1);
+    EXPECT_EQ(Drawn(viewer, 20, 20), QColor(0, 0, 255));
+    viewer->AdvanceAnimation();
+    EXPECT_EQ(animation->GetFrameIndex(), 0);
+    EXPECT_EQ(animation->GetRestarts(), 1);
+
+    CImageViewer* still =
+        ViewerOf(OpenViewerFrame(area, catalogue.doc, catalogue.Picture("still")));
+    EXPECT_EQ(still->GetAnimation(), nullptr);
+    EXPECT_FALSE(still->GetAnimationTimer().isActive());
 }
 
 } // namespace
