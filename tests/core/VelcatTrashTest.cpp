@@ -118,3 +118,34 @@ TEST(VelcatTrash, WithoutATrashNothingIsDeletedAndThePermanentDeleteIsNamed) {
 }
 
 } // namespace
+
+namespace {
+
+std::string Thumb100(const std::string& dir, const std::string& storedName) {
+    return dir + "/THUMB100/" + storedName + "_THUMB100.jpg";
+}
+
+TEST(VelcatTrash, ARestoredPictureTakesBackTheBaseNameItSharesWithAnother) {
+    TempDir temp;
+    const std::string dir = temp.Path();
+    fixtures::WriteJpeg(dir + "/a.jpg", 64, 48);
+    fixtures::WriteSimpleGif(dir + "/a.gif", 40, 30);
+    ASSERT_TRUE(RunVelcat({"update", dir}).Succeeded());
+    ASSERT_TRUE(RunVelcat({"describe", dir, "a", "the photograph"}).Succeeded());
+    ASSERT_TRUE(RunVelcat({"describe", dir, "a.gif", "the animation"}).Succeeded());
+    const auto photograph = fixtures::ReadFile(Thumb100(dir, "a"));
+    const auto animation = fixtures::ReadFile(Thumb100(dir, "a.gif"));
+
+    const auto deleted = RunVelcat({"delete", dir + "/a.jpg"});
+    ASSERT_TRUE(deleted.Succeeded()) << deleted.Describe();
+    const auto restored = RunVelcat({"restore", dir + "/a.jpg"});
+    ASSERT_TRUE(restored.Succeeded()) << restored.Describe();
+
+    const std::string listing = Listing(dir);
+    EXPECT_NE(listing.find("a.jpg\tthe photograph\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("a.gif\tthe animation\n"), std::string::npos) << listing;
+    EXPECT_EQ(fixtures::ReadFile(Thumb100(dir, "a")), photograph);
+    EXPECT_EQ(fixtures::ReadFile(Thumb100(dir, "a.gif")), animation);
+}
+
+} // namespace
