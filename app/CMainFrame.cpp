@@ -7,10 +7,12 @@
 #include "framework/CDocTemplate.h"
 #include "framework/CView.h"
 #include "framework/Prompt.h"
+#include "views/CatalogueCompanion.h"
 #include "views/FindInFoldersDialog.h"
 #include "views/FolderDock.h"
 #include "views/QtText.h"
 #include "views/Resource.h"
+#include "views/ThumbnailStatus.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -169,6 +171,8 @@ void CMainFrame::BuildStatusBar() {
     m_pMessagePane = new QLabel(kReady, this);
     m_pMessagePane->setObjectName("MessagePane");
     statusBar()->addWidget(m_pMessagePane, 1);
+    m_pThumbnailStatus = new ThumbnailStatus(this);
+    statusBar()->addPermanentWidget(m_pThumbnailStatus);
     // Qt cannot tell the lock keys' states portably, so the indicator panes stay blank.
     for (const char* name : {"CAP", "NUM", "SCRL"}) {
         auto* pane = new QLabel(this);
@@ -220,6 +224,7 @@ void CMainFrame::OnActiveFrameChanged() {
                            active && active->IsImageWindow());
     if (const auto* catalogue = dynamic_cast<const CVelDoc*>(GetActiveDocument()))
         m_pFolderDock->SelectFolder(catalogue->m_strDirectory);
+    m_pThumbnailStatus->Follow(CatalogueCompanion::Of(GetActiveDocument()));
     UpdateTitle();
 }
 

@@ -25,6 +25,7 @@ class QLabel;
 class QMdiArea;
 class QPrinter;
 class QToolBar;
+class ThumbnailStatus;
 
 // Vel's main window: the MDI area with the catalogue and image windows, the status bar, dropped
 // files, and the commands that act on the set of child windows (Open File Explorer, the Window
@@ -91,6 +92,8 @@ public:
     // View > Folders, and Edit > Find in Folders over the same roots (made when first asked).
     FolderDock& GetFolderDock() const { return *m_pFolderDock; }
     FindInFoldersDialog& GetFindInFolders();
+    // The active catalogue's thumbnail work in the status bar.
+    ThumbnailStatus* GetThumbnailStatus() const { return m_pThumbnailStatus; }
     // The status-bar prompt while a menu item is highlighted or a button hovered: empty text is
     // "Ready" unless a menu is open.
     void ShowStatusPrompt(const QString& prompt);
@@ -122,6 +125,7 @@ private:
     QLabel* m_pMessagePane = nullptr;
     FolderDock* m_pFolderDock;
     FindInFoldersDialog* m_pFindInFolders = nullptr;
+    ThumbnailStatus* m_pThumbnailStatus = nullptr;
     CommandRouter m_router;
     MenuBuilder m_menus;
     WindowNavigator m_navigator;

@@ -16,12 +16,12 @@
 #include "framework/PathNames.h"
 #include "framework/Prompt.h"
 #include "views/CImageViewer.h"
+#include "views/CatalogueCompanion.h"
 #include "views/ContactSheetPrinter.h"
 #include "views/FolderDock.h"
 #include "views/ListSettings.h"
 #include "views/QtText.h"
 #include "views/Resource.h"
-#include "views/ScanProgress.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -141,7 +141,8 @@ void CVelApp::LoadFolderRoots() {
 void CVelApp::RegisterDocTemplates() {
     auto makeDocument = [this] {
         auto document = std::make_unique<CVelDoc>();
-        document->SetScanMonitor(ScanProgress::MakeMonitor(m_pMainFrame.get()));
+        // The window comes at once; thumbnails are made behind it.
+        CatalogueCompanion::Attach(*document);
         document->SetUpdatesWebPage([this](const std::string& directory) {
             return WebPageSettings(*m_pSettings).UpdatesOnSave(directory);
         });
@@ -194,6 +195,8 @@ bool CVelApp::PrintFile(const CommandLineInfo& info) {
     auto* document = dynamic_cast<CVelDoc*>(OpenDocumentFile(info.m_strFileName));
     if (!document || !m_services.views.printCatalogue)
         return false;
+    // Nobody watches the thumbnails come: the sheet is printed once they are all there.
+    document->FinishThumbnails();
     QPrinter printer(QPrinter::HighResolution);
     if (info.m_nShellCommand == CommandLineInfo::ShellCommand::FilePrintTo)
         printer.setPrinterName(ToQString(info.m_strPrinterName));

@@ -12,6 +12,7 @@
 #include "catalogue/IPropertiesDialogs.h"
 #include "catalogue/PictureIndex.h"
 #include "catalogue/PictureInfoEdit.h"
+#include "catalogue/PictureOrder.h"
 #include "catalogue/PromptRecorder.h"
 #include "catalogue/SharedBaseNames.h"
 #include "catalogue/TrashEdit.h"
@@ -57,7 +58,10 @@ void ShowHeldBack(const PromptRecorder& messages) {
 
 CVelDoc::CVelDoc() = default;
 
-CVelDoc::~CVelDoc() = default;
+CVelDoc::~CVelDoc() {
+    // Workers still busy would tell a companion that is gone.
+    m_pThumbnails.reset();
+}
 
 CPicture* CVelDoc::FindFirst(const std::function<bool(const CPicture&)>& matches) const {
     const auto found = std::ranges::find_if(
@@ -92,6 +96,7 @@ void CVelDoc::DeletePicture(CPicture* pPicture, CView* pSender) {
     const int slot = FindSlot(pPicture);
     if (slot < 0)
         return;
+    HoldThumbnails(slot);
     CPictureHint hint(pPicture, slot);
     UpdateAllViews(pSender, HINT_PICTURE_DELETED, &hint);
     const std::unique_ptr<CPicture> leaving = std::move(m_pictures[static_cast<std::size_t>(slot)]);
@@ -105,11 +110,15 @@ CVelDoc::TrashResult CVelDoc::TrashPictures(const std::vector<CPicture*>& pictur
         const int slot = FindSlot(picture);
         if (slot < 0)
             continue;
+        const bool held = HoldThumbnails(slot);
         Trash::Outcome outcome = picture->MoveToTrash();
         if (outcome.status == Trash::Status::NoTrash)
             result.withoutTrash.push_back(picture);
-        if (outcome.status != Trash::Status::Moved)
+        if (outcome.status != Trash::Status::Moved) {
+            if (held)
+                QueueThumbnails({slot});
             continue;
+        }
         CPictureHint hint(picture, slot);
         UpdateAllViews(pSender, HINT_PICTURE_DELETED, &hint);
         m_pictures[static_cast<std::size_t>(slot)].reset();
@@ -167,6 +176,7 @@ CPicture* CVelDoc::RestorePicture(const TrashEntry& entry, int slot) {
 
 bool CVelDoc::RenamePicture(CPicture* pPicture, const std::string& newBaseName) {
     bool renamed = false;
+    const std::vector<int> held = HoldForRename(pPicture, newBaseName);
     // A name that is refused is refused before anything is written.
     if (pPicture->CheckNewBaseName(newBaseName) != 0) {
         renamed = MoveFilesForRename(pPicture, newBaseName);
@@ -182,6 +192,7 @@ bool CVelDoc::RenamePicture(CPicture* pPicture, const std::string& newBaseName) 
             ShowHeldBack(messages);
         }
     }
+    QueueThumbnails(held);
     UpdateAllViews(nullptr, HINT_PICTURE_NAME_CHANGED, pPicture);
     return renamed;
 }
@@ -319,6 +330,140 @@ bool CVelDoc::RenameWithCatalogue(CPicture* pPicture, const std::string& newBase
     return true;
 }
 
+std::vector<int> CVelDoc::HoldForRename(CPicture* pPicture, const std::string& newBaseName) {
+    // The thumbnails of every picture of either base name may move (SharedBaseNames).
+    const std::string oldBaseName = pPicture->GetBaseName();
+    std::vector<int> held;
+    for (int slot = 0; m_pThumbnails && slot < GetPictureCount(); ++slot) {
+        CPicture* picture = GetPicture(slot);
+        if (!picture || (picture != pPicture && picture->GetBaseName() != oldBaseName &&
+                         picture->GetBaseName() != newBaseName))
+            continue;
+        if (!HoldThumbnails(slot))
+            continue;
+        if (picture != pPicture) {
+            held.push_back(slot);
+            continue;
+        }
+        // Made now, as the scan would have made them: the rename takes the thumbnails along,
+        // and a picture renamed without them is told that they are missing.
+        picture->UpdateThumbnails();
+        CPictureHint hint(picture, slot);
+        UpdateAllViews(nullptr, HINT_THUMBNAIL_MADE, &hint);
+    }
+    return held;
+}
+
+bool CVelDoc::HoldThumbnails(int slot) {
+    if (!m_pThumbnails)
+        return false;
+    const bool queued = m_pThumbnails->Withdraw(slot);
+    // Made under the old names: taken now, before the names change.
+    TakeMadeThumbnails();
+    return queued;
+}
+
+void CVelDoc::SetCompanion(std::unique_ptr<ICatalogueCompanion> companion,
+                           BackgroundThumbnails::Maker maker) {
+    m_pThumbnails.reset();
+    m_pCompanion = std::move(companion);
+    if (m_pCompanion)
+        m_pThumbnails = std::make_unique<BackgroundThumbnails>(
+            [this] { m_pCompanion->OnThumbnailWork(); }, std::move(maker));
+}
+
+int CVelDoc::TakeMadeThumbnails() {
+    if (!m_pThumbnails)
+        return 0;
+    const std::vector<BackgroundThumbnails::Made> made = m_pThumbnails->TakeMade();
+    for (const BackgroundThumbnails::Made& one : made) {
+        CPicture* picture = one.slot < GetPictureCount() ? GetPicture(one.slot) : nullptr;
+        if (!picture)
+            continue;
+        if (!one.listBitmapPath.empty() &&
+            one.listBitmapPath == picture->GetThumbFullPath(CPicture::kThumb100))
+            picture->NoteListBitmap(one.listBitmapPath);
+        CPictureHint hint(picture, one.slot);
+        UpdateAllViews(nullptr, HINT_THUMBNAIL_MADE, &hint);
+    }
+    return static_cast<int>(made.size());
+}
+
+void CVelDoc::QueueThumbnails(std::vector<int> slots) {
+    if (!m_pThumbnails)
+        return;
+    std::erase_if(slots, [this](int slot) {
+        return slot < 0 || slot >= GetPictureCount() || !GetPicture(slot);
+    });
+    if (slots.empty())
+        return;
+    // Pictures writing the same thumbnail files (a.jpg and a.gif) are made in slot order, as a
+    // scan makes them.
+    std::ranges::sort(slots);
+    std::unordered_map<std::string, int> lastWithName;
+    std::unordered_map<int, int> after;
+    for (const int slot : slots) {
+        auto [it, inserted] =
+            lastWithName.try_emplace(GetPicture(slot)->GetThumbFullPath(CPicture::kThumb100), slot);
+        if (!inserted) {
+            after[slot] = it->second;
+            it->second = slot;
+        }
+    }
+    std::ranges::stable_sort(slots, [this](int left, int right) {
+        return PictureOrder::ComparePictures(GetPicture(left), GetPicture(right)) < 0;
+    });
+    for (const int slot : slots) {
+        const auto earlier = after.find(slot);
+        m_pThumbnails->Queue(slot, *GetPicture(slot),
+                             earlier == after.end() ? -1 : earlier->second);
+    }
+    m_pCompanion->OnThumbnailWork();
+}
+
+void CVelDoc::PrioritiseThumbnails(std::vector<int> visible, std::vector<int> near) {
+    if (m_pThumbnails)
+        m_pThumbnails->Prioritise(std::move(visible), std::move(near));
+}
+
+void CVelDoc::StopThumbnails() {
+    if (!m_pThumbnails)
+        return;
+    m_pThumbnails->Stop();
+    m_pCompanion->OnThumbnailWork();
+}
+
+void CVelDoc::FinishThumbnails() {
+    if (!m_pThumbnails)
+        return;
+    m_pThumbnails->WaitUntilIdle();
+    TakeMadeThumbnails();
+    m_pThumbnails->ShowMessages();
+}
+
+void CVelDoc::SortOutThumbnails(int first) {
+    const int count = GetPictureCount();
+    if (first >= count)
+        return;
+    // Judged on every core; noted on this thread, the only one that changes pictures.
+    std::vector<char> fresh(static_cast<std::size_t>(count - first), 0);
+    ThumbnailScheduler::ForEach(fresh.size(), [&](std::size_t index) {
+        const CPicture* picture = GetPicture(first + static_cast<int>(index));
+        fresh[index] = picture && picture->AreThumbnailsFresh() ? 1 : 0;
+    });
+    std::vector<int> stale;
+    for (int slot = first; slot < count; ++slot) {
+        CPicture* picture = GetPicture(slot);
+        if (!picture)
+            continue;
+        if (fresh[static_cast<std::size_t>(slot - first)])
+            picture->NoteListBitmap(picture->GetThumbFullPath(CPicture::kThumb100));
+        else
+            stale.push_back(slot);
+    }
+    QueueThumbnails(std::move(stale));
+}
+
 bool CVelDoc::MoveFilesForRename(CPicture* pPicture, const std::string& newBaseName) {
     const std::vector<CPicture*> pictures = GetPictures();
     const std::string oldBaseName = pPicture->GetBaseName();
@@ -376,14 +521,21 @@ void CVelDoc::ScanDirectory() {
         ThumbnailPlace::IsInCache(thumbnailRoot, m_strDirectory))
         ShowNotice("The folder " + m_strDirectory + " is read-only: its thumbnails are kept in " +
                    TrimDirectory(thumbnailRoot) + ".");
+    if (m_pCompanion)
+        m_pCompanion->OnScanStarting(m_strDirectory);
+    const bool background = m_pThumbnails && m_scanThumbnails == CPicture::Thumbnails::Update;
+    const int first = GetPictureCount();
     m_bScanCompleted = DirectoryScan::MakePictures(
-        DirectoryScan::FindPictureFiles(m_strDirectory), m_scanThumbnails,
+        DirectoryScan::FindPictureFiles(m_strDirectory),
+        background ? CPicture::Thumbnails::Defer : m_scanThumbnails,
         [this](std::unique_ptr<CPicture> picture, int done, int total) {
             AddPicture(std::move(picture));
             if (m_scanProgress)
                 m_scanProgress(done, total);
         },
         m_scanMonitor);
+    if (background)
+        SortOutThumbnails(first);
     SetTitle(m_strDirectory);
 }
 
@@ -557,6 +709,15 @@ bool CVelDoc::TransformPicture(CPicture* pPicture, Transformation transformation
     const int slot = FindSlot(pPicture);
     if (slot < 0)
         return false;
+    const bool held = HoldThumbnails(slot);
+    const bool turned = TurnHoldingLock(pPicture, slot, transformation);
+    // Whatever became of the turn, its thumbnails are judged anew.
+    if (held)
+        QueueThumbnails({slot});
+    return turned;
+}
+
+bool CVelDoc::TurnHoldingLock(CPicture* pPicture, int slot, Transformation transformation) {
     CatalogueLock lock = CatalogueLock::Acquire(pPicture->GetDirectory());
     if (lock.GaveUp())
         return false;
@@ -578,6 +739,10 @@ bool CVelDoc::TransformPicture(CPicture* pPicture, Transformation transformation
 }
 
 void CVelDoc::DeleteContents() {
+    // The work stops within one picture's time, and what is under way is finished, so no
+    // thumbnail is left half written.
+    if (m_pThumbnails)
+        m_pThumbnails->Cancel();
     m_pictures.clear();
     // The edits named these pictures by slot: with the slots gone, nothing is left to undo.
     if (!m_history.CanUndo() && !m_history.CanRedo())

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "catalogue/BackgroundThumbnails.h"
 #include "catalogue/CPictureHint.h"
 #include "catalogue/CatalogueMerge.h"
+#include "catalogue/ICatalogueCompanion.h"
 #include "catalogue/UndoHistory.h"
 #include "framework/CDocument.h"
 #include "pictures/CPicture.h"
@@ -20,6 +22,7 @@ inline constexpr int HINT_PICTURE_NAME_CHANGED = 43; // object: the CPicture
 inline constexpr int HINT_PICTURE_ADDED = 44;        // object: a CPictureHint (a restored picture)
 inline constexpr int HINT_PICTURE_DESCRIBED = 45;    // object: the CPicture, its description new
 inline constexpr int HINT_PICTURE_TURNED = 46;       // object: the CPicture, its file turned
+inline constexpr int HINT_THUMBNAIL_MADE = 47;       // object: a CPictureHint
 
 // One catalogue: an image directory, the pictures found in it, and the catalogue's name and
 // description, kept in the directory's pictures.xml. The document owns its pictures in slots that
@@ -135,6 +138,27 @@ public:
     // False when the last scan's thumbnail work was cancelled.
     bool WasScanCompleted() const { return m_bScanCompleted; }
 
+    // From now on scans make their thumbnails behind the list: a scan notes the pictures whose
+    // thumbnails are fresh and queues the others in list order (BackgroundThumbnails), and the
+    // companion hears of the work; it lives until the work has stopped. `maker` stands in for
+    // the thumbnail making in tests.
+    void SetCompanion(std::unique_ptr<ICatalogueCompanion> companion,
+                      BackgroundThumbnails::Maker maker = BackgroundThumbnails::MakeThumbnails);
+    ICatalogueCompanion* GetCompanion() const { return m_pCompanion.get(); }
+    // nullptr without a companion.
+    BackgroundThumbnails* GetBackgroundThumbnails() const { return m_pThumbnails.get(); }
+    // Interface thread: the pictures made since the last call take their new list bitmaps and
+    // every view hears of each (HINT_THUMBNAIL_MADE). Returns how many there were.
+    int TakeMadeThumbnails();
+    // Queues the thumbnails of the slots' pictures, in list order.
+    void QueueThumbnails(std::vector<int> slots);
+    // The slots shown on screen and those a screen around them: made first, in that order.
+    void PrioritiseThumbnails(std::vector<int> visible, std::vector<int> near);
+    // Drops the queued thumbnail work; what is made stays made.
+    void StopThumbnails();
+    // Waits until every queued thumbnail is made, takes them and shows their messages.
+    void FinishThumbnails();
+
     // Catalogues the directory that holds the file, then takes the names and descriptions from
     // it; pictures it names no entry for take the captions their files carry. False when the
     // file could not be read (the user was told; the scanned pictures stay).
@@ -151,7 +175,8 @@ public:
     // CatalogueLock, so that a second turn of the same picture, here or in another program,
     // starts from the result of the first instead of undoing it. When the file changed, tells
     // every view (HINT_PICTURE_TURNED) and records the turn in the history. False when the file
-    // stayed as it was (the user was told why).
+    // stayed as it was (the user was told why). A worker making the picture's thumbnails is
+    // waited for first.
     bool TransformPicture(CPicture* pPicture, Transformation transformation);
 
     // Document Properties: OK takes the name and description and marks the catalogue modified.
@@ -196,6 +221,16 @@ private:
     // Adds the edit to the history, unless it is the history's own undo or redo at work.
     void Record(std::unique_ptr<UndoableEdit> edit);
     void HistoryChanged();
+    // Takes the slot's picture out of the thumbnail work before its files are touched, and what
+    // was made for it; true when it was queued (and should be queued again afterwards).
+    bool HoldThumbnails(int slot);
+    // Holds every picture whose thumbnails the rename may move; the slots to queue again after
+    // it. The picture renamed, if queued, has its thumbnails made at once to move with it.
+    std::vector<int> HoldForRename(CPicture* pPicture, const std::string& newBaseName);
+    // Notes the fresh thumbnails of the slots from `first` on and queues the others.
+    void SortOutThumbnails(int first);
+    // TransformPicture once the thumbnail work has let go of the picture.
+    bool TurnHoldingLock(CPicture* pPicture, int slot, Transformation transformation);
 
     std::vector<std::unique_ptr<CPicture>> m_pictures;
     CPicture::Thumbnails m_scanThumbnails = CPicture::Thumbnails::Update;
@@ -211,4 +246,7 @@ private:
     UndoHistory m_history;
     // True while the history undoes or redoes an edit, whose steps are no new edits.
     bool m_bReplaying = false;
+    // The companion outlives the work that tells it of its progress.
+    std::unique_ptr<ICatalogueCompanion> m_pCompanion;
+    std::unique_ptr<BackgroundThumbnails> m_pThumbnails;
 };

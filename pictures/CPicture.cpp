@@ -243,6 +243,20 @@ void CPicture::UpdateThumbnails() {
     NoteListBitmap(thumb100);
 }
 
+bool CPicture::AreThumbnailsFresh() const {
+    struct stat image {};
+    if (::stat(GetFullPath().c_str(), &image) != 0)
+        return false;
+    for (const char* kind : {kThumb100, kThumb400}) {
+        struct stat thumbnail {};
+        if (CheckFolderLink(GetThumbDirectory(kind), m_szThumbRoot) != 0 ||
+            ::stat(GetThumbFullPath(kind).c_str(), &thumbnail) != 0 ||
+            !(image.st_mtime < thumbnail.st_mtime))
+            return false;
+    }
+    return true;
+}
+
 void CPicture::ReportThumbnailFailure(int code) const {
     std::string message = "Could not make thumbnails of file: " + GetFullPath() + "\n\n";
     AppendFileErrorText(message, code);

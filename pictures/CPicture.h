@@ -108,6 +108,12 @@ public:
     Trash::Outcome MoveToTrash();
 
     void UpdateThumbnails();
+    // True when UpdateThumbnails would neither write nor say anything: both thumbnails are there
+    // and newer than the image, in folders Vel may write in. Touches nothing; any thread.
+    bool AreThumbnailsFresh() const;
+    // Takes the file as the list bitmap's source; the list decodes it when it draws the picture.
+    // For thumbnails made or found fresh away from this record (UpdateThumbnails notes its own).
+    void NoteListBitmap(const std::string& path);
     static void CalcThumbnailSize(int size, int width, int height, int& thumbWidth,
                                   int& thumbHeight);
 
@@ -139,8 +145,6 @@ private:
     // Makes the thumbnail at the path unless it is newer than the image; the image is leased into
     // held on first need, so that both sizes come from one decode and fresh ones from none.
     void WriteThumbnail(const std::string& path, std::time_t imageTime, int size, ImageLease& held);
-    // Takes the file as the list bitmap's source; the list decodes it when it draws the picture.
-    void NoteListBitmap(const std::string& path);
 
     std::string m_szDir;
     std::string m_szFName;

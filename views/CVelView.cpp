@@ -108,9 +108,15 @@ CVelView::CVelView(QWidget* parent)
 
     connect(m_pList->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &CVelView::PrefetchAroundScreen);
+    // The list mode scrolls sideways, the others down.
+    for (QScrollBar* bar : {m_pList->verticalScrollBar(), m_pList->horizontalScrollBar(),
+                            m_pTree->verticalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, &CVelView::ReportScreen);
 
     m_pGestures->Watch(*m_pList);
     m_pGestures->Watch(*m_pTree);
+    m_pList->viewport()->installEventFilter(this);
+    m_pTree->viewport()->installEventFilter(this);
 
     m_pStack->addWidget(m_pList);
     m_pStack->addWidget(m_pTree);
@@ -177,6 +183,10 @@ void CVelView::OnUpdate(CView* pSender, int hint, CObject* pHint) {
              {static_cast<QAbstractItemView*>(m_pList), static_cast<QAbstractItemView*>(m_pTree)})
             itemView->viewport()->update();
         break;
+    case HINT_THUMBNAIL_MADE:
+        if (const auto* made = dynamic_cast<CPictureHint*>(pHint))
+            m_pModel->ThumbnailMade(made->m_nIndex);
+        break;
     default:
         break;
     }
@@ -192,20 +202,54 @@ QAbstractItemView* CVelView::GetItemView() const {
     return m_pList;
 }
 
-void CVelView::PrefetchAroundScreen() {
+CVelView::ScreenRows CVelView::GetScreenRows() const {
+    if (m_viewType == ViewType::Report) {
+        const QModelIndex first = m_pTree->indexAt(QPoint(1, 1));
+        const int rowHeight = first.isValid() ? m_pTree->visualRect(first).height() : 0;
+        if (rowHeight <= 0)
+            return {};
+        return {first.row(), m_pTree->viewport()->height() / rowHeight + 1};
+    }
     const QSize grid = m_pList->gridSize();
     if (grid.isEmpty())
-        return;
+        return {};
     // The first item shown: items sit inside their grid cells, so look at the middle of one.
     QModelIndex first;
     for (int y = grid.height() / 2; !first.isValid() && y < 2 * grid.height(); y += grid.height())
         first = m_pList->indexAt(QPoint(grid.width() / 2, y));
     if (!first.isValid())
-        return;
+        return {};
     const QSize area = m_pList->viewport()->size();
-    const int perScreen =
-        std::max(1, (area.width() / grid.width()) * (area.height() / grid.height() + 1));
-    m_pModel->PrefetchThumbnails(first.row() - perScreen, first.row() + 2 * perScreen);
+    // Rows and columns partly shown count whole.
+    const int across = area.width() / grid.width() + (m_viewType == ViewType::List ? 1 : 0);
+    const int down = area.height() / grid.height() + (m_viewType == ViewType::List ? 0 : 1);
+    return {first.row(), std::max(1, std::max(1, across) * std::max(1, down))};
+}
+
+void CVelView::PrefetchAroundScreen() {
+    const ScreenRows screen = GetScreenRows();
+    if (screen.first < 0)
+        return;
+    m_pModel->PrefetchThumbnails(screen.first - screen.count, screen.first + 2 * screen.count);
+}
+
+void CVelView::ReportScreen() {
+    CVelDoc* doc = GetVelDoc();
+    const ScreenRows screen = GetScreenRows();
+    if (!doc || screen.first < 0)
+        return;
+    const int rows = m_pModel->rowCount();
+    const auto slotsOf = [&](int from, int to, std::vector<int>& into) {
+        for (int row = std::max(from, 0); row < std::min(to, rows); ++row)
+            into.push_back(m_pModel->SlotOfRow(row));
+    };
+    std::vector<int> visible;
+    slotsOf(screen.first, screen.first + screen.count, visible);
+    // The screen below first: scrolling on is likelier than scrolling back.
+    std::vector<int> near;
+    slotsOf(screen.first + screen.count, screen.first + 2 * screen.count, near);
+    slotsOf(screen.first - screen.count, screen.first, near);
+    doc->PrioritiseThumbnails(std::move(visible), std::move(near));
 }
 
 std::vector<int> CVelView::GetColumnWidths() const {
@@ -246,6 +290,7 @@ void CVelView::SetViewType(ViewType type) {
     setFocusProxy(GetItemView());
     if (hadFocus)
         GetItemView()->setFocus();
+    QTimer::singleShot(0, this, &CVelView::ReportScreen);
     m_commands.Refresh();
 }
 
@@ -481,6 +526,10 @@ bool CVelView::eventFilter(QObject* watched, QEvent* event) {
         HideFilter();
         return true;
     }
+    const bool viewport = watched == m_pList->viewport() || watched == m_pTree->viewport();
+    if (viewport && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        // After the item view has laid its items out for the new size.
+        QTimer::singleShot(0, this, &CVelView::ReportScreen);
     return QWidget::eventFilter(watched, event);
 }
 

@@ -77,6 +77,9 @@ public:
 
     // Queues the thumbnails of a screenful of items before and after those shown.
     void PrefetchAroundScreen();
+    // Tells the document which pictures are on screen and which a screen above and below, so
+    // that their thumbnails are made first.
+    void ReportScreen();
 
     // The filter field (View > Filter, Ctrl+F) above the list, and its text.
     QLineEdit* GetFilterField() const { return m_pFilter; }
@@ -97,6 +100,13 @@ private:
     void ShowFilter();
     // Escape in the filter field: every picture again, and the keys back to the list.
     void HideFilter();
+    struct ScreenRows {
+        int first = -1;
+        int count = 0;
+    };
+    // The first row shown and how many rows a screen holds; first -1 before the items are laid
+    // out.
+    ScreenRows GetScreenRows() const;
 
     PictureListModel* m_pModel;
     QItemSelectionModel* m_pSelection;

@@ -92,6 +92,7 @@ void PictureListModel::SortRows() {
                                                   document.GetPicture(right));
         return descending ? order > 0 : order < 0;
     });
+    IndexRows();
 }
 
 QPixmap PictureListModel::MakeCell(const RgbImage* pListBitmap, qreal devicePixelRatio) {
@@ -123,6 +124,37 @@ qreal PictureListModel::DensestScreenRatio() {
 
 int PictureListModel::CellPixels(qreal devicePixelRatio) {
     return static_cast<int>(std::ceil(kCellSize * std::max<qreal>(devicePixelRatio, 1.0)));
+}
+
+QPixmap PictureListModel::MakePlaceholderCell(const QPalette& palette) {
+    QImage cell(kCellSize, kCellSize, QImage::Format_ARGB32_Premultiplied);
+    cell.fill(Qt::transparent);
+    const QColor base = palette.color(QPalette::Base);
+    const QColor text = palette.color(QPalette::Text);
+    const auto mix = [&](double share) {
+        return QColor::fromRgbF(
+            static_cast<float>(base.redF() + (text.redF() - base.redF()) * share),
+            static_cast<float>(base.greenF() + (text.greenF() - base.greenF()) * share),
+            static_cast<float>(base.blueF() + (text.blueF() - base.blueF()) * share));
+    };
+    QPainter painter(&cell);
+    painter.setPen(mix(0.18));
+    painter.setBrush(mix(0.07));
+    // Where a landscape picture's thumbnail will stand, in the middle of the cell.
+    const int height = kCellSize * 3 / 4;
+    painter.drawRect(0, (kCellSize - height) / 2, kCellSize - 1, height - 1);
+    return QPixmap::fromImage(cell);
+}
+
+void PictureListModel::IndexRows() {
+    m_rowOfSlot.assign(m_pDocument ? static_cast<std::size_t>(m_pDocument->GetPictureCount()) : 0,
+                       -1);
+    for (std::size_t row = 0; row < m_slots.size(); ++row) {
+        const auto slot = static_cast<std::size_t>(m_slots[row]);
+        if (slot >= m_rowOfSlot.size())
+            m_rowOfSlot.resize(slot + 1, -1);
+        m_rowOfSlot[slot] = static_cast<int>(row);
+    }
 }
 
 void PictureListModel::SetDocument(CVelDoc* pDocument) {
@@ -168,8 +200,9 @@ void PictureListModel::SetItemSize(QSize size) {
 }
 
 int PictureListModel::RowOfSlot(int slot) const {
-    const auto it = std::ranges::find(m_slots, slot);
-    return it == m_slots.end() ? -1 : static_cast<int>(it - m_slots.begin());
+    if (slot < 0 || static_cast<std::size_t>(slot) >= m_rowOfSlot.size())
+        return -1;
+    return m_rowOfSlot[static_cast<std::size_t>(slot)];
 }
 
 CPicture* PictureListModel::PictureOfRow(int row) const {
@@ -185,6 +218,7 @@ void PictureListModel::RemoveSlot(int slot) {
         return;
     beginRemoveRows(QModelIndex(), row, row);
     m_slots.erase(m_slots.begin() + row);
+    IndexRows();
     m_bitmaps.Forget(slot);
     endRemoveRows();
 }
@@ -195,6 +229,7 @@ void PictureListModel::InsertSlot(int slot) {
     const int row = rowCount();
     beginInsertRows(QModelIndex(), row, row);
     m_slots.push_back(slot);
+    IndexRows();
     endInsertRows();
     Resort();
 }
@@ -203,6 +238,12 @@ void PictureListModel::SlotChanged(int slot) {
     const int row = RowOfSlot(slot);
     if (row >= 0)
         emit dataChanged(index(row, ImageColumn), index(row, DescriptionColumn));
+}
+
+void PictureListModel::ThumbnailMade(int slot) {
+    const int row = RowOfSlot(slot);
+    if (row >= 0 && m_bShowThumbnails)
+        emit ThumbnailReady(index(row, ImageColumn));
 }
 
 void PictureListModel::Resort() {
@@ -216,14 +257,11 @@ void PictureListModel::Resort() {
         beforeSlots.push_back(SlotOfRow(index.row()));
     SortRows();
     // Selections and the focus item follow their pictures to the new places.
-    std::vector<int> rowOfSlot(static_cast<std::size_t>(m_pDocument->GetPictureCount()), -1);
-    for (std::size_t row = 0; row < m_slots.size(); ++row)
-        rowOfSlot[static_cast<std::size_t>(m_slots[row])] = static_cast<int>(row);
     QModelIndexList after;
     after.reserve(before.size());
     for (qsizetype i = 0; i < before.size(); ++i) {
         const int slot = beforeSlots[static_cast<std::size_t>(i)];
-        after.push_back(index(rowOfSlot[static_cast<std::size_t>(slot)], before[i].column()));
+        after.push_back(index(RowOfSlot(slot), before[i].column()));
     }
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -243,6 +281,10 @@ QPixmap PictureListModel::ThumbnailOfSlot(int slot) const {
     const qreal ratio = DensestScreenRatio();
     if (!picture)
         return MakeCell(nullptr, ratio);
+    if (picture->GetListBitmapPath().empty()) {
+        static const QPixmap placeholder = MakePlaceholderCell(QGuiApplication::palette());
+        return placeholder;
+    }
     const std::uint64_t version = picture->GetListBitmapVersion();
     // A picture that made a new list bitmap (after a turn) gets a new cell.
     const QString key = CellKey(slot, version);

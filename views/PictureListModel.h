@@ -59,6 +59,9 @@ public:
     static int CellPixels(qreal devicePixelRatio);
     // The highest device pixel ratio of the screens (1 for an ordinary screen).
     static qreal DensestScreenRatio();
+    // The cell of a picture whose thumbnail is missing or stale (being made, or never made): a
+    // quiet frame in the colours of the palette.
+    static QPixmap MakePlaceholderCell(const QPalette& palette);
 
     // Queues the thumbnails of the rows (clamped to the list) that have none ready, so those
     // near the screen are there before they scroll into view; what is drawn next still comes
@@ -80,6 +83,8 @@ public:
     void InsertSlot(int slot);
     // The picture in the slot has a new description: its row is drawn anew.
     void SlotChanged(int slot);
+    // The picture in the slot has new thumbnails: its items are drawn again.
+    void ThumbnailMade(int slot);
     // A name changed: the rows take their places in list order again.
     void Resort();
 
@@ -119,12 +124,17 @@ private:
     void FillRows();
     // On the interface thread: the slot's bitmap is decoded, its item can be drawn again.
     void OnBitmapReady(int slot);
+    // After the rows changed: where each slot's row is.
+    void IndexRows();
 
     CVelDoc* m_pDocument = nullptr;
     std::vector<int> m_slots;
     ListSort m_sort;
     QString m_strFilter;
     std::string m_strFoldedFilter;
+    // The row of each slot, -1 for a slot without one: a thumbnail made for one picture of a
+    // hundred thousand must not search them all.
+    std::vector<int> m_rowOfSlot;
     bool m_bShowThumbnails = true;
     QSize m_itemSize;
     // Names this model's cells in the process's pixmap cache, which bounds them.

@@ -4,6 +4,7 @@
 #include "support/Fixtures.h"
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"
+#include "support/ThumbnailFixtures.h"
 
 #include <algorithm>
 #include <atomic>
@@ -20,9 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::time_t kImageTime = 1'600'000'000;
-// "<base>_THUMB100.jpg" would be longer than a file name can be.
-const std::string kTooLong(245, 'g');
+const std::string& kTooLong = fixtures::TooLongBaseName();
 
 // Restores the process-wide number of workers after a test changed it.
 class JobsSetting {
@@ -51,59 +50,15 @@ ScanResult Scan(const std::string& directory, int jobs) {
             doc.GetPicture(i)->GetListBitmap() != nullptr;
     }
     result.messages = prompt.Texts();
-    for (const char* kind : {CPicture::kThumb100, CPicture::kThumb400}) {
-        const fs::path thumbs = fs::path(directory) / kind;
-        if (!fs::is_directory(thumbs))
-            continue;
-        for (const auto& entry : fs::directory_iterator(thumbs))
-            result.thumbnails[std::string(kind) + "/" + entry.path().filename().string()] =
-                fixtures::ReadFile(entry.path().string());
-    }
+    result.thumbnails = fixtures::ReadThumbnailFiles(directory);
     return result;
-}
-
-// Good pictures, undecodable ones with stale thumbnails, a picture whose name leaves no room for
-// its thumbnails' names, a read-only stale thumbnail, and two pictures sharing their thumbnail
-// files.
-void MakeMixedDirectory(const TempDir& dir) {
-    fs::remove_all(dir.File(CPicture::kThumb100));
-    fs::remove_all(dir.File(CPicture::kThumb400));
-    ::mkdir(dir.File(CPicture::kThumb100).c_str(), 0777);
-    ::mkdir(dir.File(CPicture::kThumb400).c_str(), 0777);
-    for (int i = 0; i < 24; ++i) {
-        const std::string name = "good" + std::to_string(i);
-        fixtures::WriteJpeg(dir.File(name + ".jpg"), 64 + 8 * i, 48 + 4 * (i % 5));
-        fixtures::SetMTime(dir.File(name + ".jpg"), kImageTime);
-    }
-    for (int i = 0; i < 6; ++i) {
-        const std::string name = "bad" + std::to_string(i);
-        fixtures::WriteFile(dir.File(name + ".jpg"), std::string("not a picture"));
-        fixtures::SetMTime(dir.File(name + ".jpg"), kImageTime);
-        for (const char* kind : {CPicture::kThumb100, CPicture::kThumb400}) {
-            const std::string thumb =
-                dir.File(std::string(kind) + "/" + name + "_" + kind + ".jpg");
-            fixtures::WriteFile(thumb, std::string("old"));
-            fixtures::SetMTime(thumb, kImageTime - 10);
-        }
-    }
-    fixtures::WriteJpeg(dir.File("ro.jpg"), 80, 60);
-    fixtures::SetMTime(dir.File("ro.jpg"), kImageTime);
-    const std::string readOnly = dir.File("THUMB100/ro_THUMB100.jpg");
-    fixtures::WriteFile(readOnly, std::string("old"));
-    fixtures::SetMTime(readOnly, kImageTime - 10);
-    fixtures::MakeReadOnly(readOnly);
-    fixtures::WriteJpeg(dir.File("twin.jpg"), 90, 60);
-    fixtures::WriteSimpleGif(dir.File("twin.gif"), 60, 90);
-    fixtures::SetMTime(dir.File("twin.jpg"), kImageTime);
-    fixtures::SetMTime(dir.File("twin.gif"), kImageTime);
-    fixtures::WriteJpeg(dir.File(kTooLong + ".jpg"), 40, 30);
 }
 
 TEST(ThumbnailScheduler, ParallelScanWritesAndSaysWhatASerialScanDoes) {
     TempDir dir;
-    MakeMixedDirectory(dir);
+    fixtures::MakeMixedThumbnailDirectory(dir.Path());
     const ScanResult serial = Scan(dir.Path(), 1);
-    MakeMixedDirectory(dir);
+    fixtures::MakeMixedThumbnailDirectory(dir.Path());
     const ScanResult parallel = Scan(dir.Path(), 8);
 
     EXPECT_EQ(parallel.names, serial.names);

@@ -1,0 +1,80 @@
+#include "views/CatalogueCompanion.h"
+
+#include "catalogue/CVelDoc.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace {
+
+// A message box that comes up while the user types takes the keys meant for the text.
+bool IsUserBusy() {
+    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return true;
+    const QWidget* focus = QApplication::focusWidget();
+    return qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QTextEdit*>(focus) ||
+           qobject_cast<const QPlainTextEdit*>(focus) ||
+           qobject_cast<const QAbstractSpinBox*>(focus);
+}
+
+} // namespace
+
+CatalogueCompanion::CatalogueCompanion(CVelDoc& document) : m_document(document) {
+    m_messageTimer.setSingleShot(true);
+    m_messageTimer.setInterval(kMessageRetryMs);
+    connect(&m_messageTimer, &QTimer::timeout, this, &CatalogueCompanion::ShowMessagesWhenFree);
+}
+
+CatalogueCompanion::~CatalogueCompanion() = default;
+
+void CatalogueCompanion::Attach(CVelDoc& document) {
+    document.SetCompanion(std::make_unique<CatalogueCompanion>(document));
+}
+
+CatalogueCompanion* CatalogueCompanion::Of(CDocument* document) {
+    auto* catalogue = dynamic_cast<CVelDoc*>(document);
+    return catalogue ? dynamic_cast<CatalogueCompanion*>(catalogue->GetCompanion()) : nullptr;
+}
+
+ThumbnailScheduler::Progress CatalogueCompanion::GetProgress() const {
+    const BackgroundThumbnails* work = m_document.GetBackgroundThumbnails();
+    if (!work || work->IsIdle())
+        return {};
+    return work->GetProgress();
+}
+
+void CatalogueCompanion::Stop() {
+    m_document.StopThumbnails();
+}
+
+void CatalogueCompanion::OnScanStarting(const std::string&) {}
+
+void CatalogueCompanion::OnThumbnailWork() {
+    if (m_bNewsPosted.exchange(true))
+        return;
+    QMetaObject::invokeMethod(this, &CatalogueCompanion::TakeNews, Qt::QueuedConnection);
+}
+
+void CatalogueCompanion::TakeNews() {
+    m_bNewsPosted = false;
+    m_document.TakeMadeThumbnails();
+    emit ProgressChanged();
+    const BackgroundThumbnails* work = m_document.GetBackgroundThumbnails();
+    if (work && work->IsIdle() && work->HasMessages() && !m_messageTimer.isActive())
+        ShowMessagesWhenFree();
+}
+
+void CatalogueCompanion::ShowMessagesWhenFree() {
+    BackgroundThumbnails* work = m_document.GetBackgroundThumbnails();
+    // Work that began again meanwhile ends with messages of its own, all shown together.
+    if (!work || !work->IsIdle())
+        return;
+    if (IsUserBusy()) {
+        m_messageTimer.start();
+        return;
+    }
+    work->ShowMessages();
+}
