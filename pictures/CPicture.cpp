@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <climits>
 #include <ctime>
+#include <limits>
 #include <sys/stat.h>
 
 namespace {
@@ -332,7 +333,11 @@ void CPicture::CalcThumbnailSize(int size, int width, int height, int& thumbWidt
         return;
     }
     const double ratio = static_cast<double>(height) / static_cast<double>(width);
-    thumbHeight = static_cast<int>(ratio * static_cast<double>(size));
+    // A WebP canvas or a HEIF picture may claim a side of millions of pixels, which scaled would
+    // pass what an int holds; no thumbnail that tall is made anyway.
+    const double exact = ratio * static_cast<double>(size);
+    constexpr double kMost = std::numeric_limits<int>::max();
+    thumbHeight = exact >= kMost ? std::numeric_limits<int>::max() : static_cast<int>(exact);
     // A picture much wider than tall (a 4000 x 32 panorama strip) would truncate to no rows at
     // all and so get no thumbnail: it keeps one row.
     if (height > 0 && thumbHeight < 1)

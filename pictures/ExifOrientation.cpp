@@ -398,7 +398,9 @@ std::vector<std::uint8_t> ExifOrientation::UprightExif(std::span<const std::uint
     const auto tiffOut = std::span(out).subspan(exif.size() - body.size());
     if (const auto ifd0 = tiff->OpenIfd0()) {
         const auto entry = tiff->FindEntry(*ifd0, kOrientationTag);
-        if (entry && tiff->U16(*entry + 2) == kTypeShort && tiff->U32(*entry + 4) == 1u)
+        // Whatever OrientationIn reads as the orientation (the first value of any SHORT entry)
+        // becomes 1: a count past 1 must not leave the old turn in force.
+        if (entry && tiff->U16(*entry + 2) == kTypeShort && tiff->U32(*entry + 4).value_or(0) >= 1)
             tiff->Put(tiffOut, *entry + 8, 1, 2);
     }
     if (quarterTurn)

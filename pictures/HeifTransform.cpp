@@ -41,7 +41,8 @@ TransformResult HeifTransform::Transform(std::span<const std::uint8_t> heif,
                                          Transformation transformation, const std::string& kind) {
     const HeifReader reader(heif);
     const auto boxes = reader.IsValid() ? HeifBoxes::Read(heif) : std::nullopt;
-    if (!boxes)
+    // A file Vel cannot measure is no picture it shows, and not one to turn.
+    if (!boxes || !boxes->PrimarySize())
         return TransformFailure{0, "The " + kind + " file is damaged or cut short."};
     const std::vector<int>& chain = boxes->PrimaryChain();
     if (chain.empty())

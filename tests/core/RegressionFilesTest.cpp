@@ -9,7 +9,11 @@
 #include "pictures/ExifOrientation.h"
 #include "pictures/GifHandle.h"
 #include "pictures/GifTransform.h"
+#include "pictures/HeifTransform.h"
+#include "pictures/Image.h"
 #include "pictures/LosslessJpeg.h"
+#include "pictures/PngTransform.h"
+#include "pictures/WebPTransform.h"
 #include "support/Fixtures.h"
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"
@@ -92,6 +96,28 @@ TEST_P(RegressionFile, JpegTurnsKeepEveryBlockAndTurnBack) {
         const auto& restored = std::get<std::vector<std::uint8_t>>(back);
         EXPECT_TRUE(JpegCoefficients::Read(restored) == original) << static_cast<int>(pair.turn);
         EXPECT_EQ(ExifOrientation::Read(restored), 1);
+    }
+}
+
+// A PNG, WebP or HEIF turn that succeeds gives a picture that reads, its sides swapped.
+TEST_P(RegressionFile, PngWebPAndHeifTurnsGiveTurnedPictures) {
+    TempDir dir;
+    fixtures::WriteFile(dir.File("original"), m_bytes);
+    const auto original = Image::FromFile(dir.File("original"));
+    const TransformResult results[] = {
+        PngTransform::Transform(m_bytes, Transformation::Rotate90),
+        WebPTransform::Transform(m_bytes, Transformation::Rotate90),
+        HeifTransform::Transform(m_bytes, Transformation::Rotate90, "HEIF")};
+    for (const TransformResult& result : results) {
+        const auto* turned = std::get_if<std::vector<std::uint8_t>>(&result);
+        if (!turned)
+            continue;
+        fixtures::WriteFile(dir.File("turned"), *turned);
+        const auto image = Image::FromFile(dir.File("turned"));
+        ASSERT_TRUE(original->IsValid());
+        ASSERT_TRUE(image->IsValid());
+        EXPECT_EQ(image->GetWidth(), original->GetHeight());
+        EXPECT_EQ(image->GetHeight(), original->GetWidth());
     }
 }
 

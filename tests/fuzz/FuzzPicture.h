@@ -3,10 +3,13 @@
 #include "FuzzScratch.h"
 #include "pictures/CPicture.h"
 #include "pictures/Image.h"
+#include "pictures/ImageFormats.h"
 #include "pictures/TransformResult.h"
 #include "pictures/Transformation.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <unistd.h>
@@ -32,10 +35,12 @@ using FuzzTurn = TransformResult (*)(std::span<const std::uint8_t>, Transformati
 
 // Arbitrary bytes as one picture file under the name: its image is measured and decoded as the
 // viewer asks, its thumbnails are made, and a thumbnail exists exactly when the list bitmap
-// decodes from it. With a turn, the bytes are also turned a quarter: a turn that succeeds must
-// give a picture that reads, its sides swapped.
+// decodes from it. With a turn, bytes of the turn's format (as Vel tells it, which decides what
+// turns a file) are also turned a quarter: a turn that succeeds must give a picture that reads,
+// its sides swapped.
 inline int FuzzPictureFile(const std::string& name, const std::uint8_t* data, std::size_t size,
-                           FuzzTurn turn = nullptr) {
+                           FuzzTurn turn = nullptr,
+                           std::initializer_list<ImageFormat> turnFormats = {}) {
     UseFuzzPixelBudget();
     const FuzzScratch& scratch = FuzzScratch::Get();
     scratch.Clear();
@@ -52,7 +57,8 @@ inline int FuzzPictureFile(const std::string& name, const std::uint8_t* data, st
             std::abort();
     }
     MakeThumbnailsOrAbort(path);
-    if (!turn)
+    const ImageFormat format = ImageFormats::Sniff(std::span(data, size));
+    if (!turn || std::find(turnFormats.begin(), turnFormats.end(), format) == turnFormats.end())
         return 0;
     const auto turned = turn(std::span(data, size), Transformation::Rotate90);
     if (const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&turned)) {

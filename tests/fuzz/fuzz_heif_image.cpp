@@ -12,5 +12,5 @@ TransformResult TurnHeif(std::span<const std::uint8_t> bytes, Transformation tra
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    return FuzzPictureFile("p.heic", data, size, &TurnHeif);
+    return FuzzPictureFile("p.heic", data, size, &TurnHeif, {ImageFormat::Heif, ImageFormat::Avif});
 }

@@ -3,5 +3,5 @@
 #include "pictures/PngTransform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    return FuzzPictureFile("p.png", data, size, &PngTransform::Transform);
+    return FuzzPictureFile("p.png", data, size, &PngTransform::Transform, {ImageFormat::Png});
 }

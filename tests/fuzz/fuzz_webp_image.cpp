@@ -3,5 +3,5 @@
 #include "pictures/WebPTransform.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    return FuzzPictureFile("p.webp", data, size, &WebPTransform::Transform);
+    return FuzzPictureFile("p.webp", data, size, &WebPTransform::Transform, {ImageFormat::WebP});
 }

@@ -18,6 +18,9 @@ if [ "${#targets[@]}" -eq 0 ]; then
         targets+=("${name#fuzz_}")
     done
 fi
+# The leaks the sanitizer build excuses (what libraries keep and Vel cannot free) are excused here
+# too.
+export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0"
 pids=()
 for target in "${targets[@]}"; do
     findings="$build/fuzz-findings/$target"
