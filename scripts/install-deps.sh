@@ -15,6 +15,12 @@ packages=(
     clang-14 libclang-rt-14-dev
     chromium nginx-light libnginx-mod-http-xslt-filter
 )
+# From Debian 13 on, libheif's decoders (and the encoders the tests write HEIC and AVIF with) are
+# plugins in packages of their own; Debian 12 builds them into libheif1.
+if [ -r /etc/os-release ] && . /etc/os-release && [ "${VERSION_ID%%.*}" -ge 13 ] 2>/dev/null; then
+    packages+=(libheif-plugin-libde265 libheif-plugin-dav1d libheif-plugin-x265
+        libheif-plugin-aomenc)
+fi
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
