@@ -1,5 +1,8 @@
 #include "app/CAboutDlg.h"
 
+#include "framework/Prompt.h"
+#include "views/QtText.h"
+
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
@@ -36,5 +39,10 @@ void CAboutDlg::OnHomePage() {
     // The address comes from the settings: only a web address goes to the opener.
     const QUrl url(m_strHomePage, QUrl::StrictMode);
     const bool web = url.isValid() && (url.scheme() == "http" || url.scheme() == "https");
-    OpenWithDesktop(m_launcher, web ? url.toString() : QString());
+    if (!web) {
+        ShowPrompt("Could not open the home page: " + ToStdString(m_strHomePage) +
+                   "\n\nIt is not a web address (http or https).");
+        return;
+    }
+    OpenWithDesktop(m_launcher, url.toString(), tr("in the web browser"));
 }

@@ -10,6 +10,7 @@
 #include "views/CatalogueCompanion.h"
 #include "views/FindInFoldersDialog.h"
 #include "views/FolderDock.h"
+#include "views/IStatusSource.h"
 #include "views/QtText.h"
 #include "views/Resource.h"
 #include "views/ThumbnailStatus.h"
@@ -47,7 +48,7 @@ CMainFrame::CMainFrame(CDocManager& docManager, ViewKit views, ProcessLauncher l
       m_launcher(std::move(launcher)), m_pMdiArea(new QMdiArea(this)),
       m_pFolderDock(new FolderDock(this)), m_router(*this),
       m_menus(*this, m_router,
-              {.menuClosed = [this] { m_pMessagePane->setText(kReady); },
+              {.menuClosed = [this] { m_pMessagePane->setText(IdleStatus()); },
                .windowMenuShown =
                    [this](QMenu& menu, int fixedCount) {
                        m_navigator.FillWindowMenu(menu, fixedCount);
@@ -96,6 +97,9 @@ CMainFrame::CMainFrame(CDocManager& docManager, ViewKit views, ProcessLauncher l
 
 CMainFrame::~CMainFrame() {
     SetNoticeSink({});
+    // The views go below; none may tell this half-destroyed window of its status.
+    if (auto* source = dynamic_cast<IStatusSource*>(m_pStatusView.data()))
+        source->SetOnStatusChanged({});
     m_docManager.SetDocumentChanged({});
     m_docManager.GetRecentFiles().SetOnChanged({});
     // Child frames detach their views as they go; the documents must not call back into a
@@ -137,14 +141,17 @@ void CMainFrame::AddCommands() {
     m_commands.Add(ID_WINDOW_PREV_IMAGE, [this] { m_navigator.PreviousImage(); });
     m_commands.Add(ID_WINDOW_ARRANGE_IMAGES, [this] { m_navigator.ArrangeImages(); });
 
-    QToolBar* toolBar = m_menus.GetToolBar();
-    m_commands.Add(ID_VIEW_TOOLBAR, [toolBar] { toolBar->setVisible(toolBar->isHidden()); })
-        .CheckedWhen([toolBar] { return !toolBar->isHidden(); });
+    for (const auto& [id, bar] : {std::pair{ID_VIEW_TOOLBAR, m_menus.GetToolBar()},
+                                  std::pair{ID_VIEW_IMAGEBAR, m_menus.GetImageBar()}}) {
+        m_commands.Add(id, [bar] { bar->setVisible(bar->isHidden()); }).CheckedWhen([bar] {
+            return !bar->isHidden();
+        });
+        // The check marks follow the bars however they were shown or hidden (a toolbar's own
+        // context menu, a restored layout).
+        connect(bar, &QToolBar::visibilityChanged, this, [this] { m_commands.Refresh(); });
+    }
     m_commands.Add(ID_VIEW_STATUS_BAR, [this] { statusBar()->setVisible(statusBar()->isHidden()); })
         .CheckedWhen([this] { return !statusBar()->isHidden(); });
-    // The check marks follow the bars however they were shown or hidden (a toolbar's own
-    // context menu, a restored layout).
-    connect(toolBar, &QToolBar::visibilityChanged, this, [this] { m_commands.Refresh(); });
     m_commands
         .Add(ID_VIEW_FOLDERS, [this] { m_pFolderDock->setVisible(m_pFolderDock->isHidden()); })
         .CheckedWhen([this] { return !m_pFolderDock->isHidden(); });
@@ -168,19 +175,36 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CMainFrame::BuildStatusBar() {
+    // No panes for the lock keys: Qt cannot tell their states, and blank panes tell nothing.
     m_pMessagePane = new QLabel(kReady, this);
     m_pMessagePane->setObjectName("MessagePane");
     statusBar()->addWidget(m_pMessagePane, 1);
     m_pThumbnailStatus = new ThumbnailStatus(this);
     statusBar()->addPermanentWidget(m_pThumbnailStatus);
-    // Qt cannot tell the lock keys' states portably, so the indicator panes stay blank.
-    for (const char* name : {"CAP", "NUM", "SCRL"}) {
-        auto* pane = new QLabel(this);
-        pane->setObjectName(QString("Indicator") + name);
-        pane->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(name) + 8);
-        statusBar()->addPermanentWidget(pane);
+}
+
+QString CMainFrame::IdleStatus() const {
+    const auto* source = dynamic_cast<const IStatusSource*>(m_pStatusView.data());
+    const QString text = source ? source->GetStatusText() : QString();
+    return text.isEmpty() ? QString(kReady) : text;
+}
+
+void CMainFrame::FollowStatusOf(QWidget* view) {
+    if (auto* previous = dynamic_cast<IStatusSource*>(m_pStatusView.data()))
+        previous->SetOnStatusChanged({});
+    m_pStatusView = view;
+    if (auto* source = dynamic_cast<IStatusSource*>(view)) {
+        source->SetOnStatusChanged([this] {
+            // A prompt shown for a menu item or a button stays until the pointer leaves it.
+            if (!QApplication::activePopupWidget() && m_pMessagePane->text() == m_strIdleStatus)
+                m_pMessagePane->setText(m_strIdleStatus = IdleStatus());
+            else
+                m_strIdleStatus = IdleStatus();
+        });
     }
+    m_strIdleStatus = IdleStatus();
+    if (!QApplication::activePopupWidget())
+        m_pMessagePane->setText(m_strIdleStatus);
 }
 
 FindInFoldersDialog& CMainFrame::GetFindInFolders() {
@@ -203,7 +227,7 @@ void CMainFrame::ShowStatusPrompt(const QString& prompt) {
     if (!prompt.isEmpty())
         m_pMessagePane->setText(prompt);
     else
-        m_pMessagePane->setText(QApplication::activePopupWidget() ? QString() : QString(kReady));
+        m_pMessagePane->setText(QApplication::activePopupWidget() ? QString() : IdleStatus());
 }
 
 bool CMainFrame::event(QEvent* event) {
@@ -226,15 +250,27 @@ void CMainFrame::OnActiveFrameChanged() {
         m_pFolderDock->SelectFolder(catalogue->m_strDirectory);
     m_pThumbnailStatus->Follow(CatalogueCompanion::Of(GetActiveDocument()));
     UpdateTitle();
+    FollowStatusOf(active ? active->GetViewWidget() : nullptr);
 }
 
 void CMainFrame::UpdateTitle() {
     CDocument* document = GetActiveDocument();
-    const QString title = document && !document->GetTitle().empty()
-                              ? "Vel - " + ToQString(document->GetTitle())
-                              : "Vel";
-    if (windowTitle() != title)
-        setWindowTitle(title);
+    const auto* catalogue = dynamic_cast<const CVelDoc*>(document);
+    const std::string name = catalogue  ? catalogue->GetDisplayName()
+                             : document ? document->GetTitle()
+                                        : std::string();
+    m_strCaption = name.empty() ? QString("Vel") : "Vel - " + ToQString(name);
+    if (windowTitle() != m_strCaption)
+        setWindowTitle(m_strCaption);
+}
+
+void CMainFrame::changeEvent(QEvent* event) {
+    // A maximised child window adds " - [its caption]" to the main window's: the caption would
+    // say the catalogue twice ("Vel - DIR - [DIR]"). The caption stays Vel's own.
+    if (event->type() == QEvent::WindowTitleChange && !m_strCaption.isEmpty() &&
+        windowTitle() != m_strCaption)
+        setWindowTitle(m_strCaption);
+    QMainWindow::changeEvent(event);
 }
 
 void CMainFrame::ArrangeIcons() {
@@ -354,7 +390,8 @@ void CMainFrame::OnOpenExplorer() {
     if (!document)
         return;
     // Absolute, so the opener can never take it for an option.
-    OpenWithDesktop(m_launcher, QFileInfo(ToQString(document->m_strDirectory)).absoluteFilePath());
+    OpenWithDesktop(m_launcher, QFileInfo(ToQString(document->m_strDirectory)).absoluteFilePath(),
+                    tr("in the file manager"));
 }
 
 // --- Closing, dropped files ----------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "views/IImageWindowHost.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <string>
@@ -100,6 +101,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -111,6 +113,10 @@ private:
     void OnActiveFrameChanged();
     void OnOpenExplorer();
     void UpdateTitle();
+    // What the status line shows when no prompt is shown: the active view's status, or
+    // "Ready".
+    QString IdleStatus() const;
+    void FollowStatusOf(QWidget* view);
     void ArrangeIcons();
 
     CDocManager& m_docManager;
@@ -123,6 +129,11 @@ private:
 
     QMdiArea* m_pMdiArea;
     QLabel* m_pMessagePane = nullptr;
+    // The caption UpdateTitle gave the window.
+    QString m_strCaption;
+    // The view whose status the status line shows, and the text it showed last.
+    QPointer<QWidget> m_pStatusView;
+    QString m_strIdleStatus;
     FolderDock* m_pFolderDock;
     FindInFoldersDialog* m_pFindInFolders = nullptr;
     ThumbnailStatus* m_pThumbnailStatus = nullptr;

@@ -20,6 +20,7 @@ bool ShowsCheckMark(int id) {
     case ID_VIEW_LIST:
     case ID_VIEW_REPORT:
     case ID_VIEW_TOOLBAR:
+    case ID_VIEW_IMAGEBAR:
     case ID_VIEW_STATUS_BAR:
     case ID_VIEW_FOLDERS:
     case ID_FILE_UPDATE_WEB_PAGE:
@@ -43,8 +44,15 @@ bool ShowsCheckMark(int id) {
 std::vector<int> NamedCommands() {
     std::vector<int> ids;
     for (int resourceId : {IDR_MAINFRAME, IDR_VELTYPE, IDR_IMAGETYPE}) {
-        for (const auto& popup : resources::MenuBar(resourceId))
-            ids.insert(ids.end(), popup.items.begin(), popup.items.end());
+        for (const auto& popup : resources::MenuBar(resourceId)) {
+            for (int id : popup.items) {
+                const resources::Popup* sub = resources::SubMenu(id);
+                if (sub)
+                    ids.insert(ids.end(), sub->items.begin(), sub->items.end());
+                else
+                    ids.push_back(id);
+            }
+        }
         for (const auto& accelerator : resources::Accelerators(resourceId))
             ids.push_back(accelerator.commandId);
     }

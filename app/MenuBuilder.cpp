@@ -32,6 +32,8 @@ std::vector<QMenu*> MenuBuilder::BuildMenuBar(int resourceId) {
                 menu->addSeparator();
             else if (id == ID_FILE_MRU_FILE1)
                 AddRecentFileItems(menu);
+            else if (const resources::Popup* sub = resources::SubMenu(id))
+                menu->addMenu(BuildSubMenu(*sub, *menu));
             else
                 menu->addAction(m_router.GetAction(id));
         }
@@ -49,6 +51,13 @@ std::vector<QMenu*> MenuBuilder::BuildMenuBar(int resourceId) {
         popups.push_back(menu);
     }
     return popups;
+}
+
+QMenu* MenuBuilder::BuildSubMenu(const resources::Popup& popup, QMenu& parent) {
+    auto* menu = new QMenu(ToQString(popup.title), &parent);
+    for (int id : popup.items)
+        menu->addAction(m_router.GetAction(id));
+    return menu;
 }
 
 void MenuBuilder::AddRecentFileItems(QMenu* menu) {

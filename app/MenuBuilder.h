@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace resources {
+struct Popup;
+}
+
 class CommandRouter;
 class QAction;
 class QMainWindow;
@@ -42,6 +46,7 @@ public:
 
 private:
     std::vector<QMenu*> BuildMenuBar(int resourceId);
+    QMenu* BuildSubMenu(const resources::Popup& popup, QMenu& parent);
     void AddRecentFileItems(QMenu* menu);
     QToolBar* BuildToolBar(int resourceId, const QString& objectName, const QString& title);
 

@@ -33,8 +33,10 @@ const std::map<int, std::string>& MenuTexts() {
         {ID_VIEW_SMALLICON, "&Small Icon"},
         {ID_VIEW_LIST, "&List"},
         {ID_VIEW_REPORT, "&Report"},
-        {ID_VIEW_TOOLBAR, "&Toolbar"},
-        {ID_VIEW_STATUS_BAR, "&Status Bar"},
+        {ID_VIEW_TOOLBARS, "&Toolbars"},
+        {ID_VIEW_TOOLBAR, "&Main Toolbar"},
+        {ID_VIEW_IMAGEBAR, "&Image Toolbar"},
+        {ID_VIEW_STATUS_BAR, "Status &Bar"},
         {ID_VIEW_FOLDERS, "&Folders"},
         {ID_IMAGE_OPEN, "&Open"},
         {ID_IMAGE_DELETE, "&Delete\tDel"},
@@ -50,8 +52,8 @@ const std::map<int, std::string>& MenuTexts() {
         {ID_WINDOW_ARRANGE, "&Arrange Icons"},
         {ID_WINDOW_CLOSE_IMAGES, "Close All &Images"},
         {ID_WINDOW_ARRANGE_IMAGES, "Arrange All Images"},
-        {ID_WINDOW_NEXT_IMAGE, "&Next Image\tTAB"},
-        {ID_WINDOW_PREV_IMAGE, "&Previous Image\tSHIFT-TAB"},
+        {ID_WINDOW_NEXT_IMAGE, "Ne&xt Image\tTab"},
+        {ID_WINDOW_PREV_IMAGE, "&Previous Image\tShift+Tab"},
         {ID_APP_ABOUT, "&About Vel..."},
         {ID_VIEW_ZOOM_IN, "Zoom &In\t+"},
         {ID_VIEW_ZOOM_OUT, "Zoom &Out\t-"},
@@ -76,7 +78,7 @@ const std::map<int, std::string>& MenuTexts() {
 
 const std::map<int, std::string>& Strings() {
     static const std::map<int, std::string> strings = {
-        {ID_OPEN_EXPLORER, "Open Windows File Explorer in this directory\nOpen File Explorer"},
+        {ID_OPEN_EXPLORER, "Open the catalogue's folder in the file manager\nOpen in File Manager"},
         {ID_WINDOW_CLOSE_IMAGES, "Close all image viewers\nClose Images"},
         {ID_WINDOW_NEXT_IMAGE, "Proceed to the next image\nNext Image"},
         {ID_WINDOW_PREV_IMAGE, "Go back to the previous image\nPrevious Image"},
@@ -111,8 +113,9 @@ const std::map<int, std::string>& Strings() {
         {ID_APP_EXIT, "Quit the application; prompts to save documents\nExit"},
         {ID_NEXT_PANE, "Switch to the next window pane\nNext Pane"},
         {ID_PREV_PANE, "Switch back to the previous window pane\nPrevious Pane"},
-        {ID_VIEW_TOOLBAR, "Show or hide the toolbar\nToggle ToolBar"},
-        {ID_VIEW_STATUS_BAR, "Show or hide the status bar\nToggle StatusBar"},
+        {ID_VIEW_TOOLBAR, "Show or hide the main toolbar\nMain Toolbar"},
+        {ID_VIEW_IMAGEBAR, "Show or hide the image toolbar\nImage Toolbar"},
+        {ID_VIEW_STATUS_BAR, "Show or hide the status bar\nStatus Bar"},
         {ID_VIEW_ZOOM_IN, "Show the picture larger\nZoom In"},
         {ID_VIEW_ZOOM_OUT, "Show the picture smaller\nZoom Out"},
         {ID_VIEW_ZOOM_FIT, "Show the whole picture in the window\nFit to Window"},
@@ -168,7 +171,7 @@ const std::vector<Popup>& MenuBar(int resourceId) {
     static const std::vector<Popup> mainFrame{
         fileMain,
         {"&Edit", {ID_EDIT_FIND_IN_FOLDERS}},
-        {"&View", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_FOLDERS}},
+        {"&View", {ID_VIEW_TOOLBARS, ID_VIEW_STATUS_BAR, ID_VIEW_FOLDERS}},
         help};
     static const std::vector<Popup> catalogue{
         fileDocument,
@@ -177,7 +180,7 @@ const std::vector<Popup>& MenuBar(int resourceId) {
          {ID_VIEW_ICON, ID_VIEW_SMALLICON, ID_VIEW_LIST, ID_VIEW_REPORT, kSeparator,
           ID_VIEW_SORT_NAME, ID_VIEW_SORT_DATE_TAKEN, ID_VIEW_SORT_FILE_DATE, ID_VIEW_SORT_SIZE,
           ID_VIEW_SORT_DESCENDING, kSeparator, ID_VIEW_FILTER, kSeparator, ID_VIEW_FULL_SCREEN,
-          ID_VIEW_SLIDESHOW, kSeparator, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_VIEW_FOLDERS}},
+          ID_VIEW_SLIDESHOW, kSeparator, ID_VIEW_TOOLBARS, ID_VIEW_STATUS_BAR, ID_VIEW_FOLDERS}},
         {"&Image", {ID_IMAGE_OPEN, kSeparator, ID_IMAGE_DELETE, ID_IMAGE_DELETE_PERMANENTLY}},
         window,
         help};
@@ -202,6 +205,11 @@ const std::vector<Popup>& MenuBar(int resourceId) {
     default:
         return mainFrame;
     }
+}
+
+const Popup* SubMenu(int itemId) {
+    static const Popup toolbars{"&Toolbars", {ID_VIEW_TOOLBAR, ID_VIEW_IMAGEBAR}};
+    return itemId == ID_VIEW_TOOLBARS ? &toolbars : nullptr;
 }
 
 std::string MenuText(int commandId) {

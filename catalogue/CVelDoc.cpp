@@ -211,9 +211,13 @@ void CVelDoc::DescribePicture(CPicture* pPicture, const std::string& description
 }
 
 void CVelDoc::SetProperties(const std::string& name, const std::string& description) {
+    const bool renamed = name != m_strName;
     m_strName = name;
     m_strDescription = description;
     SetModifiedFlag(true);
+    // The caption shows the name, also when the catalogue was modified already.
+    if (renamed)
+        Changed();
 }
 
 bool CVelDoc::Undo() {
@@ -580,6 +584,10 @@ int CVelDoc::SaveCatalogue(const std::string& path, const CatalogueContent& cont
     }
     DebugLog("DOM saved to: %s\n", path.c_str());
     return 0;
+}
+
+std::string CVelDoc::GetDisplayName() const {
+    return m_strName.empty() ? m_strDirectory : m_strName;
 }
 
 std::string CVelDoc::GetCatalogueFilePath() const {

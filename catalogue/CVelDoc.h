@@ -170,6 +170,9 @@ public:
     static int SaveCatalogue(const std::string& path, const CatalogueContent& content);
     // m_strDirectory + "/pictures.xml".
     std::string GetCatalogueFilePath() const;
+    // How windows, captions and printouts name the catalogue: its name, or its directory when
+    // it has none (its file is pictures.xml for every catalogue, which tells none apart).
+    std::string GetDisplayName() const;
 
     // Turns or mirrors the picture on disk (CPicture::SaveTransformed) holding the directory's
     // CatalogueLock, so that a second turn of the same picture, here or in another program,

@@ -21,8 +21,10 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -51,7 +53,10 @@ CImageViewer::CImageViewer(QWidget* parent) : QWidget(parent), m_pCanvas(new Pic
     layout->addWidget(m_pCanvas);
     setFocusProxy(m_pCanvas);
     m_pCanvas->SetNeverEnlarge(g_neverEnlarge);
-    connect(m_pCanvas, &PictureCanvas::ZoomChanged, this, [this] { m_commands.Refresh(); });
+    connect(m_pCanvas, &PictureCanvas::ZoomChanged, this, [this] {
+        m_commands.Refresh();
+        StatusChanged();
+    });
     m_slideshowTimer.setInterval(g_slideshowInterval);
     connect(&m_slideshowTimer, &QTimer::timeout, this, &CImageViewer::OnSlideshowTick);
     m_animationTimer.setSingleShot(true);
@@ -467,6 +472,19 @@ void CImageViewer::SetPicture(CPicture* pPicture) {
     m_commands.Refresh();
     if (pPicture)
         DecodeNextAhead(1);
+    StatusChanged();
+}
+
+QString CImageViewer::GetStatusText() const {
+    if (!m_pPicture)
+        return {};
+    const QSize size = m_pCanvas->GetPictureSize();
+    const qint64 bytes = QFileInfo(ToQString(m_pPicture->GetFullPath())).size();
+    return tr("%1 × %2, %3, %4 %")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat))
+        .arg(qRound(m_pCanvas->GetZoom() * 100));
 }
 
 void CImageViewer::UpdateToolTip() {
@@ -522,6 +540,7 @@ void CImageViewer::Transform(Transformation transformation) {
 void CImageViewer::ShowTurned() {
     ShowOnCanvas();
     m_pCanvas->viewport()->repaint();
+    StatusChanged();
 }
 
 void CImageViewer::OnImageDelete() {

@@ -6,6 +6,7 @@
 #include "pictures/Transformation.h"
 #include "views/CommandSet.h"
 #include "views/ICommandTarget.h"
+#include "views/IStatusSource.h"
 
 #include <QImage>
 #include <QKeySequence>
@@ -24,7 +25,7 @@ class PictureCanvas;
 
 // One picture of a catalogue in an image window, first scaled to fill the window with its aspect
 // ratio kept and centred the other way, then zoomed and panned as the user likes.
-class CImageViewer : public QWidget, public CView, public ICommandTarget {
+class CImageViewer : public QWidget, public CView, public ICommandTarget, public IStatusSource {
     Q_OBJECT
 public:
     struct ImageRect {
@@ -110,6 +111,8 @@ public:
     void OnUpdate(CView* pSender, int hint, CObject* pHint) override;
     // Rotate, Flip and Delete of the picture shown, and Properties.
     CommandSet& GetCommands() override { return m_commands; }
+    // "4000 × 3000, 2.4 MB, 25 %": the picture's pixels, its file's size, the zoom.
+    QString GetStatusText() const override;
 
     // Moves the picture to the Trash, after asking.
     void OnImageDelete();

@@ -100,6 +100,13 @@ CVelView::CVelView(QWidget* parent)
         m_commands.Refresh();
     });
 
+    // The status bar counts the pictures and the selection as they change.
+    connect(m_pSelection, &QItemSelectionModel::selectionChanged, this,
+            [this] { StatusChanged(); });
+    connect(m_pModel, &QAbstractItemModel::rowsInserted, this, [this] { StatusChanged(); });
+    connect(m_pModel, &QAbstractItemModel::rowsRemoved, this, [this] { StatusChanged(); });
+    connect(m_pModel, &QAbstractItemModel::modelReset, this, [this] { StatusChanged(); });
+
     // A thumbnail decoded in the background is drawn as soon as it is there.
     connect(m_pModel, &PictureListModel::ThumbnailReady, this, [this](const QModelIndex& index) {
         m_pList->update(index);
@@ -190,6 +197,13 @@ void CVelView::OnUpdate(CView* pSender, int hint, CObject* pHint) {
     default:
         break;
     }
+}
+
+QString CVelView::GetStatusText() const {
+    const int pictures = m_pModel->rowCount();
+    const auto selected = static_cast<int>(GetSelectedRows().size());
+    return (pictures == 1 ? tr("1 picture") : tr("%1 pictures").arg(pictures)) + ", " +
+           tr("%1 selected").arg(selected);
 }
 
 bool CVelView::IsEditPending() const {

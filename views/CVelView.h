@@ -3,6 +3,7 @@
 #include "framework/CView.h"
 #include "views/CommandSet.h"
 #include "views/ICommandTarget.h"
+#include "views/IStatusSource.h"
 
 #include <QWidget>
 
@@ -28,7 +29,7 @@ class QTreeView;
 // modes, sorted by base name. It selects as every file view does; a click on the current item's
 // label (once no double click can follow) or F2 edits the description in place, Enter or a
 // double click opens the selection.
-class CVelView : public QWidget, public CView, public ICommandTarget {
+class CVelView : public QWidget, public CView, public ICommandTarget, public IStatusSource {
     Q_OBJECT
 public:
     enum class ViewType { Icon = 0, Report = 1, SmallIcon = 2, List = 3 };
@@ -48,6 +49,8 @@ public:
     void OnUpdate(CView* pSender, int hint, CObject* pHint) override;
     // The list modes, Image Open and Delete, Properties and printing.
     CommandSet& GetCommands() override { return m_commands; }
+    // "12 pictures, 3 selected".
+    QString GetStatusText() const override;
 
     void SetViewType(ViewType type);
     ViewType GetViewType() const { return m_viewType; }

@@ -104,8 +104,9 @@ TEST_F(CommandState, RecentFilesFollowTheListAtOnce) {
     EXPECT_FALSE(shell.Enabled(ID_FILE_MRU_FILE2));
 }
 
-TEST_F(CommandState, TitleFollowsTheActiveDocument) {
-    doc->SetTitle("Summer");
+TEST_F(CommandState, TitleFollowsTheActiveCataloguesName) {
+    doc->SetModifiedFlag(true);
+    doc->SetProperties("Summer", "");
     EXPECT_EQ(shell.Frame().windowTitle(), "Vel - Summer");
 }
 

@@ -27,7 +27,7 @@ TEST_F(MainFrame, StartsWithNoDocumentAndTheMainMenu) {
               (Items{"&New\tCtrl+N", "&Open...\tCtrl+O", "-", "P&rint Setup...", "-", "Recent File",
                      "-", "E&xit"}));
     EXPECT_EQ(shell.MenuItems("&Edit"), (Items{"&Find in Folders...\tCtrl+Shift+F"}));
-    EXPECT_EQ(shell.MenuItems("&View"), (Items{"&Toolbar", "&Status Bar", "&Folders"}));
+    EXPECT_EQ(shell.MenuItems("&View"), (Items{"&Toolbars", "Status &Bar", "&Folders"}));
     EXPECT_EQ(shell.MenuItems("&Help"), (Items{"&About Vel..."}));
     EXPECT_TRUE(shell.App().GetDocManager().GetDocuments().empty());
     EXPECT_EQ(shell.chooser.asked, 0);
@@ -171,11 +171,11 @@ TEST_F(MainFrame, ToolbarsHoldTheirButtonsWithPromptsAndToolTips) {
     EXPECT_EQ(ids(shell.Frame().GetToolBar()), resources::ToolBar(IDR_MAINFRAME));
     EXPECT_EQ(ids(shell.Frame().GetImageBar()), resources::ToolBar(IDR_IMAGEBAR));
     QAction* explorer = shell.Frame().GetAction(ID_OPEN_EXPLORER);
-    EXPECT_EQ(explorer->toolTip(), "Open File Explorer");
+    EXPECT_EQ(explorer->toolTip(), "Open in File Manager");
     EXPECT_FALSE(explorer->icon().isNull());
 
     explorer->showStatusText(&shell.Frame());
-    EXPECT_EQ(shell.Frame().GetStatusMessage(), "Open Windows File Explorer in this directory");
+    EXPECT_EQ(shell.Frame().GetStatusMessage(), "Open the catalogue's folder in the file manager");
     shell.Frame().ShowStatusPrompt(QString());
     EXPECT_EQ(shell.Frame().GetStatusMessage(), "Ready");
     // Both toolbars start at the top, the image toolbar on a row under the main one.
@@ -249,13 +249,54 @@ TEST_F(MainFrame, OpenFileExplorerPassesTheDirectoryAsOneArgument) {
     EXPECT_EQ(shell.launched[1].arguments, QStringList{QString::fromStdString(odd)});
 }
 
-TEST_F(MainFrame, OpenFileExplorerTellsWhenTheOpenerCannotStart) {
+TEST_F(MainFrame, OpenInFileManagerTellsWhyWhenTheOpenerCannotStart) {
     CatalogueOnDisk catalogue;
     ASSERT_NE(shell.Open(catalogue.FilePath()), nullptr);
-    shell.launchSucceeds = false;
+    shell.launchRefusal = ENOENT;
     shell.Frame().ExecuteCommand(ID_OPEN_EXPLORER);
-    EXPECT_EQ(shell.prompt.Texts(), (std::vector<std::string>{"CreateProcess failed."}));
+    EXPECT_EQ(
+        shell.prompt.Texts(),
+        (std::vector<std::string>{"Could not open in the file manager: " + catalogue.dir.Path() +
+                                  "\n\nxdg-open is not installed (the xdg-utils package "
+                                  "has it)."}));
 }
+
+// xdg-open starts, then ends in failure: the user hears why, once it has ended.
+struct OpenerEndCase {
+    const char* name;
+    int exitStatus;
+    int signal;
+    std::string why; // empty: it did not fail
+};
+
+class OpenerEnds : public MainFrame, public ::testing::WithParamInterface<OpenerEndCase> {};
+
+TEST_P(OpenerEnds, AFailureSaysWhy) {
+    const OpenerEndCase& c = GetParam();
+    CatalogueOnDisk catalogue;
+    ASSERT_NE(shell.Open(catalogue.FilePath()), nullptr);
+    shell.Frame().ExecuteCommand(ID_OPEN_EXPLORER);
+    ASSERT_EQ(shell.launched.size(), 1u);
+    EXPECT_TRUE(shell.prompt.GetShown().empty());
+    shell.launched[0].ended(c.exitStatus, c.signal);
+    if (c.why.empty()) {
+        EXPECT_TRUE(shell.prompt.GetShown().empty());
+    } else {
+        EXPECT_EQ(shell.prompt.Texts(),
+                  (std::vector<std::string>{"Could not open in the file manager: " +
+                                            catalogue.dir.Path() + "\n\n" + c.why}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, OpenerEnds,
+    ::testing::Values(
+        OpenerEndCase{"Done", 0, 0, ""},
+        OpenerEndCase{"NoProgramOpensIt", 3, 0, "No program that can open it is installed."},
+        OpenerEndCase{"TheProgramFailed", 4, 0, "The program that should open it failed."},
+        OpenerEndCase{"Gone", 2, 0, "It does not exist."},
+        OpenerEndCase{"Killed", 0, 9, "xdg-open was stopped by signal 9."}),
+    [](const ::testing::TestParamInfo<OpenerEndCase>& info) { return info.param.name; });
 
 TEST_F(MainFrame, ChildCaptionsComeFromTheViewsOnly) {
     CatalogueOnDisk catalogue;

@@ -44,9 +44,10 @@ void ShellFixture::ClearSettings() {
 bool ShellFixture::Start(const std::vector<std::string>& arguments) {
     CVelApp::Services services;
     services.views = MakeVelViewKit();
-    services.launcher = [this](const QString& program, const QStringList& args) {
-        launched.push_back({program, args});
-        return launchSucceeds;
+    services.launcher = [this](const QString& program, const QStringList& args,
+                               ProcessEnded ended) -> std::optional<int> {
+        launched.push_back({program, args, std::move(ended)});
+        return launchRefusal;
     };
     services.fileDialogs = &fileDialogs;
     m_pApp = std::make_unique<CVelApp>(std::move(services));

@@ -53,6 +53,8 @@ public:
     struct Launch {
         QString program;
         QStringList arguments;
+        // Ends the program as a test likes.
+        ProcessEnded ended;
     };
 
     ShellFixture();
@@ -83,7 +85,8 @@ public:
     ScriptedFileDialogs fileDialogs;
     ScriptedDirectoryChooser chooser;
     std::vector<Launch> launched;
-    bool launchSucceeds = true;
+    // What the launcher answers: nullopt, started; else the errno that kept it from starting.
+    std::optional<int> launchRefusal;
 
 private:
     std::unique_ptr<CVelApp> m_pApp;

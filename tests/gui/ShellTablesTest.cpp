@@ -3,7 +3,13 @@
 #include "app/ResourceTables.h"
 #include "views/Resource.h"
 
+#include <QKeySequence>
+#include <QString>
+
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <map>
 
 using Command = CommandLineInfo::ShellCommand;
 
@@ -108,9 +114,69 @@ TEST(RecentFileText, ShortensLongerPathsInTheMiddle) {
 
 TEST(Resources, StringsSplitIntoPromptAndToolTip) {
     EXPECT_EQ(resources::StatusPrompt(ID_OPEN_EXPLORER),
-              "Open Windows File Explorer in this directory");
-    EXPECT_EQ(resources::ToolTip(ID_OPEN_EXPLORER), "Open File Explorer");
+              "Open the catalogue's folder in the file manager");
+    EXPECT_EQ(resources::ToolTip(ID_OPEN_EXPLORER), "Open in File Manager");
     EXPECT_EQ(resources::StatusPrompt(ID_FILE_MRU_FILE3), "Open this document");
     EXPECT_EQ(resources::ToolTip(ID_FILE_MRU_FILE3), "");
     EXPECT_EQ(resources::StatusPrompt(ID_IMAGE_ROTATE90), "");
+}
+
+// Every pop-up of the three menu bars, submenus included, by where it stands.
+std::map<std::string, std::vector<int>> AllPopups() {
+    std::map<std::string, std::vector<int>> popups;
+    for (int bar : {IDR_MAINFRAME, IDR_VELTYPE, IDR_IMAGETYPE}) {
+        for (const auto& popup : resources::MenuBar(bar)) {
+            const std::string where = std::to_string(bar) + " " + popup.title;
+            popups[where] = popup.items;
+            for (int id : popup.items) {
+                if (const resources::Popup* sub = resources::SubMenu(id))
+                    popups[where + " > " + sub->title] = sub->items;
+            }
+        }
+    }
+    return popups;
+}
+
+std::string TextOf(int id) {
+    if (const resources::Popup* sub = resources::SubMenu(id))
+        return sub->title;
+    return resources::MenuText(id);
+}
+
+// The fault: "S" was the access key of both Small Icon and Status Bar, "N" of New Window and
+// Next Image.
+TEST(Resources, AccessKeysAreUniqueWithinEachMenu) {
+    for (const auto& [where, items] : AllPopups()) {
+        std::map<char, std::string> taken;
+        for (int id : items) {
+            const std::string text = TextOf(id);
+            for (std::size_t at = text.find('&'); at != std::string::npos && at + 1 < text.size();
+                 at = text.find('&', at + 2)) {
+                if (text[at + 1] == '&')
+                    continue;
+                const char key = static_cast<char>(std::tolower(text[at + 1]));
+                EXPECT_FALSE(taken.contains(key))
+                    << where << ": \"" << text << "\" and \"" << taken[key] << "\"";
+                taken[key] = text;
+                break;
+            }
+        }
+    }
+}
+
+// The fault: "TAB" and "SHIFT-TAB", the other platform's way of writing keys.
+TEST(Resources, ShortcutTextsAreAsQtShowsThem) {
+    for (const auto& [where, items] : AllPopups()) {
+        for (int id : items) {
+            const std::string text = TextOf(id);
+            const auto tab = text.find('\t');
+            if (tab == std::string::npos)
+                continue;
+            const QString shown = QString::fromStdString(text.substr(tab + 1));
+            EXPECT_EQ(
+                QKeySequence(shown, QKeySequence::PortableText).toString(QKeySequence::NativeText),
+                shown)
+                << where << ": " << text;
+        }
+    }
 }

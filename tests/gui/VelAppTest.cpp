@@ -170,7 +170,10 @@ TEST_F(VelApp, HomePageThatIsNoWebAddressIsNotStarted) {
         CAboutDlg about(shell.App().GetServices().launcher, address);
         about.OnHomePage();
         EXPECT_TRUE(shell.launched.empty());
-        EXPECT_EQ(shell.prompt.Texts(), (std::vector<std::string>{"CreateProcess failed."}));
+        EXPECT_EQ(
+            shell.prompt.Texts(),
+            (std::vector<std::string>{std::string("Could not open the home page: ") + address +
+                                      "\n\nIt is not a web address (http or https)."}));
     }
 }
 

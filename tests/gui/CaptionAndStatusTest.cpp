@@ -1,0 +1,109 @@
+#include "ShellFixture.h"
+
+#include "catalogue/CVelDoc.h"
+#include "pictures/CPicture.h"
+#include "support/Fixtures.h"
+#include "views/CVelView.h"
+#include "views/PictureListModel.h"
+
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLocale>
+#include <QStatusBar>
+
+#include <gtest/gtest.h>
+
+// The main window says which catalogue it shows and what is in it, in the desktop's words. The
+// faults: the caption "Vel - pictures.xml" for every catalogue, "Vel - DIR - [DIR]" when
+// maximised, and a status bar that only ever said "Ready" beside three empty panes.
+namespace {
+
+struct CaptionCase {
+    const char* name;
+    std::string catalogueName; // empty: none
+    bool maximised;
+    bool imageWindow;
+    std::string expected; // "DIR" stands for the catalogue's directory
+};
+
+class Caption : public StartedShell, public ::testing::WithParamInterface<CaptionCase> {};
+
+TEST_P(Caption, IsVelAndTheCataloguesNameOnce) {
+    const CaptionCase& c = GetParam();
+    CatalogueOnDisk catalogue;
+    CVelDoc* doc = shell.Open(catalogue.FilePath());
+    ASSERT_NE(doc, nullptr);
+    if (!c.catalogueName.empty())
+        doc->SetProperties(c.catalogueName, "");
+    if (c.imageWindow)
+        shell.Frame().OpenImageWindow(*doc, *doc->GetPicture(0));
+    if (c.maximised)
+        shell.Active()->showMaximized();
+    ProcessEvents();
+    std::string expected = c.expected;
+    if (const auto at = expected.find("DIR"); at != std::string::npos)
+        expected.replace(at, 3, catalogue.dir.Path());
+    EXPECT_EQ(shell.Frame().windowTitle().toStdString(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, Caption,
+    ::testing::Values(CaptionCase{"WithoutAName", "", false, false, "Vel - DIR"},
+                      CaptionCase{"WithAName", "Summer 2026", false, false, "Vel - Summer 2026"},
+                      CaptionCase{"MaximisedWithoutAName", "", true, false, "Vel - DIR"},
+                      CaptionCase{"MaximisedWithAName", "Summer", true, false, "Vel - Summer"},
+                      CaptionCase{"AnImageWindowMaximised", "Summer", true, true, "Vel - Summer"}),
+    [](const ::testing::TestParamInfo<CaptionCase>& info) { return info.param.name; });
+
+TEST_F(StartedShell, CaptionFollowsARenamedCatalogueAndIsVelAloneWithNothingOpen) {
+    EXPECT_EQ(shell.Frame().windowTitle(), "Vel");
+    CatalogueOnDisk catalogue;
+    CVelDoc* doc = shell.Open(catalogue.FilePath());
+    ASSERT_NE(doc, nullptr);
+    doc->SetProperties("Harbour", "");
+    EXPECT_EQ(shell.Frame().windowTitle(), "Vel - Harbour");
+    doc->SetProperties("", "");
+    EXPECT_EQ(shell.Frame().windowTitle().toStdString(), "Vel - " + catalogue.dir.Path());
+}
+
+TEST_F(StartedShell, StatusBarCountsThePicturesAndTheSelectionAtOnce) {
+    CatalogueOnDisk catalogue;
+    CVelDoc* doc = shell.Open(catalogue.FilePath());
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(shell.Frame().GetStatusMessage(), "3 pictures, 0 selected");
+    auto* list = qobject_cast<CVelView*>(shell.Active()->GetViewWidget());
+    ASSERT_NE(list, nullptr);
+    list->GetSelectionModel()->select(list->GetModel()->index(0, 0), QItemSelectionModel::Select);
+    list->GetSelectionModel()->select(list->GetModel()->index(2, 0), QItemSelectionModel::Select);
+    EXPECT_EQ(shell.Frame().GetStatusMessage(), "3 pictures, 2 selected");
+    // A prompt shown for a menu item gives way to the status again.
+    shell.Frame().ShowStatusPrompt("Save the active document");
+    shell.Frame().ShowStatusPrompt(QString());
+    EXPECT_EQ(shell.Frame().GetStatusMessage(), "3 pictures, 2 selected");
+}
+
+TEST_F(StartedShell, StatusBarShowsAnImageWindowsPictureSizeFileSizeAndZoom) {
+    CatalogueOnDisk catalogue;
+    CVelDoc* doc = shell.Open(catalogue.FilePath());
+    ASSERT_NE(doc, nullptr);
+    CPicture* picture = doc->GetPicture(0);
+    shell.Frame().OpenImageWindow(*doc, *picture);
+    ProcessEvents();
+    const QString text = shell.Frame().GetStatusMessage();
+    const qint64 bytes = static_cast<qint64>(fixtures::ReadFile(picture->GetFullPath()).size());
+    const QString size = QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
+    EXPECT_TRUE(text.startsWith("48 × 32, " + size + ", ")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(" %")) << text.toStdString();
+    // No window: nothing to tell.
+    shell.App().GetDocManager().CloseAllDocuments();
+    ProcessEvents();
+    EXPECT_EQ(shell.Frame().GetStatusMessage(), "Ready");
+}
+
+TEST_F(StartedShell, StatusBarHasNoEmptyLockKeyPanes) {
+    for (const QLabel* label : shell.Frame().statusBar()->findChildren<QLabel*>())
+        EXPECT_FALSE(label->objectName().startsWith("Indicator"))
+            << label->objectName().toStdString();
+}
+
+} // namespace
