@@ -27,7 +27,7 @@ TEST_F(MainFrame, StartsWithNoDocumentAndTheMainMenu) {
               (Items{"&New\tCtrl+N", "&Open...\tCtrl+O", "-", "P&rint Setup...", "-", "Recent File",
                      "-", "E&xit"}));
     EXPECT_EQ(shell.MenuItems("&Edit"), (Items{"&Find in Folders...\tCtrl+Shift+F"}));
-    EXPECT_EQ(shell.MenuItems("&View"), (Items{"&Toolbars", "Status &Bar", "&Folders"}));
+    EXPECT_EQ(shell.MenuItems("&View"), (Items{"&Toolbars", "Status &Bar", "F&olders"}));
     EXPECT_EQ(shell.MenuItems("&Help"), (Items{"&About Vel..."}));
     EXPECT_TRUE(shell.App().GetDocManager().GetDocuments().empty());
     EXPECT_EQ(shell.chooser.asked, 0);
@@ -58,7 +58,7 @@ TEST_F(MainFrame, MenuBarFollowsTheActiveWindow) {
               (Items{"Zoom &In\t+", "Zoom &Out\t-", "&Fit to Window\tCtrl+0", "&100 %\tCtrl+1", "-",
                      "&Never Enlarge", "-", "Ne&xt Picture\tSpace", "Pre&vious Picture\tBackspace",
                      "Fi&rst Picture\tHome", "L&ast Picture\tEnd", "-", "F&ull Screen\tF11",
-                     "Sli&deshow\tShift+F5"}));
+                     "Slides&how\tShift+F5"}));
     EXPECT_EQ(shell.MenuItems("&Image"),
               (Items{"Rotate 90 Right", "Rotate 180 Right", "Rotate 270 Right", "-", "Flip X",
                      "Flip Y", "-", "&Delete\tDel", "Delete &Permanently\tShift+Del"}));
