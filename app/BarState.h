@@ -1,12 +1,23 @@
 #pragma once
 
 class QMainWindow;
+class QRect;
 class QSettings;
 
 // The main window's layout between runs: where and how large it was (maximized, too), where its
 // toolbars stood and which were shown, and whether the status bar was.
 class BarState {
 public:
+    // Restores the layout, then brings the window onto the screen it opens on.
     static void Load(QMainWindow& window, QSettings& settings);
     static void Save(const QMainWindow& window, QSettings& settings);
+
+    // The window's frame moved and shrunk as little as it takes to lie wholly inside the
+    // screen's free area: a window saved at one scale factor or on a larger screen (or the
+    // default size at scale 2) must not put its status bar below the screen's edge.
+    static QRect FitInside(const QRect& frame, const QRect& available);
+    // Brings an unmaximized window, its frame included, wholly onto the screen under its
+    // middle. Before the window is first shown the window system has not told how large its
+    // frame is, and a title bar's worth is kept free.
+    static void FitOnScreen(QMainWindow& window);
 };

@@ -211,9 +211,10 @@ TEST_F(MainFrame, BarLayoutSurvivesARestart) {
 }
 
 TEST_F(MainFrame, WindowSizeSurvivesARestart) {
-    shell.Frame().resize(820, 610);
+    // A size that fits on the test's screen (800 pixels wide): a larger one is made to fit.
+    shell.Frame().resize(720, 530);
     ASSERT_TRUE(shell.Restart());
-    EXPECT_EQ(shell.Frame().size(), QSize(820, 610));
+    EXPECT_EQ(shell.Frame().size(), QSize(720, 530));
 }
 
 TEST_F(MainFrame, FloatingToolbarStaysFloatingAfterARestart) {
