@@ -1,6 +1,7 @@
 #include "app/CommandRouter.h"
 
 #include "app/ResourceTables.h"
+#include "app/TextFieldKeys.h"
 #include "views/QtText.h"
 #include "views/Resource.h"
 
@@ -88,6 +89,7 @@ CommandRouter::CommandRouter(QWidget& window) : m_window(window) {
     for (int id : {ID_VIEW_ICON, ID_VIEW_SMALLICON, ID_VIEW_LIST, ID_VIEW_REPORT})
         viewModes->addAction(m_actions.at(id));
     MakeAccelerators();
+    new TextFieldKeys(m_window, this);
     ShowAll();
 }
 
