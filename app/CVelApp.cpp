@@ -200,7 +200,7 @@ bool CVelApp::PrintFile(const CommandLineInfo& info) {
     QPrinter printer(QPrinter::HighResolution);
     if (info.m_nShellCommand == CommandLineInfo::ShellCommand::FilePrintTo)
         printer.setPrinterName(ToQString(info.m_strPrinterName));
-    printer.setDocName(ToQString(document->GetTitle()));
+    printer.setDocName(ContactSheetPrinter::Title(*document));
     if (m_services.views.printCatalogue(*document, printer))
         return true;
     ShowPrompt(ContactSheetPrinter::kPrintFailed);

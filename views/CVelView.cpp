@@ -410,7 +410,7 @@ void CVelView::OnEditProperties() {
 QPrinter& CVelView::PrinterFor(const CVelDoc& document, QPrinter& local) const {
     QPrinter* shared = m_printerSource ? m_printerSource() : nullptr;
     QPrinter& printer = shared ? *shared : local;
-    printer.setDocName(ToQString(document.GetTitle()));
+    printer.setDocName(ContactSheetPrinter::Title(document));
     // A range chosen for one print is not the next print's: each starts from every page.
     printer.setPrintRange(QPrinter::AllPages);
     return printer;

@@ -8,10 +8,12 @@
 #include "views/RgbImageView.h"
 
 #include <QFont>
+#include <QPageLayout>
 #include <QPainter>
-
 #include <QPrinter>
+
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -20,9 +22,20 @@ double PointScale(const QPrinter& printer) {
     return printer.resolution() / 72.0;
 }
 
+// The printer's page with each margin at least the sheet's minimum.
+QPageLayout SheetPageLayout(const QPrinter& printer) {
+    QPageLayout page = printer.pageLayout();
+    const QMarginsF margins = page.margins(QPageLayout::Millimeter);
+    const double least = ContactSheetPrinter::kMinimumMarginMillimetres;
+    page.setUnits(QPageLayout::Millimeter);
+    page.setMargins(QMarginsF(std::max(margins.left(), least), std::max(margins.top(), least),
+                              std::max(margins.right(), least), std::max(margins.bottom(), least)));
+    return page;
+}
+
 ContactSheetLayout LayoutFor(const QPrinter& printer) {
-    const double scale = PointScale(printer);
-    return ContactSheetLayout::ForPage(printer.width() / scale, printer.height() / scale);
+    const QRectF printable = SheetPageLayout(printer).paintRect(QPageLayout::Point);
+    return ContactSheetLayout::ForPage(printable.width(), printable.height());
 }
 
 // Fonts sized in layout units: the painter's scale turns them into points.
@@ -36,24 +49,23 @@ QFont LayoutFont(int size, bool bold = false) {
 void DrawHeader(QPainter& painter, const ContactSheetLayout& layout, const CVelDoc& document,
                 int page, int pageCount) {
     const QRectF header = layout.HeaderRect();
-    const QString name =
-        ToQString(document.m_strName.empty() ? document.m_strDirectory : document.m_strName);
+    const std::vector<QString> texts = ContactSheetPrinter::HeaderTexts(document, page, pageCount);
     painter.setFont(LayoutFont(16, true));
     painter.drawText(QRectF(header.left(), header.top(), header.width(), 20),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, name);
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, texts.front());
     painter.setFont(LayoutFont(9));
-    painter.drawText(QRectF(header.left(), header.top() + 22, header.width() * 0.75, 14),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     ToQString(document.m_strDirectory));
+    if (texts.size() > 2)
+        painter.drawText(QRectF(header.left(), header.top() + 22, header.width() * 0.75, 14),
+                         Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, texts[1]);
     painter.drawText(QRectF(header.left(), header.top() + 22, header.width(), 14),
-                     Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                     QObject::tr("Page %1 of %2").arg(page + 1).arg(pageCount));
+                     Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, texts.back());
 }
 
 void DrawCell(QPainter& painter, const ContactSheetLayout& layout, int indexOnPage,
-              const CPicture& picture) {
+              const CPicture& picture, double pointScale) {
     const QRectF box = layout.ThumbnailRect(indexOnPage);
-    const std::shared_ptr<const RgbImage> bitmap = picture.GetListBitmap();
+    const std::shared_ptr<const RgbImage> bitmap = ContactSheetPrinter::Thumbnail(
+        picture, static_cast<int>(std::ceil(box.width() * pointScale)));
     if (bitmap && !bitmap->IsEmpty()) {
         const QImage image = ViewOfPixels(*bitmap);
         QSizeF size = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatio);
@@ -82,6 +94,32 @@ void DrawCell(QPainter& painter, const ContactSheetLayout& layout, int indexOnPa
 
 } // namespace
 
+QString ContactSheetPrinter::Title(const CVelDoc& document) {
+    return ToQString(document.m_strName.empty() ? document.m_strDirectory : document.m_strName);
+}
+
+std::vector<QString> ContactSheetPrinter::HeaderTexts(const CVelDoc& document, int page,
+                                                      int pageCount) {
+    std::vector<QString> texts{Title(document)};
+    if (!document.m_strName.empty())
+        texts.push_back(ToQString(document.m_strDirectory));
+    texts.push_back(QObject::tr("Page %1 of %2").arg(page + 1).arg(pageCount));
+    return texts;
+}
+
+std::shared_ptr<const RgbImage> ContactSheetPrinter::Thumbnail(const CPicture& picture,
+                                                               int devicePixels) {
+    if (picture.GetListBitmapPath().empty())
+        return nullptr;
+    // A printer has many more dots than a screen: a 100-pixel thumbnail would print soft.
+    if (devicePixels > PictureListModel::kCellSize) {
+        if (auto sharp = CPicture::LoadListBitmap(picture.GetThumbFullPath(CPicture::kThumb400),
+                                                  devicePixels))
+            return sharp;
+    }
+    return picture.GetListBitmap();
+}
+
 int ContactSheetPrinter::PageCount(const CVelDoc& document, const QPrinter& printer) {
     return LayoutFor(printer).PageCount(
         static_cast<int>(PictureListModel::SortedSlots(document).size()));
@@ -91,6 +129,9 @@ bool ContactSheetPrinter::Print(const CVelDoc& document, QPrinter& printer) {
     const std::vector<int> slotOrder = PictureListModel::SortedSlots(document);
     const ContactSheetLayout layout = LayoutFor(printer);
     const int pageCount = layout.PageCount(static_cast<int>(slotOrder.size()));
+    // Before the painter starts: the PDF engine takes the title and the page's margins then.
+    printer.setPageLayout(SheetPageLayout(printer));
+    printer.setDocName(Title(document));
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
@@ -111,7 +152,7 @@ bool ContactSheetPrinter::Print(const CVelDoc& document, QPrinter& printer) {
         const std::size_t first = static_cast<std::size_t>(page) * layout.PerPage();
         for (int cell = 0; cell < layout.PerPage() && first + cell < slotOrder.size(); ++cell) {
             if (const CPicture* picture = document.GetPicture(slotOrder[first + cell]))
-                DrawCell(painter, layout, cell, *picture);
+                DrawCell(painter, layout, cell, *picture, PointScale(printer));
         }
     }
     return painter.end();

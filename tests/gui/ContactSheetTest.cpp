@@ -2,6 +2,7 @@
 
 #include "pictures/CPicture.h"
 #include "support/Fixtures.h"
+#include "support/TestRows.h"
 #include "views/CVelView.h"
 #include "views/ContactSheetLayout.h"
 #include "views/ContactSheetPrinter.h"
@@ -12,6 +13,8 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QRegularExpression>
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +162,118 @@ TEST(ContactSheetLayout, FillsRowsFromTheLeftUnderTheHeader) {
     EXPECT_LE(layout.CellRect(15).bottom(), 770.0);
     // A page narrower than a cell still takes one column.
     EXPECT_EQ(ContactSheetLayout::ForPage(50, 100).PerPage(), 1);
+}
+
+// A sheet worth printing: margins a printer can print and a binder leaves clear, sharp
+// thumbnails, the catalogue's name once, and a PDF titled after the catalogue rather than
+// "pictures.xml".
+struct MarginCase {
+    const char* name;
+    QMarginsF set; // millimetres
+    QMarginsF printed;
+};
+
+class ContactSheetMargins : public ::testing::TestWithParam<MarginCase> {};
+
+TEST_P(ContactSheetMargins, AreAtLeastTwelveMillimetres) {
+    GuiCatalogue catalogue({});
+    AddPictures(catalogue, 3);
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPdf(printer, catalogue.dir.File("margins.pdf"));
+    printer.setPageMargins(GetParam().set, QPageLayout::Millimeter);
+    ASSERT_TRUE(ContactSheetPrinter::Print(catalogue.doc, printer));
+    const QMarginsF printed = printer.pageLayout().margins(QPageLayout::Millimeter);
+    const QMarginsF expected = GetParam().printed;
+    EXPECT_NEAR(printed.left(), expected.left(), 0.1);
+    EXPECT_NEAR(printed.top(), expected.top(), 0.1);
+    EXPECT_NEAR(printed.right(), expected.right(), 0.1);
+    EXPECT_NEAR(printed.bottom(), expected.bottom(), 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Margins, ContactSheetMargins,
+    ::testing::Values(MarginCase{"None", {0, 0, 0, 0}, {12, 12, 12, 12}},
+                      MarginCase{"TenPoints", {3.5, 3.5, 3.5, 3.5}, {12, 12, 12, 12}},
+                      MarginCase{"WiderKept", {20, 15, 20, 25}, {20, 15, 20, 25}},
+                      MarginCase{"OneSideNarrow", {12, 5, 30, 12}, {12, 12, 30, 12}}),
+    RowName);
+
+struct ResolutionCase {
+    const char* name;
+    int devicePixels; // the thumbnail box's width on the printer
+    bool withLargeThumbnail;
+    int width;
+};
+
+class ContactSheetThumbnail : public ::testing::TestWithParam<ResolutionCase> {};
+
+TEST_P(ContactSheetThumbnail, ComesFromTheLargestThumbnailAtThePrintersResolution) {
+    const ResolutionCase& row = GetParam();
+    GuiCatalogue catalogue({"harbour.jpg"}, 800, 600);
+    catalogue.doc.FinishThumbnails();
+    const CPicture& picture = *catalogue.Picture("harbour");
+    if (!row.withLargeThumbnail)
+        std::filesystem::remove(picture.GetThumbFullPath(CPicture::kThumb400));
+    const auto thumbnail = ContactSheetPrinter::Thumbnail(picture, row.devicePixels);
+    ASSERT_NE(thumbnail, nullptr);
+    EXPECT_EQ(thumbnail->width, row.width);
+    EXPECT_EQ(thumbnail->height, row.width * 3 / 4);
+}
+
+// A 100-point box: 100 dots at 72 dpi, 200 at 144, 834 at 600.
+INSTANTIATE_TEST_SUITE_P(
+    Resolutions, ContactSheetThumbnail,
+    ::testing::Values(ResolutionCase{"Screen", 100, true, 100},
+                      ResolutionCase{"HundredFortyFourDpi", 200, true, 200},
+                      ResolutionCase{"SixHundredDpiTakesTheWholeLargeFile", 834, true, 400},
+                      ResolutionCase{"WithoutTheLargeFileTheSmallOne", 834, false, 100}),
+    RowName);
+
+struct HeaderCase {
+    const char* name;
+    std::string catalogueName;
+    std::vector<QString> texts; // DIR for the catalogue's directory
+};
+
+class ContactSheetHeader : public ::testing::TestWithParam<HeaderCase> {};
+
+TEST_P(ContactSheetHeader, NamesTheCatalogueOnce) {
+    GuiCatalogue catalogue({});
+    catalogue.doc.m_strName = GetParam().catalogueName;
+    std::vector<QString> expected = GetParam().texts;
+    for (QString& text : expected)
+        text.replace("DIR", QString::fromStdString(catalogue.dir.Path()));
+    EXPECT_EQ(ContactSheetPrinter::HeaderTexts(catalogue.doc, 1, 3), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ContactSheetHeader,
+    ::testing::Values(HeaderCase{"Named", "Harbour", {"Harbour", "DIR", "Page 2 of 3"}},
+                      HeaderCase{"UnnamedShowsTheDirectoryOnce", "", {"DIR", "Page 2 of 3"}}),
+    RowName);
+
+// The PDF's document information holds the title as UTF-16 text.
+bool PdfHasTitle(const std::string& path, const QString& title) {
+    const std::string pdf = fixtures::ReadText(path);
+    std::string utf16 = "\xFE\xFF";
+    for (const QChar c : title) {
+        utf16 += static_cast<char>(c.unicode() >> 8);
+        utf16 += static_cast<char>(c.unicode() & 0xFF);
+    }
+    return pdf.find("/Title") != std::string::npos && pdf.find(utf16) != std::string::npos;
+}
+
+TEST(ContactSheetPdf, IsTitledAfterTheCatalogue) {
+    GuiCatalogue catalogue({});
+    AddPictures(catalogue, 2);
+    catalogue.doc.m_strName = "Harbour";
+    QPrinter printer(QPrinter::HighResolution);
+    const std::string output = catalogue.dir.File("titled.pdf");
+    SetUpPdf(printer, output);
+    printer.setDocName("pictures.xml");
+    ASSERT_TRUE(ContactSheetPrinter::Print(catalogue.doc, printer));
+    EXPECT_TRUE(PdfHasTitle(output, "Harbour"));
+    EXPECT_FALSE(PdfHasTitle(output, "pictures.xml"));
 }
 
 } // namespace
