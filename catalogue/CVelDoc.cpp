@@ -101,6 +101,7 @@ void CVelDoc::DeletePicture(CPicture* pPicture, CView* pSender) {
     UpdateAllViews(pSender, HINT_PICTURE_DELETED, &hint);
     const std::unique_ptr<CPicture> leaving = std::move(m_pictures[static_cast<std::size_t>(slot)]);
     leaving->DeleteFiles();
+    PromoteAfterLeaving(*leaving);
 }
 
 CVelDoc::TrashResult CVelDoc::TrashPictures(const std::vector<CPicture*>& pictures,
@@ -121,7 +122,9 @@ CVelDoc::TrashResult CVelDoc::TrashPictures(const std::vector<CPicture*>& pictur
         }
         CPictureHint hint(picture, slot);
         UpdateAllViews(pSender, HINT_PICTURE_DELETED, &hint);
-        m_pictures[static_cast<std::size_t>(slot)].reset();
+        const std::unique_ptr<CPicture> leaving =
+            std::move(m_pictures[static_cast<std::size_t>(slot)]);
+        PromoteAfterLeaving(*leaving);
         result.trashed.push_back({slot, std::move(outcome.entry)});
     }
     if (!result.trashed.empty())
@@ -356,6 +359,31 @@ std::vector<int> CVelDoc::HoldForRename(CPicture* pPicture, const std::string& n
         UpdateAllViews(nullptr, HINT_THUMBNAIL_MADE, &hint);
     }
     return held;
+}
+
+void CVelDoc::PromoteAfterLeaving(const CPicture& leaving) {
+    // An image the file system kept, or thumbnails it kept, still hold the base name's files.
+    if (EntryExists(leaving.GetFullPath()) ||
+        EntryExists(leaving.GetThumbFullPath(CPicture::kThumb100)) ||
+        EntryExists(leaving.GetThumbFullPath(CPicture::kThumb400)))
+        return;
+    const std::string& baseName = leaving.GetBaseName();
+    int first = -1;
+    for (int slot = 0; slot < GetPictureCount(); ++slot) {
+        const CPicture* picture = GetPicture(slot);
+        if (picture && picture->GetBaseName() == baseName &&
+            (first < 0 || SharedBaseNames::ComesFirst(baseName, picture->GetExtension(), baseName,
+                                                      GetPicture(first)->GetExtension())))
+            first = slot;
+    }
+    // Left under its whole file name, the next scan would make the base name's thumbnails again
+    // and leave the picture's own behind for good.
+    if (first < 0 || !GetPicture(first)->IsStoredByImageName())
+        return;
+    const bool held = HoldThumbnails(first);
+    GetPicture(first)->MoveThumbnails(false);
+    if (held)
+        QueueThumbnails({first});
 }
 
 bool CVelDoc::HoldThumbnails(int slot) {

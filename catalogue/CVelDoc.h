@@ -230,6 +230,10 @@ private:
     // Holds every picture whose thumbnails the rename may move; the slots to queue again after
     // it. The picture renamed, if queued, has its thumbnails made at once to move with it.
     std::vector<int> HoldForRename(CPicture* pPicture, const std::string& newBaseName);
+    // After a picture has left the directory with its thumbnails (its slot emptied), the one
+    // that now comes first of those sharing its base name takes the base name and its
+    // thumbnails, as a scan would give them to it.
+    void PromoteAfterLeaving(const CPicture& leaving);
     // Notes the fresh thumbnails of the slots from `first` on and queues the others.
     void SortOutThumbnails(int first);
     // TransformPicture once the thumbnail work has let go of the picture.

@@ -43,23 +43,28 @@ TEST_P(SharedBaseNameOrder, FirstComesFirstAndNotTheOtherWay) {
         SharedBaseNames::ComesFirst(secondBase, secondExtension, firstBase, firstExtension));
 }
 
-INSTANTIATE_TEST_SUITE_P(Rule, SharedBaseNameOrder,
-                         testing::Values(Order{"JpegBeforeGif", "a.jpg", "a.gif"},
-                                         Order{"UpperCaseJpegBeforeGif", "a.JPG", "a.gif"},
-                                         Order{"LowerCaseJpegBeforeUpperCaseGif", "a.jpg", "a.GIF"},
-                                         Order{"SameTypeByTheBytesOfTheName", "a.JPG", "a.jpg"},
-                                         Order{"MixedCaseByTheBytes", "a.Jpg", "a.jPG"},
-                                         Order{"GifsByTheBytes", "a.GIF", "a.gif"},
-                                         Order{"JpgBeforeTheOtherJpegEndings", "a.jpg", "a.JPEG"},
-                                         Order{"EveryJpegEndingBeforeGif", "a.jfif", "a.gif"},
-                                         Order{"GifBeforePng", "a.gif", "a.png"},
-                                         Order{"PngBeforeWebP", "a.PNG", "a.webp"},
-                                         Order{"WebPBeforeHeic", "a.webp", "a.HEIC"},
-                                         Order{"HeicBeforeHeif", "a.heic", "a.heif"},
-                                         Order{"HifBeforeAvif", "a.hif", "a.avif"},
-                                         Order{"AvifBeforeJpegXl", "a.avif", "a.jxl"},
-                                         Order{"KnownTypesBeforeOthers", "a.jxl", "a.tif"}),
-                         RowName);
+const Order kOrders[] = {
+    {"JpegBeforeGif", "a.jpg", "a.gif"},
+    {"UpperCaseJpegBeforeGif", "a.JPG", "a.gif"},
+    {"LowerCaseJpegBeforeUpperCaseGif", "a.jpg", "a.GIF"},
+    {"SameTypeByTheBytesOfTheName", "a.JPG", "a.jpg"},
+    {"MixedCaseByTheBytes", "a.Jpg", "a.jPG"},
+    {"GifsByTheBytes", "a.GIF", "a.gif"},
+    {"JpgBeforeTheOtherJpegEndings", "a.jpg", "a.JPEG"},
+    {"JpegBeforeJpe", "a.jpeg", "a.JPE"},
+    {"JpeBeforeJfif", "a.jpe", "a.jfif"},
+    {"EveryJpegEndingBeforeGif", "a.jfif", "a.gif"},
+    {"GifBeforePng", "a.gif", "a.png"},
+    {"PngBeforeWebP", "a.PNG", "a.webp"},
+    {"WebPBeforeHeic", "a.webp", "a.HEIC"},
+    {"HeicBeforeHeif", "a.heic", "a.heif"},
+    {"HeifBeforeHif", "a.HEIF", "a.hif"},
+    {"HifBeforeAvif", "a.hif", "a.avif"},
+    {"AvifBeforeJpegXl", "a.avif", "a.jxl"},
+    {"KnownTypesBeforeOthers", "a.jxl", "a.tif"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rule, SharedBaseNameOrder, testing::ValuesIn(kOrders), RowName);
 
 // velcat list's lines in byte order: pictures of one base name come in the directory's order.
 std::string ListSorted(const std::string& dir) {
@@ -221,11 +226,9 @@ TEST(SharedBaseNames, RenameIntoAndOutOfASharedBaseNameMovesTheOthersThumbnails)
     EXPECT_EQ(fixtures::ReadFile(Thumb(dir, "b")), gifThumbnail);
 }
 
-// A phone's photo saved as IMG_1234.HEIC beside the camera's IMG_1234.JPG and an edit as PNG:
-// JPEG first, then PNG, then HEIC, whatever the case of the endings; a rename out of the shared
-// base name and back, and a turn, keep every picture's words and thumbnails its own.
-TEST(SharedBaseNames, AJpegAPngAndAHeicOfOneNameEachKeepTheirOwn) {
-    TempDir dir;
+// A phone's photo saved as IMG_1234.HEIC beside the camera's IMG_1234.JPG and an edit as PNG,
+// catalogued and described: "a" (the JPEG) "camera", "a.png" "edit", "a.heic" "phone".
+void MakeCameraEditAndPhone(const TempDir& dir) {
     fixtures::WriteJpeg(dir.File("a.JPG"), 64, 48);
     fixtures::WriteFile(dir.File("a.png"),
                         fixtures::EncodePng(fixtures::QuartersWithAlpha(40, 30)));
@@ -235,6 +238,14 @@ TEST(SharedBaseNames, AJpegAPngAndAHeicOfOneNameEachKeepTheirOwn) {
     for (const auto& [name, words] :
          {std::pair{"a", "camera"}, {"a.png", "edit"}, {"a.heic", "phone"}})
         ASSERT_TRUE(RunVelcat({"describe", dir.Path(), name, words}).Succeeded()) << name;
+}
+
+// The camera's JPEG, an edit as PNG and the phone's HEIC of one base name: JPEG first, then PNG,
+// then HEIC, whatever the case of the endings; a rename out of the shared base name and back, and
+// a turn, keep every picture's words and thumbnails its own.
+TEST(SharedBaseNames, AJpegAPngAndAHeicOfOneNameEachKeepTheirOwn) {
+    TempDir dir;
+    ASSERT_NO_FATAL_FAILURE(MakeCameraEditAndPhone(dir));
     const auto jpegThumbnail = fixtures::ReadFile(Thumb(dir, "a"));
     const auto pngThumbnail = fixtures::ReadFile(Thumb(dir, "a.png"));
     const auto heicThumbnail = fixtures::ReadFile(Thumb(dir, "a.heic"));
@@ -261,6 +272,50 @@ TEST(SharedBaseNames, AJpegAPngAndAHeicOfOneNameEachKeepTheirOwn) {
     EXPECT_NE(fixtures::ReadFile(Thumb(dir, "a.png")), pngThumbnail);
     EXPECT_EQ(fixtures::ReadFile(Thumb(dir, "a")), jpegThumbnail);
     EXPECT_EQ(ListSorted(dir.Path()), all);
+}
+
+// A delete, to the Trash or for good, takes the picture out of the shared base name: the next of
+// the others takes it with its own words and thumbnails, a later one keeps its whole file name,
+// and a restore gives every name back as it was.
+TEST(SharedBaseNames, DeletingAndRestoringOneOfThreeLeavesTheOthersTheirOwn) {
+    TempDir dir;
+    ASSERT_NO_FATAL_FAILURE(MakeCameraEditAndPhone(dir));
+    const auto pngThumbnail = fixtures::ReadFile(Thumb(dir, "a.png"));
+    const auto heicThumbnail = fixtures::ReadFile(Thumb(dir, "a.heic"));
+    const std::string all = "a.JPG\tcamera\na.heic\tphone\na.png\tedit\n";
+
+    // The first goes: the PNG takes the base name, the HEIC stays under its whole name.
+    const auto first = RunVelcat({"delete", dir.File("a.JPG")});
+    ASSERT_TRUE(first.Succeeded()) << first.Describe();
+    EXPECT_EQ(ListSorted(dir.Path()), "a.heic\tphone\na.png\tedit\n");
+    EXPECT_EQ(fixtures::ReadFile(Thumb(dir, "a")), pngThumbnail);
+    EXPECT_EQ(fixtures::ReadFile(Thumb(dir, "a.heic")), heicThumbnail);
+    EXPECT_FALSE(fixtures::Exists(Thumb(dir, "a.png")));
+    const std::string xml = fixtures::ReadText(dir.File("pictures.xml"));
+    EXPECT_NE(xml.find("<FileName>a</FileName>\n\t\t<Description>edit</Description>"),
+              std::string::npos)
+        << xml;
+
+    const auto back = RunVelcat({"restore", dir.File("a.JPG")});
+    ASSERT_TRUE(back.Succeeded()) << back.Describe();
+    EXPECT_EQ(ListSorted(dir.Path()), all);
+    EXPECT_EQ(fixtures::ReadFile(Thumb(dir, "a.png")), pngThumbnail);
+    EXPECT_EQ(fixtures::ReadFile(Thumb(dir, "a.heic")), heicThumbnail);
+
+    // One between the others goes: the JPEG keeps the base name, the HEIC its whole name.
+    const auto middle = RunVelcat({"delete", dir.File("a.png")});
+    ASSERT_TRUE(middle.Succeeded()) << middle.Describe();
+    EXPECT_EQ(ListSorted(dir.Path()), "a.JPG\tcamera\na.heic\tphone\n");
+    EXPECT_EQ(fixtures::ReadFile(Thumb(dir, "a.heic")), heicThumbnail);
+    EXPECT_FALSE(fixtures::Exists(Thumb(dir, "a.png")));
+    EXPECT_NE(fixtures::ReadFile(Thumb(dir, "a")), heicThumbnail);
+
+    // A delete for good does the same: the HEIC, alone now, takes the base name.
+    const auto permanent = RunVelcat({"delete", "--permanent", dir.File("a.JPG")});
+    ASSERT_TRUE(permanent.Succeeded()) << permanent.Describe();
+    EXPECT_EQ(ListSorted(dir.Path()), "a.heic\tphone\n");
+    EXPECT_EQ(fixtures::ReadFile(Thumb(dir, "a")), heicThumbnail);
+    EXPECT_FALSE(fixtures::Exists(Thumb(dir, "a.heic")));
 }
 
 } // namespace
