@@ -1,9 +1,9 @@
 #include "app/CommandRouter.h"
 
 #include "app/ResourceTables.h"
-#include "app/TextFieldKeys.h"
 #include "views/QtText.h"
 #include "views/Resource.h"
+#include "views/TextFieldKeys.h"
 
 #include <QAction>
 #include <QActionGroup>

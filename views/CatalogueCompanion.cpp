@@ -1,12 +1,10 @@
 #include "views/CatalogueCompanion.h"
 
 #include "catalogue/CVelDoc.h"
+#include "views/TextFieldKeys.h"
 
-#include <QAbstractSpinBox>
 #include <QApplication>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
+#include <QWidget>
 
 namespace {
 
@@ -14,10 +12,7 @@ namespace {
 bool IsUserBusy() {
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
         return true;
-    const QWidget* focus = QApplication::focusWidget();
-    return qobject_cast<const QLineEdit*>(focus) || qobject_cast<const QTextEdit*>(focus) ||
-           qobject_cast<const QPlainTextEdit*>(focus) ||
-           qobject_cast<const QAbstractSpinBox*>(focus);
+    return TextFieldKeys::IsTextField(QApplication::focusWidget());
 }
 
 } // namespace

@@ -17,6 +17,7 @@ public:
     TextFieldKeys(QWidget& window, QObject* parent);
     ~TextFieldKeys() override;
 
+    // True for a widget the user types in: a line edit, a text edit, a spin box, not read-only.
     static bool IsTextField(const QObject* object);
 
 protected:

@@ -1,4 +1,4 @@
-#include "app/TextFieldKeys.h"
+#include "views/TextFieldKeys.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
