@@ -553,6 +553,8 @@ void CVelDoc::ScanDirectory() {
         ThumbnailPlace::IsInCache(thumbnailRoot, m_strDirectory))
         ShowNotice("The folder " + m_strDirectory + " is read-only: its thumbnails are kept in " +
                    TrimDirectory(thumbnailRoot) + ".");
+    if (m_scanThumbnails == CPicture::Thumbnails::Update)
+        RemoveLeftovers(thumbnailRoot);
     if (m_pCompanion)
         m_pCompanion->OnScanStarting(m_strDirectory);
     const bool background = m_pThumbnails && m_scanThumbnails == CPicture::Thumbnails::Update;
@@ -569,6 +571,16 @@ void CVelDoc::ScanDirectory() {
     if (background)
         SortOutThumbnails(first);
     SetTitle(m_strDirectory);
+}
+
+void CVelDoc::RemoveLeftovers(const std::string& thumbnailRoot) const {
+    AtomicFile::RemoveLeftovers(m_strDirectory);
+    // Not through a thumbnail folder that is another user's link leading elsewhere.
+    for (const char* kind : {CPicture::kThumb100, CPicture::kThumb400}) {
+        const std::string folder = thumbnailRoot + kind;
+        if (CheckFolderLink(folder, thumbnailRoot) == 0)
+            AtomicFile::RemoveLeftovers(folder);
+    }
 }
 
 bool CVelDoc::LoadCatalogue(const std::string& path) {
@@ -692,6 +704,7 @@ bool CVelDoc::DoSave(const std::string&, bool) {
     // Set once the user has agreed to replace a file this document cannot merge with.
     bool replace = false;
     int code = readOnly ? kFolderReadOnly : 0;
+    std::vector<CPicture*> fromDisk;
     while (!readOnly) {
         CatalogueLock lock = CatalogueLock::Acquire(m_strDirectory);
         if (lock.GaveUp())
@@ -719,12 +732,15 @@ bool CVelDoc::DoSave(const std::string&, bool) {
             }
         }
         const CatalogueContent content =
-            disk && !replace ? m_merge.Merge(*disk, *this) : CatalogueContent::Of(*this);
+            disk && !replace ? m_merge.Merge(*disk, *this, &fromDisk) : CatalogueContent::Of(*this);
         code = SaveCatalogue(path, content);
         if (code == 0)
             m_merge.Remember(*this);
         break;
     }
+    // The words another program saved meanwhile are the document's now: the views show them.
+    for (CPicture* picture : fromDisk)
+        UpdateAllViews(nullptr, HINT_PICTURE_DESCRIBED, picture);
     if (code != 0) {
         std::string message = "Could not save file: " + path + "\n\n";
         AppendFileErrorText(message, code);

@@ -120,7 +120,9 @@ public:
     // Asks the installed IDirectoryChooser; true when m_strDirectory now holds a directory.
     bool ChooseDirectory();
     // One picture for every .jpg and .gif entry of m_strDirectory (any case), in the order the
-    // directory gives them; then the title becomes the directory.
+    // directory gives them; then the title becomes the directory. A scan that brings the
+    // thumbnails up to date first deletes the temporaries killed writes left in the directory
+    // and its thumbnail folders (AtomicFile::RemoveLeftovers).
     void ScanDirectory();
     // How the scan's pictures treat their thumbnails: Update (the default) brings them up to
     // date during the scan; Defer leaves the files alone, for read-only uses.
@@ -217,6 +219,8 @@ private:
     // Renames the picture's files, and moves the thumbnails of the pictures whose stored names
     // change with it (SharedBaseNames). False when the image kept its name.
     bool MoveFilesForRename(CPicture* pPicture, const std::string& newBaseName);
+    // In the directory and in the thumbnail folders under the root (ThumbnailPlace).
+    void RemoveLeftovers(const std::string& thumbnailRoot) const;
     // RenamePicture's files and saves, holding the lock; false when the picture kept its name.
     bool RenameWithCatalogue(CPicture* pPicture, const std::string& newBaseName);
     // Undoes or redoes through the history, whose steps are then no new edits.

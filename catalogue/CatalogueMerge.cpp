@@ -30,7 +30,8 @@ void CatalogueMerge::Remember(const CVelDoc& document) {
     }
 }
 
-CatalogueContent CatalogueMerge::Merge(const CatalogueContent& disk, CVelDoc& document) const {
+CatalogueContent CatalogueMerge::Merge(const CatalogueContent& disk, CVelDoc& document,
+                                       std::vector<CPicture*>* fromDisk) const {
     if (disk.name && document.m_strName == m_name)
         document.m_strName = *disk.name;
     if (disk.description && document.m_strDescription == m_description)
@@ -60,8 +61,12 @@ CatalogueContent CatalogueMerge::Merge(const CatalogueContent& disk, CVelDoc& do
         const auto index = static_cast<std::size_t>(slot);
         const std::string remembered =
             index < m_descriptions.size() ? m_descriptions[index].value_or("") : "";
-        if (picture->GetDescription() == remembered)
-            picture->SetDescription(found->second->description);
+        if (picture->GetDescription() != remembered ||
+            picture->GetDescription() == found->second->description)
+            continue;
+        picture->SetDescription(found->second->description);
+        if (fromDisk)
+            fromDisk->push_back(picture);
     }
 
     CatalogueContent content = CatalogueContent::Of(document);

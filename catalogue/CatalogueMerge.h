@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class CPicture;
 class CVelDoc;
 
 // What a document last knew its pictures.xml to hold, so that a save can tell the values it
@@ -22,8 +23,10 @@ public:
     // Takes into the document each value it has not changed since Remember and the file holds
     // otherwise, and returns what to write: the document's content, then the file's entries for
     // picture files of the directory that the document does not know (renamed or added by
-    // another program since it was scanned). Entries for files that are gone are dropped.
-    CatalogueContent Merge(const CatalogueContent& disk, CVelDoc& document) const;
+    // another program since it was scanned). Entries for files that are gone are dropped. The
+    // pictures whose descriptions came from the file are added to fromDisk when given.
+    CatalogueContent Merge(const CatalogueContent& disk, CVelDoc& document,
+                           std::vector<CPicture*>* fromDisk = nullptr) const;
 
 private:
     std::string m_name;

@@ -3,9 +3,13 @@
 #include "framework/PathNames.h"
 #include "pictures/FileOperations.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <string>
@@ -39,8 +43,12 @@ mode_t ReplacementMode(const std::string& path) {
     return 0666 & allowed;
 }
 
+constexpr std::string_view kTemporaryPrefix = ".vel-";
+constexpr std::size_t kTemporaryLetters = 6;
+constexpr std::time_t kLeftoverAge = 60 * 60;
+
 std::string TemplateBeside(const std::string& path) {
-    return DirectoryOf(path) + ".vel-XXXXXX";
+    return DirectoryOf(path) + std::string(kTemporaryPrefix) + std::string(kTemporaryLetters, 'X');
 }
 
 int WriteAll(int fd, std::span<const unsigned char> data) {
@@ -84,6 +92,40 @@ int AtomicFile::Write(const std::string& path, std::span<const unsigned char> da
     if (code != 0)
         ::unlink(tempPath.c_str());
     return code;
+}
+
+bool AtomicFile::IsTemporaryName(std::string_view name) {
+    // mkstemp's letters.
+    return name.size() == kTemporaryPrefix.size() + kTemporaryLetters &&
+           name.starts_with(kTemporaryPrefix) &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(kTemporaryPrefix.size()),
+                       name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+int AtomicFile::RemoveLeftovers(const std::string& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    DIR* listing = ::fdopendir(fd);
+    if (!listing) {
+        ::close(fd);
+        return 0;
+    }
+    const std::time_t now = std::time(nullptr);
+    int removed = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (!IsTemporaryName(entry->d_name))
+            continue;
+        struct stat info {};
+        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(info.st_mode) || now - info.st_mtime < kLeftoverAge)
+            continue;
+        if (::unlinkat(fd, entry->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(listing);
+    return removed;
 }
 
 int AtomicFile::Write(const std::string& path, const std::string& text, Durability durability) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <span>
 #include <string>
+#include <string_view>
 
 // Replaces a file in one step: the bytes go to a new temporary file in the target's own
 // directory, which is then renamed over the target. A crash or a full disk at any moment leaves
@@ -22,4 +23,12 @@ public:
                      Durability durability = Durability::Flushed);
     static int Write(const std::string& path, const std::string& text,
                      Durability durability = Durability::Flushed);
+
+    // Deletes the temporary files of Write's own naming (".vel-" and six letters or digits) in
+    // the directory that were last written more than an hour ago: a write killed before its
+    // rename leaves its temporary behind, and sixty kills during turns of one photo left 11 MB.
+    // Only regular files are deleted, never through a link; a live write's temporary is seconds
+    // old. Returns how many were deleted.
+    static int RemoveLeftovers(const std::string& directory);
+    static bool IsTemporaryName(std::string_view name);
 };

@@ -113,6 +113,20 @@ std::optional<bool> DecodeWithLibJpeg(std::span<const std::uint8_t> jpeg, Scale 
     return handle.SawCutShortData();
 }
 
+// libjpeg's words when the data ran out before the picture did: at the end of the file
+// ("Premature end of JPEG file") or at a marker ("premature end of data segment": an end marker
+// appended to a cut file, another file after it). TurboJPEG tells only the last warning, and
+// after a marker was hit too early the reading of the markers that follow may fail too, which it
+// tells as a warning once the pixels are out ("Invalid JPEG file structure: two SOI markers").
+bool IsCutShortWarning(const char* text) {
+    for (const char* words : {"Premature end of JPEG file", "premature end of data segment",
+                              "Invalid JPEG file structure", "Unsupported marker type"}) {
+        if (std::strstr(text, words) != nullptr)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 JpegImage::JpegImage(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)) {
@@ -225,7 +239,7 @@ std::optional<DecodedImage::Decode> JpegImage::DecodeCovering(int minWidth, int 
             DropDecompressor();
             return std::nullopt;
         }
-        decode.cutShort = std::strstr(handle.LastError(), "Premature end") != nullptr;
+        decode.cutShort = IsCutShortWarning(handle.LastError());
     }
     if (cmyk) {
         decode.pixels.pixels.resize(static_cast<std::size_t>(Pixels(width, height)) * 3);

@@ -39,7 +39,9 @@ void NoteMessage(j_common_ptr info, int level) {
     if (level >= 0)
         return; // trace output
     LibJpegHandle::State& state = StateOf(info);
-    if (info->err->msg_code == JWRN_JPEG_EOF)
+    // The data ran out before the picture did: at the end of the file, or at a marker (an end
+    // marker appended to a cut file, another file after it), whatever follows.
+    if (info->err->msg_code == JWRN_JPEG_EOF || info->err->msg_code == JWRN_HIT_MARKER)
         state.cutShort = true;
     if (state.stopOnWarnings)
         LeaveOnError(info);

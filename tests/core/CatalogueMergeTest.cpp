@@ -2,6 +2,7 @@
 // loaded: what the document changed wins, everything else comes from the disk, into the
 // document too; pictures the other program renamed or added keep their words, and a picture the
 // document deleted leaves the file.
+#include "CatalogueDoubles.h"
 #include "VelcatProcess.h"
 #include "catalogue/CVelDoc.h"
 #include "catalogue/CatalogueReader.h"
@@ -50,6 +51,8 @@ struct Merge {
     std::function<void(CVelDoc& document)> mine;             // the document's own change
     std::string saved;                                       // Saved() afterwards
     std::function<void(const CVelDoc& document)> afterwards; // the document after its save
+    // The pictures whose words the document took from the file, which its views are told of.
+    std::vector<std::string> fromDisk = {};
 };
 
 void PrintTo(const Merge& merge, std::ostream* out) {
@@ -78,6 +81,8 @@ TEST_P(MergedSave, KeepsBothProgramsChanges) {
     CVelDoc document;
     document.SetScanThumbnails(CPicture::Thumbnails::Defer);
     document.OnOpenDocument(dir.File("pictures.xml"));
+    RecordingView view;
+    document.AddView(&view);
     merge.other(dir.Path());
     if (HasFatalFailure())
         return;
@@ -89,6 +94,12 @@ TEST_P(MergedSave, KeepsBothProgramsChanges) {
     EXPECT_EQ(prompt.Texts(), std::vector<std::string>{});
     if (merge.afterwards)
         merge.afterwards(document);
+    std::vector<std::string> told;
+    for (const RecordingView::Update& update : view.m_updates)
+        if (update.hint == HINT_PICTURE_DESCRIBED)
+            told.push_back(static_cast<CPicture*>(update.object)->GetBaseName());
+    EXPECT_EQ(told, merge.fromDisk);
+    document.RemoveView(&view);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -102,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
               "Trip|By the sea a.jpg=mine b.jpg=theirs",
               [](const CVelDoc& document) {
                   EXPECT_EQ(document.FindPicture("b")->GetDescription(), "theirs");
-              }},
+              },
+              {"b"}},
         Merge{"TheDocumentsOwnChangeWins",
               [](const std::string& dir) {
                   Velcat({"describe", dir, "a", "theirs"});

@@ -507,19 +507,35 @@ TEST(Image, KeepsNoFileOpen) {
     EXPECT_NE(image->GetPixels(64, 48), nullptr);
 }
 
+// The first half of the bytes, then the tail.
+std::vector<std::uint8_t> Cut(const std::vector<std::uint8_t>& bytes,
+                              const std::vector<std::uint8_t>& tail) {
+    std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + bytes.size() / 2);
+    cut.insert(cut.end(), tail.begin(), tail.end());
+    return cut;
+}
+
 } // namespace
 
 TEST(Image, CutShortPictureIsShownButGetsNoThumbnail) {
     TempDir dir;
     const auto jpeg = fixtures::EncodeJpeg(fixtures::MakePattern(320, 240));
+    const auto progressive = fixtures::EncodeJpeg(fixtures::MakePattern(320, 240), 90,
+                                                  fixtures::Subsampling::S420, true);
     fixtures::WriteSimpleGif(dir.File("whole.gif"), 200, 150);
     auto gif = fixtures::ReadFile(dir.File("whole.gif"));
     const struct {
         const char* name;
         std::vector<std::uint8_t> bytes;
     } cut[] = {
-        {"jpeg", std::vector<std::uint8_t>(jpeg.begin(), jpeg.begin() + jpeg.size() / 2)},
+        {"jpeg", Cut(jpeg, {})},
         {"gif", std::vector<std::uint8_t>(gif.begin(), gif.begin() + gif.size() / 2)},
+        // Cut before its end marker, whatever follows: an end marker, a whole picture, bytes and
+        // an end marker; progressive as well.
+        {"jpeg with an end marker", Cut(jpeg, {0xFF, 0xD9})},
+        {"jpeg with a picture after it", Cut(jpeg, jpeg)},
+        {"jpeg with bytes and an end marker", Cut(jpeg, {0x12, 0x34, 0x56, 0x78, 0xFF, 0xD9})},
+        {"progressive jpeg with an end marker", Cut(progressive, {0xFF, 0xD9})},
     };
     for (const auto& c : cut) {
         const auto image = ImageOf(dir, c.bytes);
