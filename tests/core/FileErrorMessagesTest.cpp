@@ -78,8 +78,8 @@ protected:
     }
 
     // A catalogue of one picture, brought up to date, on a small file system of its own when
-    // the case needs one.
-    void MakeCatalogue(Place place) {
+    // the case needs one; `unthumbnailed` more pictures come after its update.
+    void MakeCatalogue(Place place, int unthumbnailed = 0) {
         m_dir = m_root.File("photos");
         fs::create_directory(m_dir);
         if (place == Place::FullDisk || place == Place::ReadOnlyFileSystem) {
@@ -92,6 +92,7 @@ protected:
             fixtures::WriteJpeg(m_dir + "/" + kLongBase + ".jpg", 64, 48);
         ASSERT_EQ(Velcat({"update", "DIR"}).exitCode, place == Place::LongName ? 1 : 0);
         ASSERT_TRUE(Velcat({"describe", "DIR", "beach", "Sand"}).Succeeded());
+        fixtures::WriteNumberedJpegs(m_dir, unthumbnailed, 32, 24);
         if (m_mounted) {
             // Stale thumbnails, so that an update has to write them again.
             fixtures::SetMTime(m_dir + "/THUMB100/beach_THUMB100.jpg", 1'000'000);
@@ -151,6 +152,31 @@ TEST_P(FileErrorMessages, SayWhyInWordsAndChangeNothing) {
     EXPECT_EQ(Snapshot(m_dir), before);
     for (const auto& entry : fs::recursive_directory_iterator(m_dir))
         EXPECT_NE(entry.path().filename().string().rfind(".vel-", 0), 0u) << entry.path();
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// Every picture's thumbnails fail alike on a full disk: one message for each thumbnail folder,
+// none for each picture.
+TEST_F(FileErrorMessages, ThumbnailsThatCannotBeWrittenAreToldOncePerFolder) {
+    MakeCatalogue(Place::FullDisk, 5);
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const auto before = Snapshot(m_dir);
+    const auto result = Velcat({"--jobs", "3", "update", "DIR"});
+    EXPECT_EQ(result.exitCode, 1) << result.Describe();
+    for (const char* folder : {"THUMB100", "THUMB400"})
+        EXPECT_EQ(Count(result.output, "velcat: Could not write thumbnails in: " + m_dir + "/" +
+                                           folder + "\n\nThe disk is full.\n"),
+                  1u)
+            << result.output;
+    EXPECT_EQ(Count(result.output, "Could not make thumbnails"), 0u) << result.output;
+    EXPECT_EQ(Snapshot(m_dir), before);
 }
 
 const MessageCase kCases[] = {

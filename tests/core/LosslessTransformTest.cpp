@@ -2,6 +2,7 @@
 #include "JpegCoefficients.h"
 #include "pictures/CPicture.h"
 #include "support/Fixtures.h"
+#include "support/FormatFixtures.h"
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"
 #include "support/TestRows.h"
@@ -74,6 +75,59 @@ TEST(LosslessTransform, ReadOnlyImageIsRefusedWithOneMessage) {
 }
 
 using Bytes = std::vector<std::uint8_t>;
+
+// Every format is turned by replacing its file, so every one is refused alike while the file
+// lacks its owner-write bit, in the turn's own verb; before, a refused turn said "Could not
+// delete file".
+struct ReadOnlyTurnRow {
+    const char* name;
+    const char* file;
+    std::function<Bytes()> bytes;
+    Transformation transformation;
+    const char* verb;
+};
+
+const ReadOnlyTurnRow kReadOnlyTurnRows[] = {
+    {"JpegFlipped", "picture.jpg",
+     [] { return fixtures::EncodeJpeg(fixtures::MakePattern(64, 48)); }, Transformation::FlipX,
+     "flip"},
+    {"GifRotated", "picture.gif",
+     [] {
+         TempDir scratch;
+         fixtures::WriteSimpleGif(scratch.File("a.gif"), 20, 10);
+         return fixtures::ReadFile(scratch.File("a.gif"));
+     },
+     Transformation::Rotate90, "rotate"},
+    {"PngFlipped", "picture.png",
+     [] { return fixtures::EncodePng(fixtures::QuartersWithAlpha(30, 20)); }, Transformation::FlipY,
+     "flip"},
+    {"WebPRotated", "picture.webp",
+     [] { return fixtures::EncodeWebP(fixtures::QuartersWithAlpha(30, 20)); },
+     Transformation::Rotate270, "rotate"},
+};
+
+class ReadOnlyTurn : public testing::TestWithParam<ReadOnlyTurnRow> {};
+
+TEST_P(ReadOnlyTurn, IsRefusedInItsOwnVerbAndChangesNothing) {
+    const ReadOnlyTurnRow& row = GetParam();
+    TempDir dir;
+    const std::string path = dir.File(row.file);
+    const Bytes original = row.bytes();
+    fixtures::WriteFile(path, original);
+    CPicture picture(path, "");
+    const auto before = Entries(dir.Path());
+    fixtures::MakeReadOnly(path);
+    RecordingPrompt prompt;
+    EXPECT_FALSE(picture.SaveTransformed(row.transformation));
+    EXPECT_EQ(prompt.Texts(),
+              std::vector<std::string>{std::string("Could not ") + row.verb + " file: " + path +
+                                       "\n\nFile is read-only."});
+    EXPECT_EQ(fixtures::ReadFile(path), original);
+    EXPECT_EQ(Entries(dir.Path()), before);
+    EXPECT_EQ(ModeOf(path), 0444u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ReadOnlyTurn, testing::ValuesIn(kReadOnlyTurnRows), RowName);
 
 Bytes HalfAJpeg() {
     const auto whole = fixtures::EncodeJpeg(fixtures::MakePattern(64, 48), 90, Subsampling::S420);

@@ -115,6 +115,9 @@ TEST_F(Permissions, ReadOnlyImageIsNeitherTurnedNorDeletedNorDroppedFromTheCatal
 
     const auto turned = Velcat({"rotate", image, "90"});
     EXPECT_EQ(turned.exitCode, 1) << turned.Describe();
+    EXPECT_NE(turned.output.find("Could not rotate file: " + image + "\n\nFile is read-only."),
+              std::string::npos)
+        << turned.output;
     const auto deleted = Velcat({"delete", image});
     EXPECT_EQ(deleted.exitCode, 1) << deleted.Describe();
     EXPECT_NE(deleted.output.find("Could not move file to the Trash: " + image +

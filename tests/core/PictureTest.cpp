@@ -184,6 +184,8 @@ struct RefusedNameRow {
 };
 
 const RefusedNameRow kRefusedNameRows[] = {
+    // It would make a hidden ".jpg", no longer taken for a picture.
+    {"Empty", "", "File name contains invalid characters."},
     {"Slash", "sub/name", "File name contains invalid characters."},
     {"Nul", std::string("nul\0name", 8), "File name contains invalid characters."},
     {"Dot", ".", "File name contains invalid characters."},

@@ -222,6 +222,10 @@ TEST(Velcat, EmptyBaseNameIsRefusedAndDeleteWithoutThumbnailsIsQuiet) {
     EXPECT_EQ(deleted.status, 0) << deleted.err;
     EXPECT_EQ(deleted.err.find("Could not"), std::string::npos) << deleted.err;
     EXPECT_FALSE(fixtures::Exists(p.File("beach.jpg")));
+    const Result removed = Velcat(scratch, {"delete", "--permanent", p.File("Cliffs.JPG")});
+    EXPECT_EQ(removed.status, 0) << removed.err;
+    EXPECT_EQ(removed.err, "");
+    EXPECT_FALSE(fixtures::Exists(p.File("Cliffs.JPG")));
 }
 
 TEST(Velcat, UnreadableCatalogueIsNeverOverwritten) {
