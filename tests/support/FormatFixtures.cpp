@@ -5,6 +5,7 @@
 #include "pictures/PngWriter.h"
 #include "pictures/WebPMuxer.h"
 
+#include <algorithm>
 #include <array>
 #include <jxl/encode.h>
 #include <libheif/heif.h>
@@ -130,8 +131,14 @@ std::vector<std::uint8_t> EncodePng(const RgbaImage& image, const PngOptions& op
     }
     if (options.kind == PngKind::Palette) {
         png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-        png_set_tRNS(png, info, paletteAlpha.data(), static_cast<int>(paletteAlpha.size()),
-                     nullptr);
+        if (std::ranges::any_of(paletteAlpha, [](png_byte a) { return a != 0xFF; }))
+            png_set_tRNS(png, info, paletteAlpha.data(), static_cast<int>(paletteAlpha.size()),
+                         nullptr);
+    }
+    if (options.transparentGrey && options.kind == PngKind::Gray8) {
+        png_color_16 grey{};
+        grey.gray = *options.transparentGrey;
+        png_set_tRNS(png, info, nullptr, 0, &grey);
     }
     const std::size_t rowBytes = samples.size() / static_cast<std::size_t>(image.height);
     std::vector<png_bytep> rows;

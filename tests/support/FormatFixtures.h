@@ -37,11 +37,14 @@ struct PngOptions {
     std::optional<int> exifOrientation;
     // eXIf after the pixel data rather than before it.
     bool exifLast = false;
+    // Grey: the grey level (8-bit) that tRNS makes transparent.
+    std::optional<std::uint8_t> transparentGrey;
     // Chunks put in before the pixel data, each a type and its data.
     std::vector<std::pair<std::string, std::vector<std::uint8_t>>> chunks;
 };
-// A palette keeps only the picture's first 256 colours (and their alpha, through tRNS); grey
-// keeps the green channel, 1-bit grey whether it is at least 128.
+// A palette keeps only the picture's first 256 colours (and their alpha, through a tRNS written
+// only when one of them is not opaque); grey keeps the green channel, 1-bit grey whether it is
+// at least 128.
 std::vector<std::uint8_t> EncodePng(const RgbaImage& image, const PngOptions& options = {});
 
 enum class WebPKind { Lossless, Lossy };
