@@ -8,10 +8,12 @@
 #include "support/Fixtures.h"
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"
+#include "support/TestRows.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -153,6 +155,81 @@ TEST(CatalogueLock, ADocumentThatGivesUpWaitingKeepsItsChanges) {
                                              std::to_string(pid) + ").\n\nWait until it is done?");
     EXPECT_EQ(prompt.GetShown()[0].buttons, PromptButtons::YesNo);
 }
+
+// Records each message with whether another program could have taken the lock while it was on
+// the screen.
+class LockWatchingPrompt : public IPrompt {
+public:
+    explicit LockWatchingPrompt(std::string dir) : m_dir(std::move(dir)) { SetPrompt(this); }
+    ~LockWatchingPrompt() override { SetPrompt(nullptr); }
+
+    PromptAnswer Show(const std::string& text, PromptButtons buttons) override {
+        shown.push_back({text, IsFree(m_dir)});
+        return DefaultPromptAnswer(buttons);
+    }
+
+    std::vector<std::pair<std::string, bool>> shown;
+
+private:
+    std::string m_dir;
+};
+
+struct RefusedChange {
+    const char* name;
+    // Makes the change fail and tries it in the document; false when it failed.
+    std::function<bool(CVelDoc& document, const std::string& dir)> attempt;
+    std::string message; // DIR stands for the catalogue directory
+};
+
+const RefusedChange kRefusedChanges[] = {
+    {"TurnOfAReadOnlyPicture",
+     [](CVelDoc& document, const std::string& dir) {
+         fixtures::MakeReadOnly(dir + "/a.jpg");
+         return document.TransformPicture(document.FindPicture("a"), Transformation::Rotate90);
+     },
+     "Could not rotate file: DIR/a.jpg\n\nFile is read-only."},
+    // The catalogue is saved with the words under both names before the move is refused.
+    {"RenameOntoAnotherPicture",
+     [](CVelDoc& document, const std::string&) {
+         return document.RenamePicture(document.FindPicture("a"), "b");
+     },
+     "Could not rename file 'DIR/a.jpg' to 'DIR/b.jpg'\n\nFile exists already."},
+    {"SaveOverAReadOnlyCatalogue",
+     [](CVelDoc& document, const std::string& dir) {
+         fixtures::MakeReadOnly(dir + "/pictures.xml");
+         document.FindPicture("a")->SetDescription("words");
+         document.SetModifiedFlag(true);
+         return document.DoSave(document.GetPathName());
+     },
+     "Could not save file: DIR/pictures.xml\n\nFile is read-only."},
+};
+
+class RefusedChanges : public testing::TestWithParam<RefusedChange> {};
+
+// A message box can stay open for hours: what the interface says of a failed turn, rename or
+// save is shown with the lock let go, or every velcat would wait for the user to close it.
+TEST_P(RefusedChanges, AreToldWithTheLockLetGo) {
+    TempDir dir;
+    fixtures::WriteJpeg(dir.File("a.jpg"), 32, 32);
+    fixtures::WriteJpeg(dir.File("b.jpg"), 32, 32);
+    ASSERT_TRUE(RunVelcat({"update", dir.Path()}).Succeeded());
+    ASSERT_TRUE(RunVelcat({"describe", dir.Path(), "a", "old words"}).Succeeded());
+    CVelDoc document;
+    document.SetScanThumbnails(CPicture::Thumbnails::Defer);
+    document.OnOpenDocument(dir.File("pictures.xml"));
+    LockWatchingPrompt prompt(dir.Path());
+
+    EXPECT_FALSE(GetParam().attempt(document, dir.Path()));
+    std::string message = GetParam().message;
+    message.replace(message.find("DIR"), 3, dir.Path());
+    if (const auto second = message.find("DIR"); second != std::string::npos)
+        message.replace(second, 3, dir.Path());
+    EXPECT_EQ(prompt.shown, (std::vector<std::pair<std::string, bool>>{{message, true}}));
+    EXPECT_TRUE(fixtures::Exists(dir.File("a.jpg")));
+    EXPECT_NE(fixtures::ReadText(dir.File("pictures.xml")).find("old words"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Interface, RefusedChanges, testing::ValuesIn(kRefusedChanges), RowName);
 
 struct PlantedLockFile {
     const char* name;
