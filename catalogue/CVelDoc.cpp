@@ -26,6 +26,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <set>
+#include <sys/stat.h>
 #include <unordered_map>
 
 namespace {
@@ -45,6 +47,12 @@ CatalogueEntry NamesAfterRename(const CPicture& picture, const std::string& newB
 bool SameNames(const CatalogueEntry& left, const CatalogueEntry& right) {
     return left.fileName == right.fileName && left.imageName == right.imageName &&
            left.thumb100 == right.thumb100 && left.thumb400 == right.thumb400;
+}
+
+// A picture is a regular file, or a link to one, as the scan takes them.
+bool IsRegularFile(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // Shows the prompts raised while a lock was held, once it is let go: a box left open must not
@@ -147,23 +155,7 @@ CPicture* CVelDoc::RestorePicture(const TrashEntry& entry, int slot) {
     auto picture = std::make_unique<CPicture>(entry.originalPath, entry.description,
                                               CPicture::Thumbnails::Defer);
     CPicture* restored = picture.get();
-    // The picture takes its place among those that share its base name, as a rename would: one
-    // it comes before gives up the base name's thumbnails to it.
-    std::vector<CPicture*> others;
-    for (const auto& other : m_pictures) {
-        if (other)
-            others.push_back(other.get());
-    }
-    const std::string& baseName = restored->GetBaseName();
-    const std::string& extension = restored->GetExtension();
-    for (CPicture* other : others) {
-        if (other->GetBaseName() == baseName && !other->IsStoredByImageName() &&
-            SharedBaseNames::ComesFirst(baseName, extension, other->GetBaseName(),
-                                        other->GetExtension()))
-            other->MoveThumbnails(true);
-    }
-    restored->SetStoredByImageName(
-        SharedBaseNames::IsPreceded(baseName, extension, others, nullptr));
+    JoinSharedBaseName(*restored);
     restored->UpdateThumbnails();
     if (slot >= 0 && slot < GetPictureCount() && !m_pictures[static_cast<std::size_t>(slot)]) {
         m_pictures[static_cast<std::size_t>(slot)] = std::move(picture);
@@ -175,6 +167,24 @@ CPicture* CVelDoc::RestorePicture(const TrashEntry& entry, int slot) {
     UpdateAllViews(nullptr, HINT_PICTURE_ADDED, &hint);
     SetModifiedFlag(true);
     return restored;
+}
+
+void CVelDoc::JoinSharedBaseName(CPicture& joining) {
+    const std::string& baseName = joining.GetBaseName();
+    const std::string& extension = joining.GetExtension();
+    for (int slot = 0; slot < GetPictureCount(); ++slot) {
+        CPicture* other = GetPicture(slot);
+        if (!other || other->GetBaseName() != baseName || other->IsStoredByImageName() ||
+            !SharedBaseNames::ComesFirst(baseName, extension, other->GetBaseName(),
+                                         other->GetExtension()))
+            continue;
+        const bool held = HoldThumbnails(slot);
+        other->MoveThumbnails(true);
+        if (held)
+            QueueThumbnails({slot});
+    }
+    joining.SetStoredByImageName(
+        SharedBaseNames::IsPreceded(baseName, extension, GetPictures(), &joining));
 }
 
 bool CVelDoc::RenamePicture(CPicture* pPicture, const std::string& newBaseName) {
@@ -471,6 +481,87 @@ void CVelDoc::FinishThumbnails() {
     m_pThumbnails->WaitUntilIdle();
     TakeMadeThumbnails();
     m_pThumbnails->ShowMessages();
+}
+
+void CVelDoc::NoteOwnWrite(const CPicture& picture) {
+    if (const std::optional<FileStamp> stamp = FileStamp::Of(picture.GetFullPath()))
+        m_ownWrites[picture.GetImageName()] = *stamp;
+}
+
+bool CVelDoc::FollowFolder(const std::vector<std::string>& names) {
+    std::unordered_map<std::string, int> slotOfName;
+    for (int slot = 0; slot < GetPictureCount(); ++slot) {
+        if (const CPicture* picture = GetPicture(slot))
+            slotOfName.emplace(picture->GetImageName(), slot);
+    }
+    std::vector<std::string> added;
+    std::vector<int> gone;
+    std::vector<int> written;
+    for (const std::string& name : std::set<std::string>(names.begin(), names.end())) {
+        if (!DirectoryScan::IsPictureName(name) || name.find('/') != std::string::npos)
+            continue;
+        const std::string path = JoinPath(m_strDirectory, name);
+        const bool onDisk = IsRegularFile(path);
+        const auto known = slotOfName.find(name);
+        if (known == slotOfName.end()) {
+            if (onDisk)
+                added.push_back(path);
+        } else if (!onDisk) {
+            gone.push_back(known->second);
+        } else if (const auto own = m_ownWrites.find(name);
+                   own == m_ownWrites.end() || FileStamp::Of(path) != own->second) {
+            written.push_back(known->second);
+        }
+    }
+    for (const int slot : gone)
+        RemovePicture(slot);
+    std::vector<CPicture*> joining;
+    for (const std::string& path : added) {
+        auto picture = std::make_unique<CPicture>(path, "", CPicture::Thumbnails::Defer);
+        JoinSharedBaseName(*picture);
+        joining.push_back(picture.get());
+        AddPicture(std::move(picture));
+    }
+    const int first = GetPictureCount() - static_cast<int>(joining.size());
+    ReadInDescriptions(joining);
+    for (int slot = first; slot < GetPictureCount(); ++slot) {
+        CPictureHint hint(GetPicture(slot), slot);
+        UpdateAllViews(nullptr, HINT_PICTURE_ADDED, &hint);
+    }
+    SortOutThumbnails(first);
+    // Made again only when no longer right, so a file that was merely touched costs nothing.
+    std::vector<int> stale;
+    for (const int slot : written) {
+        if (!GetPicture(slot)->AreThumbnailsFresh()) {
+            HoldThumbnails(slot);
+            stale.push_back(slot);
+        }
+    }
+    QueueThumbnails(std::move(stale));
+    if (gone.empty() && added.empty())
+        return false;
+    SetModifiedFlag(true);
+    return true;
+}
+
+bool CVelDoc::RefreshFolder() {
+    std::vector<std::string> names;
+    for (const std::string& path : DirectoryScan::FindPictureFiles(m_strDirectory))
+        names.push_back(FileNameOf(path));
+    for (const CPicture* picture : GetPictures())
+        names.push_back(picture->GetImageName());
+    // Looked at by hand: Vel's own writes too.
+    m_ownWrites.clear();
+    return FollowFolder(names);
+}
+
+void CVelDoc::RemovePicture(int slot) {
+    CPicture* picture = GetPicture(slot);
+    HoldThumbnails(slot);
+    CPictureHint hint(picture, slot);
+    UpdateAllViews(nullptr, HINT_PICTURE_DELETED, &hint);
+    m_ownWrites.erase(picture->GetImageName());
+    m_pictures[static_cast<std::size_t>(slot)].reset();
 }
 
 void CVelDoc::SortOutThumbnails(int first) {
@@ -783,6 +874,7 @@ bool CVelDoc::TurnHoldingLock(CPicture* pPicture, int slot, Transformation trans
     ShowHeldBack(messages);
     if (!turned)
         return false;
+    NoteOwnWrite(*pPicture);
     UpdateAllViews(nullptr, HINT_PICTURE_TURNED, pPicture);
     const std::string path = pPicture->GetFullPath();
     if (const std::optional<FileStamp> stamp = FileStamp::Of(path))

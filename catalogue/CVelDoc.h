@@ -7,11 +7,13 @@
 #include "catalogue/UndoHistory.h"
 #include "framework/CDocument.h"
 #include "pictures/CPicture.h"
+#include "pictures/FileStamp.h"
 #include "pictures/Transformation.h"
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CView;
@@ -161,6 +163,21 @@ public:
     // Waits until every queued thumbnail is made, takes them and shows their messages.
     void FinishThumbnails();
 
+    // Follows what other programs did to the named entries of the catalogue directory (file
+    // names): a picture file that appeared joins the catalogue (HINT_PICTURE_ADDED), a picture
+    // whose file went leaves it (HINT_PICTURE_DELETED; its thumbnails stay, as for any picture
+    // gone from the folder), and one that was written has its thumbnails made again unless they
+    // are still right. Names that are not pictures' are passed over, and so is a picture file as
+    // Vel itself last wrote it (NoteOwnWrite). True when pictures joined or left; the catalogue
+    // is then modified.
+    bool FollowFolder(const std::vector<std::string>& names);
+    // The same for every entry, Vel's own writes too: the directory is listed again (View >
+    // Refresh).
+    bool RefreshFolder();
+    // Vel itself wrote the picture's file (a turn, a caption): following the folder leaves it
+    // alone as long as the file stays as it is now.
+    void NoteOwnWrite(const CPicture& picture);
+
     // Catalogues the directory that holds the file, then takes the names and descriptions from
     // it; pictures it names no entry for take the captions their files carry. False when the
     // file could not be read (the user was told; the scanned pictures stay).
@@ -240,6 +257,11 @@ private:
     void PromoteAfterLeaving(const CPicture& leaving);
     // Notes the fresh thumbnails of the slots from `first` on and queues the others.
     void SortOutThumbnails(int first);
+    // The picture leaves the catalogue without its files being touched.
+    void RemovePicture(int slot);
+    // The picture joining the catalogue takes its place among those that share its base name,
+    // as a rename would: one it comes before gives up the base name's thumbnails to it.
+    void JoinSharedBaseName(CPicture& joining);
     // TransformPicture once the thumbnail work has let go of the picture.
     bool TurnHoldingLock(CPicture* pPicture, int slot, Transformation transformation);
 
@@ -260,4 +282,6 @@ private:
     // The companion outlives the work that tells it of its progress.
     std::unique_ptr<ICatalogueCompanion> m_pCompanion;
     std::unique_ptr<BackgroundThumbnails> m_pThumbnails;
+    // The image names of the pictures Vel wrote itself, with the files as it left them.
+    std::unordered_map<std::string, FileStamp> m_ownWrites;
 };

@@ -507,6 +507,13 @@ void CVelView::AddCommands() {
              })
         .CheckedWhen([this] { return m_pModel->GetSort().order == Qt::DescendingOrder; });
     m_commands.Add(ID_VIEW_FILTER, [this] { ShowFilter(); }).EnabledWhen(hasDocument);
+    m_commands
+        .Add(ID_VIEW_REFRESH,
+             [this] {
+                 if (CVelDoc* doc = GetVelDoc())
+                     doc->RefreshFolder();
+             })
+        .EnabledWhen(hasDocument);
 
     // From the list, full screen and the slideshow start at the current picture, in its window.
     const auto inFullScreen = [this](bool slideshow) {

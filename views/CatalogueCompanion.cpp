@@ -8,9 +8,13 @@
 
 namespace {
 
+bool IsInDialogOrMenu() {
+    return QApplication::activeModalWidget() || QApplication::activePopupWidget();
+}
+
 // A message box that comes up while the user types takes the keys meant for the text.
 bool IsUserBusy() {
-    if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
+    if (IsInDialogOrMenu())
         return true;
     return TextFieldKeys::IsTextField(QApplication::focusWidget());
 }
@@ -21,6 +25,14 @@ CatalogueCompanion::CatalogueCompanion(CVelDoc& document) : m_document(document)
     m_messageTimer.setSingleShot(true);
     m_messageTimer.setInterval(kMessageRetryMs);
     connect(&m_messageTimer, &QTimer::timeout, this, &CatalogueCompanion::ShowMessagesWhenFree);
+    m_followTimer.setSingleShot(true);
+    m_followTimer.setInterval(kMessageRetryMs);
+    connect(&m_followTimer, &QTimer::timeout, this, &CatalogueCompanion::FollowFolderWhenFree);
+    m_watcher.SetOnChanged([this](const std::vector<std::string>& names, bool everything) {
+        m_changedNames.insert(names.begin(), names.end());
+        m_bEverythingChanged = m_bEverythingChanged || everything;
+        FollowFolderWhenFree();
+    });
 }
 
 CatalogueCompanion::~CatalogueCompanion() = default;
@@ -45,7 +57,28 @@ void CatalogueCompanion::Stop() {
     m_document.StopThumbnails();
 }
 
-void CatalogueCompanion::OnScanStarting(const std::string&) {}
+void CatalogueCompanion::OnScanStarting(const std::string& directory) {
+    m_changedNames.clear();
+    m_bEverythingChanged = false;
+    m_watcher.Watch(directory);
+}
+
+void CatalogueCompanion::FollowFolderWhenFree() {
+    if (m_changedNames.empty() && !m_bEverythingChanged)
+        return;
+    if (IsInDialogOrMenu()) {
+        m_followTimer.start();
+        return;
+    }
+    const std::vector<std::string> names(m_changedNames.begin(), m_changedNames.end());
+    const bool everything = m_bEverythingChanged;
+    m_changedNames.clear();
+    m_bEverythingChanged = false;
+    if (everything)
+        m_document.RefreshFolder();
+    else
+        m_document.FollowFolder(names);
+}
 
 void CatalogueCompanion::OnThumbnailWork() {
     if (m_bNewsPosted.exchange(true))

@@ -2,20 +2,25 @@
 
 #include "catalogue/ICatalogueCompanion.h"
 #include "catalogue/ThumbnailScheduler.h"
+#include "views/FolderWatcher.h"
 
 #include <QObject>
 #include <QTimer>
 
 #include <atomic>
+#include <set>
 #include <string>
+#include <vector>
 
 class CDocument;
 class CVelDoc;
 
 // The interface thread's side of a catalogue that lives on behind its windows: it brings the
 // thumbnails made on the workers to the document (whose views then draw them), tells the status
-// bar how far the work is, and shows the work's messages once it has ended and the user is not
-// typing. Owned by its document, which stops the work before the companion goes.
+// bar how far the work is, shows the work's messages once it has ended and the user is not
+// typing, and lets the catalogue follow its folder (FolderWatcher): pictures other programs add,
+// remove, rename or write appear, go or get new thumbnails. Owned by its document, which stops
+// the work before the companion goes.
 class CatalogueCompanion : public QObject, public ICatalogueCompanion {
     Q_OBJECT
 public:
@@ -37,6 +42,7 @@ public:
     void Stop();
     // Takes what the workers made now rather than on the next turn of the event loop.
     void TakeNews();
+    const FolderWatcher& GetWatcher() const { return m_watcher; }
 
     void OnScanStarting(const std::string& directory) override;
     // Any thread.
@@ -48,9 +54,16 @@ signals:
 
 private:
     void ShowMessagesWhenFree();
+    // Applies the folder's changes unless the user is in a dialog or a menu, which may hold a
+    // picture that would go meanwhile; then they wait.
+    void FollowFolderWhenFree();
 
     CVelDoc& m_document;
     // One delivery waits in the event queue at a time, however many pictures are made meanwhile.
     std::atomic<bool> m_bNewsPosted{false};
     QTimer m_messageTimer;
+    FolderWatcher m_watcher;
+    std::set<std::string> m_changedNames;
+    bool m_bEverythingChanged = false;
+    QTimer m_followTimer;
 };

@@ -55,6 +55,7 @@ constexpr int ID_VIEW_SORT_FILE_DATE = 32914;
 constexpr int ID_VIEW_SORT_SIZE = 32915;
 constexpr int ID_VIEW_SORT_DESCENDING = 32916;
 constexpr int ID_VIEW_FILTER = 32917;
+constexpr int ID_VIEW_REFRESH = 32930;
 
 // The standard commands of the document/view shell.
 constexpr int ID_FILE_NEW = 57600;

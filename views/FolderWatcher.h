@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class QSocketNotifier;
+
+// Watches one directory with inotify and reports the picture files in it that appeared, went,
+// were renamed or written, by name, a burst of changes at a time: once no change has come for
+// kQuietMs, and never later than kLongestWaitMs after the first. Entries that are no pictures'
+// (pictures.xml, THUMB100, a temporary file) are never reported, so what Vel writes beside its
+// pictures goes unnoticed.
+class FolderWatcher : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kQuietMs = 250;
+    static constexpr int kLongestWaitMs = 1000;
+
+    explicit FolderWatcher(QObject* parent = nullptr);
+    ~FolderWatcher() override;
+
+    // Watches the directory from now on, in place of any other. False when it cannot be watched
+    // (the user was not told: the catalogue works as before, only without following its folder).
+    bool Watch(const std::string& directory);
+    const std::string& GetDirectory() const { return m_strDirectory; }
+
+    // Called with the names (as the file system spells them, byte for byte) of the picture files
+    // that changed. `everything`: changes may have been missed (the kernel dropped events, the
+    // directory itself went), so every entry should be looked at.
+    using Changed = std::function<void(const std::vector<std::string>& names, bool everything)>;
+    void SetOnChanged(Changed changed) { m_changed = std::move(changed); }
+    // How many times changes were reported.
+    int GetReportCount() const { return m_nReports; }
+
+private:
+    void ReadEvents();
+    void Report();
+
+    std::string m_strDirectory;
+    int m_nFd = -1;
+    std::unique_ptr<QSocketNotifier> m_pNotifier;
+    std::set<std::string> m_pending;
+    bool m_bEverything = false;
+    QTimer m_quiet;
+    QElapsedTimer m_sinceFirst;
+    Changed m_changed;
+    int m_nReports = 0;
+};
