@@ -28,11 +28,12 @@ CatalogueCompanion::CatalogueCompanion(CVelDoc& document) : m_document(document)
     m_followTimer.setSingleShot(true);
     m_followTimer.setInterval(kMessageRetryMs);
     connect(&m_followTimer, &QTimer::timeout, this, &CatalogueCompanion::FollowFolderWhenFree);
-    m_watcher.SetOnChanged([this](const std::vector<std::string>& names, bool everything) {
-        m_changedNames.insert(names.begin(), names.end());
-        m_bEverythingChanged = m_bEverythingChanged || everything;
-        FollowFolderWhenFree();
-    });
+    connect(&m_watcher, &FolderWatcher::Changed, this,
+            [this](const std::vector<std::string>& names, bool everything) {
+                m_changedNames.insert(names.begin(), names.end());
+                m_bEverythingChanged = m_bEverythingChanged || everything;
+                FollowFolderWhenFree();
+            });
 }
 
 CatalogueCompanion::~CatalogueCompanion() = default;

@@ -12,11 +12,12 @@
 
 namespace {
 
-// Written whole (a copy ends with the close), moved in or out, made, removed, touched; and the
-// directory itself going, which makes every picture go with it.
-constexpr std::uint32_t kEvents = IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO | IN_CREATE |
-                                  IN_DELETE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF |
-                                  IN_ONLYDIR;
+// Written to and then closed (a copy ends with the close), moved in or out, made (a link gets
+// nothing else), removed, touched; and the directory itself going, which makes every picture go
+// with it.
+constexpr std::uint32_t kEvents = IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_FROM | IN_MOVED_TO |
+                                  IN_CREATE | IN_DELETE | IN_ATTRIB | IN_DELETE_SELF |
+                                  IN_MOVE_SELF | IN_ONLYDIR;
 
 } // namespace
 
@@ -37,8 +38,10 @@ bool FolderWatcher::Watch(const std::string& directory) {
         ::close(m_nFd);
     m_nFd = -1;
     m_pending.clear();
+    m_writing.clear();
     m_bEverything = false;
     m_quiet.stop();
+    m_sinceFirst.invalidate();
     m_strDirectory = directory;
     m_nFd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (m_nFd < 0)
@@ -74,6 +77,12 @@ void FolderWatcher::ReadEvents() {
             if (!DirectoryScan::IsPictureName(name))
                 continue;
             m_pending.insert(name);
+            if (event->mask & IN_MODIFY) {
+                m_writing.insert(name);
+                continue;
+            }
+            if (event->mask & (IN_CLOSE_WRITE | IN_DELETE | IN_MOVED_FROM))
+                m_writing.erase(name);
             any = true;
         }
     }
@@ -87,13 +96,19 @@ void FolderWatcher::ReadEvents() {
 
 void FolderWatcher::Report() {
     m_sinceFirst.invalidate();
-    const std::vector<std::string> names(m_pending.begin(), m_pending.end());
+    std::vector<std::string> names;
+    for (auto name = m_pending.begin(); name != m_pending.end();) {
+        if (m_writing.contains(*name)) {
+            ++name;
+            continue;
+        }
+        names.push_back(*name);
+        name = m_pending.erase(name);
+    }
     const bool everything = m_bEverything;
-    m_pending.clear();
     m_bEverything = false;
     if (names.empty() && !everything)
         return;
     ++m_nReports;
-    if (m_changed)
-        m_changed(names, everything);
+    emit Changed(names, everything);
 }

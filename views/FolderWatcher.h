@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QTimer>
 
-#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -14,9 +13,10 @@ class QSocketNotifier;
 
 // Watches one directory with inotify and reports the picture files in it that appeared, went,
 // were renamed or written, by name, a burst of changes at a time: once no change has come for
-// kQuietMs, and never later than kLongestWaitMs after the first. Entries that are no pictures'
-// (pictures.xml, THUMB100, a temporary file) are never reported, so what Vel writes beside its
-// pictures goes unnoticed.
+// kQuietMs, and never later than kLongestWaitMs after the first. A file still being written
+// (written to and not yet closed: a copy under way) is reported once it is closed, so a picture
+// is never taken half copied. Entries that are no pictures' (pictures.xml, THUMB100, a
+// temporary file) are never reported, so what Vel writes beside its pictures goes unnoticed.
 class FolderWatcher : public QObject {
     Q_OBJECT
 public:
@@ -31,13 +31,14 @@ public:
     bool Watch(const std::string& directory);
     const std::string& GetDirectory() const { return m_strDirectory; }
 
-    // Called with the names (as the file system spells them, byte for byte) of the picture files
-    // that changed. `everything`: changes may have been missed (the kernel dropped events, the
-    // directory itself went), so every entry should be looked at.
-    using Changed = std::function<void(const std::vector<std::string>& names, bool everything)>;
-    void SetOnChanged(Changed changed) { m_changed = std::move(changed); }
     // How many times changes were reported.
     int GetReportCount() const { return m_nReports; }
+
+signals:
+    // The names (as the file system spells them, byte for byte) of the picture files that
+    // changed. `everything`: changes may have been missed (the kernel dropped events, the
+    // directory itself went), so every entry should be looked at.
+    void Changed(const std::vector<std::string>& names, bool everything);
 
 private:
     void ReadEvents();
@@ -47,9 +48,10 @@ private:
     int m_nFd = -1;
     std::unique_ptr<QSocketNotifier> m_pNotifier;
     std::set<std::string> m_pending;
+    // Written to and not yet closed: held back from the reports until closed.
+    std::set<std::string> m_writing;
     bool m_bEverything = false;
     QTimer m_quiet;
     QElapsedTimer m_sinceFirst;
-    Changed m_changed;
     int m_nReports = 0;
 };
