@@ -4,6 +4,7 @@
 // every picture printed to a PDF file, and the memory the window holds after it.
 //   GuiCatalogueWindowBench DIR        (DIR holds the pictures and their pictures.xml)
 // prints "name=value" lines; times in milliseconds, memory in megabytes.
+#include "ProcessMemory.h"
 #include "catalogue/CVelDoc.h"
 #include "views/CVelView.h"
 #include "views/ContactSheetPrinter.h"
@@ -19,21 +20,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace {
-
-// VmRSS or VmHWM of this process, in megabytes.
-double StatusMegabytes(const std::string& field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(field + ":", 0) == 0)
-            return std::stod(line.substr(field.size() + 1)) / 1024.0;
-    }
-    return 0;
-}
 
 // Lets the list take its thumbnails until none has come for a while.
 int SettleThumbnails(PictureListModel& model, int quietMs) {
