@@ -42,6 +42,8 @@ constexpr const char* kRecentFileSection = "Recent File List";
 // Fit never enlarges a picture that fits at 100 % (View > Never Enlarge).
 constexpr const char* kNeverEnlargeKey = "NeverEnlarge";
 constexpr const char* kSlideshowIntervalKey = "SlideshowInterval";
+// Every save also writes the descriptions into the pictures (Image menu).
+constexpr const char* kWriteDescriptionsOnSave = "WriteDescriptionsOnSave";
 constexpr const char* kOpenFilters = "Vel Files (*.xml);;All Files (*)";
 // The folder tree's roots; an empty list is the user's choice too, so only a missing key means
 // a first run.
@@ -81,6 +83,8 @@ bool CVelApp::InitInstance(const std::vector<std::string>& arguments) {
     DiagnosticsLog::Install();
     // Threads that make thumbnails; 0 or none: one per processor core.
     ThumbnailScheduler::SetJobs(m_pSettings->value("Jobs", 0).toInt());
+    CVelDoc::SetWriteDescriptionsOnSave(
+        m_pSettings->value(kWriteDescriptionsOnSave, false).toBool());
     CImageViewer::SetNeverEnlarge(m_pSettings->value(kNeverEnlargeKey, false).toBool());
     // Seconds each picture of a slideshow stays; a fraction of a second is fine too.
     CImageViewer::SetSlideshowInterval(static_cast<int>(
@@ -329,6 +333,23 @@ void CVelApp::AddCommands() {
             return document && m_pSettings &&
                    WebPageSettings(*m_pSettings).UpdatesOnSave(document->m_strDirectory);
         });
+
+    m_commands
+        .Add(ID_IMAGE_WRITE_DESCRIPTIONS,
+             [catalogue] {
+                 if (CVelDoc* document = catalogue())
+                     document->WriteDescriptionsIntoPictures();
+             })
+        .EnabledWhen(hasCatalogue);
+    m_commands
+        .Add(ID_IMAGE_WRITE_DESCRIPTIONS_ON_SAVE,
+             [this] {
+                 const bool write = !CVelDoc::GetWriteDescriptionsOnSave();
+                 CVelDoc::SetWriteDescriptionsOnSave(write);
+                 m_pSettings->setValue(kWriteDescriptionsOnSave, write);
+                 m_commands.Refresh();
+             })
+        .CheckedWhen([] { return CVelDoc::GetWriteDescriptionsOnSave(); });
 
     for (std::size_t index = 0; index < kRecentFileCount; ++index) {
         m_commands

@@ -41,6 +41,8 @@ const std::map<int, std::string>& MenuTexts() {
         {ID_IMAGE_OPEN, "&Open"},
         {ID_IMAGE_DELETE, "&Delete\tDel"},
         {ID_IMAGE_DELETE_PERMANENTLY, "Delete &Permanently\tShift+Del"},
+        {ID_IMAGE_WRITE_DESCRIPTIONS, "&Write Descriptions into Pictures"},
+        {ID_IMAGE_WRITE_DESCRIPTIONS_ON_SAVE, "Write descriptions into the pictures on save"},
         {ID_IMAGE_ROTATE90, "Rotate 90 Right"},
         {ID_IMAGE_ROTATE180, "Rotate 180 Right"},
         {ID_IMAGE_ROTATE270, "Rotate 270 Right"},
@@ -94,6 +96,12 @@ const std::map<int, std::string>& Strings() {
         {ID_FILE_UPDATE_WEB_PAGE,
          "Bring the catalogue's web page up to date whenever the catalogue is saved\nUpdate Web "
          "Page on Save"},
+        {ID_IMAGE_WRITE_DESCRIPTIONS,
+         "Write every picture's description into the picture file, where other programs read "
+         "it\nWrite Descriptions"},
+        {ID_IMAGE_WRITE_DESCRIPTIONS_ON_SAVE,
+         "Write the descriptions into the pictures whenever a catalogue is saved\nWrite "
+         "Descriptions on Save"},
         {ID_FILE_PRINT_SETUP, "Change the printer and printing options\nPrint Setup"},
         {ID_FILE_PRINT, "Print the active document\nPrint"},
         {ID_FILE_PRINT_PREVIEW, "Display full pages\nPrint Preview"},
@@ -200,7 +208,9 @@ const std::vector<Popup>& MenuBar(int resourceId) {
           ID_VIEW_TOOLBARS,
           ID_VIEW_STATUS_BAR,
           ID_VIEW_FOLDERS}},
-        {"&Image", {ID_IMAGE_OPEN, kSeparator, ID_IMAGE_DELETE, ID_IMAGE_DELETE_PERMANENTLY}},
+        {"&Image",
+         {ID_IMAGE_OPEN, kSeparator, ID_IMAGE_DELETE, ID_IMAGE_DELETE_PERMANENTLY, kSeparator,
+          ID_IMAGE_WRITE_DESCRIPTIONS, ID_IMAGE_WRITE_DESCRIPTIONS_ON_SAVE}},
         window,
         help};
     static const std::vector<Popup> image{

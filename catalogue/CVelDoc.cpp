@@ -24,6 +24,7 @@
 #include "pictures/ThumbnailPlace.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <filesystem>
 #include <set>
@@ -61,6 +62,12 @@ void ShowHeldBack(const PromptRecorder& messages) {
     for (const PromptRecorder::Message& message : messages.GetMessages())
         ShowPrompt(message.text, message.buttons);
 }
+
+} // namespace
+
+namespace {
+
+std::atomic<bool> g_bWriteDescriptionsOnSave{false};
 
 } // namespace
 
@@ -725,6 +732,18 @@ std::string CVelDoc::GetCatalogueFilePath() const {
     return JoinPath(m_strDirectory, kCatalogueFileName);
 }
 
+EmbeddedDescriptions::WriteSummary CVelDoc::WriteDescriptionsIntoPictures() {
+    return EmbeddedDescriptions::WriteOut(GetPictures());
+}
+
+void CVelDoc::SetWriteDescriptionsOnSave(bool write) {
+    g_bWriteDescriptionsOnSave.store(write);
+}
+
+bool CVelDoc::GetWriteDescriptionsOnSave() {
+    return g_bWriteDescriptionsOnSave.load();
+}
+
 void CVelDoc::EditProperties() {
     IPropertiesDialogs* dialogs = GetPropertiesDialogs();
     if (!dialogs)
@@ -842,9 +861,12 @@ bool CVelDoc::DoSave(const std::string&, bool) {
     SetPathName(path);
     SetTitle(m_strDirectory);
     SetModifiedFlag(false);
-    // The catalogue is saved whatever becomes of the page; a failure there has been told.
+    // The catalogue is saved whatever becomes of the page or the pictures; a failure there has
+    // been told.
     if (m_updatesWebPage && m_updatesWebPage(m_strDirectory))
         GalleryPage::UpdateIfPublished(*this);
+    if (GetWriteDescriptionsOnSave())
+        WriteDescriptionsIntoPictures();
     return true;
 }
 

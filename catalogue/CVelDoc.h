@@ -5,6 +5,7 @@
 #include "catalogue/CatalogueMerge.h"
 #include "catalogue/ICatalogueCompanion.h"
 #include "catalogue/UndoHistory.h"
+#include "catalogue/EmbeddedDescriptions.h"
 #include "framework/CDocument.h"
 #include "pictures/CPicture.h"
 #include "pictures/FileStamp.h"
@@ -200,6 +201,14 @@ public:
     // stayed as it was (the user was told why). A worker making the picture's thumbnails is
     // waited for first.
     bool TransformPicture(CPicture* pPicture, Transformation transformation);
+    // Image > Write Descriptions into Pictures: every described picture's description goes into
+    // its file as other programs read it (EmbeddedDescriptions::WriteOut); what could not be
+    // written is told in one message.
+    EmbeddedDescriptions::WriteSummary WriteDescriptionsIntoPictures();
+    // The setting "Write descriptions into the pictures on save", for every catalogue of the
+    // process: each successful save then writes them too. Off unless set.
+    static void SetWriteDescriptionsOnSave(bool write);
+    static bool GetWriteDescriptionsOnSave();
 
     // Document Properties: OK takes the name and description and marks the catalogue modified.
     void EditProperties();

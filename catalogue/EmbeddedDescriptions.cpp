@@ -1,10 +1,69 @@
 #include "catalogue/EmbeddedDescriptions.h"
 
 #include "catalogue/ThumbnailScheduler.h"
+#include "catalogue/Utf8Text.h"
+#include "framework/Prompt.h"
 #include "pictures/CPicture.h"
+#include "pictures/FileOperations.h"
 #include "pictures/PictureMetadata.h"
 
+#include <map>
 #include <unordered_map>
+
+namespace {
+
+// Files named in a message, per reason; more than this are counted instead.
+constexpr std::size_t kNamedPerReason = 10;
+
+std::string RefusalReason(const PictureMetadata::WriteResult& result) {
+    using Outcome = PictureMetadata::Outcome;
+    switch (result.outcome) {
+    case Outcome::ReadOnly:
+        return "File is read-only.";
+    case Outcome::Damaged:
+        return "The file's metadata is damaged, or has no room for the description.";
+    case Outcome::Unsupported:
+        return "Vel cannot write descriptions into this kind of file.";
+    case Outcome::Failed: {
+        std::string reason;
+        AppendFileErrorText(reason, result.code);
+        return reason;
+    }
+    case Outcome::Written:
+    case Outcome::Unchanged:
+        break;
+    }
+    return {};
+}
+
+void ReportRefusals(const std::vector<PictureMetadata::WriteResult>& refused) {
+    if (refused.empty())
+        return;
+    // In the order the reasons first came up.
+    std::vector<std::string> reasons;
+    std::map<std::string, std::vector<std::string>> files;
+    for (const auto& result : refused) {
+        const std::string reason = RefusalReason(result);
+        auto& named = files[reason];
+        if (named.empty())
+            reasons.push_back(reason);
+        named.push_back(result.file);
+    }
+    std::string message = "Could not write the descriptions into " +
+                          std::to_string(refused.size()) +
+                          (refused.size() == 1 ? " picture." : " pictures.");
+    for (const std::string& reason : reasons) {
+        const auto& named = files[reason];
+        message += "\n\n" + reason;
+        for (std::size_t i = 0; i < named.size() && i < kNamedPerReason; ++i)
+            message += "\n" + named[i];
+        if (named.size() > kNamedPerReason)
+            message += "\n(and " + std::to_string(named.size() - kNamedPerReason) + " more)";
+    }
+    ShowPrompt(message);
+}
+
+} // namespace
 
 std::vector<std::string> EmbeddedDescriptions::SidecarsOf(const CPicture& picture,
                                                           std::span<CPicture* const> pictures) {
@@ -45,4 +104,43 @@ void EmbeddedDescriptions::ReadIn(std::span<CPicture* const> joining,
             captions[slot] =
                 PictureMetadata::ReadDescription(picture.GetFullPath(), sidecars[slot]);
         });
+}
+
+EmbeddedDescriptions::WriteSummary
+EmbeddedDescriptions::WriteOut(std::span<CPicture* const> pictures) {
+    WriteSummary summary;
+    std::vector<CPicture*> work;
+    std::vector<std::string> texts;
+    std::unordered_map<const CPicture*, std::size_t> slotOf;
+    for (CPicture* picture : pictures) {
+        if (!picture)
+            continue;
+        if (picture->GetDescription().empty()) {
+            ++summary.undescribed;
+            continue;
+        }
+        slotOf.emplace(picture, work.size());
+        work.push_back(picture);
+        // XMP is XML: text pictures.xml could not hold either goes in cleaned the same way.
+        texts.push_back(Utf8Text::ToXmlText(picture->GetDescription()));
+    }
+    std::vector<PictureMetadata::WriteResult> results(work.size());
+    ThumbnailScheduler::Run(
+        work, [](int) {}, {}, 0,
+        [&](CPicture& picture) {
+            const std::size_t slot = slotOf.at(&picture);
+            results[slot] = picture.WriteDescriptionIntoFile(texts[slot]);
+        });
+    std::vector<PictureMetadata::WriteResult> refused;
+    for (const auto& result : results) {
+        if (result.outcome == PictureMetadata::Outcome::Written)
+            ++summary.written;
+        else if (result.outcome == PictureMetadata::Outcome::Unchanged)
+            ++summary.unchanged;
+        else
+            refused.push_back(result);
+    }
+    summary.refused = static_cast<int>(refused.size());
+    ReportRefusals(refused);
+    return summary;
 }

@@ -21,4 +21,16 @@ public:
     // (none: it stays without a description), read on ThumbnailScheduler's workers. `pictures`
     // are all of the catalogue's, for the sidecar rule; empty slots are passed over.
     static void ReadIn(std::span<CPicture* const> joining, std::span<CPicture* const> pictures);
+
+    struct WriteSummary {
+        int written = 0;     // pictures (or sidecars) that now hold their description
+        int unchanged = 0;   // that held it already
+        int undescribed = 0; // without a description, passed over
+        int refused = 0;     // read-only, damaged, of a kind without room, or a failed write
+    };
+    // Writes each picture's description into its file (CPicture::WriteDescriptionIntoFile), on
+    // ThumbnailScheduler's workers. A picture without a description is passed over: an empty
+    // description never erases a caption another program wrote. Every picture that was not
+    // written is told in one message for the whole run, grouped by the reason.
+    static WriteSummary WriteOut(std::span<CPicture* const> pictures);
 };

@@ -35,5 +35,6 @@ std::unique_ptr<Command> MakeRestoreCommand();
 std::unique_ptr<Command> MakeRotateCommand();
 std::unique_ptr<Command> MakeFlipCommand();
 std::unique_ptr<Command> MakePublishCommand();
+std::unique_ptr<Command> MakeEmbedCommand();
 std::unique_ptr<Command> MakeSearchCommand();
 std::unique_ptr<Command> MakeDemoCommand();

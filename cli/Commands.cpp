@@ -12,6 +12,7 @@ std::vector<std::unique_ptr<Command>> MakeCommands() {
     commands.push_back(MakeRotateCommand());
     commands.push_back(MakeFlipCommand());
     commands.push_back(MakePublishCommand());
+    commands.push_back(MakeEmbedCommand());
     commands.push_back(MakeSearchCommand());
     commands.push_back(MakeDemoCommand());
     return commands;

@@ -2,6 +2,7 @@
 
 #include "framework/CObject.h"
 #include "pictures/Image.h"
+#include "pictures/PictureMetadata.h"
 #include "pictures/RgbImage.h"
 #include "pictures/Transformation.h"
 #include "pictures/Trash.h"
@@ -116,6 +117,12 @@ public:
     void NoteListBitmap(const std::string& path);
     static void CalcThumbnailSize(int size, int width, int height, int& thumbWidth,
                                   int& thumbHeight);
+
+    // Writes the text into the picture file or its sidecar, as other programs read descriptions
+    // (PictureMetadata::WriteDescription). Its pixels do not change, so thumbnails that were up
+    // to date are dated after the new file instead of being made again. Any thread, one call
+    // per picture at a time; nothing of the record changes.
+    PictureMetadata::WriteResult WriteDescriptionIntoFile(const std::string& text) const;
 
     void Rotate90() { SaveTransformed(Transformation::Rotate90); }
     void Rotate180() { SaveTransformed(Transformation::Rotate180); }

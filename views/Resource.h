@@ -33,6 +33,9 @@ constexpr int ID_IMAGE_DELETE_PERMANENTLY = 33120;
 // Both toolbars have an item of their own, under View > Toolbars (a submenu, no command).
 constexpr int ID_VIEW_IMAGEBAR = 33130;
 constexpr int ID_VIEW_TOOLBARS = 33131;
+// Descriptions in the picture files, where other programs read them.
+constexpr int ID_IMAGE_WRITE_DESCRIPTIONS = 33140;
+constexpr int ID_IMAGE_WRITE_DESCRIPTIONS_ON_SAVE = 33141;
 // Publishing a catalogue on the web.
 constexpr int ID_FILE_PUBLISH = 33100;
 constexpr int ID_FILE_UPDATE_WEB_PAGE = 33101;

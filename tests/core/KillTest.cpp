@@ -1,5 +1,5 @@
-// velcat killed (SIGKILL) at random moments of update, describe, rotate, rename, delete and
-// restore: whenever it dies, the catalogue file is the old one or the new one, whole; each
+// velcat killed (SIGKILL) at random moments of update, describe, rotate, rename, delete, restore
+// and embed: whenever it dies, the catalogue file is the old one or the new one, whole; each
 // picture holds its old or its new bytes under its old or its new name, or is whole in the
 // Trash; every thumbnail on disk decodes whole. A rename passes through a catalogue of its own
 // between the old one and the new, which gives every picture its words under whichever name it
@@ -103,6 +103,16 @@ void MakeCatalogue(const std::string& dir) {
     const auto described =
         ChildProcess::Run(VelcatCommand({"describe", dir, "tower", "Old tower\nin the rain"}));
     ASSERT_TRUE(described.Succeeded()) << described.Describe();
+}
+
+// Descriptions for embed to write into two JPEGs and beside the GIF.
+void MakeDescribedCatalogue(const std::string& dir) {
+    MakeCatalogue(dir);
+    for (const auto& [name, text] : {std::pair{"beach", "A long day\nat the sea"},
+                                     std::pair{"anim", "Flags \xE2\x80\x93 in the wind"}}) {
+        const auto described = RunVelcat({"describe", dir, name, text});
+        ASSERT_TRUE(described.Succeeded()) << described.Describe();
+    }
 }
 
 // What a killed run may leave: for each file, one of the two states.
@@ -270,7 +280,14 @@ INSTANTIATE_TEST_SUITE_P(
                         ChildProcess::Run(VelcatCommand({"delete", dir + "/tower.jpg"}));
                     EXPECT_TRUE(deleted.Succeeded()) << deleted.Describe();
                 },
-                true}),
+                true},
+        Command{"embed",
+                MakeDescribedCatalogue,
+                [](const std::string& dir) {
+                    return std::vector<std::string>{"embed", dir};
+                },
+                {},
+                false}),
     RowName);
 
 } // namespace

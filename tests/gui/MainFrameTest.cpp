@@ -44,7 +44,9 @@ TEST_F(MainFrame, MenuBarFollowsTheActiveWindow) {
     EXPECT_EQ(shell.Frame().GetMenuBarId(), IDR_VELTYPE);
     EXPECT_EQ(shell.MenuTitles(), (Items{"&File", "&Edit", "&View", "&Image", "&Window", "&Help"}));
     EXPECT_EQ(shell.MenuItems("&Image"),
-              (Items{"&Open", "-", "&Delete\tDel", "Delete &Permanently\tShift+Del"}));
+              (Items{"&Open", "-", "&Delete\tDel", "Delete &Permanently\tShift+Del", "-",
+                     "&Write Descriptions into Pictures",
+                     "Write descriptions into the pictures on save"}));
     EXPECT_EQ(
         shell.MenuItems("&Edit"),
         (Items{"&Undo\tCtrl+Z", "&Redo\tCtrl+Shift+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C",
