@@ -19,6 +19,10 @@ public:
     // The window that owns the folder chooser and the property dialogs, so they open centred
     // over it and stay in front of it; until it is set (or once it is gone), the active window.
     void SetMainWindow(QWidget* mainWindow) { m_pMainWindow = mainWindow; }
+    // Opens the links the property dialogs show (a picture's position on the desktop's map).
+    void SetLinkOpener(std::function<void(const QString& url)> open) {
+        m_dialogs.SetLinkOpener(std::move(open));
+    }
 
 private:
     QWidget* DialogParent() const;

@@ -18,6 +18,9 @@ int main(int argc, char** argv) {
     CVelApp app(CVelApp::Services{MakeVelViewKit()});
     const bool runs = app.InitInstance(arguments);
     services.SetMainWindow(app.GetMainFrame());
+    services.SetLinkOpener([launcher = app.GetServices().launcher](const QString& url) {
+        OpenWithDesktop(launcher, url);
+    });
     if (!runs)
         return app.ExitInstance();
     const int result = QApplication::exec();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "pictures/CameraRecord.h"
+
+#include <optional>
 #include <string>
 
 class CPicture;
@@ -15,6 +18,8 @@ struct ImageInfoFields {
     std::string thumb100Height;
     std::string thumb400Width;
     std::string thumb400Height;
+    // What the camera recorded, shown below the size grid (nothing when unset or empty).
+    std::optional<CameraRecord> camera;
     // The picture described, for a dialog that shows more of it (the GUI reads the sizes).
     const CPicture* pPicture = nullptr;
 

@@ -4,17 +4,21 @@
 #include "views/QtText.h"
 
 #include <QEvent>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cmath>
 
 CImageInfoDlg::CImageInfoDlg(QWidget* parent)
     : QDialog(parent), m_pOk(new QPushButton(tr("OK"), this)),
       m_pCancel(new QPushButton(tr("Cancel"), this)), m_pFileName(new QLineEdit(this)),
-      m_pDescription(new QPlainTextEdit(this)), m_pSizes() {
+      m_pDescription(new QPlainTextEdit(this)), m_pSizes(), m_pCamera(new QFormLayout) {
     setWindowTitle(tr("Image Information"));
     setObjectName("ImageInfoDialog");
     m_pOk->setObjectName("ok");
@@ -54,8 +58,14 @@ CImageInfoDlg::CImageInfoDlg(QWidget* parent)
     }
     sizes->setHorizontalSpacing(16);
 
+    m_pCamera->setContentsMargins(0, 8, 0, 0);
+    m_pCamera->setLabelAlignment(Qt::AlignLeft);
+    auto* facts = new QVBoxLayout;
+    facts->addLayout(sizes);
+    facts->addLayout(m_pCamera);
+
     auto* bottom = new QHBoxLayout;
-    bottom->addLayout(sizes);
+    bottom->addLayout(facts);
     bottom->addStretch();
     bottom->addWidget(m_pCancel, 0, Qt::AlignBottom);
     bottom->addWidget(m_pOk, 0, Qt::AlignBottom);
@@ -80,6 +90,64 @@ QLabel* CImageInfoDlg::SizeLabel(int column, bool height) const {
     return m_pSizes[column][height ? 1 : 0];
 }
 
+QLabel* CImageInfoDlg::CameraLabel(const QString& field) const {
+    return findChild<QLabel*>("camera-" + field);
+}
+
+QString CImageInfoDlg::PositionText(const CameraRecord::Position& position) {
+    const auto part = [](double degrees, char positive, char negative) {
+        return QString("%1\u00B0 %2")
+            .arg(std::abs(degrees), 0, 'f', 6)
+            .arg(QChar(degrees < 0 ? negative : positive));
+    };
+    return part(position.latitude, 'N', 'S') + ", " + part(position.longitude, 'E', 'W');
+}
+
+QString CImageInfoDlg::GeoUri(const CameraRecord::Position& position) {
+    return QString("geo:%1,%2")
+        .arg(position.latitude, 0, 'f', 6)
+        .arg(position.longitude, 0, 'f', 6);
+}
+
+void CImageInfoDlg::LoadCameraRecord() {
+    while (m_pCamera->rowCount() > 0)
+        m_pCamera->removeRow(0);
+    if (!m_fields.camera)
+        return;
+    const CameraRecord& record = *m_fields.camera;
+    const auto add = [this](const char* field, const QString& label, const std::string& value) {
+        if (value.empty())
+            return;
+        auto* text = new QLabel(ToQString(value), this);
+        text->setObjectName(QString("camera-") + field);
+        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        m_pCamera->addRow(label, text);
+    };
+    add("dateTaken", tr("Date taken:"), record.dateTaken);
+    add("camera", tr("Camera:"), record.camera);
+    add("lens", tr("Lens:"), record.lens);
+    add("exposure", tr("Exposure time:"), record.exposureTime);
+    add("aperture", tr("Aperture:"), record.aperture);
+    add("iso", tr("ISO:"), record.iso);
+    add("focalLength", tr("Focal length:"), record.focalLength);
+    if (!record.position)
+        return;
+    auto* position = new QLabel(this);
+    position->setObjectName("camera-position");
+    const QString text = PositionText(*record.position);
+    if (m_openLink) {
+        position->setText(QString("<a href=\"%1\">%2</a>").arg(GeoUri(*record.position), text));
+        position->setTextInteractionFlags(Qt::LinksAccessibleByMouse |
+                                          Qt::LinksAccessibleByKeyboard);
+        connect(position, &QLabel::linkActivated, this,
+                [this](const QString& url) { m_openLink(url); });
+    } else {
+        position->setTextFormat(Qt::PlainText);
+        position->setText(text);
+    }
+    m_pCamera->addRow(tr("Position:"), position);
+}
+
 void CImageInfoDlg::LoadControls() {
     m_pDescription->setPlainText(ToQStringLines(m_fields.description));
     m_pSizes[0][1]->setText(ToQString(m_fields.imageHeight));
@@ -89,6 +157,7 @@ void CImageInfoDlg::LoadControls() {
     m_pSizes[2][1]->setText(ToQString(m_fields.thumb400Height));
     m_pSizes[2][0]->setText(ToQString(m_fields.thumb400Width));
     m_pFileName->setText(ToQString(m_fields.fileName));
+    LoadCameraRecord();
 }
 
 void CImageInfoDlg::StoreControls() {

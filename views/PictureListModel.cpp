@@ -54,10 +54,33 @@ std::vector<int> PictureListModel::SortedSlots(const CVelDoc& document) {
     return slotOrder;
 }
 
+QString PictureListModel::DateText(const std::string& date) {
+    QString text = ToQString(date);
+    // EXIF's "2024:06:12 14:03:22": the date's colons are a machine's, not a person's.
+    if (text.size() >= 10 && text[4] == ':' && text[7] == ':') {
+        text[4] = '-';
+        text[7] = '-';
+    }
+    return text;
+}
+
+QString PictureListModel::SortKey(const CPicture& picture, int column) {
+    switch (column) {
+    case ImageColumn:
+        return LabelOf(picture);
+    default:
+        return ToQString(picture.GetDescription());
+    }
+}
+
 void PictureListModel::SortRows() {
     const CVelDoc& document = *m_pDocument;
     const bool descending = m_sort.order == Qt::DescendingOrder;
-    if (m_sort.column == FileColumn && m_sort.key != PictureOrder::SortKey::Name) {
+    // The Date Taken heading sorts as View > Sort by Date Taken does.
+    const bool byDateTaken = m_sort.column == DateTakenColumn;
+    if (byDateTaken || (m_sort.column == FileColumn && m_sort.key != PictureOrder::SortKey::Name)) {
+        const PictureOrder::SortKey key =
+            byDateTaken ? PictureOrder::SortKey::DateTaken : m_sort.key;
         std::vector<const CPicture*> pictures;
         pictures.reserve(m_slots.size());
         for (const int slot : m_slots)
@@ -65,7 +88,7 @@ void PictureListModel::SortRows() {
         std::vector<int> sorted;
         sorted.reserve(m_slots.size());
         for (const std::size_t position :
-             PictureOrder::SortedPositions(pictures, {m_sort.key, descending}))
+             PictureOrder::SortedPositions(pictures, {key, descending}))
             sorted.push_back(m_slots[position]);
         m_slots = std::move(sorted);
         return;
@@ -76,9 +99,7 @@ void PictureListModel::SortRows() {
         for (const int slot : m_slots) {
             const CPicture* picture = document.GetPicture(slot);
             if (picture)
-                keys[static_cast<std::size_t>(slot)] = m_sort.column == ImageColumn
-                                                           ? LabelOf(*picture)
-                                                           : ToQString(picture->GetDescription());
+                keys[static_cast<std::size_t>(slot)] = SortKey(*picture, m_sort.column);
         }
     }
     std::stable_sort(m_slots.begin(), m_slots.end(), [&](int left, int right) {
@@ -359,6 +380,10 @@ QVariant PictureListModel::data(const QModelIndex& index, int role) const {
         if (role == Qt::DisplayRole)
             return ToQString(picture->GetBaseName());
         break;
+    case DateTakenColumn:
+        if (role == Qt::DisplayRole)
+            return DateText(picture->GetDateTaken());
+        break;
     case DescriptionColumn:
         if (role == Qt::DisplayRole)
             return OneLine(picture->GetDescription());
@@ -453,6 +478,8 @@ QVariant PictureListModel::headerData(int section, Qt::Orientation orientation, 
         return tr("File");
     case DescriptionColumn:
         return tr("Description");
+    case DateTakenColumn:
+        return tr("Date Taken");
     default:
         return {};
     }

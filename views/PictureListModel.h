@@ -20,7 +20,13 @@ struct RgbImage;
 class PictureListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { ImageColumn = 0, FileColumn = 1, DescriptionColumn = 2, ColumnCount = 3 };
+    enum Column {
+        ImageColumn = 0,
+        FileColumn = 1,
+        DescriptionColumn = 2,
+        DateTakenColumn = 3, // CPicture::GetDateTaken, read when first shown
+        ColumnCount = 4
+    };
     static constexpr int SlotRole = Qt::UserRole + 1;
     static constexpr int kCellSize = 100;
 
@@ -122,6 +128,10 @@ private:
     void SortRows();
     // The rows of the document's pictures that the filter lets through, sorted.
     void FillRows();
+    // A date taken as the report shows it: "2024-06-12 14:03:22".
+    static QString DateText(const std::string& date);
+    // The text a column sorts the picture by.
+    static QString SortKey(const CPicture& picture, int column);
     // On the interface thread: the slot's bitmap is decoded, its item can be drawn again.
     void OnBitmapReady(int slot);
     // After the rows changed: where each slot's row is.

@@ -2,6 +2,7 @@
 
 #include "pictures/CPicture.h"
 #include "pictures/Image.h"
+#include "pictures/PictureMetadata.h"
 #include "views/CDocPropertiesDlg.h"
 #include "views/CImageInfoDlg.h"
 
@@ -43,10 +44,17 @@ void PropertiesDialogs::FillSizes(ImageInfoFields& fields) {
              fields.thumb400Height);
 }
 
+void PropertiesDialogs::FillCameraRecord(ImageInfoFields& fields) {
+    if (fields.pPicture)
+        fields.camera = PictureMetadata::ReadCameraRecord(fields.pPicture->GetFullPath());
+}
+
 bool PropertiesDialogs::ShowImageInformation(ImageInfoFields& fields) {
     CImageInfoDlg dialog(m_parent ? m_parent() : nullptr);
+    dialog.SetLinkOpener(m_openLink);
     dialog.m_fields = fields;
     FillSizes(dialog.m_fields);
+    FillCameraRecord(dialog.m_fields);
     dialog.LoadControls();
     if (dialog.exec() != QDialog::Accepted)
         return false;

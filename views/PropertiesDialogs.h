@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QString;
 class QWidget;
 
 // The catalogue's property dialogs as Qt dialogs, owned by the window the parent function gives
@@ -18,7 +19,14 @@ public:
     // The size grid's texts for the picture: its own width and height and each thumbnail's, read
     // from the files; empty for a file that cannot be read.
     static void FillSizes(ImageInfoFields& fields);
+    // What the camera recorded, read from the picture file.
+    static void FillCameraRecord(ImageInfoFields& fields);
+    // Opens the links Image Information shows (its position on a map).
+    void SetLinkOpener(std::function<void(const QString& url)> open) {
+        m_openLink = std::move(open);
+    }
 
 private:
     std::function<QWidget*()> m_parent;
+    std::function<void(const QString&)> m_openLink;
 };
