@@ -2,6 +2,7 @@
 
 #include "pictures/FileOperations.h"
 #include "pictures/JpegMarkers.h"
+#include "pictures/PhotoshopResources.h"
 
 #include <algorithm>
 #include <array>
@@ -17,7 +18,6 @@ constexpr std::size_t kMaxSegmentLength = 0xFFFF; // counts the two length bytes
 constexpr std::array<std::uint8_t, 6> kExifId = {'E', 'x', 'i', 'f', 0, 0};
 constexpr std::string_view kXmpIdText("http://ns.adobe.com/xap/1.0/\0", 29);
 constexpr std::string_view kPhotoshopIdText("Photoshop 3.0\0", 14);
-constexpr std::uint16_t kIptcResource = 0x0404;
 // Metadata segments hold at most 64 KB each; a file whose image data starts later than this is
 // no picture Vel reads captions from.
 constexpr std::size_t kMaxHead = std::size_t{16} << 20;
@@ -78,54 +78,6 @@ std::span<const std::uint8_t> PayloadAfter(std::span<const std::uint8_t> jpeg,
     return jpeg.subspan(segment.payload + idLength, segment.end - segment.payload - idLength);
 }
 
-std::uint32_t BigEndian32(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
-           (std::uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
-}
-
-// One Photoshop image resource: "8BIM", its number, a name (a Pascal string padded to an even
-// length) and its data (padded to an even length).
-struct Resource {
-    std::uint16_t id = 0;
-    std::size_t start = 0;
-    std::size_t data = 0;
-    std::size_t size = 0;
-    std::size_t end = 0;
-};
-
-std::optional<std::vector<Resource>> ParseResources(std::span<const std::uint8_t> blob) {
-    std::vector<Resource> resources;
-    std::size_t at = 0;
-    while (at < blob.size()) {
-        // Some writers pad the last segment; what is left after the last resource is no failure
-        // when it holds no resource.
-        if (blob.size() - at < 12)
-            return std::all_of(blob.begin() + static_cast<std::ptrdiff_t>(at), blob.end(),
-                               [](std::uint8_t b) { return b == 0; })
-                       ? std::optional(resources)
-                       : std::nullopt;
-        if (blob[at] != '8' || blob[at + 1] != 'B' || blob[at + 2] != 'I' || blob[at + 3] != 'M')
-            return std::nullopt;
-        Resource resource;
-        resource.start = at;
-        resource.id = static_cast<std::uint16_t>((blob[at + 4] << 8) | blob[at + 5]);
-        std::size_t name = std::size_t{blob[at + 6]} + 1;
-        name += name & 1;
-        std::size_t position = at + 6 + name;
-        if (position > blob.size() || blob.size() - position < 4)
-            return std::nullopt;
-        resource.size = BigEndian32(blob, position);
-        resource.data = position + 4;
-        if (resource.size > blob.size() - resource.data)
-            return std::nullopt;
-        const std::size_t padded = resource.size + (resource.size & 1);
-        resource.end = std::min(blob.size(), resource.data + padded);
-        resources.push_back(resource);
-        at = resource.end;
-    }
-    return resources;
-}
-
 std::vector<std::uint8_t> JoinPayloads(std::span<const std::uint8_t> jpeg,
                                        const std::vector<Segment>& segments, std::size_t idLength) {
     std::vector<std::uint8_t> joined;
@@ -145,39 +97,6 @@ void AppendSegment(std::vector<std::uint8_t>& out, std::uint8_t marker,
     out.push_back(static_cast<std::uint8_t>(length));
     out.insert(out.end(), id.begin(), id.end());
     out.insert(out.end(), payload.begin(), payload.end());
-}
-
-// The resources with the IPTC one's data replaced (the first; any later ones dropped), or a new
-// one added at the end.
-std::vector<std::uint8_t> WithIptcResource(std::span<const std::uint8_t> blob,
-                                           const std::vector<Resource>& resources,
-                                           std::span<const std::uint8_t> iim) {
-    std::vector<std::uint8_t> iptc = {'8', 'B', 'I', 'M', kIptcResource >> 8, kIptcResource & 0xFF,
-                                      0,   0};
-    const auto size = static_cast<std::uint32_t>(iim.size());
-    for (int shift = 24; shift >= 0; shift -= 8)
-        iptc.push_back(static_cast<std::uint8_t>(size >> shift));
-    iptc.insert(iptc.end(), iim.begin(), iim.end());
-    if (iim.size() & 1)
-        iptc.push_back(0);
-    std::vector<std::uint8_t> out;
-    bool placed = false;
-    std::size_t end = 0;
-    for (const Resource& resource : resources) {
-        end = resource.end;
-        if (resource.id != kIptcResource) {
-            out.insert(out.end(), blob.begin() + static_cast<std::ptrdiff_t>(resource.start),
-                       blob.begin() + static_cast<std::ptrdiff_t>(resource.end));
-        } else if (!placed) {
-            out.insert(out.end(), iptc.begin(), iptc.end());
-            placed = true;
-        }
-    }
-    if (!placed)
-        out.insert(out.end(), iptc.begin(), iptc.end());
-    // Padding after the last resource stays.
-    out.insert(out.end(), blob.begin() + static_cast<std::ptrdiff_t>(end), blob.end());
-    return out;
 }
 
 // One replacement of the original file's bytes [from, to) (an insertion when equal); `order`
@@ -202,12 +121,12 @@ void PlaceFamily(std::vector<Edit>& edits, const std::vector<Segment>& existing,
 
 } // namespace
 
-std::optional<JpegMetadata::Contents> JpegMetadata::Read(std::span<const std::uint8_t> jpeg) {
+std::optional<MetadataContents> JpegMetadata::Read(std::span<const std::uint8_t> jpeg) {
     const auto segments = JpegMarkers::Scan(jpeg);
     if (!segments)
         return std::nullopt;
     const Layout layout = Classify(jpeg, *segments);
-    Contents contents;
+    MetadataContents contents;
     if (!layout.exif.empty()) {
         contents.blocks.exif = JoinPayloads(jpeg, layout.exif, kExifId.size());
         contents.exifSplit = layout.exif.size() > 1;
@@ -218,19 +137,9 @@ std::optional<JpegMetadata::Contents> JpegMetadata::Read(std::span<const std::ui
     }
     if (!layout.photoshop.empty()) {
         const auto blob = JoinPayloads(jpeg, layout.photoshop, kPhotoshopIdText.size());
-        const auto resources = ParseResources(blob);
-        if (!resources) {
-            contents.photoshopBroken = true;
-        } else {
-            for (const Resource& resource : *resources) {
-                if (resource.id != kIptcResource)
-                    continue;
-                contents.blocks.iptc = std::vector<std::uint8_t>(
-                    blob.begin() + static_cast<std::ptrdiff_t>(resource.data),
-                    blob.begin() + static_cast<std::ptrdiff_t>(resource.data + resource.size));
-                break;
-            }
-        }
+        auto iptc = PhotoshopResources::FindIptc(blob);
+        contents.iptcBroken = !iptc.valid;
+        contents.blocks.iptc = std::move(iptc.records);
     }
     return contents;
 }
@@ -265,10 +174,10 @@ std::optional<std::vector<std::uint8_t>> JpegMetadata::Write(std::span<const std
     const std::size_t iptcAnchor = layout.xmp ? layout.xmp->end : xmpAnchor;
     if (blocks.iptc) {
         const auto blob = JoinPayloads(jpeg, layout.photoshop, kPhotoshopIdText.size());
-        const auto resources = ParseResources(blob);
-        if (!resources || blocks.iptc->size() > 0xFFFFFFF0u)
+        const auto withIptc = PhotoshopResources::WithIptc(blob, *blocks.iptc);
+        if (!withIptc)
             return std::nullopt;
-        const auto newBlob = WithIptcResource(blob, *resources, *blocks.iptc);
+        const std::vector<std::uint8_t>& newBlob = *withIptc;
         constexpr std::size_t kChunk = kMaxSegmentLength - 2 - kPhotoshopIdText.size();
         std::vector<std::uint8_t> segments;
         for (std::size_t at = 0; at < newBlob.size(); at += kChunk) {

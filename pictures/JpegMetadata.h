@@ -17,16 +17,8 @@
 // stay exactly as they were.
 class JpegMetadata {
 public:
-    struct Contents {
-        MetadataBlocks blocks; // EXIF continued over several segments comes joined
-        // EXIF over several segments cannot be written back: exiv2 encodes one block.
-        bool exifSplit = false;
-        // Photoshop resources that cannot be parsed: the IPTC inside them is out of reach.
-        bool photoshopBroken = false;
-    };
-
     // nullopt when the markers before the image data are broken.
-    static std::optional<Contents> Read(std::span<const std::uint8_t> jpeg);
+    static std::optional<MetadataContents> Read(std::span<const std::uint8_t> jpeg);
     // The file with each family set in `blocks` in place of the file's own (EXIF, XMP, IPTC
     // inside its Photoshop resources, the others kept), or added where the file has none: EXIF
     // after any leading APP0 segments, XMP after EXIF, IPTC after XMP. nullopt when the

@@ -13,3 +13,14 @@ struct MetadataBlocks {
     std::optional<std::string> xmp;
     std::optional<std::vector<std::uint8_t>> iptc;
 };
+
+// The blocks a picture file holds, with what stands in the way of writing a family back.
+struct MetadataContents {
+    MetadataBlocks blocks;
+    // EXIF continued over several JPEG segments (joined in blocks.exif) cannot be written back:
+    // exiv2 encodes one block.
+    bool exifSplit = false;
+    // The container of the IPTC block (Photoshop resources) cannot be parsed: the IPTC inside
+    // is out of reach.
+    bool iptcBroken = false;
+};

@@ -5,6 +5,7 @@
 #include "pictures/Exiv2Metadata.h"
 #include "pictures/FileOperations.h"
 #include "pictures/JpegMetadata.h"
+#include "pictures/PngMetadata.h"
 
 #include <cerrno>
 #include <vector>
@@ -27,8 +28,8 @@ FamilyState XmpState(const std::optional<std::string>& packet) {
     return caption ? FamilyState{true, *caption} : FamilyState{};
 }
 
-FamilyState IptcState(const JpegMetadata::Contents& contents) {
-    if (contents.photoshopBroken)
+FamilyState IptcState(const MetadataContents& contents) {
+    if (contents.iptcBroken)
         return {};
     if (!contents.blocks.iptc)
         return {true, {}};
@@ -38,7 +39,7 @@ FamilyState IptcState(const JpegMetadata::Contents& contents) {
     return {true, *caption, Exiv2Metadata::IsIptcUtf8(*contents.blocks.iptc)};
 }
 
-FamilyState ExifState(const JpegMetadata::Contents& contents) {
+FamilyState ExifState(const MetadataContents& contents) {
     if (!contents.blocks.exif)
         return {true, {}};
     const auto caption = Exiv2Metadata::ExifDescription(*contents.blocks.exif);
@@ -46,11 +47,33 @@ FamilyState ExifState(const JpegMetadata::Contents& contents) {
     return caption ? FamilyState{!contents.exifSplit, *caption} : FamilyState{};
 }
 
-std::optional<JpegMetadata::Contents> ReadJpegHead(const std::string& path) {
-    std::vector<std::uint8_t> head;
-    if (JpegMetadata::ReadHead(path, head) != 0 || ImageFormats::Sniff(head) != ImageFormat::Jpeg)
+// What a file of a format that keeps the families inside holds: read from its start for a JPEG
+// (they come before the image data), from the whole file for a PNG (they may follow it).
+std::optional<MetadataContents> ReadContents(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    switch (ImageFormats::SniffFile(path)) {
+    case ImageFormat::Jpeg:
+        if (JpegMetadata::ReadHead(path, bytes) != 0)
+            return std::nullopt;
+        return JpegMetadata::Read(bytes);
+    case ImageFormat::Png:
+        if (ReadWholeFile(path, bytes) != 0)
+            return std::nullopt;
+        return PngMetadata::Read(bytes);
+    default:
         return std::nullopt;
-    return JpegMetadata::Read(head);
+    }
+}
+
+std::optional<MetadataContents> ReadBlocks(ImageFormat format,
+                                           std::span<const std::uint8_t> bytes) {
+    return format == ImageFormat::Png ? PngMetadata::Read(bytes) : JpegMetadata::Read(bytes);
+}
+
+std::optional<std::vector<std::uint8_t>>
+WriteBlocks(ImageFormat format, std::span<const std::uint8_t> bytes, const MetadataBlocks& blocks) {
+    return format == ImageFormat::Png ? PngMetadata::Write(bytes, blocks)
+                                      : JpegMetadata::Write(bytes, blocks);
 }
 
 PictureMetadata::WriteResult Result(PictureMetadata::Outcome outcome, const std::string& file,
@@ -58,12 +81,13 @@ PictureMetadata::WriteResult Result(PictureMetadata::Outcome outcome, const std:
     return {outcome, code, file};
 }
 
-PictureMetadata::WriteResult WriteJpeg(const std::string& path, const std::string& text) {
+PictureMetadata::WriteResult WriteInside(const std::string& path, ImageFormat format,
+                                         const std::string& text) {
     using Outcome = PictureMetadata::Outcome;
     std::vector<std::uint8_t> bytes;
     if (const int code = ReadWholeFile(path, bytes))
         return Result(Outcome::Failed, path, code);
-    const auto contents = JpegMetadata::Read(bytes);
+    const auto contents = ReadBlocks(format, bytes);
     if (!contents)
         return Result(Outcome::Damaged, path);
     const FamilyState xmp = XmpState(contents->blocks.xmp);
@@ -93,11 +117,11 @@ PictureMetadata::WriteResult WriteJpeg(const std::string& path, const std::strin
             ascii ? std::optional<std::string>(text) : std::nullopt);
     if (!changed.xmp && !changed.iptc && !changed.exif)
         return Result(Outcome::Damaged, path);
-    const auto written = JpegMetadata::Write(bytes, changed);
+    const auto written = WriteBlocks(format, bytes, changed);
     if (!written)
         return Result(Outcome::Damaged, path);
     // What comes out must read back as the description before it replaces the picture.
-    const auto check = JpegMetadata::Read(*written);
+    const auto check = ReadBlocks(format, *written);
     if (!check || (changed.xmp && XmpState(check->blocks.xmp).caption != text) ||
         (changed.iptc && IptcState(*check).caption != iptcText))
         return Result(Outcome::Damaged, path);
@@ -134,7 +158,7 @@ PictureMetadata::WriteResult WriteSidecar(const std::string& path, const std::st
 
 PictureMetadata::Captions PictureMetadata::ReadCaptions(const std::string& path) {
     Captions captions;
-    const auto contents = ReadJpegHead(path);
+    const auto contents = ReadContents(path);
     if (!contents)
         return captions;
     captions.xmp = XmpState(contents->blocks.xmp).caption;
@@ -162,7 +186,7 @@ std::string PictureMetadata::ReadDescription(const std::string& path,
 }
 
 std::optional<CameraRecord> PictureMetadata::ReadCameraRecord(const std::string& path) {
-    const auto contents = ReadJpegHead(path);
+    const auto contents = ReadContents(path);
     if (!contents)
         return std::nullopt;
     if (!contents->blocks.exif)
@@ -173,6 +197,7 @@ std::optional<CameraRecord> PictureMetadata::ReadCameraRecord(const std::string&
 PictureMetadata::Place PictureMetadata::PlaceFor(ImageFormat format) {
     switch (format) {
     case ImageFormat::Jpeg:
+    case ImageFormat::Png:
         return Place::Inside;
     // No room for the families (GIF), or none exiv2 0.27 can write (HEIF, AVIF, JPEG XL).
     case ImageFormat::Gif:
@@ -180,7 +205,6 @@ PictureMetadata::Place PictureMetadata::PlaceFor(ImageFormat format) {
     case ImageFormat::Avif:
     case ImageFormat::Jxl:
         return Place::Sidecar;
-    case ImageFormat::Png:
     case ImageFormat::WebP:
     case ImageFormat::Unknown:
         break;
@@ -198,5 +222,5 @@ PictureMetadata::WriteResult PictureMetadata::WriteDescription(const std::string
     // A read-only picture is left alone, its sidecar too: the user froze it as it is.
     if (IsReadOnlyFile(path))
         return Result(Outcome::ReadOnly, path);
-    return place == Place::Inside ? WriteJpeg(path, text) : WriteSidecar(path, text);
+    return place == Place::Inside ? WriteInside(path, format, text) : WriteSidecar(path, text);
 }

@@ -1,7 +1,9 @@
 #include "pictures/PictureMetadata.h"
 #include "JpegCoefficients.h"
 #include "pictures/JpegMarkers.h"
+#include "pictures/PngChunks.h"
 #include "support/Fixtures.h"
+#include "support/FormatFixtures.h"
 #include "support/MetadataFixtures.h"
 #include "support/TempDir.h"
 
@@ -323,6 +325,61 @@ TEST(DescriptionWrite, GifGetsASidecarAndStaysAsItWas) {
     EXPECT_EQ(fixtures::ExiftoolTags(dir.File("anim.gif.xmp")).Get("XMP-dc:Description"), "Flags");
 }
 
+// Every chunk that is no metadata family's, byte for byte and in order.
+std::vector<std::vector<std::uint8_t>> OtherChunks(const std::vector<std::uint8_t>& png) {
+    std::vector<std::vector<std::uint8_t>> chunks;
+    const auto scanned = PngChunks::Scan(png);
+    EXPECT_TRUE(scanned);
+    if (!scanned)
+        return chunks;
+    for (const auto& chunk : *scanned) {
+        if (!chunk.Is("eXIf") && !chunk.Is("iTXt") && !chunk.Is("zTXt"))
+            chunks.emplace_back(png.begin() + chunk.start, png.begin() + chunk.End());
+    }
+    return chunks;
+}
+
+// PNG keeps the families inside too: eXIf, XMP in iTXt, IPTC as the "Raw profile type iptc"
+// that other programs read; its eXIf orientation and its pixels stay.
+TEST(DescriptionWrite, PngTakesThemInsideAndKeepsItsImageData) {
+    TempDir dir;
+    const std::string path = dir.File("picture.png");
+    fixtures::PngOptions options;
+    options.exifOrientation = 6;
+    const auto original = fixtures::EncodePng(fixtures::QuartersWithAlpha(24, 16), options);
+    fixtures::WriteFile(path, original);
+    ASSERT_EQ(PictureMetadata::WriteDescription(path, kNonAscii).outcome,
+              PictureMetadata::Outcome::Written);
+    const auto written = fixtures::ReadFile(path);
+    EXPECT_TRUE(OtherChunks(written) == OtherChunks(original));
+    {
+        const fixtures::ExiftoolTags tags(path);
+        EXPECT_EQ(tags.Get("XMP-dc:Description"), kNonAscii);
+        EXPECT_EQ(tags.Get("IPTC:Caption-Abstract"), kNonAscii);
+        EXPECT_EQ(tags.Get("IFD0:Orientation"), "Rotate 90 CW");
+    }
+    EXPECT_EQ(PictureMetadata::ReadDescription(path, {}), kNonAscii);
+    ASSERT_EQ(PictureMetadata::WriteDescription(path, "Quarters").outcome,
+              PictureMetadata::Outcome::Written);
+    const fixtures::ExiftoolTags tags(path);
+    EXPECT_EQ(tags.Get("XMP-dc:Description"), "Quarters");
+    EXPECT_EQ(tags.Get("IPTC:Caption-Abstract"), "Quarters");
+    EXPECT_EQ(tags.Get("IFD0:ImageDescription"), "Quarters");
+    EXPECT_EQ(PictureMetadata::WriteDescription(path, "Quarters").outcome,
+              PictureMetadata::Outcome::Unchanged);
+}
+
+// What exiv2, as another program, wrote into a PNG reads in as any other caption.
+TEST(CaptionReadIn, PngCaptionsOfOtherPrograms) {
+    TempDir dir;
+    const std::string path = dir.File("picture.png");
+    fixtures::WriteFile(path, fixtures::EncodePng(fixtures::QuartersWithAlpha(8, 8)));
+    fixtures::WriteMetadata(path, Iptc(kNonAscii, true));
+    EXPECT_EQ(PictureMetadata::ReadDescription(path, {}), kNonAscii);
+    fixtures::WriteMetadata(path, Xmp("From the XMP"));
+    EXPECT_EQ(PictureMetadata::ReadDescription(path, {}), "From the XMP");
+}
+
 TEST(DescriptionWrite, ReadOnlyDamagedAndUnknownFilesAreLeftAsTheyAre) {
     TempDir dir;
     const std::string locked = dir.File("locked.jpg");
@@ -341,11 +398,11 @@ TEST(DescriptionWrite, ReadOnlyDamagedAndUnknownFilesAreLeftAsTheyAre) {
               PictureMetadata::Outcome::Damaged);
     EXPECT_EQ(fixtures::ReadFile(damaged).size(), 10u);
 
-    const std::string png = dir.File("image.jpg");
-    fixtures::WriteFile(png, std::string("\x89PNG\r\n\x1a\n", 8));
-    EXPECT_EQ(PictureMetadata::WriteDescription(png, "Words").outcome,
+    const std::string unknown = dir.File("image.jpg");
+    fixtures::WriteFile(unknown, std::string("BM\x3e\0\0\0", 6));
+    EXPECT_EQ(PictureMetadata::WriteDescription(unknown, "Words").outcome,
               PictureMetadata::Outcome::Unsupported);
-    EXPECT_FALSE(fixtures::Exists(png + ".xmp"));
+    EXPECT_FALSE(fixtures::Exists(unknown + ".xmp"));
 }
 
 TEST(CameraRecordRead, ShowsWhatTheCameraRecorded) {

@@ -193,8 +193,9 @@ int main(int argc, char** argv) {
     Save(gif, "without-colour-table-flipx",
          Prefixed(3, fixtures::CutGlobalColourTable(animatedGif, 0)));
 
-    // The first byte's lowest bit chooses the kind: 0 a JPEG, 1 the XMP sidecar of a GIF. The
-    // captions are Vel's own, written into every family; the EXIF one carries an orientation.
+    // The first byte chooses the kind (its value modulo 3): 0 a JPEG, 1 the XMP sidecar of a
+    // GIF, 2 a PNG. The captions are Vel's own, written into every family; the EXIF one carries
+    // an orientation.
     const auto metadata = corpus / "picture_metadata";
     const auto captioned = [&](const Bytes& jpeg, const std::string& text) {
         const std::string path = (work / "captioned.jpg").string();
@@ -207,6 +208,12 @@ int main(int argc, char** argv) {
     Save(metadata, "jpeg-utf8-caption-over-exif",
          Prefixed(0, captioned(WithExif(odd, 6, true), "Stra\xC3\x9F"
                                                        "e \xE2\x80\x93 \xC3\x86r\xC3\xB8")));
+    {
+        const std::string pngPath = (work / "captioned.png").string();
+        fixtures::WriteFile(pngPath, fixtures::EncodePng(fixtures::QuartersWithAlpha(6, 4)));
+        PictureMetadata::WriteDescription(pngPath, "Quarters");
+        Save(metadata, "png-caption", Prefixed(2, fixtures::ReadFile(pngPath)));
+    }
     {
         const std::string gifPath = (work / "sidecar.gif").string();
         fixtures::WriteFile(gifPath, stillGif);

@@ -1,9 +1,10 @@
-// Arbitrary bytes as a JPEG picture or as the XMP sidecar of a GIF: reading its captions and its
-// camera record never fails, and a description written into it reads back, with the JPEG's
-// image data (everything from SOS on) exactly as it was.
+// Arbitrary bytes as a JPEG or PNG picture or as the XMP sidecar of a GIF: reading its captions
+// and its camera record never fails, and a description written into it reads back, with the
+// image data (a JPEG's everything from SOS on, a PNG's IDAT chunks) exactly as it was.
 #include "FuzzScratch.h"
 #include "pictures/JpegMarkers.h"
 #include "pictures/PictureMetadata.h"
+#include "pictures/PngChunks.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -28,6 +29,20 @@ std::optional<std::vector<std::uint8_t>> ImageData(std::span<const std::uint8_t>
     return std::vector<std::uint8_t>(jpeg.begin() + static_cast<std::ptrdiff_t>(from), jpeg.end());
 }
 
+// The bytes of the IDAT chunks; nullopt when the chunks are broken.
+std::optional<std::vector<std::uint8_t>> PngImageData(std::span<const std::uint8_t> png) {
+    const auto chunks = PngChunks::Scan(png);
+    if (!chunks)
+        return std::nullopt;
+    std::vector<std::uint8_t> data;
+    for (const auto& chunk : *chunks) {
+        if (chunk.Is("IDAT"))
+            data.insert(data.end(), png.begin() + static_cast<std::ptrdiff_t>(chunk.start),
+                        png.begin() + static_cast<std::ptrdiff_t>(chunk.End()));
+    }
+    return data;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -35,15 +50,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const FuzzScratch& scratch = FuzzScratch::Get();
     scratch.Clear();
-    // The first byte's lowest bit chooses the kind: 0 a JPEG, 1 the sidecar of a GIF.
-    const bool sidecar = (data[0] & 1) != 0;
+    // The first byte chooses the kind (its value modulo 3): 0 a JPEG, 1 the sidecar of a GIF,
+    // 2 a PNG.
+    const int kind = data[0] % 3;
+    const bool sidecar = kind == 1;
     const std::span<const std::uint8_t> bytes(data + 1, size - 1);
     std::string path;
     if (sidecar) {
         path = scratch.Write("p.gif", reinterpret_cast<const std::uint8_t*>("GIF89a"), 6);
         scratch.Write("p.gif.xmp", bytes.data(), bytes.size());
     } else {
-        path = scratch.Write("p.jpg", bytes.data(), bytes.size());
+        path = scratch.Write(kind == 0 ? "p.jpg" : "p.png", bytes.data(), bytes.size());
     }
     const std::vector<std::string> sidecars = {path + ".xmp", scratch.File("p.xmp")};
     PictureMetadata::ReadDescription(path, sidecars);
@@ -63,8 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto captions = PictureMetadata::ReadCaptions(path);
     if (captions.xmp != kText && captions.iptc != kText)
         std::abort();
-    const auto before = ImageData(bytes);
-    const auto after = ImageData(ReadBack(path));
+    const auto written = ReadBack(path);
+    const auto before = kind == 0 ? ImageData(bytes) : PngImageData(bytes);
+    const auto after = kind == 0 ? ImageData(written) : PngImageData(written);
     if (!before || !after || *before != *after)
         std::abort();
     return 0;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+// Photoshop's image resources ("8BIM", a number, a padded name, padded data), the container JPEG
+// (APP13 "Photoshop 3.0") and PNG ("Raw profile type iptc") files keep their IPTC block in, as
+// resource 0x0404.
+class PhotoshopResources {
+public:
+    struct Iptc {
+        bool valid = false; // the resources could be parsed
+        std::optional<std::vector<std::uint8_t>> records;
+    };
+    static Iptc FindIptc(std::span<const std::uint8_t> resources);
+    // The resources with the IPTC records in place of the first IPTC resource (later ones are
+    // dropped), or added at the end; every other resource as it was. nullopt when they cannot
+    // be parsed or the records are too large for a resource.
+    static std::optional<std::vector<std::uint8_t>>
+    WithIptc(std::span<const std::uint8_t> resources, std::span<const std::uint8_t> records);
+};
