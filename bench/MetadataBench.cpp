@@ -4,8 +4,8 @@
 //
 //   VEL_METADATA_JPEG=FILE MetadataBench [benchmark flags]
 
-#include "pictures/Exiv2Metadata.h"
 #include "pictures/ExifOrientation.h"
+#include "pictures/Exiv2Metadata.h"
 #include "pictures/JpegMetadata.h"
 #include "pictures/PictureMetadata.h"
 
