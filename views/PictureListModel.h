@@ -55,6 +55,8 @@ public:
     // The label under a thumbnail: the description on one line, or the file name when there is
     // no description (shown dimmed), so every picture shows a name in every mode.
     static QString LabelOf(const CPicture& picture);
+    // A date taken as the report shows it: "2024-06-12 14:03:22".
+    static QString DateText(const std::string& date);
     // The slots of the document's pictures in file-name order, empty slots left out.
     static std::vector<int> SortedSlots(const CVelDoc& document);
     // The picture's thumbnail in a kCellSize square cell (logical pixels, drawn for the screen's
@@ -128,8 +130,6 @@ private:
     void SortRows();
     // The rows of the document's pictures that the filter lets through, sorted.
     void FillRows();
-    // A date taken as the report shows it: "2024-06-12 14:03:22".
-    static QString DateText(const std::string& date);
     // The text a column sorts the picture by.
     static QString SortKey(const CPicture& picture, int column);
     // On the interface thread: the slot's bitmap is decoded, its item can be drawn again.
