@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     const bool runs = app.InitInstance(arguments);
     services.SetMainWindow(app.GetMainFrame());
     services.SetLinkOpener([launcher = app.GetServices().launcher](const QString& url) {
-        OpenWithDesktop(launcher, url);
+        OpenWithDesktop(launcher, url, QStringLiteral("in the map viewer"));
     });
     if (!runs)
         return app.ExitInstance();
