@@ -144,6 +144,34 @@ TEST(BackgroundCatalogue, AnOperationTakesAQueuedPictureOutAndWaitsForOneUnderWa
     EXPECT_EQ(prompt.Texts(), std::vector<std::string>{});
 }
 
+// A picture that takes over a shared base name while its thumbnails wait in the queue has them
+// made under its new names, not under the whole file name it had when it was queued.
+TEST(BackgroundCatalogue, AQueuedPictureThatTakesOverABaseNameGetsItsThumbnailsUnderIt) {
+    TempDir dir;
+    fixtures::WriteJpeg(dir.File("0.jpg"), 64, 48);
+    fixtures::WriteJpeg(dir.File("a.JPG"), 64, 48);
+    fixtures::WriteSimpleGif(dir.File("a.gif"), 40, 30);
+    RecordingPrompt prompt;
+    const JobsSetting oneWorker(1);
+    GatedMaker maker;
+    BackgroundDoc opened(dir.Path(), maker.AsMaker());
+    const GatedMaker::OpenAtEnd open{maker};
+    CVelDoc& doc = opened.doc;
+    ASSERT_EQ(maker.WaitForStarted(1), std::vector<std::string>{"0.jpg"});
+    CPicture* gif = opened.Picture("a.gif");
+    ASSERT_NE(gif, nullptr);
+
+    doc.DeletePicture(opened.Picture("a"), nullptr);
+    EXPECT_EQ(gif->GetStoredName(), "a");
+    maker.Open();
+    doc.FinishThumbnails();
+    EXPECT_EQ(maker.Started(), (std::vector<std::string>{"0.jpg", "a.gif"}));
+    EXPECT_EQ(fixtures::ReadText(dir.File("THUMB100/a_THUMB100.jpg")), "made by the worker");
+    EXPECT_FALSE(fs::exists(dir.File("THUMB100/a.gif_THUMB100.jpg")));
+    EXPECT_EQ(gif->GetListBitmapPath(), dir.File("THUMB100/a_THUMB100.jpg"));
+    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{});
+}
+
 TEST(BackgroundCatalogue, ClosingInMidWorkStopsAndLeavesNoTemporaryFile) {
     TempDir dir;
     constexpr int kPictures = 40;
