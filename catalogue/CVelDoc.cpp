@@ -495,11 +495,20 @@ void CVelDoc::NoteOwnWrite(const CPicture& picture) {
         m_ownWrites[picture.GetImageName()] = *stamp;
 }
 
-bool CVelDoc::FollowFolder(const std::vector<std::string>& names) {
+bool CVelDoc::FollowFolder(const std::vector<std::string>& names, const Renames& renames) {
     std::unordered_map<std::string, int> slotOfName;
     for (int slot = 0; slot < GetPictureCount(); ++slot) {
         if (const CPicture* picture = GetPicture(slot))
             slotOfName.emplace(picture->GetImageName(), slot);
+    }
+    // A picture a file manager renamed must not lose its words: the picture under the new name
+    // takes them, and the next save keeps them.
+    std::unordered_map<std::string, std::string> carried;
+    for (const auto& [from, to] : renames) {
+        const auto known = slotOfName.find(from);
+        if (known != slotOfName.end() && !slotOfName.contains(to) &&
+            !IsRegularFile(JoinPath(m_strDirectory, from)))
+            carried[to] = GetPicture(known->second)->GetDescription();
     }
     std::vector<std::string> added;
     std::vector<int> gone;
@@ -524,7 +533,10 @@ bool CVelDoc::FollowFolder(const std::vector<std::string>& names) {
         RemovePicture(slot);
     std::vector<CPicture*> joining;
     for (const std::string& path : added) {
-        auto picture = std::make_unique<CPicture>(path, "", CPicture::Thumbnails::Defer);
+        const auto words = carried.find(FileNameOf(path));
+        auto picture =
+            std::make_unique<CPicture>(path, words == carried.end() ? std::string() : words->second,
+                                       CPicture::Thumbnails::Defer);
         JoinSharedBaseName(*picture);
         joining.push_back(picture.get());
         AddPicture(std::move(picture));
@@ -551,7 +563,7 @@ bool CVelDoc::FollowFolder(const std::vector<std::string>& names) {
     return true;
 }
 
-bool CVelDoc::RefreshFolder() {
+bool CVelDoc::RefreshFolder(const Renames& renames) {
     std::vector<std::string> names;
     for (const std::string& path : DirectoryScan::FindPictureFiles(m_strDirectory))
         names.push_back(FileNameOf(path));
@@ -559,7 +571,7 @@ bool CVelDoc::RefreshFolder() {
         names.push_back(picture->GetImageName());
     // Looked at by hand: Vel's own writes too.
     m_ownWrites.clear();
-    return FollowFolder(names);
+    return FollowFolder(names, renames);
 }
 
 void CVelDoc::RemovePicture(int slot) {
@@ -568,7 +580,11 @@ void CVelDoc::RemovePicture(int slot) {
     CPictureHint hint(picture, slot);
     UpdateAllViews(nullptr, HINT_PICTURE_DELETED, &hint);
     m_ownWrites.erase(picture->GetImageName());
-    m_pictures[static_cast<std::size_t>(slot)].reset();
+    const std::unique_ptr<CPicture> leaving = std::move(m_pictures[static_cast<std::size_t>(slot)]);
+    // Left behind, they would pass for fresh the thumbnails of a picture of that name to come,
+    // and keep the base name from a picture that shares it.
+    leaving->DeleteThumbnails();
+    PromoteAfterLeaving(*leaving);
 }
 
 void CVelDoc::SortOutThumbnails(int first) {

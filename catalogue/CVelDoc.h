@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CView;
@@ -166,15 +167,17 @@ public:
 
     // Follows what other programs did to the named entries of the catalogue directory (file
     // names): a picture file that appeared joins the catalogue (HINT_PICTURE_ADDED), a picture
-    // whose file went leaves it (HINT_PICTURE_DELETED; its thumbnails stay, as for any picture
-    // gone from the folder), and one that was written has its thumbnails made again unless they
-    // are still right. Names that are not pictures' are passed over, and so is a picture file as
-    // Vel itself last wrote it (NoteOwnWrite). True when pictures joined or left; the catalogue
-    // is then modified.
-    bool FollowFolder(const std::vector<std::string>& names);
+    // whose file went leaves it with its thumbnails (HINT_PICTURE_DELETED; a picture sharing its
+    // base name takes the base name's thumbnails, as after a delete), and one that was written has
+    // its thumbnails made again unless they are still right. Names that are not pictures' are
+    // passed over, and so is a picture file as Vel itself last wrote it (NoteOwnWrite). A picture
+    // renamed (old and new file name) keeps its description under the new name. True when pictures
+    // joined or left; the catalogue is then modified.
+    using Renames = std::vector<std::pair<std::string, std::string>>;
+    bool FollowFolder(const std::vector<std::string>& names, const Renames& renames = {});
     // The same for every entry, Vel's own writes too: the directory is listed again (View >
     // Refresh).
-    bool RefreshFolder();
+    bool RefreshFolder(const Renames& renames = {});
     // Vel itself wrote the picture's file (a turn, a caption): following the folder leaves it
     // alone as long as the file stays as it is now.
     void NoteOwnWrite(const CPicture& picture);
@@ -266,7 +269,7 @@ private:
     void PromoteAfterLeaving(const CPicture& leaving);
     // Notes the fresh thumbnails of the slots from `first` on and queues the others.
     void SortOutThumbnails(int first);
-    // The picture leaves the catalogue without its files being touched.
+    // The picture whose image went leaves the catalogue, and its thumbnails with it.
     void RemovePicture(int slot);
     // The picture joining the catalogue takes its place among those that share its base name,
     // as a rename would: one it comes before gives up the base name's thumbnails to it.

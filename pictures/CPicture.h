@@ -103,6 +103,9 @@ public:
     void MoveThumbnails(bool storedByImageName);
     // Deletes the image, then its thumbnails; a thumbnail that is not there is no failure.
     void DeleteFiles();
+    // Deletes the thumbnails of a picture whose image has gone, where Vel may write; a thumbnail
+    // that is not there is no failure.
+    void DeleteThumbnails();
     // Moves the image to the Trash with its description kept in the entry, then deletes the
     // thumbnails (a restore makes them again). A read-only image stays. Every failure but
     // NoTrash is shown; NoTrash is the caller's to offer the permanent delete.
@@ -145,8 +148,6 @@ private:
     static void ReportThumbnailWriteFailure(const std::string& directory, int code);
     // False, after saying so, when a thumbnail folder is a link Vel must not write through.
     bool MayWriteThumbnails() const;
-    // Deletes the thumbnails of a picture whose image has gone, where Vel may write.
-    void DeleteThumbnails();
     // Keeps the list bitmap's source when the 100-pixel thumbnail moved from that name.
     void FollowListBitmap(const std::string& oldThumb100);
     // Makes the thumbnail at the path unless it is newer than the image; the image is leased into

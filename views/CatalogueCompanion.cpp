@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QWidget>
 
+#include <utility>
+
 namespace {
 
 bool IsInDialogOrMenu() {
@@ -29,8 +31,10 @@ CatalogueCompanion::CatalogueCompanion(CVelDoc& document) : m_document(document)
     m_followTimer.setInterval(kMessageRetryMs);
     connect(&m_followTimer, &QTimer::timeout, this, &CatalogueCompanion::FollowFolderWhenFree);
     connect(&m_watcher, &FolderWatcher::Changed, this,
-            [this](const std::vector<std::string>& names, bool everything) {
+            [this](const std::vector<std::string>& names, const FolderWatcher::Renames& renames,
+                   bool everything) {
                 m_changedNames.insert(names.begin(), names.end());
+                m_renames.insert(m_renames.end(), renames.begin(), renames.end());
                 m_bEverythingChanged = m_bEverythingChanged || everything;
                 FollowFolderWhenFree();
             });
@@ -60,6 +64,7 @@ void CatalogueCompanion::Stop() {
 
 void CatalogueCompanion::OnScanStarting(const std::string& directory) {
     m_changedNames.clear();
+    m_renames.clear();
     m_bEverythingChanged = false;
     m_watcher.Watch(directory);
 }
@@ -73,12 +78,13 @@ void CatalogueCompanion::FollowFolderWhenFree() {
     }
     const std::vector<std::string> names(m_changedNames.begin(), m_changedNames.end());
     const bool everything = m_bEverythingChanged;
+    const FolderWatcher::Renames renames = std::exchange(m_renames, {});
     m_changedNames.clear();
     m_bEverythingChanged = false;
     if (everything)
-        m_document.RefreshFolder();
+        m_document.RefreshFolder(renames);
     else
-        m_document.FollowFolder(names);
+        m_document.FollowFolder(names, renames);
 }
 
 void CatalogueCompanion::OnThumbnailWork() {

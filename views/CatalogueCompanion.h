@@ -64,6 +64,7 @@ private:
     QTimer m_messageTimer;
     FolderWatcher m_watcher;
     std::set<std::string> m_changedNames;
+    FolderWatcher::Renames m_renames;
     bool m_bEverythingChanged = false;
     QTimer m_followTimer;
 };

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <sys/inotify.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -39,6 +40,8 @@ bool FolderWatcher::Watch(const std::string& directory) {
     m_nFd = -1;
     m_pending.clear();
     m_writing.clear();
+    m_movedFrom.clear();
+    m_renamed.clear();
     m_bEverything = false;
     m_quiet.stop();
     m_sinceFirst.invalidate();
@@ -83,6 +86,14 @@ void FolderWatcher::ReadEvents() {
             }
             if (event->mask & (IN_CLOSE_WRITE | IN_DELETE | IN_MOVED_FROM))
                 m_writing.erase(name);
+            if ((event->mask & IN_MOVED_FROM) && event->cookie != 0)
+                m_movedFrom[event->cookie] = name;
+            if (event->mask & IN_MOVED_TO) {
+                if (const auto from = m_movedFrom.find(event->cookie); from != m_movedFrom.end()) {
+                    m_renamed.emplace_back(from->second, name);
+                    m_movedFrom.erase(from);
+                }
+            }
             any = true;
         }
     }
@@ -107,8 +118,11 @@ void FolderWatcher::Report() {
     }
     const bool everything = m_bEverything;
     m_bEverything = false;
+    // Both halves of a rename come in one read: a name moved away and not back in has left.
+    m_movedFrom.clear();
+    const Renames renamed = std::exchange(m_renamed, {});
     if (names.empty() && !everything)
         return;
     ++m_nReports;
-    emit Changed(names, everything);
+    emit Changed(names, renamed, everything);
 }

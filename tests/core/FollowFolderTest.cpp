@@ -90,9 +90,14 @@ TEST_P(FollowFolder, TheCatalogueFollowsWhatOthersDidAndNotWhatVelDid) {
             remade.push_back(name);
     }
     EXPECT_EQ(remade, row.remade);
-    // A picture that left keeps its thumbnails on disk, as any picture gone from the folder.
-    for (const auto& [name, bytes] : catalogue.made)
-        EXPECT_TRUE(fs::exists(catalogue.dir.File(name))) << name;
+    // A picture that left takes its thumbnails with it; the others keep theirs.
+    for (const auto& [name, bytes] : catalogue.made) {
+        const std::string baseName =
+            name.substr(name.find('/') + 1, name.rfind('_') - name.find('/') - 1);
+        EXPECT_EQ(fs::exists(catalogue.dir.File(name)),
+                  catalogue.doc.FindPicture(baseName) != nullptr)
+            << name;
+    }
     EXPECT_EQ(catalogue.prompt.Texts(), std::vector<std::string>{});
 }
 
@@ -170,6 +175,33 @@ TEST(FollowFolder, AJoiningPictureThatComesFirstTakesTheSharedBaseName) {
     EXPECT_EQ(fixtures::ReadFile(catalogue.dir.File("THUMB100/m.gif_THUMB100.jpg")), gifThumbnail);
     EXPECT_NE(fixtures::ReadFile(catalogue.dir.File("THUMB100/m_THUMB100.jpg")), gifThumbnail);
     EXPECT_EQ(catalogue.view.heard[HINT_PICTURE_ADDED], 2);
+
+    // The JPEG goes again: the GIF takes the base name back, with its own thumbnails.
+    fs::remove(catalogue.dir.File("m.jpg"));
+    EXPECT_TRUE(catalogue.doc.FollowFolder({"m.jpg"}));
+    catalogue.doc.FinishThumbnails();
+    EXPECT_FALSE(catalogue.doc.FindImage("m.gif")->IsStoredByImageName());
+    EXPECT_EQ(fixtures::ReadFile(catalogue.dir.File("THUMB100/m_THUMB100.jpg")), gifThumbnail);
+    EXPECT_FALSE(fs::exists(catalogue.dir.File("THUMB100/m.gif_THUMB100.jpg")));
+    EXPECT_EQ(catalogue.prompt.Texts(), std::vector<std::string>{});
+}
+
+TEST(FollowFolder, ARenamedPictureKeepsItsWordsUnderItsNewName) {
+    FollowedCatalogue catalogue;
+    catalogue.doc.DescribePicture(catalogue.doc.FindImage("b.jpg"), "Boats at dawn");
+    catalogue.doc.DescribePicture(catalogue.doc.FindImage("c.jpg"), "Harbour");
+    fs::rename(catalogue.dir.File("b.jpg"), catalogue.dir.File("e.jpg"));
+    // A rename whose old name came back meanwhile, or whose new name the catalogue holds, is
+    // a file that went and one that came, or one written.
+    fs::copy_file(catalogue.dir.File("c.jpg"), catalogue.dir.File("f.jpg"));
+    const CVelDoc::Renames renames{{"b.jpg", "e.jpg"}, {"c.jpg", "f.jpg"}, {"x.jpg", "a.jpg"}};
+    EXPECT_TRUE(catalogue.doc.FollowFolder({"a.jpg", "b.jpg", "c.jpg", "e.jpg", "f.jpg"}, renames));
+    EXPECT_EQ(catalogue.doc.FindImage("b.jpg"), nullptr);
+    EXPECT_EQ(catalogue.doc.FindImage("e.jpg")->GetDescription(), "Boats at dawn");
+    EXPECT_EQ(catalogue.doc.FindImage("c.jpg")->GetDescription(), "Harbour");
+    EXPECT_EQ(catalogue.doc.FindImage("f.jpg")->GetDescription(), "");
+    catalogue.doc.FinishThumbnails();
+    EXPECT_EQ(catalogue.prompt.Texts(), std::vector<std::string>{});
 }
 
 TEST(FollowFolder, RefreshLooksAtEveryEntry) {

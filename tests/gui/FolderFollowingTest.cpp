@@ -54,8 +54,10 @@ struct FollowedWindow {
         view.resize(400, 300);
         view.OnInitialUpdate();
         QObject::connect(&companion->GetWatcher(), &FolderWatcher::Changed,
-                         [this](const std::vector<std::string>& names, bool) {
+                         [this](const std::vector<std::string>& names,
+                                const FolderWatcher::Renames& renames, bool) {
                              reported.insert(names.begin(), names.end());
+                             renamed.insert(renamed.end(), renames.begin(), renames.end());
                          });
     }
     ~FollowedWindow() { view.DetachFromDocument(); }
@@ -87,6 +89,7 @@ struct FollowedWindow {
     CatalogueCompanion* companion = nullptr;
     CVelView view;
     std::set<std::string> reported;
+    FolderWatcher::Renames renamed;
 };
 
 struct FolderCase {
@@ -295,6 +298,26 @@ TEST(FolderFollowing, APictureStillBeingCopiedJoinsOnceTheCopyIsClosed) {
     EXPECT_TRUE(decodecheck::DecodeJpegWhole(
         fixtures::ReadFile(window.dir.File("THUMB400/d_THUMB400.jpg"))));
     EXPECT_EQ(window.prompt.Texts(), std::vector<std::string>{});
+}
+
+TEST(FolderFollowing, APictureRenamedByAnotherProgramKeepsItsWords) {
+    FollowedWindow window;
+    window.doc.DescribePicture(window.doc.FindImage("b.jpg"), "Boats at dawn");
+    ASSERT_TRUE(window.doc.DoSave(window.doc.GetCatalogueFilePath()));
+    fs::rename(window.dir.File("b.jpg"), window.dir.File("e.jpg"));
+    // Moved away and in again under other names: no rename within the folder.
+    fs::rename(window.dir.File("c.jpg"), window.elsewhere.File("c.jpg"));
+    fs::rename(window.elsewhere.File("c.jpg"), window.dir.File("f.jpg"));
+    ASSERT_TRUE(window.CatchUp());
+    EXPECT_EQ(window.renamed, (FolderWatcher::Renames{{"b.jpg", "e.jpg"}}));
+    ASSERT_NE(window.doc.FindImage("e.jpg"), nullptr);
+    EXPECT_EQ(window.doc.FindImage("e.jpg")->GetDescription(), "Boats at dawn");
+    EXPECT_EQ(window.doc.FindImage("f.jpg")->GetDescription(), "");
+    EXPECT_TRUE(window.doc.IsModified());
+    ASSERT_TRUE(window.doc.DoSave(window.doc.GetCatalogueFilePath()));
+    CVelDoc reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(window.doc.GetCatalogueFilePath()));
+    EXPECT_EQ(reopened.FindImage("e.jpg")->GetDescription(), "Boats at dawn");
 }
 
 TEST(FolderFollowing, ChangesWaitWhileADialogIsOpen) {
