@@ -4,7 +4,8 @@
 // starts in main). Measures the window with every item shown, every thumbnail of the first
 // screen drawn, and, while thumbnails are still being made behind the list, a page of scrolling
 // every 50 ms (each step timed: the scroll, the repaint and the events it brought); then the
-// time every thumbnail was done and the memory the window holds.
+// time every thumbnail was done and the memory the window holds; then how long the window takes
+// to follow a picture copied into the folder and removed again.
 //   GuiOpenBench DIR
 // prints "name=value" lines; times in milliseconds, memory in megabytes. Run it with HOME and the
 // XDG directories in a scratch place: it is the real program, with its settings and recent files.
@@ -14,6 +15,7 @@
 #include "app/CVelApp.h"
 #include "app/ViewKit.h"
 #include "catalogue/CVelDoc.h"
+#include "framework/PathNames.h"
 #include "views/CVelView.h"
 #include "views/PictureListModel.h"
 
@@ -27,6 +29,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -130,6 +134,39 @@ int main(int argc, char** argv) {
     const double rss = StatusMegabytes("VmRSS");
     const double peakRss = StatusMegabytes("VmHWM");
 
+    // Another program copies a picture in, then removes it: how long the window takes to show
+    // it, its thumbnail, and its going.
+    const auto waitFor = [](const std::function<bool()>& done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < 30000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        return static_cast<double>(waited.nsecsElapsed()) / 1e6;
+    };
+    const std::string addedName = "zz-copied-in.jpg";
+    const std::string addedPath = JoinPath(doc->m_strDirectory, addedName);
+    double followAddMs = -1;
+    double followThumbnailMs = -1;
+    double followRemoveMs = -1;
+    if (!doc->GetPictures().empty()) {
+        std::error_code error;
+        QElapsedTimer follow;
+        follow.start();
+        std::filesystem::copy_file(doc->GetPictures().front()->GetFullPath(), addedPath, error);
+        if (!error) {
+            followAddMs = waitFor([&] { return model.rowCount() == items + 1; });
+            waitFor([&] {
+                const CPicture* added = doc->FindImage(addedName);
+                return added && !added->GetListBitmapPath().empty();
+            });
+            followThumbnailMs = static_cast<double>(follow.nsecsElapsed()) / 1e6;
+            std::filesystem::remove(addedPath, error);
+            followRemoveMs = waitFor([&] { return model.rowCount() == items; });
+        }
+    }
+    // Nothing to save at the end: the picture came and went.
+    doc->SetModifiedFlag(false);
+
     std::printf("items=%d\n", items);
     std::printf("window_ms=%.1f\n", windowMs);
     std::printf("first_screen_items=%zu\n", screen.size());
@@ -139,6 +176,9 @@ int main(int argc, char** argv) {
     std::printf("worst_scroll_step_ms=%.1f\n", worstStepMs);
     std::printf("rss_mb=%.1f\n", rss);
     std::printf("peak_rss_mb=%.1f\n", peakRss);
+    std::printf("follow_add_ms=%.1f\n", followAddMs);
+    std::printf("follow_thumbnail_ms=%.1f\n", followThumbnailMs);
+    std::printf("follow_remove_ms=%.1f\n", followRemoveMs);
     app.ExitInstance();
     return 0;
 }

@@ -7,7 +7,9 @@
 #      the worst step of scrolling a page every 50 ms while the thumbnails are made;
 #   2. a folder of 100,000 pictures whose thumbnails are fresh: the warm open (the window with
 #      every item shown, and its first screen drawn), a warm `velcat update`, and the memory the
-#      window holds.
+#      window holds;
+#   and in both, how long the window takes to show a picture another program copies into the
+#      folder (listed, and its thumbnail drawn) and to let it go once removed (at most 2 s).
 # The first screen's target is 0.5 s plus the floor (`djpeg -scale 1/8` of one of the pictures)
 # of the pictures on it, divided by the number of cores.
 #
@@ -92,6 +94,13 @@ target "first screen drawn, ms" "$(field "$work/window" first_screen_ms)" \
 target "every thumbnail / velcat update" \
     "$(ratio "$(field "$work/window" all_thumbnails_ms)" "$(ms "$update")")" 1.1 max
 target "worst scroll step during the work, ms" "$(field "$work/window" worst_scroll_step_ms)" 16 max
+follow_line() { # FILE
+    printf '  a picture copied in by another program: listed at %s ms, its thumbnail at %s ms; removed: gone at %s ms\n' \
+        "$(field "$1" follow_add_ms)" "$(field "$1" follow_thumbnail_ms)" "$(field "$1" follow_remove_ms)"
+}
+follow_line "$work/window"
+target "a picture copied in: its thumbnail in the list, ms" "$(field "$work/window" follow_thumbnail_ms)" 2000 max
+target "a picture removed: gone from the list, ms" "$(field "$work/window" follow_remove_ms)" 2000 max
 rm -rf "$cold"
 echo
 
@@ -127,4 +136,7 @@ printf '  warm velcat update %s ms; window memory %s MB (peak %s MB)\n' "$(ms "$
 target "warm open of 100,000, ms" "$(field "$work/big-window" first_screen_ms)" 1500 max
 target "warm velcat update of 100,000, ms" "$(ms "$big_update")" 1500 max
 target "window memory at 100,000, MB" "$(field "$work/big-window" peak_rss_mb)" 400 max
+follow_line "$work/big-window"
+target "100,000: a picture copied in, its thumbnail, ms" "$(field "$work/big-window" follow_thumbnail_ms)" 2000 max
+target "100,000: a picture removed, gone, ms" "$(field "$work/big-window" follow_remove_ms)" 2000 max
 [ "$missed" -eq 0 ]
