@@ -148,20 +148,14 @@ CVelDoc::TrashResult CVelDoc::TrashPictures(const std::vector<CPicture*>& pictur
 }
 
 CPicture* CVelDoc::RestorePicture(const TrashEntry& entry, int slot) {
-    const int code = Trash::Restore(entry);
-    if (code != 0) {
-        std::string message =
-            "Could not restore file from the Trash: " + entry.originalPath + "\n\n";
-        if (code == ENOENT && !Trash::IsInTrash(entry))
-            message += Trash::kEntryGone;
-        else
-            AppendFileErrorText(message, code);
-        ShowPrompt(message);
-        return nullptr;
-    }
     auto picture = std::make_unique<CPicture>(entry.originalPath, entry.description,
                                               CPicture::Thumbnails::Defer);
     CPicture* restored = picture.get();
+    // Its names as it will have them, for the entry saved before the file comes back.
+    restored->SetStoredByImageName(SharedBaseNames::IsPreceded(
+        restored->GetBaseName(), restored->GetExtension(), GetPictures(), restored));
+    if (!RestoreWithCatalogue(entry, *restored))
+        return nullptr;
     JoinSharedBaseName(*restored);
     restored->UpdateThumbnails();
     if (slot >= 0 && slot < GetPictureCount() && !m_pictures[static_cast<std::size_t>(slot)]) {
@@ -192,6 +186,54 @@ void CVelDoc::JoinSharedBaseName(CPicture& joining) {
     }
     joining.SetStoredByImageName(
         SharedBaseNames::IsPreceded(baseName, extension, GetPictures(), &joining));
+}
+
+bool CVelDoc::RestoreWithCatalogue(const TrashEntry& entry, const CPicture& restored) {
+    CatalogueLock lock = CatalogueLock::Acquire(m_strDirectory);
+    if (lock.GaveUp())
+        return false;
+    const std::string path = GetCatalogueFilePath();
+    std::optional<CatalogueContent> disk;
+    if (!entry.description.empty() && CheckFolderWritable(m_strDirectory) != kFolderReadOnly &&
+        EntryExists(path)) {
+        int code = 0;
+        std::string reason;
+        disk = CatalogueReader::Parse(path, code, reason);
+    }
+    // Before the file comes back, its words go into pictures.xml, which passes over an entry
+    // whose file is not there: a restore killed after the file came back and before the save
+    // would otherwise leave the picture without its words, which left the Trash with it.
+    int saveCode = 0;
+    if (disk) {
+        CatalogueContent bridge = *disk;
+        const CatalogueEntry names = CatalogueEntry::Of(restored);
+        const auto stale =
+            std::find_if(bridge.pictures.begin(), bridge.pictures.end(),
+                         [&](const CatalogueEntry& e) { return e.imageName == names.imageName; });
+        if (stale != bridge.pictures.end())
+            *stale = names;
+        else
+            bridge.pictures.push_back(names);
+        saveCode = SaveCatalogue(path, bridge);
+    }
+    const int code = saveCode != 0 ? saveCode : Trash::Restore(entry);
+    // The old state stays: the file as it was before.
+    if (code != 0 && saveCode == 0 && disk)
+        SaveCatalogue(path, *disk);
+    lock.Release();
+    if (code == 0)
+        return true;
+    std::string message = "Could not restore file from the Trash: " + entry.originalPath + "\n\n";
+    if (saveCode != 0) {
+        message += "Could not save file: " + path + "\n\n";
+        AppendFileErrorText(message, saveCode);
+    } else if (code == ENOENT && !Trash::IsInTrash(entry)) {
+        message += Trash::kEntryGone;
+    } else {
+        AppendFileErrorText(message, code);
+    }
+    ShowPrompt(message);
+    return false;
 }
 
 bool CVelDoc::RenamePicture(CPicture* pPicture, const std::string& newBaseName) {

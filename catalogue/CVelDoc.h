@@ -252,6 +252,9 @@ private:
     void RemoveLeftovers(const std::string& thumbnailRoot) const;
     // RenamePicture's files and saves, holding the lock; false when the picture kept its name.
     bool RenameWithCatalogue(CPicture* pPicture, const std::string& newBaseName);
+    // Brings the entry's file back from the Trash, holding the lock, its words saved into
+    // pictures.xml before the file moves; false when it stayed in the Trash (the user was told).
+    bool RestoreWithCatalogue(const TrashEntry& entry, const CPicture& restored);
     // Undoes or redoes through the history, whose steps are then no new edits.
     bool Replay(bool (UndoHistory::*step)(CVelDoc&));
     // Adds the edit to the history, unless it is the history's own undo or redo at work.

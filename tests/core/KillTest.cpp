@@ -1,9 +1,9 @@
 // velcat killed (SIGKILL) at random moments of update, describe, rotate, rename, delete, restore
 // and embed: whenever it dies, the catalogue file is the old one or the new one, whole; each
 // picture holds its old or its new bytes under its old or its new name, or is whole in the
-// Trash; every thumbnail on disk decodes whole. A rename passes through a catalogue of its own
-// between the old one and the new, which gives every picture its words under whichever name it
-// has.
+// Trash; every thumbnail on disk decodes whole. A rename and a restore pass through a catalogue
+// of their own between the old one and the new, and whichever file they leave gives every
+// picture in the directory its words under whichever name it has.
 #include "VelcatProcess.h"
 #include "catalogue/CVelDoc.h"
 #include "catalogue/DirectoryScan.h"
@@ -27,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Files = std::map<std::string, std::vector<std::uint8_t>>;
+using Words = std::map<std::vector<std::uint8_t>, std::string>;
 
 constexpr int kKillsPerCommand = 125;
 constexpr const char* kCatalogue = "pictures.xml";
@@ -55,11 +56,11 @@ void CopyDirectory(const std::string& from, const std::string& to) {
 
 // Each picture's words as the directory's catalogue gives them, by the picture's bytes, so a
 // picture is found under whichever name it has.
-std::map<std::vector<std::uint8_t>, std::string> WordsByPicture(const std::string& dir) {
+Words WordsByPicture(const std::string& dir) {
     RecordingPrompt quiet;
     CVelDoc document;
     document.SetScanThumbnails(CPicture::Thumbnails::Defer);
-    std::map<std::vector<std::uint8_t>, std::string> words;
+    Words words;
     if (!document.LoadCatalogue(dir + "/" + kCatalogue))
         return words;
     for (int slot = 0; slot < document.GetPictureCount(); ++slot) {
@@ -80,7 +81,8 @@ struct Command {
     // Whether the command moves pictures to or from the Trash.
     bool trashes = false;
     // A command whose catalogue file passes through states of its own between the old file and
-    // the new one: each of them gives every picture the words it had.
+    // the new one: whichever file it leaves gives every picture in the directory its words (its
+    // new ones, or its old ones where it has no new ones).
     bool keepsWordsBetween = false;
 };
 
@@ -117,8 +119,7 @@ void MakeDescribedCatalogue(const std::string& dir) {
 
 // What a killed run may leave: for each file, one of the two states.
 void ExpectOldOrNew(const Files& before, const Files& after, const std::string& dir,
-                    const Command& command,
-                    const std::map<std::vector<std::uint8_t>, std::string>& words,
+                    const Command& command, const Words& wordsBefore, const Words& wordsAfter,
                     const std::string& context) {
     const bool trashes = command.trashes;
     const Files now = Snapshot(dir);
@@ -130,11 +131,20 @@ void ExpectOldOrNew(const Files& before, const Files& after, const std::string& 
     } else {
         const bool isOld = before.count(kCatalogue) && before.at(kCatalogue) == catalogue->second;
         const bool isNew = after.count(kCatalogue) && after.at(kCatalogue) == catalogue->second;
-        if (!isOld && !isNew && command.keepsWordsBetween)
-            EXPECT_EQ(WordsByPicture(dir), words)
+        if (command.keepsWordsBetween) {
+            Words expected;
+            for (const std::string& name : PictureNames(now)) {
+                const std::vector<std::uint8_t>& bytes = now.at(name);
+                const auto found = wordsAfter.find(bytes);
+                const auto old = wordsBefore.find(bytes);
+                expected[bytes] = found != wordsAfter.end()  ? found->second
+                                  : old != wordsBefore.end() ? old->second
+                                                             : "(a picture of other bytes)";
+            }
+            EXPECT_EQ(WordsByPicture(dir), expected)
                 << "a picture lost its words in:\n"
                 << std::string(catalogue->second.begin(), catalogue->second.end());
-        else
+        } else
             EXPECT_TRUE(isOld || isNew)
                 << "pictures.xml is neither the old nor the new file:\n"
                 << std::string(catalogue->second.begin(), catalogue->second.end());
@@ -202,6 +212,7 @@ TEST_P(KillTest, LeavesEveryFileOldOrNew) {
     }
     std::sort(durations.begin(), durations.end());
     const Files after = Snapshot(work);
+    const Words wordsAfter = WordsByPicture(work);
     ASSERT_NE(before, after) << "the command changed nothing";
 
     // Kills spread over the whole run; the seed makes a failure repeatable.
@@ -223,7 +234,7 @@ TEST_P(KillTest, LeavesEveryFileOldOrNew) {
         const auto result = ChildProcess::Run(VelcatCommand(command.arguments(work)), limits);
         if (!result.exited)
             ++interrupted;
-        ExpectOldOrNew(before, after, work, command, words,
+        ExpectOldOrNew(before, after, work, command, words, wordsAfter,
                        command.name + " killed after " + std::to_string(limits.killAfter->count()) +
                            " us (seed " + std::to_string(seed) + ")");
     }
@@ -280,7 +291,7 @@ INSTANTIATE_TEST_SUITE_P(
                         ChildProcess::Run(VelcatCommand({"delete", dir + "/tower.jpg"}));
                     EXPECT_TRUE(deleted.Succeeded()) << deleted.Describe();
                 },
-                true},
+                true, true},
         Command{"embed",
                 MakeDescribedCatalogue,
                 [](const std::string& dir) {

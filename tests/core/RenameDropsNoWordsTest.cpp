@@ -3,8 +3,12 @@
 // call it makes, the saves of pictures.xml included, and killed there, or has pictures.xml made
 // read-only there so that the save after the move fails. Vel used to rename the files first and
 // save after, and a kill or a failed save between the two left the picture without its words.
+// A restore from the Trash is a rename too: killed after any of its steps, the picture is back
+// with its words or still in the Trash with them; it used to come back and lose them when killed
+// before its save.
 #include "VelcatProcess.h"
 #include "catalogue/CVelDoc.h"
+#include "pictures/Trash.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 #include "support/RecordingPrompt.h"
@@ -168,6 +172,36 @@ TEST_F(RenameDropsNoWords, KilledAfterAnyStep) {
         EXPECT_NE(fs::exists(m_dir + "/tower.jpg"), fs::exists(m_dir + "/old tower.jpg"))
             << "killed after rename " << step;
         EXPECT_EQ(TowerWords(m_dir), kWords) << "killed after rename " << step;
+    }
+}
+
+TEST_F(RenameDropsNoWords, ARestoreKilledAfterAnyStepKeepsTheWords) {
+    const std::string tower = m_dir + "/tower.jpg";
+    const auto trashTower = [&] {
+        Fresh();
+        Velcat({"delete", tower});
+    };
+    const auto restore = [&](const std::function<AtRename(int renames)>& atRename) {
+        return RunTraced({"restore", tower}, m_temp.File("output"), atRename);
+    };
+    trashTower();
+    const Traced whole = restore([](int) { return AtRename::Go; });
+    ASSERT_EQ(whole.exitCode, 0) << whole.output;
+    ASSERT_EQ(TowerWords(m_dir), kWords);
+    // The file, its two thumbnails, the last save; and the save before the file comes back.
+    ASSERT_GE(whole.renames, 4);
+    for (int step = 1; step <= whole.renames; ++step) {
+        trashTower();
+        const Traced killed =
+            restore([&](int renames) { return renames == step ? AtRename::Kill : AtRename::Go; });
+        ASSERT_TRUE(killed.killed);
+        if (fs::exists(tower)) {
+            EXPECT_EQ(TowerWords(m_dir), kWords) << "killed after rename " << step;
+        } else {
+            const std::optional<TrashEntry> entry = Trash::FindNewest(tower);
+            ASSERT_TRUE(entry) << "killed after rename " << step;
+            EXPECT_EQ(entry->description, kWords) << "killed after rename " << step;
+        }
     }
 }
 

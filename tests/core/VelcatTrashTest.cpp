@@ -81,6 +81,30 @@ TEST(VelcatTrash, RestoreRefusesATakenPlaceAndChangesNothing) {
     EXPECT_TRUE(Trash::FindNewest(album + "/beach.jpg"));
 }
 
+// The words are saved before the picture comes back; a catalogue that cannot take them keeps
+// the picture in the Trash with them, rather than bringing it back without.
+TEST(VelcatTrash, RestoreThatCannotSaveTheWordsLeavesThePictureInTheTrash) {
+    TempDir temp;
+    const std::string album = temp.File("album");
+    MakeAlbum(album);
+    ASSERT_TRUE(RunVelcat({"delete", album + "/beach.jpg"}).Succeeded());
+    fixtures::MakeReadOnly(album + "/pictures.xml");
+    const std::string catalogue = fixtures::ReadText(album + "/pictures.xml");
+
+    const auto refused = RunVelcat({"restore", album + "/beach.jpg"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.output.find("velcat: Could not restore file from the Trash: " + album +
+                                  "/beach.jpg\n\nCould not save file: " + album +
+                                  "/pictures.xml\n\nFile is read-only.\n"),
+              std::string::npos)
+        << refused.output;
+    EXPECT_FALSE(fixtures::Exists(album + "/beach.jpg"));
+    EXPECT_EQ(fixtures::ReadText(album + "/pictures.xml"), catalogue);
+    const std::optional<TrashEntry> entry = Trash::FindNewest(album + "/beach.jpg");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->description, kDescription);
+}
+
 TEST(VelcatTrash, PermanentDeleteLeavesNothingInTheTrash) {
     TempDir temp;
     const std::string album = temp.File("album");
