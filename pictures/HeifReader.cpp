@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 HeifReader::HeifReader(std::span<const std::uint8_t> bytes) {
     m_context = heif_context_alloc();
@@ -55,4 +56,29 @@ std::optional<HeifReader::Pixels> HeifReader::Decode(bool alpha) const {
         std::memcpy(pixels.rows.data() + rowBytes * static_cast<std::size_t>(y),
                     plane + static_cast<std::ptrdiff_t>(stride) * y, rowBytes);
     return pixels;
+}
+
+std::vector<std::vector<std::uint8_t>> HeifReader::Metadata(const char* type,
+                                                            const char* contentType) const {
+    std::vector<std::vector<std::uint8_t>> blocks;
+    if (!m_handle)
+        return blocks;
+    const int count = heif_image_handle_get_number_of_metadata_blocks(m_handle, type);
+    if (count <= 0)
+        return blocks;
+    std::vector<heif_item_id> ids(static_cast<std::size_t>(count));
+    const int listed =
+        heif_image_handle_get_list_of_metadata_block_IDs(m_handle, type, ids.data(), count);
+    for (int i = 0; i < listed; ++i) {
+        const heif_item_id id = ids[static_cast<std::size_t>(i)];
+        if (contentType) {
+            const char* itsType = heif_image_handle_get_metadata_content_type(m_handle, id);
+            if (!itsType || std::string_view(itsType) != contentType)
+                continue;
+        }
+        std::vector<std::uint8_t> data(heif_image_handle_get_metadata_size(m_handle, id));
+        if (heif_image_handle_get_metadata(m_handle, id, data.data()).code == heif_error_Ok)
+            blocks.push_back(std::move(data));
+    }
+    return blocks;
 }

@@ -29,6 +29,11 @@ public:
     // The picture as shown, deeper samples rounded to 8 bits; nullopt when it cannot be decoded.
     std::optional<Pixels> Decode(bool alpha) const;
 
+    // The data of each metadata item of the picture of this type ("Exif", "mime") and, when
+    // given, content type ("application/rdf+xml"), as stored.
+    std::vector<std::vector<std::uint8_t>> Metadata(const char* type,
+                                                    const char* contentType = nullptr) const;
+
 private:
     heif_context* m_context = nullptr;
     heif_image_handle* m_handle = nullptr;

@@ -1,5 +1,20 @@
 #include "pictures/JxlReader.h"
 
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+// No metadata box comes near this; a larger one is passed over.
+constexpr std::size_t kMaxBoxSize = std::size_t{16} << 20;
+constexpr std::size_t kFirstBoxBuffer = std::size_t{64} << 10;
+
+bool IsMetadataBox(std::string_view type) {
+    return type == "Exif" || type == "xml ";
+}
+
+} // namespace
+
 JxlReader::JxlReader(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {
     m_decoder = JxlDecoderCreate(nullptr);
 }
@@ -64,6 +79,71 @@ std::optional<JxlReader::Pixels> JxlReader::DecodeFirstFrame(bool alpha) {
             return pixels;
         default:
             return std::nullopt;
+        }
+    }
+}
+
+std::vector<JxlReader::Box> JxlReader::ReadMetadataBoxes() {
+    std::vector<Box> boxes;
+    if (!m_decoder || m_header ||
+        JxlDecoderSubscribeEvents(m_decoder, JXL_DEC_BOX) != JXL_DEC_SUCCESS ||
+        JxlDecoderSetInput(m_decoder, m_bytes.data(), m_bytes.size()) != JXL_DEC_SUCCESS)
+        return boxes;
+    JxlDecoderCloseInput(m_decoder);
+    // Without Brotli in libjxl, compressed boxes keep their "brob" type and are passed over.
+    JxlDecoderSetDecompressBoxes(m_decoder, JXL_TRUE);
+    std::vector<std::uint8_t> buffer;
+    bool collecting = false;
+    const auto finish = [&] {
+        if (!collecting)
+            return;
+        const std::size_t left = JxlDecoderReleaseBoxBuffer(m_decoder);
+        buffer.resize(buffer.size() - left);
+        boxes.back().data = std::move(buffer);
+        buffer.clear();
+        collecting = false;
+    };
+    for (;;) {
+        const JxlDecoderStatus status = JxlDecoderProcessInput(m_decoder);
+        if (status == JXL_DEC_BOX) {
+            finish();
+            JxlBoxType type;
+            if (JxlDecoderGetBoxType(m_decoder, type, JXL_TRUE) != JXL_DEC_SUCCESS)
+                return boxes;
+            const std::string_view name(type, sizeof type);
+            if (!IsMetadataBox(name))
+                continue;
+            boxes.push_back({std::string(name), {}});
+            buffer.assign(kFirstBoxBuffer, 0);
+            if (JxlDecoderSetBoxBuffer(m_decoder, buffer.data(), buffer.size()) !=
+                JXL_DEC_SUCCESS) {
+                boxes.pop_back();
+                return boxes;
+            }
+            collecting = true;
+        } else if (status == JXL_DEC_BOX_NEED_MORE_OUTPUT && collecting) {
+            const std::size_t written = buffer.size() - JxlDecoderReleaseBoxBuffer(m_decoder);
+            // A box too large for any metadata ends the reading: it is not what it says.
+            if (buffer.size() >= kMaxBoxSize) {
+                boxes.pop_back();
+                return boxes;
+            }
+            buffer.resize(std::min(buffer.size() * 4, kMaxBoxSize));
+            if (JxlDecoderSetBoxBuffer(m_decoder, buffer.data() + written,
+                                       buffer.size() - written) != JXL_DEC_SUCCESS) {
+                boxes.pop_back();
+                return boxes;
+            }
+        } else if (status == JXL_DEC_SUCCESS) {
+            finish();
+            return boxes;
+        } else {
+            // Broken or cut short: the box being read is not whole.
+            if (collecting) {
+                JxlDecoderReleaseBoxBuffer(m_decoder);
+                boxes.pop_back();
+            }
+            return boxes;
         }
     }
 }

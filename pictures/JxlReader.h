@@ -4,6 +4,7 @@
 #include <jxl/decode.h>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 // A JPEG XL file through libjxl's decoder, one thread: its header, and its first frame (the
@@ -33,6 +34,15 @@ public:
     };
     // After ReadHeader: the first frame; nullopt when nothing of it can be decoded.
     std::optional<Pixels> DecodeFirstFrame(bool alpha);
+
+    struct Box {
+        std::string type; // "Exif", "xml " (a Brotli-compressed "brob" box gives its inner type)
+        std::vector<std::uint8_t> data;
+    };
+    // Instead of ReadHeader (one reader does one or the other): the contents of the container's
+    // EXIF and XMP boxes, decompressed, in file order. None for a bare codestream, which has no
+    // boxes, and none after the point where the file breaks.
+    std::vector<Box> ReadMetadataBoxes();
 
 private:
     std::span<const std::uint8_t> m_bytes;

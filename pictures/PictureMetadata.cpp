@@ -1,11 +1,13 @@
 #include "pictures/PictureMetadata.h"
 
 #include "pictures/AtomicFile.h"
+#include "pictures/BoxedMetadata.h"
 #include "pictures/CaptionText.h"
 #include "pictures/Exiv2Metadata.h"
 #include "pictures/FileOperations.h"
 #include "pictures/JpegMetadata.h"
 #include "pictures/PngMetadata.h"
+#include "pictures/WebPMetadata.h"
 
 #include <cerrno>
 #include <vector>
@@ -47,33 +49,58 @@ FamilyState ExifState(const MetadataContents& contents) {
     return caption ? FamilyState{!contents.exifSplit, *caption} : FamilyState{};
 }
 
-// What a file of a format that keeps the families inside holds: read from its start for a JPEG
-// (they come before the image data), from the whole file for a PNG (they may follow it).
+std::optional<MetadataContents> ReadBlocks(ImageFormat format,
+                                           std::span<const std::uint8_t> bytes) {
+    switch (format) {
+    case ImageFormat::Png:
+        return PngMetadata::Read(bytes);
+    case ImageFormat::WebP:
+        return WebPMetadata::Read(bytes);
+    default:
+        return JpegMetadata::Read(bytes);
+    }
+}
+
+std::optional<std::vector<std::uint8_t>>
+WriteBlocks(ImageFormat format, std::span<const std::uint8_t> bytes, const MetadataBlocks& blocks) {
+    switch (format) {
+    case ImageFormat::Png:
+        return PngMetadata::Write(bytes, blocks);
+    case ImageFormat::WebP:
+        return WebPMetadata::Write(bytes, blocks);
+    default:
+        return JpegMetadata::Write(bytes, blocks);
+    }
+}
+
+// What a picture file holds inside: read from its start for a JPEG (the families come before the
+// image data), from the whole file for the others (they may follow it). A HEIF, AVIF or JPEG XL
+// file's own blocks are read although descriptions are written beside it.
 std::optional<MetadataContents> ReadContents(const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    switch (ImageFormats::SniffFile(path)) {
+    const ImageFormat format = ImageFormats::SniffFile(path);
+    switch (format) {
     case ImageFormat::Jpeg:
         if (JpegMetadata::ReadHead(path, bytes) != 0)
             return std::nullopt;
         return JpegMetadata::Read(bytes);
     case ImageFormat::Png:
+    case ImageFormat::WebP:
         if (ReadWholeFile(path, bytes) != 0)
             return std::nullopt;
-        return PngMetadata::Read(bytes);
+        return ReadBlocks(format, bytes);
+    case ImageFormat::Heif:
+    case ImageFormat::Avif:
+        if (ReadWholeFile(path, bytes) != 0)
+            return std::nullopt;
+        return BoxedMetadata::ReadHeif(bytes);
+    case ImageFormat::Jxl:
+        if (ReadWholeFile(path, bytes) != 0)
+            return std::nullopt;
+        return BoxedMetadata::ReadJxl(bytes);
     default:
         return std::nullopt;
     }
-}
-
-std::optional<MetadataContents> ReadBlocks(ImageFormat format,
-                                           std::span<const std::uint8_t> bytes) {
-    return format == ImageFormat::Png ? PngMetadata::Read(bytes) : JpegMetadata::Read(bytes);
-}
-
-std::optional<std::vector<std::uint8_t>>
-WriteBlocks(ImageFormat format, std::span<const std::uint8_t> bytes, const MetadataBlocks& blocks) {
-    return format == ImageFormat::Png ? PngMetadata::Write(bytes, blocks)
-                                      : JpegMetadata::Write(bytes, blocks);
 }
 
 PictureMetadata::WriteResult Result(PictureMetadata::Outcome outcome, const std::string& file,
@@ -91,7 +118,8 @@ PictureMetadata::WriteResult WriteInside(const std::string& path, ImageFormat fo
     if (!contents)
         return Result(Outcome::Damaged, path);
     const FamilyState xmp = XmpState(contents->blocks.xmp);
-    const FamilyState iptc = IptcState(*contents);
+    // WebP has no place for IPTC.
+    const FamilyState iptc = format == ImageFormat::WebP ? FamilyState{} : IptcState(*contents);
     const FamilyState exif = ExifState(*contents);
     const bool ascii = CaptionText::IsPlainAscii(text);
     const std::string iptcText = Exiv2Metadata::IptcCaptionOf(text);
@@ -198,6 +226,7 @@ PictureMetadata::Place PictureMetadata::PlaceFor(ImageFormat format) {
     switch (format) {
     case ImageFormat::Jpeg:
     case ImageFormat::Png:
+    case ImageFormat::WebP:
         return Place::Inside;
     // No room for the families (GIF), or none exiv2 0.27 can write (HEIF, AVIF, JPEG XL).
     case ImageFormat::Gif:
@@ -205,7 +234,6 @@ PictureMetadata::Place PictureMetadata::PlaceFor(ImageFormat format) {
     case ImageFormat::Avif:
     case ImageFormat::Jxl:
         return Place::Sidecar;
-    case ImageFormat::WebP:
     case ImageFormat::Unknown:
         break;
     }

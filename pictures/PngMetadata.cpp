@@ -1,5 +1,6 @@
 #include "pictures/PngMetadata.h"
 
+#include "pictures/ByteSplice.h"
 #include "pictures/PhotoshopResources.h"
 #include "pictures/PngChunks.h"
 
@@ -226,20 +227,13 @@ std::optional<std::vector<std::uint8_t>> PngMetadata::Write(std::span<const std:
     if (!chunks)
         return std::nullopt;
     const Layout layout = Classify(png, *chunks);
-    struct Edit {
-        std::size_t from = 0;
-        std::size_t to = 0;
-        int order = 0;
-        std::vector<std::uint8_t> bytes;
-    };
-    std::vector<Edit> edits;
+    ByteSplice splice;
     const auto place = [&](const std::optional<Chunk>& existing, int order,
                            std::vector<std::uint8_t> bytes) {
         if (existing)
-            edits.push_back({existing->start, existing->End(), order, std::move(bytes)});
+            splice.Replace(existing->start, existing->End(), std::move(bytes), order);
         else
-            edits.push_back(
-                {layout.firstImageData, layout.firstImageData, order, std::move(bytes)});
+            splice.Insert(layout.firstImageData, std::move(bytes), order);
     };
     if (blocks.exif) {
         std::vector<std::uint8_t> chunk;
@@ -276,18 +270,8 @@ std::optional<std::vector<std::uint8_t>> PngMetadata::Write(std::span<const std:
         PngChunks::Append(chunk, "zTXt", data);
         place(layout.iptc, 2, std::move(chunk));
     }
-    std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) {
-        return a.from != b.from ? a.from < b.from : a.order < b.order;
-    });
     std::vector<std::uint8_t> out;
     out.reserve(png.size() + 4096);
-    std::size_t copied = 0;
-    for (const Edit& edit : edits) {
-        out.insert(out.end(), png.begin() + static_cast<std::ptrdiff_t>(copied),
-                   png.begin() + static_cast<std::ptrdiff_t>(edit.from));
-        out.insert(out.end(), edit.bytes.begin(), edit.bytes.end());
-        copied = edit.to;
-    }
-    out.insert(out.end(), png.begin() + static_cast<std::ptrdiff_t>(copied), png.end());
+    splice.AppendTo(out, png, 0, png.size());
     return out;
 }

@@ -11,6 +11,7 @@
 #include "support/ChildProcess.h"
 #include "support/DecodeCheck.h"
 #include "support/Fixtures.h"
+#include "support/FormatFixtures.h"
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"
 #include "support/TestRows.h"
@@ -107,11 +108,15 @@ void MakeCatalogue(const std::string& dir) {
     ASSERT_TRUE(described.Succeeded()) << described.Describe();
 }
 
-// Descriptions for embed to write into two JPEGs and beside the GIF.
+// Descriptions for embed to write into a JPEG and a WebP and beside the GIF.
 void MakeDescribedCatalogue(const std::string& dir) {
+    fixtures::WriteFile(
+        dir + "/harbour.webp",
+        fixtures::EncodeWebP(fixtures::QuartersWithAlpha(160, 120), {fixtures::WebPKind::Lossy}));
     MakeCatalogue(dir);
     for (const auto& [name, text] : {std::pair{"beach", "A long day\nat the sea"},
-                                     std::pair{"anim", "Flags \xE2\x80\x93 in the wind"}}) {
+                                     std::pair{"anim", "Flags \xE2\x80\x93 in the wind"},
+                                     std::pair{"harbour", "Harbour \xE2\x80\x93 at dawn"}}) {
         const auto described = RunVelcat({"describe", dir, name, text});
         ASSERT_TRUE(described.Succeeded()) << described.Describe();
     }

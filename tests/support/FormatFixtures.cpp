@@ -285,6 +285,12 @@ std::vector<std::uint8_t> EncodeHeif(const RgbaImage& image, const HeifOptions& 
                                     &rawHandle));
     const std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(
         rawHandle, &heif_image_handle_release);
+    if (!options.exif.empty())
+        Check(heif_context_add_exif_metadata(context.get(), handle.get(), options.exif.data(),
+                                             static_cast<int>(options.exif.size())));
+    if (!options.xmp.empty())
+        Check(heif_context_add_XMP_metadata(context.get(), handle.get(), options.xmp.data(),
+                                            static_cast<int>(options.xmp.size())));
     if (options.thumbnailSize > 0)
         Check(heif_context_encode_thumbnail(context.get(), picture.get(), handle.get(),
                                             encoder.get(), encoding.get(), options.thumbnailSize,
@@ -341,6 +347,23 @@ std::vector<std::uint8_t> EncodeJxl(const std::vector<RgbaImage>& frames,
     }
     if (JxlEncoderSetBasicInfo(encoder.get(), &info) != JXL_ENC_SUCCESS)
         throw std::runtime_error("JPEG XL header refused");
+    if (!options.exif.empty() || !options.xmp.empty()) {
+        if (JxlEncoderUseBoxes(encoder.get()) != JXL_ENC_SUCCESS)
+            throw std::runtime_error("JPEG XL boxes refused");
+        const JXL_BOOL compress = options.compressBoxes ? JXL_TRUE : JXL_FALSE;
+        if (!options.exif.empty()) {
+            std::vector<std::uint8_t> box(4, 0);
+            box.insert(box.end(), options.exif.begin(), options.exif.end());
+            if (JxlEncoderAddBox(encoder.get(), "Exif", box.data(), box.size(), compress) !=
+                JXL_ENC_SUCCESS)
+                throw std::runtime_error("JPEG XL EXIF box refused");
+        }
+        if (!options.xmp.empty() &&
+            JxlEncoderAddBox(encoder.get(), "xml ",
+                             reinterpret_cast<const std::uint8_t*>(options.xmp.data()),
+                             options.xmp.size(), compress) != JXL_ENC_SUCCESS)
+            throw std::runtime_error("JPEG XL XMP box refused");
+    }
     if (options.alpha) {
         JxlExtraChannelInfo alpha;
         JxlEncoderInitExtraChannelInfo(JXL_CHANNEL_ALPHA, &alpha);

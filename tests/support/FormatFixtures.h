@@ -68,6 +68,10 @@ struct HeifOptions {
     bool alpha = false;
     // An embedded thumbnail of the picture, this wide, that libheif gives the same orientation.
     int thumbnailSize = 0;
+    // Metadata items of the picture, as libheif adds them, where not empty: the EXIF TIFF
+    // block (libheif puts the offset before it) and an XMP packet.
+    std::vector<std::uint8_t> exif = {};
+    std::string xmp = {};
 };
 // HEIC (HEVC through x265) or AVIF (AV1 through libaom), quality 90.
 std::vector<std::uint8_t> EncodeHeif(const RgbaImage& image, const HeifOptions& options = {});
@@ -77,6 +81,11 @@ struct JxlOptions {
     // Written into the codestream's header.
     int orientation = 1;
     bool alpha = false;
+    // Metadata boxes where not empty, "Exif" (the TIFF block after a zero offset) and "xml ",
+    // Brotli-compressed into "brob" boxes when asked.
+    std::vector<std::uint8_t> exif = {};
+    std::string xmp = {};
+    bool compressBoxes = false;
 };
 // JPEG XL through libjxl (distance 1 when lossy); several images make an animation, 100 ms a
 // frame.

@@ -41,6 +41,35 @@ void WriteMetadata(const std::string& path, const MetadataFields& fields) {
     }
 }
 
+std::vector<std::uint8_t> ExifTiff(const MetadataFields& fields) {
+    Exiv2::ExifData exif;
+    if (fields.exifDescription)
+        exif["Exif.Image.ImageDescription"] = *fields.exifDescription;
+    for (const auto& [key, value] : fields.exif) {
+        Exiv2::ExifKey exifKey(key);
+        auto typed = Exiv2::Value::create(exifKey.defaultTypeId());
+        EXPECT_EQ(typed->read(value), 0) << key << " = " << value;
+        exif.add(exifKey, typed.get());
+    }
+    Exiv2::Blob blob;
+    Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, exif);
+    return blob;
+}
+
+std::string XmpPacket(const MetadataFields& fields) {
+    Exiv2::XmpData xmp;
+    Exiv2::LangAltValue languages;
+    if (fields.xmpDescription)
+        languages.value_["x-default"] = *fields.xmpDescription;
+    for (const auto& [language, text] : fields.xmpLanguages)
+        languages.value_[language] = text;
+    if (!languages.value_.empty())
+        xmp.add(Exiv2::XmpKey("Xmp.dc.description"), &languages);
+    std::string packet;
+    EXPECT_EQ(Exiv2::XmpParser::encode(packet, xmp), 0);
+    return packet;
+}
+
 void WriteXmpSidecar(const std::string& path, const std::string& description) {
     Exiv2::XmpData xmp;
     Exiv2::LangAltValue languages;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,6 +23,11 @@ struct MetadataFields {
     std::vector<std::pair<std::string, std::string>> exif;
 };
 void WriteMetadata(const std::string& path, const MetadataFields& fields);
+// The blocks exiv2 makes of the fields, for a format whose chunks or boxes a test writes with
+// the format's own library: the EXIF fields as a little-endian TIFF block, the XMP ones as a
+// packet.
+std::vector<std::uint8_t> ExifTiff(const MetadataFields& fields);
+std::string XmpPacket(const MetadataFields& fields);
 // An XMP sidecar holding dc:description (x-default), written through exiv2.
 void WriteXmpSidecar(const std::string& path, const std::string& description);
 
