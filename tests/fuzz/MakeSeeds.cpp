@@ -193,9 +193,9 @@ int main(int argc, char** argv) {
     Save(gif, "without-colour-table-flipx",
          Prefixed(3, fixtures::CutGlobalColourTable(animatedGif, 0)));
 
-    // The first byte chooses the kind (its value modulo 3): 0 a JPEG, 1 the XMP sidecar of a
-    // GIF, 2 a PNG. The captions are Vel's own, written into every family; the EXIF one carries
-    // an orientation.
+    // The first byte chooses the kind (its value modulo 5): 0 a JPEG, 1 the XMP sidecar of a
+    // GIF, 2 a PNG, 3 a WebP, 4 a HEIF. The captions are Vel's own, written into every family;
+    // the EXIF one carries an orientation. The HEIF and the JPEG XL carry another program's.
     const auto metadata = corpus / "picture_metadata";
     const auto captioned = [&](const Bytes& jpeg, const std::string& text) {
         const std::string path = (work / "captioned.jpg").string();
@@ -213,6 +213,37 @@ int main(int argc, char** argv) {
         fixtures::WriteFile(pngPath, fixtures::EncodePng(fixtures::QuartersWithAlpha(6, 4)));
         PictureMetadata::WriteDescription(pngPath, "Quarters");
         Save(metadata, "png-caption", Prefixed(2, fixtures::ReadFile(pngPath)));
+    }
+    {
+        const std::string webpPath = (work / "captioned.webp").string();
+        fixtures::WebPOptions options;
+        options.kind = fixtures::WebPKind::Lossy;
+        options.exifOrientation = 6;
+        fixtures::WriteFile(webpPath,
+                            fixtures::EncodeWebP(fixtures::QuartersWithAlpha(6, 4), options));
+        PictureMetadata::WriteDescription(webpPath, "Quarters \xE2\x80\x93 lossy");
+        Save(metadata, "webp-caption", Prefixed(3, fixtures::ReadFile(webpPath)));
+        Save(metadata, "webp-lossless-plain",
+             Prefixed(3, fixtures::EncodeWebP(fixtures::QuartersWithAlpha(5, 3))));
+    }
+    {
+        const std::string packet =
+            "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+            "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description "
+            "rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:description>"
+            "<rdf:Alt><rdf:li xml:lang=\"x-default\">From a phone</rdf:li></rdf:Alt>"
+            "</dc:description></rdf:Description></rdf:RDF></x:xmpmeta>";
+        fixtures::HeifOptions heif;
+        heif.exif = fixtures::ExifBlock(6);
+        heif.xmp = packet;
+        Save(metadata, "heic-exif-xmp",
+             Prefixed(4, fixtures::EncodeHeif(fixtures::QuartersWithAlpha(8, 8), heif)));
+        fixtures::JxlOptions jxl;
+        jxl.exif = fixtures::ExifBlock(3);
+        jxl.xmp = packet;
+        jxl.compressBoxes = true;
+        Save(metadata, "jxl-boxes",
+             Prefixed(4, fixtures::EncodeJxl({fixtures::QuartersWithAlpha(8, 8)}, jxl)));
     }
     {
         const std::string gifPath = (work / "sidecar.gif").string();

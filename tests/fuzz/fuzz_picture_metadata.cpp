@@ -1,14 +1,21 @@
-// Arbitrary bytes as a JPEG or PNG picture or as the XMP sidecar of a GIF: reading its captions
-// and its camera record never fails, and a description written into it reads back, with the
-// image data (a JPEG's everything from SOS on, a PNG's IDAT chunks) exactly as it was.
+// Arbitrary bytes as a JPEG, PNG or WebP picture, as a HEIF (or whatever its content is) or as
+// the XMP sidecar of a GIF: reading its captions and its camera record never fails, and a
+// description written into it (or beside it) reads back, with the image data (a JPEG's
+// everything from SOS on, a PNG's IDAT chunks, a WebP's VP8, VP8L, ALPH, ANIM and ANMF chunks)
+// exactly as it was.
 #include "FuzzScratch.h"
+#include "pictures/Exiv2Metadata.h"
+#include "pictures/ImageFormats.h"
 #include "pictures/JpegMarkers.h"
 #include "pictures/PictureMetadata.h"
 #include "pictures/PngChunks.h"
+#include "pictures/WebPMetadata.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -43,6 +50,36 @@ std::optional<std::vector<std::uint8_t>> PngImageData(std::span<const std::uint8
     return data;
 }
 
+// The image chunks of a WebP file, each with its header, in order; nullopt when the container
+// is broken.
+std::optional<std::vector<std::uint8_t>> WebPImageData(std::span<const std::uint8_t> webp) {
+    if (!WebPMetadata::Read(webp))
+        return std::nullopt;
+    const auto le32 = [&](std::size_t at) {
+        return std::size_t{webp[at]} | std::size_t{webp[at + 1]} << 8 |
+               std::size_t{webp[at + 2]} << 16 | std::size_t{webp[at + 3]} << 24;
+    };
+    const std::size_t riffEnd = std::min(webp.size(), le32(4) + 8);
+    std::vector<std::uint8_t> data;
+    for (std::size_t at = 12; at + 8 <= riffEnd;) {
+        const std::size_t length = le32(at + 4);
+        const std::size_t end = std::min(riffEnd, at + 8 + length + (length & 1));
+        const std::string_view type(reinterpret_cast<const char*>(webp.data()) + at, 4);
+        if (type == "VP8 " || type == "VP8L" || type == "ALPH" || type == "ANIM" || type == "ANMF")
+            data.insert(data.end(), webp.begin() + static_cast<std::ptrdiff_t>(at),
+                        webp.begin() + static_cast<std::ptrdiff_t>(end));
+        at = end;
+    }
+    return data;
+}
+
+// Whether the WebP's own XMP, if it has one, is a packet a description can be written into.
+bool HasWritableXmp(std::span<const std::uint8_t> webp) {
+    const auto contents = WebPMetadata::Read(webp);
+    return contents &&
+           (!contents->blocks.xmp || Exiv2Metadata::XmpDescription(*contents->blocks.xmp));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -50,9 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const FuzzScratch& scratch = FuzzScratch::Get();
     scratch.Clear();
-    // The first byte chooses the kind (its value modulo 3): 0 a JPEG, 1 the sidecar of a GIF,
-    // 2 a PNG.
-    const int kind = data[0] % 3;
+    // The first byte chooses the kind (its value modulo 5): 0 a JPEG, 1 the sidecar of a GIF,
+    // 2 a PNG, 3 a WebP, 4 a HEIF.
+    const int kind = data[0] % 5;
     const bool sidecar = kind == 1;
     const std::span<const std::uint8_t> bytes(data + 1, size - 1);
     std::string path;
@@ -60,7 +97,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         path = scratch.Write("p.gif", reinterpret_cast<const std::uint8_t*>("GIF89a"), 6);
         scratch.Write("p.gif.xmp", bytes.data(), bytes.size());
     } else {
-        path = scratch.Write(kind == 0 ? "p.jpg" : "p.png", bytes.data(), bytes.size());
+        static const char* const kNames[] = {"p.jpg", "", "p.png", "p.webp", "p.heic"};
+        path = scratch.Write(kNames[kind], bytes.data(), bytes.size());
     }
     const std::vector<std::string> sidecars = {path + ".xmp", scratch.File("p.xmp")};
     PictureMetadata::ReadDescription(path, sidecars);
@@ -69,20 +107,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto result = PictureMetadata::WriteDescription(path, kText);
     if (result.outcome != PictureMetadata::Outcome::Written)
         return 0;
-    // A p.jpg whose content is another kind (FF 0A starts a JPEG XL) gets a sidecar, as the
-    // type comes from the content, not the name.
-    const bool jpeg = bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
-    if (sidecar || !jpeg) {
+    // A picture whose content is another kind than its name says (FF 0A starts a JPEG XL) is
+    // written as its content says, as the type comes from the content, not the name.
+    const ImageFormat format = ImageFormats::Sniff(bytes);
+    const bool jpeg = format == ImageFormat::Jpeg;
+    const bool png = format == ImageFormat::Png;
+    const bool webp = format == ImageFormat::WebP;
+    if (sidecar || (!jpeg && !png && !webp)) {
         if (PictureMetadata::ReadSidecar(path + ".xmp") != kText)
             std::abort();
         return 0;
     }
     const auto captions = PictureMetadata::ReadCaptions(path);
+    const auto written = ReadBack(path);
+    if (webp) {
+        // No IPTC there: the XMP holds the text, unless the file's own packet is beyond repair.
+        if (captions.xmp != kText && HasWritableXmp(bytes))
+            std::abort();
+        const auto before = WebPImageData(bytes);
+        const auto after = WebPImageData(written);
+        if (!before || !after || *before != *after)
+            std::abort();
+        return 0;
+    }
     if (captions.xmp != kText && captions.iptc != kText)
         std::abort();
-    const auto written = ReadBack(path);
-    const auto before = kind == 0 ? ImageData(bytes) : PngImageData(bytes);
-    const auto after = kind == 0 ? ImageData(written) : PngImageData(written);
+    const auto before = jpeg ? ImageData(bytes) : PngImageData(bytes);
+    const auto after = jpeg ? ImageData(written) : PngImageData(written);
     if (!before || !after || *before != *after)
         std::abort();
     return 0;
