@@ -791,7 +791,22 @@ std::string CVelDoc::GetCatalogueFilePath() const {
 }
 
 EmbeddedDescriptions::WriteSummary CVelDoc::WriteDescriptionsIntoPictures() {
-    return EmbeddedDescriptions::WriteOut(GetPictures());
+    const std::vector<CPicture*> pictures = GetPictures();
+    if (!m_pCompanion)
+        return EmbeddedDescriptions::WriteOut(pictures);
+    // The pictures these writes change are Vel's own writes: following the folder passes them
+    // over.
+    std::vector<std::optional<FileStamp>> before;
+    before.reserve(pictures.size());
+    for (const CPicture* picture : pictures)
+        before.push_back(picture->GetDescription().empty() ? std::nullopt
+                                                           : FileStamp::Of(picture->GetFullPath()));
+    const EmbeddedDescriptions::WriteSummary summary = EmbeddedDescriptions::WriteOut(pictures);
+    for (std::size_t k = 0; k < pictures.size(); ++k) {
+        if (before[k] && FileStamp::Of(pictures[k]->GetFullPath()) != before[k])
+            NoteOwnWrite(*pictures[k]);
+    }
+    return summary;
 }
 
 void CVelDoc::SetWriteDescriptionsOnSave(bool write) {

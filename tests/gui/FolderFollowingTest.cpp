@@ -106,6 +106,13 @@ struct FolderCase {
     std::vector<std::string> remade;
 };
 
+// Saves write the descriptions into the pictures too, while it lives.
+class WritingDescriptionsOnSave {
+public:
+    WritingDescriptionsOnSave() { CVelDoc::SetWriteDescriptionsOnSave(true); }
+    ~WritingDescriptionsOnSave() { CVelDoc::SetWriteDescriptionsOnSave(false); }
+};
+
 void PrintTo(const FolderCase& row, std::ostream* out) {
     *out << row.name;
 }
@@ -219,12 +226,12 @@ const FolderCase kFolderRows[] = {
      kAll,
      false,
      {}},
-    {"CaptionWrittenByVel",
+    {"CaptionsWrittenIntoThePicturesOnSave",
      [](FollowedWindow& w) {
-         const CPicture& picture = *w.doc.FindImage("a.jpg");
-         ASSERT_EQ(PictureMetadata::WriteDescription(picture.GetFullPath(), "Harbour").outcome,
-                   PictureMetadata::Outcome::Written);
-         w.doc.NoteOwnWrite(picture);
+         const WritingDescriptionsOnSave writing;
+         w.doc.DescribePicture(w.doc.FindImage("a.jpg"), "Harbour");
+         ASSERT_TRUE(w.doc.DoSave(w.doc.GetCatalogueFilePath()));
+         ASSERT_EQ(PictureMetadata::ReadCaptions(w.dir.File("a.jpg")).xmp, "Harbour");
      },
      {"a.jpg"},
      kAll,
