@@ -13,6 +13,7 @@
 #include "views/IStatusSource.h"
 #include "views/QtText.h"
 #include "views/Resource.h"
+#include "views/ThumbnailSizeSlider.h"
 #include "views/ThumbnailStatus.h"
 
 #include <QApplication>
@@ -181,6 +182,10 @@ void CMainFrame::BuildStatusBar() {
     statusBar()->addWidget(m_pMessagePane, 1);
     m_pThumbnailStatus = new ThumbnailStatus(this);
     statusBar()->addPermanentWidget(m_pThumbnailStatus);
+    // Shown while a catalogue window is active, the only windows with thumbnails.
+    m_pThumbnailSize = new ThumbnailSizeSlider(this);
+    m_pThumbnailSize->hide();
+    statusBar()->addPermanentWidget(m_pThumbnailSize);
 }
 
 QString CMainFrame::IdleStatus() const {
@@ -249,6 +254,7 @@ void CMainFrame::OnActiveFrameChanged() {
     if (const auto* catalogue = dynamic_cast<const CVelDoc*>(GetActiveDocument()))
         m_pFolderDock->SelectFolder(catalogue->m_strDirectory);
     m_pThumbnailStatus->Follow(CatalogueCompanion::Of(GetActiveDocument()));
+    m_pThumbnailSize->setVisible(active && active->GetResourceId() == IDR_VELTYPE);
     UpdateTitle();
     FollowStatusOf(active ? active->GetViewWidget() : nullptr);
 }

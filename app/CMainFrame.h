@@ -26,6 +26,7 @@ class QLabel;
 class QMdiArea;
 class QPrinter;
 class QToolBar;
+class ThumbnailSizeSlider;
 class ThumbnailStatus;
 
 // Vel's main window: the MDI area with the catalogue and image windows, the status bar, dropped
@@ -95,6 +96,7 @@ public:
     FindInFoldersDialog& GetFindInFolders();
     // The active catalogue's thumbnail work in the status bar.
     ThumbnailStatus* GetThumbnailStatus() const { return m_pThumbnailStatus; }
+    ThumbnailSizeSlider* GetThumbnailSizeSlider() const { return m_pThumbnailSize; }
     // The status-bar prompt while a menu item is highlighted or a button hovered: empty text is
     // "Ready" unless a menu is open.
     void ShowStatusPrompt(const QString& prompt);
@@ -137,6 +139,7 @@ private:
     FolderDock* m_pFolderDock;
     FindInFoldersDialog* m_pFindInFolders = nullptr;
     ThumbnailStatus* m_pThumbnailStatus = nullptr;
+    ThumbnailSizeSlider* m_pThumbnailSize = nullptr;
     CommandRouter m_router;
     MenuBuilder m_menus;
     WindowNavigator m_navigator;

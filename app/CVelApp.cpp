@@ -22,6 +22,7 @@
 #include "views/ListSettings.h"
 #include "views/QtText.h"
 #include "views/Resource.h"
+#include "views/ThumbnailSize.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -80,6 +81,7 @@ CVelApp::~CVelApp() {
 bool CVelApp::InitInstance(const std::vector<std::string>& arguments) {
     m_pSettings = std::make_unique<QSettings>(kOrganisation, kApplication);
     ListSettings::SetStore(m_pSettings.get());
+    ThumbnailSize::Set(ListSettings::LoadThumbnailSize());
     DiagnosticsLog::Install();
     // Threads that make thumbnails; 0 or none: one per processor core.
     ThumbnailScheduler::SetJobs(m_pSettings->value("Jobs", 0).toInt());
@@ -226,6 +228,7 @@ int CVelApp::ExitInstance() {
     if (!m_bUnregistered) {
         SaveRecentFiles();
         m_pSettings->setValue(kNeverEnlargeKey, CImageViewer::GetNeverEnlarge());
+        ListSettings::SaveThumbnailSize(ThumbnailSize::Get());
     }
     ListSettings::SetStore(nullptr);
     DiagnosticsLog::Uninstall();

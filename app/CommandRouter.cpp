@@ -36,6 +36,12 @@ bool ShowsCheckMark(int id) {
     case ID_VIEW_SORT_SIZE:
     case ID_VIEW_SORT_DESCENDING:
     case ID_VIEW_SLIDESHOW:
+    case ID_VIEW_THUMBNAILS_100:
+    case ID_VIEW_THUMBNAILS_150:
+    case ID_VIEW_THUMBNAILS_200:
+    case ID_VIEW_THUMBNAILS_250:
+    case ID_VIEW_THUMBNAILS_300:
+    case ID_VIEW_THUMBNAILS_400:
         return true;
     default:
         return false;

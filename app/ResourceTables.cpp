@@ -75,6 +75,12 @@ const std::map<int, std::string>& MenuTexts() {
         {ID_VIEW_SORT_SIZE, "Sort by File Si&ze"},
         {ID_VIEW_SORT_DESCENDING, "Descendin&g"},
         {ID_VIEW_FILTER, "&Filter...\tCtrl+F"},
+        {ID_VIEW_THUMBNAILS_100, "&100 pixels"},
+        {ID_VIEW_THUMBNAILS_150, "1&50 pixels"},
+        {ID_VIEW_THUMBNAILS_200, "&200 pixels"},
+        {ID_VIEW_THUMBNAILS_250, "2&50 pixels"},
+        {ID_VIEW_THUMBNAILS_300, "&300 pixels"},
+        {ID_VIEW_THUMBNAILS_400, "&400 pixels"},
     };
     return texts;
 }
@@ -153,6 +159,12 @@ const std::map<int, std::string>& Strings() {
          "Show only the pictures whose file name or description holds a text\nFilter"},
         {ID_VIEW_REFRESH,
          "Look at the catalogue's folder again for pictures added, removed or changed\nRefresh"},
+        {ID_VIEW_THUMBNAILS_100, "Show the thumbnails 100 pixels wide\n100 pixels"},
+        {ID_VIEW_THUMBNAILS_150, "Show the thumbnails 150 pixels wide\n150 pixels"},
+        {ID_VIEW_THUMBNAILS_200, "Show the thumbnails 200 pixels wide\n200 pixels"},
+        {ID_VIEW_THUMBNAILS_250, "Show the thumbnails 250 pixels wide\n250 pixels"},
+        {ID_VIEW_THUMBNAILS_300, "Show the thumbnails 300 pixels wide\n300 pixels"},
+        {ID_VIEW_THUMBNAILS_400, "Show the thumbnails 400 pixels wide\n400 pixels"},
     };
     return strings;
 }
@@ -199,6 +211,7 @@ const std::vector<Popup>& MenuBar(int resourceId) {
           ID_VIEW_SORT_SIZE,
           ID_VIEW_SORT_DESCENDING,
           kSeparator,
+          ID_VIEW_THUMBNAIL_SIZE,
           ID_VIEW_FILTER,
           ID_VIEW_REFRESH,
           kSeparator,
@@ -238,7 +251,18 @@ const std::vector<Popup>& MenuBar(int resourceId) {
 
 const Popup* SubMenu(int itemId) {
     static const Popup toolbars{"&Toolbars", {ID_VIEW_TOOLBAR, ID_VIEW_IMAGEBAR}};
-    return itemId == ID_VIEW_TOOLBARS ? &toolbars : nullptr;
+    static const Popup thumbnailSize{"Thu&mbnail Size",
+                                     {ID_VIEW_THUMBNAILS_100, ID_VIEW_THUMBNAILS_150,
+                                      ID_VIEW_THUMBNAILS_200, ID_VIEW_THUMBNAILS_250,
+                                      ID_VIEW_THUMBNAILS_300, ID_VIEW_THUMBNAILS_400}};
+    switch (itemId) {
+    case ID_VIEW_TOOLBARS:
+        return &toolbars;
+    case ID_VIEW_THUMBNAIL_SIZE:
+        return &thumbnailSize;
+    default:
+        return nullptr;
+    }
 }
 
 std::string MenuText(int commandId) {

@@ -18,7 +18,8 @@ struct Popup {
 // The menu bar of IDR_MAINFRAME (no document window), IDR_VELTYPE (a catalogue window active)
 // or IDR_IMAGETYPE (an image window active).
 const std::vector<Popup>& MenuBar(int resourceId);
-// The submenu an item of a menu bar's pop-up stands for (View > Toolbars), else nullptr.
+// The submenu an item of a menu bar's pop-up stands for (View > Toolbars, View > Thumbnail
+// Size), else nullptr.
 const Popup* SubMenu(int itemId);
 
 // The text a command shows in a menu ("&" before the mnemonic, "\t" before the shortcut text).

@@ -2,13 +2,15 @@
 // warm open (scan and pictures.xml), the first screen of the list, the thumbnails of that screen,
 // a scroll through every item, and the memory the window holds then; then a contact sheet of
 // every picture printed to a PDF file, and the memory the window holds after it.
-//   GuiCatalogueWindowBench DIR        (DIR holds the pictures and their pictures.xml)
+//   GuiCatalogueWindowBench DIR [SIDE] (DIR holds the pictures and their pictures.xml; SIDE the
+//                                      thumbnails' size, 100 to 400 pixels, default 100)
 // prints "name=value" lines; times in milliseconds, memory in megabytes.
 #include "ProcessMemory.h"
 #include "catalogue/CVelDoc.h"
 #include "views/CVelView.h"
 #include "views/ContactSheetPrinter.h"
 #include "views/PictureListModel.h"
+#include "views/ThumbnailSize.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -20,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -49,10 +52,11 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    if (argc != 2) {
-        std::fputs("usage: GuiCatalogueWindowBench DIR\n", stderr);
+    if (argc != 2 && argc != 3) {
+        std::fputs("usage: GuiCatalogueWindowBench DIR [SIDE]\n", stderr);
         return 2;
     }
+    ThumbnailSize::Set(argc == 3 ? std::atoi(argv[2]) : ThumbnailSize::kSmallest);
     const double startRss = StatusMegabytes("VmRSS");
     QElapsedTimer clock;
     clock.start();
@@ -103,6 +107,7 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
 
     std::printf("pictures=%d\n", doc.GetPictureCount());
+    std::printf("thumbnail_side=%d\n", ThumbnailSize::Get());
     std::printf("warm_open_ms=%.1f\n", openMs);
     std::printf("first_screen_ms=%.1f\n", firstScreenMs);
     std::printf("first_screen_thumbnails_ms=%.1f\n", screenThumbnailsMs);

@@ -14,6 +14,7 @@
 #include "views/PictureListModel.h"
 #include "views/QtText.h"
 #include "views/Resource.h"
+#include "views/ThumbnailSize.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -30,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -74,7 +76,16 @@ CVelView::CVelView(QWidget* parent)
     // Every item has the same size: big catalogues lay out without measuring each one.
     m_pList->setUniformItemSizes(true);
     m_pList->setLayoutMode(QListView::Batched);
+    m_pModel->SetCellSize(ThumbnailSize::Get());
     LayOutList();
+    // Every list follows the thumbnail size as it is chosen, also while the slider is dragged.
+    connect(&ThumbnailSize::Instance(), &ThumbnailSize::Changed, this, [this](int side) {
+        m_pModel->SetCellSize(side);
+        LayOutList();
+        PrefetchAroundScreen();
+        QTimer::singleShot(0, this, &CVelView::ReportScreen);
+        m_commands.Refresh();
+    });
 
     m_pTree->setRootIsDecorated(false);
     m_pTree->setItemsExpandable(false);
@@ -313,7 +324,7 @@ void CVelView::LayOutList() {
     const int lineHeight = m_pList->fontMetrics().height() + 4;
     switch (m_viewType) {
     case ViewType::Icon: {
-        const int cell = PictureListModel::kCellSize;
+        const int cell = m_pModel->GetCellSize();
         m_pList->setViewMode(QListView::IconMode);
         m_pList->setIconSize(QSize(cell, cell));
         m_pList->setWordWrap(true);
@@ -514,6 +525,16 @@ void CVelView::AddCommands() {
                      doc->RefreshFolder();
              })
         .EnabledWhen(hasDocument);
+    constexpr int kSideCommands[] = {ID_VIEW_THUMBNAILS_100, ID_VIEW_THUMBNAILS_150,
+                                     ID_VIEW_THUMBNAILS_200, ID_VIEW_THUMBNAILS_250,
+                                     ID_VIEW_THUMBNAILS_300, ID_VIEW_THUMBNAILS_400};
+    static_assert(std::size(kSideCommands) == std::size(ThumbnailSize::kMenuSides));
+    for (std::size_t k = 0; k < std::size(kSideCommands); ++k) {
+        const int side = ThumbnailSize::kMenuSides[k];
+        m_commands.Add(kSideCommands[k], [side] { ThumbnailSize::Set(side); }).CheckedWhen([side] {
+            return ThumbnailSize::Get() == side;
+        });
+    }
 
     // From the list, full screen and the slideshow start at the current picture, in its window.
     const auto inFullScreen = [this](bool slideshow) {

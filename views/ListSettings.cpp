@@ -1,6 +1,7 @@
 #include "views/ListSettings.h"
 
 #include "views/SettingsKeys.h"
+#include "views/ThumbnailSize.h"
 
 #include <QSettings>
 #include <QStringList>
@@ -12,6 +13,7 @@ namespace {
 QSettings* g_pStore = nullptr;
 
 const QString kColumnWidths = QStringLiteral("List/ColumnWidths");
+const QString kThumbnailSize = QStringLiteral("List/ThumbnailSize");
 
 } // namespace
 
@@ -82,4 +84,18 @@ void ListSettings::SaveColumnWidths(const std::vector<int>& widths) {
     for (const int width : widths)
         texts << QString::number(width);
     g_pStore->setValue(kColumnWidths, texts);
+}
+
+int ListSettings::LoadThumbnailSize() {
+    if (!g_pStore)
+        return ThumbnailSize::kSmallest;
+    bool read = false;
+    const int side = g_pStore->value(kThumbnailSize).toInt(&read);
+    // A side edited by hand out of range is held to the nearest one offered.
+    return read ? ThumbnailSize::Clamp(side) : ThumbnailSize::kSmallest;
+}
+
+void ListSettings::SaveThumbnailSize(int side) {
+    if (g_pStore)
+        g_pStore->setValue(kThumbnailSize, side);
 }

@@ -8,8 +8,9 @@
 class QSettings;
 
 // What the catalogue list keeps between runs in Vel's settings (not in pictures.xml, which other
-// people and programs share): each catalogue's sort, and the report columns' widths the user
-// set. Without a store (tests that set none) nothing is kept and the defaults apply.
+// people and programs share): each catalogue's sort, the report columns' widths the user set,
+// and the thumbnails' size. Without a store (tests that set none) nothing is kept and the
+// defaults apply.
 class ListSettings {
 public:
     static void SetStore(QSettings* settings);
@@ -19,4 +20,7 @@ public:
     // Empty until the user has sized a column.
     static std::vector<int> LoadColumnWidths();
     static void SaveColumnWidths(const std::vector<int>& widths);
+    // The side of the list's thumbnails (ThumbnailSize), 100 until the user chooses another.
+    static int LoadThumbnailSize();
+    static void SaveThumbnailSize(int side);
 };

@@ -18,12 +18,23 @@
 #include <cmath>
 
 PictureListModel::PictureListModel(QObject* parent)
-    : QAbstractTableModel(parent), m_bitmaps(ListBitmapCache::kDefaultCapacity, [this](int slot) {
+    : QAbstractTableModel(parent), m_bitmaps(ListBitmapCache::kDefaultBudget, [this](int slot) {
           QMetaObject::invokeMethod(
               this, [this, slot] { OnBitmapReady(slot); }, Qt::QueuedConnection);
-      }) {}
+      }) {
+    AllowScreensOfCells();
+}
 
 PictureListModel::~PictureListModel() = default;
+
+void PictureListModel::AllowScreensOfCells() {
+    // Qt's default (10 MB) holds a screen of 100-pixel cells, but not one of 400-pixel cells (640
+    // kB each, four times that on a high-density screen): each repaint would make them again.
+    // The cells drawn may take what the bitmaps they are made from may take.
+    constexpr int kCellCacheKilobytes = static_cast<int>(ListBitmapCache::kDefaultBudget / 1024);
+    if (QPixmapCache::cacheLimit() < kCellCacheKilobytes)
+        QPixmapCache::setCacheLimit(kCellCacheKilobytes);
+}
 
 QString PictureListModel::OneLine(const std::string& description) {
     // "Dunes\nwith the wind" reads "Dunes with the wind": a line break is a space between words.
@@ -116,9 +127,10 @@ void PictureListModel::SortRows() {
     IndexRows();
 }
 
-QPixmap PictureListModel::MakeCell(const RgbImage* pListBitmap, qreal devicePixelRatio) {
+QPixmap PictureListModel::MakeCell(const RgbImage* pListBitmap, qreal devicePixelRatio,
+                                   int cellSide) {
     const qreal ratio = std::max<qreal>(devicePixelRatio, 1.0);
-    const int side = CellPixels(ratio);
+    const int side = CellPixels(cellSide, ratio);
     // What the thumbnail leaves of the cell shows the list's own background.
     QImage cell(side, side, QImage::Format_ARGB32_Premultiplied);
     cell.fill(Qt::transparent);
@@ -143,12 +155,12 @@ qreal PictureListModel::DensestScreenRatio() {
     return qGuiApp ? std::max<qreal>(qGuiApp->devicePixelRatio(), 1.0) : 1.0;
 }
 
-int PictureListModel::CellPixels(qreal devicePixelRatio) {
-    return static_cast<int>(std::ceil(kCellSize * std::max<qreal>(devicePixelRatio, 1.0)));
+int PictureListModel::CellPixels(int side, qreal devicePixelRatio) {
+    return static_cast<int>(std::ceil(side * std::max<qreal>(devicePixelRatio, 1.0)));
 }
 
-QPixmap PictureListModel::MakePlaceholderCell(const QPalette& palette) {
-    QImage cell(kCellSize, kCellSize, QImage::Format_ARGB32_Premultiplied);
+QPixmap PictureListModel::MakePlaceholderCell(const QPalette& palette, int side) {
+    QImage cell(side, side, QImage::Format_ARGB32_Premultiplied);
     cell.fill(Qt::transparent);
     const QColor base = palette.color(QPalette::Base);
     const QColor text = palette.color(QPalette::Text);
@@ -162,8 +174,8 @@ QPixmap PictureListModel::MakePlaceholderCell(const QPalette& palette) {
     painter.setPen(mix(0.18));
     painter.setBrush(mix(0.07));
     // Where a landscape picture's thumbnail will stand, in the middle of the cell.
-    const int height = kCellSize * 3 / 4;
-    painter.drawRect(0, (kCellSize - height) / 2, kCellSize - 1, height - 1);
+    const int height = side * 3 / 4;
+    painter.drawRect(0, (side - height) / 2, side - 1, height - 1);
     return QPixmap::fromImage(cell);
 }
 
@@ -218,6 +230,18 @@ void PictureListModel::SetItemSize(QSize size) {
     if (!m_slots.empty())
         emit dataChanged(index(0, ImageColumn), index(rowCount() - 1, ImageColumn),
                          {Qt::SizeHintRole});
+}
+
+void PictureListModel::SetCellSize(int side) {
+    if (side == m_nCellSide)
+        return;
+    m_nCellSide = side;
+    m_placeholder = QPixmap();
+    // The cells of the old side stay in the pixmap cache under their own keys until it needs the
+    // room; the bitmaps decoded for them are drawn, scaled, until those of the new side come.
+    if (!m_slots.empty() && m_bShowThumbnails)
+        emit dataChanged(index(0, ImageColumn), index(rowCount() - 1, ImageColumn),
+                         {Qt::DecorationRole});
 }
 
 int PictureListModel::RowOfSlot(int slot) const {
@@ -301,10 +325,11 @@ QPixmap PictureListModel::ThumbnailOfSlot(int slot) const {
     // Drawn for the densest screen, so a cell is sharp wherever its window is.
     const qreal ratio = DensestScreenRatio();
     if (!picture)
-        return MakeCell(nullptr, ratio);
+        return MakeCell(nullptr, ratio, m_nCellSide);
     if (picture->GetListBitmapPath().empty()) {
-        static const QPixmap placeholder = MakePlaceholderCell(QGuiApplication::palette());
-        return placeholder;
+        if (m_placeholder.isNull())
+            m_placeholder = MakePlaceholderCell(QGuiApplication::palette(), m_nCellSide);
+        return m_placeholder;
     }
     const std::uint64_t version = picture->GetListBitmapVersion();
     // A picture that made a new list bitmap (after a turn) gets a new cell.
@@ -312,24 +337,29 @@ QPixmap PictureListModel::ThumbnailOfSlot(int slot) const {
     QPixmap cell;
     if (QPixmapCache::find(key, &cell) && cell.devicePixelRatio() == ratio)
         return cell;
-    const ListBitmapCache::Lookup lookup = m_bitmaps.Get(slot, version, SourceOf(*picture, ratio));
+    const ListBitmapCache::Lookup lookup =
+        m_bitmaps.Get(slot, version, SourceOf(*picture, m_nCellSide, ratio));
+    // Until then, the bitmap of the old size scaled (while the slider is dragged), else blank.
     if (!lookup.ready)
-        return MakeCell(nullptr, ratio);
-    cell = MakeCell(lookup.bitmap.get(), ratio);
+        return MakeCell(lookup.bitmap.get(), ratio, m_nCellSide);
+    cell = MakeCell(lookup.bitmap.get(), ratio, m_nCellSide);
     QPixmapCache::insert(key, cell);
     return cell;
 }
 
-ListBitmapCache::Source PictureListModel::SourceOf(const CPicture& picture, qreal ratio) {
-    ListBitmapCache::Source source{picture.GetListBitmapPath(), {}, CellPixels(ratio)};
-    // A cell of more than 100 device pixels is drawn from the 400-pixel thumbnail.
-    if (!source.path.empty() && CellPixels(ratio) > kCellSize)
+ListBitmapCache::Source PictureListModel::SourceOf(const CPicture& picture, int side, qreal ratio) {
+    const int pixels = CellPixels(side, ratio);
+    ListBitmapCache::Source source{picture.GetListBitmapPath(), {}, pixels};
+    // A cell of more than 100 device pixels (a larger thumbnail size, or a high-density screen)
+    // is drawn from the 400-pixel thumbnail: the 100-pixel one would be enlarged.
+    if (!source.path.empty() && pixels > kCellSize)
         source.sharpPath = picture.GetThumbFullPath(CPicture::kThumb400);
     return source;
 }
 
 QString PictureListModel::CellKey(int slot, std::uint64_t version) const {
-    return m_strCellKeyPrefix + QString::number(slot) + '-' + QString::number(version);
+    return m_strCellKeyPrefix + QString::number(slot) + '-' + QString::number(version) + '-' +
+           QString::number(m_nCellSide);
 }
 
 void PictureListModel::PrefetchThumbnails(int firstRow, int lastRow) const {
@@ -342,7 +372,8 @@ void PictureListModel::PrefetchThumbnails(int firstRow, int lastRow) const {
         const CPicture* picture = m_pDocument->GetPicture(slot);
         QPixmap drawn;
         if (picture && !QPixmapCache::find(CellKey(slot, picture->GetListBitmapVersion()), &drawn))
-            m_bitmaps.Get(slot, picture->GetListBitmapVersion(), SourceOf(*picture, ratio));
+            m_bitmaps.Get(slot, picture->GetListBitmapVersion(),
+                          SourceOf(*picture, m_nCellSide, ratio));
     }
 }
 

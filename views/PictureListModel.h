@@ -16,7 +16,7 @@ struct RgbImage;
 // The catalogue list's items over a document: one row per picture, in list order, holding the
 // picture's slot index. Texts are read from the pictures when asked for, so they are always
 // current; thumbnails come from the pictures' list thumbnail files, decoded in the background for
-// the items the list draws (a blank cell until then) and kept for a bounded number of them.
+// the items the list draws (a blank cell until then) and kept within a budget of bytes.
 class PictureListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -28,6 +28,7 @@ public:
         ColumnCount = 4
     };
     static constexpr int SlotRole = Qt::UserRole + 1;
+    // The side of the smallest cell, the default: that of the 100-pixel thumbnails.
     static constexpr int kCellSize = 100;
 
     explicit PictureListModel(QObject* parent = nullptr);
@@ -59,17 +60,21 @@ public:
     static QString DateText(const std::string& date);
     // The slots of the document's pictures in file-name order, empty slots left out.
     static std::vector<int> SortedSlots(const CVelDoc& document);
-    // The picture's thumbnail in a kCellSize square cell (logical pixels, drawn for the screen's
+    // The picture's thumbnail in a square cell of `side` logical pixels (drawn for the screen's
     // device pixel ratio), scaled to fit inside, centred, its shape kept; a blank cell when the
     // picture has no list bitmap.
-    static QPixmap MakeCell(const RgbImage* pListBitmap, qreal devicePixelRatio = 1.0);
+    static QPixmap MakeCell(const RgbImage* pListBitmap, qreal devicePixelRatio = 1.0,
+                            int side = kCellSize);
     // A cell's side in device pixels.
-    static int CellPixels(qreal devicePixelRatio);
+    static int CellPixels(int side, qreal devicePixelRatio);
+    // The one place that chooses the thumbnail file a cell of `side` logical pixels is drawn
+    // from, and the size it is decoded at.
+    static ListBitmapCache::Source SourceOf(const CPicture& picture, int side, qreal ratio);
     // The highest device pixel ratio of the screens (1 for an ordinary screen).
     static qreal DensestScreenRatio();
     // The cell of a picture whose thumbnail is missing or stale (being made, or never made): a
     // quiet frame in the colours of the palette.
-    static QPixmap MakePlaceholderCell(const QPalette& palette);
+    static QPixmap MakePlaceholderCell(const QPalette& palette, int side = kCellSize);
 
     // Queues the thumbnails of the rows (clamped to the list) that have none ready, so those
     // near the screen are there before they scroll into view; what is drawn next still comes
@@ -80,6 +85,10 @@ public:
     void SetShowThumbnails(bool show);
     // The size of every item in the list modes (none: the view measures).
     void SetItemSize(QSize size);
+    // The side of the thumbnail cells in logical pixels (ThumbnailSize); the cells are drawn
+    // again, from the 400-pixel thumbnails when the 100-pixel ones would be enlarged.
+    void SetCellSize(int side);
+    int GetCellSize() const { return m_nCellSide; }
 
     int SlotOfRow(int row) const { return m_slots[static_cast<std::size_t>(row)]; }
     int RowOfSlot(int slot) const;
@@ -123,10 +132,11 @@ signals:
     void ThumbnailReady(const QModelIndex& index);
 
 private:
+    // Lets the process's pixmap cache hold a few screens of the largest cells.
+    static void AllowScreensOfCells();
     // The one place the list reads a picture's bitmap.
     QPixmap ThumbnailOfSlot(int slot) const;
     QString CellKey(int slot, std::uint64_t version) const;
-    static ListBitmapCache::Source SourceOf(const CPicture& picture, qreal ratio);
     void SortRows();
     // The rows of the document's pictures that the filter lets through, sorted.
     void FillRows();
@@ -147,6 +157,9 @@ private:
     std::vector<int> m_rowOfSlot;
     bool m_bShowThumbnails = true;
     QSize m_itemSize;
+    int m_nCellSide = kCellSize;
+    // The cell of a picture whose thumbnail is being made, at the present side.
+    mutable QPixmap m_placeholder;
     // Names this model's cells in the process's pixmap cache, which bounds them.
     QString m_strCellKeyPrefix;
     // Last, so that its worker stops before anything it reports to is gone.

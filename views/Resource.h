@@ -59,6 +59,14 @@ constexpr int ID_VIEW_SORT_SIZE = 32915;
 constexpr int ID_VIEW_SORT_DESCENDING = 32916;
 constexpr int ID_VIEW_FILTER = 32917;
 constexpr int ID_VIEW_REFRESH = 32930;
+// View > Thumbnail Size (a submenu) and its sides, 100 to 400 pixels.
+constexpr int ID_VIEW_THUMBNAIL_SIZE = 32918;
+constexpr int ID_VIEW_THUMBNAILS_100 = 32919;
+constexpr int ID_VIEW_THUMBNAILS_150 = 32920;
+constexpr int ID_VIEW_THUMBNAILS_200 = 32921;
+constexpr int ID_VIEW_THUMBNAILS_250 = 32922;
+constexpr int ID_VIEW_THUMBNAILS_300 = 32923;
+constexpr int ID_VIEW_THUMBNAILS_400 = 32924;
 
 // The standard commands of the document/view shell.
 constexpr int ID_FILE_NEW = 57600;

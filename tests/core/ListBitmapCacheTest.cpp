@@ -2,7 +2,9 @@
 #include "pictures/CPicture.h"
 #include "support/Fixtures.h"
 #include "support/TempDir.h"
+#include "support/TestRows.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <set>
@@ -10,11 +12,14 @@
 
 namespace {
 
+// What a square 100-pixel list bitmap takes: the budgets below are counted in these.
+constexpr std::size_t kSquareBytes = 100 * 100 * 3;
+
 struct Thumbnails {
-    explicit Thumbnails(int count) {
+    explicit Thumbnails(int count, int height = 60) {
         for (int i = 0; i < count; ++i) {
             paths.push_back(dir.File("t" + std::to_string(i) + ".jpg"));
-            fixtures::WriteJpeg(paths.back(), 100, 60 + i);
+            fixtures::WriteJpeg(paths.back(), 100, height + i);
         }
     }
     TempDir dir;
@@ -35,7 +40,7 @@ TEST(ListBitmapCache, DecodesInTheBackgroundAndTellsWhenReady) {
     Thumbnails files(3);
     std::mutex mutex;
     std::multiset<int> told;
-    ListBitmapCache cache(10, [&](int key) {
+    ListBitmapCache cache(10 * kSquareBytes, [&](int key) {
         const std::lock_guard lock(mutex);
         told.insert(key);
     });
@@ -54,8 +59,8 @@ TEST(ListBitmapCache, DecodesInTheBackgroundAndTellsWhenReady) {
 }
 
 TEST(ListBitmapCache, StaysWithinItsBoundKeepingWhatWasAskedForLast) {
-    Thumbnails files(1);
-    ListBitmapCache cache(5);
+    Thumbnails files(1, 100);
+    ListBitmapCache cache(5 * kSquareBytes);
     for (int round = 0; round < 3; ++round) {
         for (int key = 0; key < 40; ++key) {
             cache.Get(key, 1, files.paths[0]);
@@ -76,9 +81,74 @@ TEST(ListBitmapCache, StaysWithinItsBoundKeepingWhatWasAskedForLast) {
     EXPECT_EQ(cache.GetSize(), 5u);
 }
 
+struct BudgetCase {
+    const char* name;
+    int width;
+    int height;
+    std::size_t budget;
+    std::size_t kept;
+};
+
+class ListBitmapBudget : public ::testing::TestWithParam<BudgetCase> {};
+
+// The bound is the pixels' bytes: as many small bitmaps as fit, few large ones, and the newest
+// alone when it is more than the whole budget.
+TEST_P(ListBitmapBudget, KeepsTheNewestThatFitInTheBytes) {
+    const BudgetCase& c = GetParam();
+    TempDir dir;
+    const std::string path = dir.File("t.jpg");
+    fixtures::WriteJpeg(path, c.width, c.height);
+    const std::size_t bytes = static_cast<std::size_t>(c.width) * c.height * 3;
+    ListBitmapCache cache(c.budget);
+    const ListBitmapCache::Source source{path, {}, std::max(c.width, c.height)};
+    for (int key = 0; key < 30; ++key) {
+        cache.Get(key, 1, source);
+        cache.WaitUntilIdle();
+        EXPECT_LE(cache.GetBytes(), std::max(c.budget, bytes));
+    }
+    EXPECT_EQ(cache.GetSize(), c.kept);
+    EXPECT_EQ(cache.GetBytes(), c.kept * bytes);
+    for (int key = 30 - static_cast<int>(c.kept); key < 30; ++key)
+        EXPECT_TRUE(cache.Get(key, 1, source).ready) << key;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ListBitmapBudget,
+                         ::testing::Values(BudgetCase{"Thumbnails100", 100, 75, 400'000, 17},
+                                           BudgetCase{"Cells200", 200, 150, 400'000, 4},
+                                           BudgetCase{"Cells400", 400, 300, 800'000, 2},
+                                           BudgetCase{"OneLargerThanTheBudget", 400, 300, 300'000,
+                                                      1}),
+                         RowName);
+
+// A cell of another size keeps showing the bitmap it had until its new one is decoded.
+TEST(ListBitmapCache, AnotherSizeShowsTheKeptBitmapMeanwhile) {
+    using Source = ListBitmapCache::Source;
+    TempDir dir;
+    const std::string small = dir.File("small.jpg");
+    const std::string large = dir.File("large.jpg");
+    fixtures::WriteJpeg(small, 100, 75);
+    fixtures::WriteJpeg(large, 400, 300);
+    ListBitmapCache cache;
+    cache.Get(0, 1, Source{small, {}, 100});
+    cache.WaitUntilIdle();
+    const auto before = cache.Get(0, 1, Source{small, {}, 100});
+    ASSERT_TRUE(before.ready);
+    const auto meanwhile = cache.Get(0, 1, Source{small, large, 250});
+    EXPECT_FALSE(meanwhile.ready);
+    EXPECT_EQ(meanwhile.bitmap, before.bitmap);
+    cache.WaitUntilIdle();
+    const auto after = cache.Get(0, 1, Source{small, large, 250});
+    ASSERT_TRUE(after.ready);
+    ASSERT_NE(after.bitmap, nullptr);
+    // From the larger file, at the scale that covers the new size.
+    EXPECT_GE(after.bitmap->width, 250);
+    // A new version (the picture turned) is not the same picture: nothing is shown meanwhile.
+    EXPECT_EQ(cache.Get(0, 2, Source{small, large, 250}).bitmap, nullptr);
+}
+
 TEST(ListBitmapCache, NewVersionForgetAndMissingFiles) {
     Thumbnails files(2);
-    ListBitmapCache cache(10);
+    ListBitmapCache cache(10 * kSquareBytes);
     cache.Get(0, 1, files.paths[0]);
     cache.WaitUntilIdle();
     ASSERT_TRUE(cache.Get(0, 1, files.paths[0]).ready);
