@@ -95,6 +95,12 @@ CommandRouter::CommandRouter(QWidget& window) : m_window(window) {
     auto* viewModes = new QActionGroup(this);
     for (int id : {ID_VIEW_ICON, ID_VIEW_SMALLICON, ID_VIEW_LIST, ID_VIEW_REPORT})
         viewModes->addAction(m_actions.at(id));
+    // So do the thumbnail sizes, but a size between them (from the slider) checks none.
+    auto* thumbnailSides = new QActionGroup(this);
+    thumbnailSides->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (int id : {ID_VIEW_THUMBNAILS_100, ID_VIEW_THUMBNAILS_150, ID_VIEW_THUMBNAILS_200,
+                   ID_VIEW_THUMBNAILS_250, ID_VIEW_THUMBNAILS_300, ID_VIEW_THUMBNAILS_400})
+        thumbnailSides->addAction(m_actions.at(id));
     MakeAccelerators();
     new TextFieldKeys(m_window, this);
     ShowAll();

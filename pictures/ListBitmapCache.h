@@ -23,9 +23,9 @@
 // Thread-safe.
 class ListBitmapCache {
 public:
-    // Vel's one bound on decoded list bitmaps: some 1,400 landscape ones of 100 pixels, 90 of
-    // 400 (the largest the list draws), three screens of the largest window either way.
-    static constexpr std::size_t kDefaultBudget = std::size_t{32} << 20;
+    // Vel's one bound on decoded list bitmaps: some 1,100 landscape ones of 100 pixels, 70 of
+    // 400 (the largest the list draws), a few screens of a large window either way.
+    static constexpr std::size_t kDefaultBudget = std::size_t{24} << 20;
 
     using Key = int;
     // Called on the worker thread when a bitmap asked for is ready (also when the file could not

@@ -28,10 +28,10 @@ PictureListModel::PictureListModel(QObject* parent)
 PictureListModel::~PictureListModel() = default;
 
 void PictureListModel::AllowScreensOfCells() {
-    // Qt's default (10 MB) holds a screen of 100-pixel cells, but not one of 400-pixel cells (640
-    // kB each, four times that on a high-density screen): each repaint would make them again.
-    // The cells drawn may take what the bitmaps they are made from may take.
-    constexpr int kCellCacheKilobytes = static_cast<int>(ListBitmapCache::kDefaultBudget / 1024);
+    // Qt's default (10 MB) holds a screen of 100-pixel cells, but hardly one of 400-pixel cells
+    // (640 kB each): scrolling back would make each again. 16 MB holds two screens of a full-HD
+    // window of them.
+    constexpr int kCellCacheKilobytes = 16 * 1024;
     if (QPixmapCache::cacheLimit() < kCellCacheKilobytes)
         QPixmapCache::setCacheLimit(kCellCacheKilobytes);
 }
