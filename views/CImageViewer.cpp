@@ -181,6 +181,9 @@ void CImageViewer::LeaveFullScreen() {
         m_pFullScreen->hide();
         m_pFullScreen->deleteLater();
         m_pFullScreen = nullptr;
+        // The keys come back to this window: without a window manager to do it (or with one
+        // that leaves the focus where the closed window was), the next key would go nowhere.
+        window()->activateWindow();
         m_pCanvas->setFocus();
     }
     m_commands.Refresh();

@@ -78,6 +78,9 @@ TEST(FullScreen, F11ShowsThePictureAloneOnBlackAndEscapeBringsItBack) {
     EXPECT_EQ(canvas->parentWidget(), shown.viewer);
     EXPECT_EQ(shown.frame->windowTitle(), "c");
     EXPECT_FALSE(shell.Checked(ID_VIEW_FULL_SCREEN));
+    // The keys come back to the image window's main window, with no window manager's help.
+    EXPECT_EQ(QApplication::activeWindow(), &shell.Frame());
+    EXPECT_TRUE(canvas->hasFocus());
 }
 
 TEST(FullScreen, ThePointerHidesWhileStill) {
