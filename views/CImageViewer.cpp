@@ -430,8 +430,11 @@ void CImageViewer::AdvanceAnimation() {
         return;
     const int plays = m_pAnimation->GetPlayCount();
     const bool lastFrame = m_pAnimation->GetFrameIndex() == m_pAnimation->GetFrameCount() - 1;
-    if (plays > 0 && lastFrame && m_pAnimation->GetRestarts() + 1 >= plays)
+    // Played as often as the file asks: the last frame stays.
+    if (plays > 0 && lastFrame && m_pAnimation->GetRestarts() + 1 >= plays) {
+        m_animationTimer.stop();
         return;
+    }
     // A file that breaks off mid-frame shows what it drew and plays on from the start.
     m_pAnimation->Advance();
     m_pCanvas->ShowFrame(

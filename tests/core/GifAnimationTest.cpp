@@ -4,6 +4,7 @@
 #include "support/Fixtures.h"
 #include "support/ScopedPixelBudget.h"
 #include "support/TempDir.h"
+#include "support/TestRows.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,33 @@ TEST(GifAnimation, FramesDelaysAndDisposalInFileOrder) {
     EXPECT_EQ(PixelAt(screen, 1, 1), Colour(1));
     EXPECT_EQ(PixelAt(screen, 3, 3), Colour(1));
 }
+
+struct LoopCase {
+    const char* name;
+    int repetitions;
+    int plays;
+};
+
+class GifLoop : public ::testing::TestWithParam<LoopCase> {};
+
+// The loop block counts repetitions after the first play, as browsers read it.
+TEST_P(GifLoop, ThePlayCountComesFromTheLoopBlock) {
+    const LoopCase& c = GetParam();
+    TempDir dir;
+    const std::string path = dir.File("moving.gif");
+    fixtures::WriteGif(path, 4, 4, DisposalFrames(), false, c.repetitions);
+    auto animation = GifAnimation::FromBytes(fixtures::ReadFile(path));
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->GetPlayCount(), c.plays);
+    EXPECT_EQ(animation->GetFrameCount(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, GifLoop,
+                         ::testing::Values(LoopCase{"ForEver", fixtures::kLoopForEver, 0},
+                                           LoopCase{"OnceMore", 1, 2},
+                                           LoopCase{"ManyTimes", 300, 301},
+                                           LoopCase{"NoLoopBlock", fixtures::kNoLoopBlock, 1}),
+                         RowName);
 
 TEST(GifAnimation, AStillGifAndFilesThatAreNone) {
     TempDir dir;

@@ -91,6 +91,29 @@ TEST_F(ImageAnimation, AMovingGifPlaysItsFramesWithTheirDelays) {
     EXPECT_FALSE(viewer->GetCanvas()->IsFitted());
 }
 
+TEST_F(ImageAnimation, AFiniteLoopPlaysAsOftenAsTheFileAsksAndStopsOnTheLastFrame) {
+    GuiCatalogue catalogue({});
+    // One repetition: two plays of the two frames.
+    fixtures::WriteGif(catalogue.dir.File("twice.gif"), 40, 40,
+                       {Square(0, 0, 40, 1, 10, 1), Square(0, 0, 40, 2, 10, 1)}, false, 1);
+    catalogue.doc.ScanDirectory();
+    CPicture* picture = catalogue.Picture("twice");
+    ASSERT_NE(picture, nullptr);
+    CImageViewer* viewer = ViewerOf(OpenViewerFrame(area, catalogue.doc, picture, QSize(400, 400)));
+    const PictureAnimation* animation = viewer->GetAnimation();
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->GetPlayCount(), 2);
+    std::vector<int> shown{animation->GetFrameIndex()};
+    for (int step = 0; step < 5; ++step) {
+        viewer->AdvanceAnimation();
+        shown.push_back(animation->GetFrameIndex());
+    }
+    EXPECT_EQ(shown, (std::vector<int>{0, 1, 0, 1, 1, 1}));
+    EXPECT_EQ(animation->GetRestarts(), 1);
+    EXPECT_FALSE(viewer->GetAnimationTimer().isActive());
+    EXPECT_EQ(Drawn(viewer, 20, 20), Colour(2));
+}
+
 TEST_F(ImageAnimation, AStillGifAndTheListKeepTheFirstFrame) {
     GuiCatalogue catalogue({});
     fixtures::WriteSimpleGif(catalogue.dir.File("still.gif"), 40, 30);

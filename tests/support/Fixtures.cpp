@@ -152,7 +152,7 @@ void WriteNumberedJpegs(const std::string& directory, int count, int width, int 
 }
 
 void WriteGif(const std::string& path, int screenWidth, int screenHeight,
-              const std::vector<GifFrame>& frames, bool interlaced) {
+              const std::vector<GifFrame>& frames, bool interlaced, int repetitions) {
     int error = 0;
     GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
     if (!gif)
@@ -164,9 +164,10 @@ void WriteGif(const std::string& path, int screenWidth, int screenHeight,
     ColorMapObject* map = GifMakeMapObject(16, colors);
     EGifSetGifVersion(gif, true);
     EGifPutScreenDesc(gif, screenWidth, screenHeight, 4, 0, map);
-    if (frames.size() > 1) {
+    if (frames.size() > 1 && repetitions != kNoLoopBlock) {
         unsigned char netscape[] = "NETSCAPE2.0";
-        unsigned char loop[] = {1, 0, 0};
+        unsigned char loop[] = {1, static_cast<unsigned char>(repetitions & 0xff),
+                                static_cast<unsigned char>((repetitions >> 8) & 0xff)};
         EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE);
         EGifPutExtensionBlock(gif, 11, netscape);
         EGifPutExtensionBlock(gif, 3, loop);

@@ -45,9 +45,16 @@ struct GifFrame {
     int transparentIndex = -1;
     int disposal = 0; // 0 unspecified, 1 keep, 2 restore to background, 3 restore to previous
 };
-// Writes a GIF with a 16-colour global palette; several frames make an animation that loops.
+// The loop block of an animated GIF asks for this many repetitions after the first play; 0 for
+// ever.
+inline constexpr int kLoopForEver = 0;
+// An animated GIF without a loop block at all.
+inline constexpr int kNoLoopBlock = -1;
+// Writes a GIF with a 16-colour global palette; several frames make an animation that loops as
+// `repetitions` says.
 void WriteGif(const std::string& path, int screenWidth, int screenHeight,
-              const std::vector<GifFrame>& frames, bool interlaced = false);
+              const std::vector<GifFrame>& frames, bool interlaced = false,
+              int repetitions = kLoopForEver);
 // A single-frame GIF filling the screen with a pattern.
 void WriteSimpleGif(const std::string& path, int width, int height);
 // The bytes of a GIF that WriteGif wrote, its global colour table cut to its first `colours`
