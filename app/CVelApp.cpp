@@ -229,6 +229,7 @@ int CVelApp::ExitInstance() {
         SaveRecentFiles();
         m_pSettings->setValue(kNeverEnlargeKey, CImageViewer::GetNeverEnlarge());
         ListSettings::SaveThumbnailSize(ThumbnailSize::Get());
+        m_pSettings->setValue(kSlideshowIntervalKey, CImageViewer::GetSlideshowInterval() / 1000.0);
     }
     ListSettings::SetStore(nullptr);
     DiagnosticsLog::Uninstall();
@@ -287,6 +288,20 @@ CDocument* CVelApp::GetActiveDocument() const {
 
 void CVelApp::AddCommands() {
     m_commands.Add(ID_FILE_NEW, [this] { m_docManager.OnFileNew(); });
+    // The slideshow's interval, for the slideshows started from any window from now on.
+    const std::pair<int, int> intervals[] = {
+        {ID_VIEW_SLIDESHOW_2S, 2000}, {ID_VIEW_SLIDESHOW_3S, 3000}, {ID_VIEW_SLIDESHOW_4S, 4000},
+        {ID_VIEW_SLIDESHOW_5S, 5000}, {ID_VIEW_SLIDESHOW_8S, 8000}, {ID_VIEW_SLIDESHOW_10S, 10000}};
+    for (const auto& [id, milliseconds] : intervals) {
+        m_commands
+            .Add(id,
+                 [this, ms = milliseconds] {
+                     CImageViewer::SetSlideshowInterval(ms);
+                     m_commands.Refresh();
+                 })
+            .CheckedWhen(
+                [ms = milliseconds] { return CImageViewer::GetSlideshowInterval() == ms; });
+    }
     m_commands.Add(ID_FILE_OPEN, [this] { OnFileOpen(); });
     m_commands.Add(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
     m_commands.Add(ID_APP_ABOUT, [this] { OnAppAbout(); });

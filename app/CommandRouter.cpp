@@ -42,6 +42,12 @@ bool ShowsCheckMark(int id) {
     case ID_VIEW_THUMBNAILS_250:
     case ID_VIEW_THUMBNAILS_300:
     case ID_VIEW_THUMBNAILS_400:
+    case ID_VIEW_SLIDESHOW_2S:
+    case ID_VIEW_SLIDESHOW_3S:
+    case ID_VIEW_SLIDESHOW_4S:
+    case ID_VIEW_SLIDESHOW_5S:
+    case ID_VIEW_SLIDESHOW_8S:
+    case ID_VIEW_SLIDESHOW_10S:
         return true;
     default:
         return false;
@@ -101,6 +107,12 @@ CommandRouter::CommandRouter(QWidget& window) : m_window(window) {
     for (int id : {ID_VIEW_THUMBNAILS_100, ID_VIEW_THUMBNAILS_150, ID_VIEW_THUMBNAILS_200,
                    ID_VIEW_THUMBNAILS_250, ID_VIEW_THUMBNAILS_300, ID_VIEW_THUMBNAILS_400})
         thumbnailSides->addAction(m_actions.at(id));
+    // And the slideshow intervals, where one set in the settings file between them checks none.
+    auto* intervals = new QActionGroup(this);
+    intervals->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (int id : {ID_VIEW_SLIDESHOW_2S, ID_VIEW_SLIDESHOW_3S, ID_VIEW_SLIDESHOW_4S,
+                   ID_VIEW_SLIDESHOW_5S, ID_VIEW_SLIDESHOW_8S, ID_VIEW_SLIDESHOW_10S})
+        intervals->addAction(m_actions.at(id));
     MakeAccelerators();
     new TextFieldKeys(m_window, this);
     ShowAll();

@@ -81,6 +81,12 @@ const std::map<int, std::string>& MenuTexts() {
         {ID_VIEW_THUMBNAILS_250, "2&50 pixels"},
         {ID_VIEW_THUMBNAILS_300, "&300 pixels"},
         {ID_VIEW_THUMBNAILS_400, "&400 pixels"},
+        {ID_VIEW_SLIDESHOW_2S, "&2 seconds"},
+        {ID_VIEW_SLIDESHOW_3S, "&3 seconds"},
+        {ID_VIEW_SLIDESHOW_4S, "&4 seconds"},
+        {ID_VIEW_SLIDESHOW_5S, "&5 seconds"},
+        {ID_VIEW_SLIDESHOW_8S, "&8 seconds"},
+        {ID_VIEW_SLIDESHOW_10S, "1&0 seconds"},
     };
     return texts;
 }
@@ -165,6 +171,12 @@ const std::map<int, std::string>& Strings() {
         {ID_VIEW_THUMBNAILS_250, "Show the thumbnails 250 pixels wide\n250 pixels"},
         {ID_VIEW_THUMBNAILS_300, "Show the thumbnails 300 pixels wide\n300 pixels"},
         {ID_VIEW_THUMBNAILS_400, "Show the thumbnails 400 pixels wide\n400 pixels"},
+        {ID_VIEW_SLIDESHOW_2S, "Show each picture of a slideshow for 2 seconds\n2 seconds"},
+        {ID_VIEW_SLIDESHOW_3S, "Show each picture of a slideshow for 3 seconds\n3 seconds"},
+        {ID_VIEW_SLIDESHOW_4S, "Show each picture of a slideshow for 4 seconds\n4 seconds"},
+        {ID_VIEW_SLIDESHOW_5S, "Show each picture of a slideshow for 5 seconds\n5 seconds"},
+        {ID_VIEW_SLIDESHOW_8S, "Show each picture of a slideshow for 8 seconds\n8 seconds"},
+        {ID_VIEW_SLIDESHOW_10S, "Show each picture of a slideshow for 10 seconds\n10 seconds"},
     };
     return strings;
 }
@@ -217,6 +229,7 @@ const std::vector<Popup>& MenuBar(int resourceId) {
           kSeparator,
           ID_VIEW_FULL_SCREEN,
           ID_VIEW_SLIDESHOW,
+          ID_VIEW_SLIDESHOW_INTERVAL,
           kSeparator,
           ID_VIEW_TOOLBARS,
           ID_VIEW_STATUS_BAR,
@@ -233,7 +246,7 @@ const std::vector<Popup>& MenuBar(int resourceId) {
          {ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_FIT, ID_VIEW_ZOOM_100, kSeparator,
           ID_VIEW_NEVER_ENLARGE, kSeparator, ID_VIEW_NEXT_PICTURE, ID_VIEW_PREV_PICTURE,
           ID_VIEW_FIRST_PICTURE, ID_VIEW_LAST_PICTURE, kSeparator, ID_VIEW_FULL_SCREEN,
-          ID_VIEW_SLIDESHOW}},
+          ID_VIEW_SLIDESHOW, ID_VIEW_SLIDESHOW_INTERVAL}},
         {"&Image",
          {ID_IMAGE_ROTATE90, ID_IMAGE_ROTATE180, ID_IMAGE_ROTATE270, kSeparator, ID_IMAGE_FLIPX,
           ID_IMAGE_FLIPY, kSeparator, ID_IMAGE_DELETE, ID_IMAGE_DELETE_PERMANENTLY}},
@@ -255,11 +268,17 @@ const Popup* SubMenu(int itemId) {
                                      {ID_VIEW_THUMBNAILS_100, ID_VIEW_THUMBNAILS_150,
                                       ID_VIEW_THUMBNAILS_200, ID_VIEW_THUMBNAILS_250,
                                       ID_VIEW_THUMBNAILS_300, ID_VIEW_THUMBNAILS_400}};
+    static const Popup slideshowInterval{"Slidesho&w Interval",
+                                         {ID_VIEW_SLIDESHOW_2S, ID_VIEW_SLIDESHOW_3S,
+                                          ID_VIEW_SLIDESHOW_4S, ID_VIEW_SLIDESHOW_5S,
+                                          ID_VIEW_SLIDESHOW_8S, ID_VIEW_SLIDESHOW_10S}};
     switch (itemId) {
     case ID_VIEW_TOOLBARS:
         return &toolbars;
     case ID_VIEW_THUMBNAIL_SIZE:
         return &thumbnailSize;
+    case ID_VIEW_SLIDESHOW_INTERVAL:
+        return &slideshowInterval;
     default:
         return nullptr;
     }

@@ -67,6 +67,14 @@ constexpr int ID_VIEW_THUMBNAILS_200 = 32921;
 constexpr int ID_VIEW_THUMBNAILS_250 = 32922;
 constexpr int ID_VIEW_THUMBNAILS_300 = 32923;
 constexpr int ID_VIEW_THUMBNAILS_400 = 32924;
+// View > Slideshow Interval (a submenu) and its choices, in seconds.
+constexpr int ID_VIEW_SLIDESHOW_INTERVAL = 32940;
+constexpr int ID_VIEW_SLIDESHOW_2S = 32941;
+constexpr int ID_VIEW_SLIDESHOW_3S = 32942;
+constexpr int ID_VIEW_SLIDESHOW_4S = 32943;
+constexpr int ID_VIEW_SLIDESHOW_5S = 32944;
+constexpr int ID_VIEW_SLIDESHOW_8S = 32945;
+constexpr int ID_VIEW_SLIDESHOW_10S = 32946;
 
 // The standard commands of the document/view shell.
 constexpr int ID_FILE_NEW = 57600;

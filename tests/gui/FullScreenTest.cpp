@@ -151,6 +151,30 @@ TEST(Slideshow, TheIntervalIsASetting) {
     EXPECT_EQ(CImageViewer::GetSlideshowInterval(), 4000);
 }
 
+TEST(Slideshow, TheIntervalIsChosenInTheViewMenuAndKept) {
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start());
+    ShownCatalogue shown(shell, "a");
+    EXPECT_TRUE(shell.Checked(ID_VIEW_SLIDESHOW_4S));
+    ASSERT_TRUE(shell.Frame().ExecuteCommand(ID_VIEW_SLIDESHOW_8S));
+    EXPECT_TRUE(shell.Checked(ID_VIEW_SLIDESHOW_8S));
+    EXPECT_FALSE(shell.Checked(ID_VIEW_SLIDESHOW_4S));
+    shown.viewer->StartSlideshow();
+    EXPECT_EQ(shown.viewer->GetSlideshowTimer().interval(), 8000);
+    QTest::keyClick(shown.viewer->GetFullScreenWindow(), Qt::Key_Escape);
+    ProcessEvents();
+    ASSERT_TRUE(shell.Restart());
+    EXPECT_EQ(CImageViewer::GetSlideshowInterval(), 8000);
+    EXPECT_TRUE(shell.Checked(ID_VIEW_SLIDESHOW_8S));
+    // One set in the settings file between the menu's choices checks none of them.
+    CImageViewer::SetSlideshowInterval(1500);
+    ASSERT_TRUE(shell.Restart());
+    for (const int id : {ID_VIEW_SLIDESHOW_2S, ID_VIEW_SLIDESHOW_3S, ID_VIEW_SLIDESHOW_4S,
+                         ID_VIEW_SLIDESHOW_5S, ID_VIEW_SLIDESHOW_8S, ID_VIEW_SLIDESHOW_10S})
+        EXPECT_FALSE(shell.Checked(id)) << id;
+    CImageViewer::SetSlideshowInterval(CImageViewer::kDefaultSlideshowInterval);
+}
+
 } // namespace
 
 namespace {
