@@ -103,6 +103,9 @@ bool CVelApp::InitInstance(const std::vector<std::string>& arguments) {
     m_pMainFrame->SetPrinterSource([this] { return &GetPrinter(); });
     m_pMainFrame->SetOpenDocumentFile([this](const std::string& path) { OpenDocumentFile(path); });
     LoadFolderRoots();
+    // Kept as it is chosen, so a run that does not end well keeps it too.
+    QObject::connect(&ThumbnailSize::Instance(), &ThumbnailSize::Changed, m_pMainFrame.get(),
+                     [](int side) { ListSettings::SaveThumbnailSize(side); });
     BarState::Load(*m_pMainFrame, *m_pSettings);
     m_qtFileDialogs.SetParent(m_pMainFrame.get());
     m_docManager.SetActivateDocument(
@@ -228,7 +231,6 @@ int CVelApp::ExitInstance() {
     if (!m_bUnregistered) {
         SaveRecentFiles();
         m_pSettings->setValue(kNeverEnlargeKey, CImageViewer::GetNeverEnlarge());
-        ListSettings::SaveThumbnailSize(ThumbnailSize::Get());
         m_pSettings->setValue(kSlideshowIntervalKey, CImageViewer::GetSlideshowInterval() / 1000.0);
     }
     ListSettings::SetStore(nullptr);
