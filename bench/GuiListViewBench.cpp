@@ -1,10 +1,12 @@
 // How the catalogue list copes with a big catalogue: filling and sorting the model, laying out
-// the icon mode and drawing the first screen, and re-sorting after a rename.
+// the icon mode and drawing the first screen, re-sorting after a rename, and a step of the
+// thumbnail size slider (the list laid out again at the new size and drawn).
 #include "GuiBenchmarkMain.h"
 #include "catalogue/CVelDoc.h"
 #include "pictures/CPicture.h"
 #include "views/CVelView.h"
 #include "views/PictureListModel.h"
+#include "views/ThumbnailSize.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -59,6 +61,25 @@ void BM_ResortAfterRename(benchmark::State& state) {
     view.DetachFromDocument();
 }
 BENCHMARK(BM_ResortAfterRename)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_ThumbnailSizeStep(benchmark::State& state) {
+    const auto doc = MakeCatalogue(static_cast<int>(state.range(0)));
+    CVelView view;
+    view.resize(1000, 700);
+    doc->AddView(&view);
+    view.OnInitialUpdate();
+    view.show();
+    int side = 250;
+    for (auto _ : state) {
+        side = side == 250 ? 260 : 250;
+        ThumbnailSize::Set(side);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(view.grab());
+    }
+    ThumbnailSize::Set(ThumbnailSize::kSmallest);
+    view.DetachFromDocument();
+}
+BENCHMARK(BM_ThumbnailSizeStep)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
