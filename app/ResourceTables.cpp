@@ -78,7 +78,7 @@ const std::map<int, std::string>& MenuTexts() {
         {ID_VIEW_THUMBNAILS_100, "&100 pixels"},
         {ID_VIEW_THUMBNAILS_150, "1&50 pixels"},
         {ID_VIEW_THUMBNAILS_200, "&200 pixels"},
-        {ID_VIEW_THUMBNAILS_250, "2&50 pixels"},
+        {ID_VIEW_THUMBNAILS_250, "25&0 pixels"},
         {ID_VIEW_THUMBNAILS_300, "&300 pixels"},
         {ID_VIEW_THUMBNAILS_400, "&400 pixels"},
         {ID_VIEW_SLIDESHOW_2S, "&2 seconds"},
