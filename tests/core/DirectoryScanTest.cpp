@@ -122,4 +122,50 @@ TEST(DirectoryScan, ProgressCountsEveryPicture) {
     EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{1, 2}, {2, 2}}));
 }
 
+// A warm folder's fresh pictures are judged apart from the stale ones that go to the workers:
+// both kinds still arrive in the folder's order, and only the stale ones are made again.
+TEST(DirectoryScan, FreshAndStalePicturesArriveInOrderAndOnlyTheStaleAreMade) {
+    TempDir dir;
+    RecordingPrompt prompt;
+    std::vector<std::string> paths;
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg", "d.jpg", "e.jpg"}) {
+        fixtures::WriteJpeg(dir.File(name), 64, 48);
+        paths.push_back(dir.File(name));
+        // A clear second older than the thumbnails made of it, as freshness asks.
+        std::filesystem::last_write_time(
+            paths.back(), std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+    const auto make = [&] {
+        std::vector<std::string> received;
+        std::vector<int> counts;
+        EXPECT_TRUE(DirectoryScan::MakePictures(
+            paths, CPicture::Thumbnails::Update,
+            [&](std::unique_ptr<CPicture> picture, int done, int total) {
+                received.push_back(picture->GetFullPath());
+                counts.push_back(done);
+                EXPECT_EQ(total, 5);
+            }));
+        EXPECT_EQ(received, paths);
+        EXPECT_EQ(counts, (std::vector<int>{1, 2, 3, 4, 5}));
+    };
+    make();
+    struct stat before {};
+    ASSERT_EQ(::stat(dir.File("THUMB100/a_THUMB100.jpg").c_str(), &before), 0);
+    // b's thumbnails older than their picture, d without its own.
+    for (const char* thumbnail : {"THUMB100/b_THUMB100.jpg", "THUMB400/b_THUMB400.jpg"}) {
+        const std::filesystem::path path = dir.File(thumbnail);
+        std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) -
+                                                   std::chrono::hours(2));
+    }
+    std::filesystem::remove(dir.File("THUMB100/d_THUMB100.jpg"));
+    make();
+    struct stat after {};
+    ASSERT_EQ(::stat(dir.File("THUMB100/a_THUMB100.jpg").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_TRUE(std::filesystem::exists(dir.File("THUMB100/d_THUMB100.jpg")));
+    CPicture stale(dir.File("b.jpg"), "", CPicture::Thumbnails::Defer);
+    EXPECT_TRUE(stale.AreThumbnailsFresh());
+    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{});
+}
+
 } // namespace
