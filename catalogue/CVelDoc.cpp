@@ -943,37 +943,55 @@ bool CVelDoc::DoSave(const std::string&, bool) {
     return true;
 }
 
-bool CVelDoc::TransformPicture(CPicture* pPicture, Transformation transformation) {
-    const int slot = FindSlot(pPicture);
+bool CVelDoc::TransformPicture(CPicture* pPicture, Transformation transformation,
+                               TurnReversal* reversal) {
+    TurnReversal made;
+    const int slot = TurnHeld(pPicture, [&](CPicture& picture) {
+        return picture.SaveTransformed(transformation, &made);
+    });
     if (slot < 0)
         return false;
+    const std::string path = pPicture->GetFullPath();
+    if (const std::optional<FileStamp> stamp = FileStamp::Of(path))
+        Record(std::make_unique<TurnEdit>(slot, made, *stamp, path));
+    if (reversal)
+        *reversal = std::move(made);
+    return true;
+}
+
+bool CVelDoc::TurnPictureBack(CPicture* pPicture, const TurnReversal& reversal) {
+    return TurnHeld(pPicture,
+                    [&](CPicture& picture) { return picture.SaveTurnedBack(reversal); }) >= 0;
+}
+
+int CVelDoc::TurnHeld(CPicture* pPicture, const std::function<bool(CPicture&)>& turn) {
+    const int slot = FindSlot(pPicture);
+    if (slot < 0)
+        return -1;
     const bool held = HoldThumbnails(slot);
-    const bool turned = TurnHoldingLock(pPicture, slot, transformation);
+    const bool turned = TurnHoldingLock(*pPicture, turn);
     // Whatever became of the turn, its thumbnails are judged anew.
     if (held)
         QueueThumbnails({slot});
-    return turned;
+    return turned ? slot : -1;
 }
 
-bool CVelDoc::TurnHoldingLock(CPicture* pPicture, int slot, Transformation transformation) {
-    CatalogueLock lock = CatalogueLock::Acquire(pPicture->GetDirectory());
+bool CVelDoc::TurnHoldingLock(CPicture& picture, const std::function<bool(CPicture&)>& turn) {
+    CatalogueLock lock = CatalogueLock::Acquire(picture.GetDirectory());
     if (lock.GaveUp())
         return false;
     PromptRecorder messages;
     bool turned = false;
     {
         const ScopedThreadPrompt recording(messages);
-        turned = pPicture->SaveTransformed(transformation);
+        turned = turn(picture);
     }
     lock.Release();
     ShowHeldBack(messages);
     if (!turned)
         return false;
-    NoteOwnWrite(*pPicture);
-    UpdateAllViews(nullptr, HINT_PICTURE_TURNED, pPicture);
-    const std::string path = pPicture->GetFullPath();
-    if (const std::optional<FileStamp> stamp = FileStamp::Of(path))
-        Record(std::make_unique<TurnEdit>(slot, transformation, *stamp, path));
+    NoteOwnWrite(picture);
+    UpdateAllViews(nullptr, HINT_PICTURE_TURNED, &picture);
     return true;
 }
 

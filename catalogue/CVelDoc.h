@@ -10,6 +10,7 @@
 #include "pictures/CPicture.h"
 #include "pictures/FileStamp.h"
 #include "pictures/Transformation.h"
+#include "pictures/TurnReversal.h"
 
 #include <functional>
 #include <memory>
@@ -202,8 +203,12 @@ public:
     // starts from the result of the first instead of undoing it. When the file changed, tells
     // every view (HINT_PICTURE_TURNED) and records the turn in the history. False when the file
     // stayed as it was (the user was told why). A worker making the picture's thumbnails is
-    // waited for first.
-    bool TransformPicture(CPicture* pPicture, Transformation transformation);
+    // waited for first. The reversal, when given, learns how to turn the file back exactly.
+    bool TransformPicture(CPicture* pPicture, Transformation transformation,
+                          TurnReversal* reversal = nullptr);
+    // The undo of a turn: turns the file back as the turn's reversal says, in the same way
+    // (lock, thumbnails, HINT_PICTURE_TURNED), but records nothing.
+    bool TurnPictureBack(CPicture* pPicture, const TurnReversal& reversal);
     // Image > Write Descriptions into Pictures: every described picture's description goes into
     // its file as other programs read it (EmbeddedDescriptions::WriteOut); what could not be
     // written is told in one message.
@@ -277,8 +282,11 @@ private:
     // The picture joining the catalogue takes its place among those that share its base name,
     // as a rename would: one it comes before gives up the base name's thumbnails to it.
     void JoinSharedBaseName(CPicture& joining);
-    // TransformPicture once the thumbnail work has let go of the picture.
-    bool TurnHoldingLock(CPicture* pPicture, int slot, Transformation transformation);
+    // Runs a turn of the picture's file with the thumbnail work holding off it; its slot when
+    // the file changed, else -1.
+    int TurnHeld(CPicture* pPicture, const std::function<bool(CPicture&)>& turn);
+    // TurnHeld's turn once the thumbnail work has let go of the picture.
+    bool TurnHoldingLock(CPicture& picture, const std::function<bool(CPicture&)>& turn);
 
     std::vector<std::unique_ptr<CPicture>> m_pictures;
     CPicture::Thumbnails m_scanThumbnails = CPicture::Thumbnails::Update;

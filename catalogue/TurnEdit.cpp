@@ -5,24 +5,25 @@
 
 #include <cerrno>
 
-TurnEdit::TurnEdit(int slot, Transformation transformation, FileStamp stamp, std::string path)
-    : m_nSlot(slot), m_transformation(transformation), m_stamp(stamp), m_strPath(std::move(path)) {}
+TurnEdit::TurnEdit(int slot, TurnReversal reversal, FileStamp stamp, std::string path)
+    : m_nSlot(slot), m_reversal(std::move(reversal)), m_stamp(stamp), m_strPath(std::move(path)) {}
 
 std::string TurnEdit::GetName() const {
-    return m_transformation == Transformation::FlipX || m_transformation == Transformation::FlipY
+    const Transformation transformation = m_reversal.transformation;
+    return transformation == Transformation::FlipX || transformation == Transformation::FlipY
                ? "Flip"
                : "Rotate";
 }
 
 bool TurnEdit::Undo(CVelDoc& document) {
-    return Apply(document, Inverse(m_transformation), true);
+    return Apply(document, true);
 }
 
 bool TurnEdit::Redo(CVelDoc& document) {
-    return Apply(document, m_transformation, false);
+    return Apply(document, false);
 }
 
-bool TurnEdit::Apply(CVelDoc& document, Transformation transformation, bool undoing) {
+bool TurnEdit::Apply(CVelDoc& document, bool undoing) {
     CPicture* picture = document.GetPictureInSlot(m_nSlot);
     if (!picture) {
         SayWhyNot(undoing, m_strPath, CVelDoc::kNoLongerInCatalogue);
@@ -40,7 +41,10 @@ bool TurnEdit::Apply(CVelDoc& document, Transformation transformation, bool undo
         SayWhyNot(undoing, m_strPath, "The file was changed by another program since.");
         return false;
     }
-    if (!document.TransformPicture(picture, transformation))
+    const bool turned =
+        undoing ? document.TurnPictureBack(picture, m_reversal)
+                : document.TransformPicture(picture, m_reversal.transformation, &m_reversal);
+    if (!turned)
         return false;
     if (const std::optional<FileStamp> after = FileStamp::Of(m_strPath))
         m_stamp = *after;

@@ -401,12 +401,20 @@ PictureMetadata::WriteResult CPicture::WriteDescriptionIntoFile(const std::strin
     return result;
 }
 
-bool CPicture::SaveTransformed(Transformation transformation) {
+bool CPicture::SaveTransformed(Transformation transformation, TurnReversal* reversal) {
     // The decoded image belongs to the old file: the next lease must read the new one.
     UnloadImage();
     // A refused transform leaves the file and so its thumbnails as they were, and a second
     // message about the same file would only repeat the first.
-    if (!LosslessTransform::ApplyOrReport(GetFullPath(), transformation))
+    if (!LosslessTransform::ApplyOrReport(GetFullPath(), transformation, reversal))
+        return false;
+    UpdateThumbnails();
+    return true;
+}
+
+bool CPicture::SaveTurnedBack(const TurnReversal& reversal) {
+    UnloadImage();
+    if (!LosslessTransform::ReverseOrReport(GetFullPath(), reversal))
         return false;
     UpdateThumbnails();
     return true;

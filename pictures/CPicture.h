@@ -6,6 +6,7 @@
 #include "pictures/RgbImage.h"
 #include "pictures/Transformation.h"
 #include "pictures/Trash.h"
+#include "pictures/TurnReversal.h"
 
 #include <cstdint>
 #include <ctime>
@@ -133,8 +134,11 @@ public:
     void FlipX() { SaveTransformed(Transformation::FlipX); }
     void FlipY() { SaveTransformed(Transformation::FlipY); }
     // True when the file now holds the turned picture (its thumbnails were made again); false
-    // when it stayed as it was (the user was told why).
-    bool SaveTransformed(Transformation transformation);
+    // when it stayed as it was (the user was told why). The reversal, when given, then says how
+    // to turn it back exactly.
+    bool SaveTransformed(Transformation transformation, TurnReversal* reversal = nullptr);
+    // Turns the file back as its last turn's reversal says; the same results.
+    bool SaveTurnedBack(const TurnReversal& reversal);
 
     // The pixels of a thumbnail file; nullptr when it cannot be read. With a fitSide, decoded at
     // the smallest scale that still covers a fitSide square box with the picture's shape (a

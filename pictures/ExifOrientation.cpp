@@ -383,6 +383,37 @@ ExifOrientation::PrepareForQuarterTurn(std::span<const std::uint8_t> jpeg) {
     return ScatterTiff(jpeg, *layout, edited);
 }
 
+std::optional<std::vector<std::uint8_t>>
+ExifOrientation::Segments(std::span<const std::uint8_t> jpeg) {
+    const auto layout = ScanMarkers(jpeg);
+    if (!layout)
+        return std::nullopt;
+    if (!layout->hasExif)
+        return std::vector<std::uint8_t>();
+    const TiffPiece& last = layout->pieces.back();
+    return std::vector<std::uint8_t>(jpeg.begin() + layout->exifMarker,
+                                     jpeg.begin() + last.start + last.length);
+}
+
+std::optional<std::vector<std::uint8_t>>
+ExifOrientation::ReplaceSegments(std::span<const std::uint8_t> jpeg,
+                                 std::span<const std::uint8_t> segments) {
+    const auto layout = ScanMarkers(jpeg);
+    if (!layout)
+        return std::nullopt;
+    // The continuing segments follow the first one directly, so the old ones are one run.
+    std::size_t from = layout->insertAt;
+    std::size_t to = layout->insertAt;
+    if (layout->hasExif) {
+        from = layout->exifMarker;
+        to = layout->pieces.back().start + layout->pieces.back().length;
+    }
+    std::vector<std::uint8_t> out(jpeg.begin(), jpeg.begin() + from);
+    out.insert(out.end(), segments.begin(), segments.end());
+    out.insert(out.end(), jpeg.begin() + to, jpeg.end());
+    return out;
+}
+
 int ExifOrientation::ReadExif(std::span<const std::uint8_t> exif) {
     const auto tiff = TiffBlock::Open(WithoutExifHeader(exif));
     return tiff ? OrientationIn(*tiff) : 1;

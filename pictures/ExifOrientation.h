@@ -25,6 +25,15 @@ public:
     // nullopt when the JPEG markers before the image data are broken.
     static std::optional<std::vector<std::uint8_t>>
     PrepareForQuarterTurn(std::span<const std::uint8_t> jpeg);
+    // The file's EXIF segments (the APP1 "Exif\0\0" segment and those continuing it) as they
+    // stand, markers and lengths included: empty when the file has none. nullopt when the JPEG
+    // markers before the image data are broken.
+    static std::optional<std::vector<std::uint8_t>> Segments(std::span<const std::uint8_t> jpeg);
+    // The same file with its EXIF segments replaced by these, as Segments gave them: removed
+    // when they are empty, put where a new EXIF segment goes when the file has none. nullopt
+    // when the JPEG markers before the image data are broken.
+    static std::optional<std::vector<std::uint8_t>>
+    ReplaceSegments(std::span<const std::uint8_t> jpeg, std::span<const std::uint8_t> segments);
 
     // The same for EXIF data on its own, as PNG's eXIf and WebP's EXIF chunks hold it (the TIFF
     // block, with or without a leading "Exif\0\0"): the orientation, 1 when there is none.

@@ -90,16 +90,25 @@ LosslessJpeg::Plan LosslessJpeg::PlanFor(Transformation transformation, int orie
     return {TJXOP_NONE, combined};
 }
 
-TransformResult LosslessJpeg::Transform(std::span<const std::uint8_t> jpeg,
-                                        Transformation transformation) {
+TJXOP LosslessJpeg::InverseOperation(TJXOP operation) {
+    switch (operation) {
+    case TJXOP_ROT90:
+        return TJXOP_ROT270;
+    case TJXOP_ROT270:
+        return TJXOP_ROT90;
+    default:
+        return operation;
+    }
+}
+
+namespace {
+
+// The file with the operation applied to its blocks: the same bytes for TJXOP_NONE, once every
+// coefficient has been read.
+TransformResult MoveBlocks(std::span<const std::uint8_t> jpeg, TJXOP operation) {
     const TurboJpegHandle handle(TurboJpegHandle::Kind::Transform);
     if (!handle.IsValid())
         return LibraryFailure(handle);
-    // The MCU comes from the frame's own sampling factors: TurboJPEG names only some of them,
-    // and gives the MCU of the named kind (8 x 8 for 4:4:4) to a file whose factors are all 1x2.
-    const auto frame = JpegMarkers::ReadFrame(jpeg);
-    if (!frame)
-        return TransformFailure{0, "The markers of the JPEG file are damaged."};
     int width = 0;
     int height = 0;
     int subsampling = 0;
@@ -108,11 +117,7 @@ TransformResult LosslessJpeg::Transform(std::span<const std::uint8_t> jpeg,
     const bool turbo =
         tjDecompressHeader3(handle.Get(), jpeg.data(), static_cast<unsigned long>(jpeg.size()),
                             &width, &height, &subsampling, &colorspace) == 0;
-
-    const Plan plan = PlanFor(transformation, ExifOrientation::Read(jpeg), frame->width,
-                              frame->height, frame->McuWidth(), frame->McuHeight());
-    std::vector<std::uint8_t> result;
-    if (plan.coefficients == TJXOP_NONE) {
+    if (operation == TJXOP_NONE) {
         // Only the tag changes, but a damaged file is refused all the same.
         if (turbo) {
             auto checked =
@@ -122,37 +127,77 @@ TransformResult LosslessJpeg::Transform(std::span<const std::uint8_t> jpeg,
         } else if (auto failure = CoefficientTransform::Check(jpeg)) {
             return *failure;
         }
-        result.assign(jpeg.begin(), jpeg.end());
-    } else {
-        // The EXIF fields that describe the stored pixels are made right before the copy:
-        // the transform copies every marker as it finds it.
-        std::optional<std::vector<std::uint8_t>> prepared;
-        if (SwapsAxes(plan.coefficients)) {
-            prepared = ExifOrientation::PrepareForQuarterTurn(jpeg);
-            if (!prepared)
-                return TransformFailure{0, "The markers of the JPEG file are damaged."};
-        }
-        const std::span<const std::uint8_t> source = prepared ? *prepared : jpeg;
-        // Progressive files stay progressive: tjTransform writes baseline data unless told.
-        auto turned =
-            turbo ? RunTransform(handle, source, plan.coefficients,
-                                 JpegMarkers::IsProgressive(source) ? TJXOPT_PROGRESSIVE : 0)
-                  : CoefficientTransform::Apply(source, plan.coefficients);
-        if (auto* failure = std::get_if<TransformFailure>(&turned))
-            return *failure;
-        result = std::move(std::get<std::vector<std::uint8_t>>(turned));
+        return std::vector<std::uint8_t>(jpeg.begin(), jpeg.end());
     }
+    // The EXIF fields that describe the stored pixels are made right before the copy: the
+    // transform copies every marker as it finds it.
+    std::optional<std::vector<std::uint8_t>> prepared;
+    if (LosslessJpeg::SwapsAxes(operation)) {
+        prepared = ExifOrientation::PrepareForQuarterTurn(jpeg);
+        if (!prepared)
+            return TransformFailure{0, "The markers of the JPEG file are damaged."};
+    }
+    const std::span<const std::uint8_t> source = prepared ? *prepared : jpeg;
+    // Progressive files stay progressive: tjTransform writes baseline data unless told.
+    return turbo ? RunTransform(handle, source, operation,
+                                JpegMarkers::IsProgressive(source) ? TJXOPT_PROGRESSIVE : 0)
+                 : CoefficientTransform::Apply(source, operation);
+}
+
+} // namespace
+
+TransformResult LosslessJpeg::Transform(std::span<const std::uint8_t> jpeg,
+                                        Transformation transformation, Reversal* reversal) {
+    // The MCU comes from the frame's own sampling factors: TurboJPEG names only some of them,
+    // and gives the MCU of the named kind (8 x 8 for 4:4:4) to a file whose factors are all 1x2.
+    const auto frame = JpegMarkers::ReadFrame(jpeg);
+    auto exif = ExifOrientation::Segments(jpeg);
+    if (!frame || !exif)
+        return TransformFailure{0, "The markers of the JPEG file are damaged."};
+    const Plan plan = PlanFor(transformation, ExifOrientation::Read(jpeg), frame->width,
+                              frame->height, frame->McuWidth(), frame->McuHeight());
+    TransformResult moved = MoveBlocks(jpeg, plan.coefficients);
+    auto* result = std::get_if<std::vector<std::uint8_t>>(&moved);
+    if (!result)
+        return moved;
     if (plan.orientation != 0) {
-        auto tagged = ExifOrientation::Write(result, plan.orientation);
+        auto tagged = ExifOrientation::Write(*result, plan.orientation);
         if (!tagged)
             return TransformFailure{0, "The EXIF data of the file cannot record the orientation."};
-        result = std::move(*tagged);
+        *result = std::move(*tagged);
     }
-    return result;
+    if (reversal)
+        *reversal = {plan.coefficients, std::move(*exif)};
+    return moved;
+}
+
+TransformResult LosslessJpeg::Reverse(std::span<const std::uint8_t> jpeg,
+                                      const Reversal& reversal) {
+    TransformResult moved = MoveBlocks(jpeg, InverseOperation(reversal.coefficients));
+    auto* result = std::get_if<std::vector<std::uint8_t>>(&moved);
+    if (!result)
+        return moved;
+    // A segment the turn added goes again, and one it rewrote (an IFD1 thumbnail unlinked by a
+    // quarter turn) comes back whole.
+    auto restored = ExifOrientation::ReplaceSegments(*result, reversal.exif);
+    if (!restored)
+        return TransformFailure{0, "The markers of the JPEG file are damaged."};
+    return std::move(*restored);
 }
 
 std::optional<TransformFailure> LosslessJpeg::ApplyToFile(const std::string& path,
                                                           std::span<const std::uint8_t> jpeg,
-                                                          Transformation transformation) {
-    return ReplaceWithResult(path, Transform(jpeg, transformation));
+                                                          Transformation transformation,
+                                                          Reversal* reversal) {
+    Reversal made;
+    const auto failure = ReplaceWithResult(path, Transform(jpeg, transformation, &made));
+    if (!failure && reversal)
+        *reversal = std::move(made);
+    return failure;
+}
+
+std::optional<TransformFailure> LosslessJpeg::ReverseFile(const std::string& path,
+                                                          std::span<const std::uint8_t> jpeg,
+                                                          const Reversal& reversal) {
+    return ReplaceWithResult(path, Reverse(jpeg, reversal));
 }

@@ -29,6 +29,16 @@ public:
         int orientation = 0;
         bool operator==(const Plan&) const = default;
     };
+    // What a turn did to a file, as much as its exact undo needs: the blocks go back by the
+    // inverse operation, and the EXIF segments the turn rewrote (the orientation tag, the pixel
+    // dimensions, the thumbnail's link) or added are put back as they were, byte for byte.
+    struct Reversal {
+        TJXOP coefficients = TJXOP_NONE;
+        // The file's EXIF segments before the turn (ExifOrientation::Segments); empty when it
+        // had none.
+        std::vector<std::uint8_t> exif;
+        bool operator==(const Reversal&) const = default;
+    };
 
     // The EXIF orientation (1 to 8) that shows the stored picture as the transformation turns
     // what the orientation shows.
@@ -42,12 +52,24 @@ public:
     static Plan PlanFor(Transformation transformation, int orientation, int width, int height,
                         int mcuWidth, int mcuHeight);
 
-    // The file's bytes turned, or why they cannot be.
+    // The operation that puts the blocks back where the operation moved them.
+    static TJXOP InverseOperation(TJXOP operation);
+
+    // The file's bytes turned, or why they cannot be; on success the reversal, when given,
+    // learns how to turn them back.
     static TransformResult Transform(std::span<const std::uint8_t> jpeg,
-                                     Transformation transformation);
+                                     Transformation transformation, Reversal* reversal = nullptr);
+    // The bytes of a file as Transform left them, turned back to the file it was given: the
+    // same coefficients and the same markers.
+    static TransformResult Reverse(std::span<const std::uint8_t> jpeg, const Reversal& reversal);
     // Transforms the bytes read from the path and replaces the file with the result in one
     // step; nullopt on success, else the file is unchanged.
     static std::optional<TransformFailure> ApplyToFile(const std::string& path,
                                                        std::span<const std::uint8_t> jpeg,
-                                                       Transformation transformation);
+                                                       Transformation transformation,
+                                                       Reversal* reversal = nullptr);
+    // The same for Reverse.
+    static std::optional<TransformFailure> ReverseFile(const std::string& path,
+                                                       std::span<const std::uint8_t> jpeg,
+                                                       const Reversal& reversal);
 };

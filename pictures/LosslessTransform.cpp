@@ -34,7 +34,12 @@ void Report(const std::string& path, Transformation transformation,
 
 } // namespace
 
-bool LosslessTransform::ApplyOrReport(const std::string& path, Transformation transformation) {
+namespace {
+
+// Turns the file by the transformation, or, for a JPEG with its reversal, back by that; fills
+// `made` for a JPEG turned forward.
+bool Turn(const std::string& path, Transformation transformation,
+          const LosslessJpeg::Reversal* back, TurnReversal* made) {
     // Refused before anything is written; the file is replaced, so the check is on the mode
     // bits, which even root must respect here.
     if (IsReadOnlyFile(path)) {
@@ -46,11 +51,15 @@ bool LosslessTransform::ApplyOrReport(const std::string& path, Transformation tr
         Report(path, transformation, {code, {}});
         return false;
     }
+    LosslessJpeg::Reversal jpeg;
+    bool turnedJpeg = false;
     // The content decides, not the name: a GIF stays a GIF and a JPEG a JPEG.
     std::optional<TransformFailure> failure;
     switch (ImageFormats::Sniff(bytes)) {
     case ImageFormat::Jpeg:
-        failure = LosslessJpeg::ApplyToFile(path, bytes, transformation);
+        failure = back ? LosslessJpeg::ReverseFile(path, bytes, *back)
+                       : LosslessJpeg::ApplyToFile(path, bytes, transformation, &jpeg);
+        turnedJpeg = !back;
         break;
     case ImageFormat::Gif:
         failure = GifTransform::ApplyToFile(path, bytes, transformation);
@@ -78,5 +87,23 @@ bool LosslessTransform::ApplyOrReport(const std::string& path, Transformation tr
         Report(path, transformation, *failure);
         return false;
     }
+    if (made) {
+        made->transformation = transformation;
+        made->jpeg.reset();
+        if (turnedJpeg)
+            made->jpeg = std::move(jpeg);
+    }
     return true;
+}
+
+} // namespace
+
+bool LosslessTransform::ApplyOrReport(const std::string& path, Transformation transformation,
+                                      TurnReversal* reversal) {
+    return Turn(path, transformation, nullptr, reversal);
+}
+
+bool LosslessTransform::ReverseOrReport(const std::string& path, const TurnReversal& reversal) {
+    const Transformation inverse = Inverse(reversal.transformation);
+    return Turn(path, inverse, reversal.jpeg ? &*reversal.jpeg : nullptr, nullptr);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pictures/Transformation.h"
+#include "pictures/TurnReversal.h"
 
 #include <string>
 
@@ -11,6 +12,11 @@
 // exactly as it was and the user is told, in the words of Vel's file messages.
 class LosslessTransform {
 public:
-    // true when the file now holds the transformed picture.
-    static bool ApplyOrReport(const std::string& path, Transformation transformation);
+    // true when the file now holds the transformed picture; the reversal, when given, then
+    // says how to turn it back.
+    static bool ApplyOrReport(const std::string& path, Transformation transformation,
+                              TurnReversal* reversal = nullptr);
+    // Turns a file back as the reversal says, from the state its turn left it in; true when
+    // the file now holds the picture from before the turn.
+    static bool ReverseOrReport(const std::string& path, const TurnReversal& reversal);
 };

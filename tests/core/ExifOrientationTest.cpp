@@ -532,4 +532,34 @@ TEST(ExifOrientationSplitSegments, QuarterTurnSwapsDimensionsInTheSecondSegment)
     }
 }
 
+// The EXIF segments taken out of one file and put into another: what the undo of a turn uses to
+// give a file its own EXIF back, or to take away the segment the turn added.
+TEST(ExifOrientationSegments, MoveWholeBetweenFiles) {
+    const auto plain = PlainJpeg();
+    const auto tagged = *ExifOrientation::Write(plain, 6);
+    const SplitExif split(false, true);
+    const std::vector<std::uint8_t> splitSegments(
+        split.jpeg.begin() + 2, split.jpeg.end() - static_cast<long>(plain.size() - 2));
+    const auto taggedSegments = ExifOrientation::Segments(tagged);
+    ASSERT_TRUE(taggedSegments);
+    ASSERT_FALSE(taggedSegments->empty());
+
+    EXPECT_EQ(ExifOrientation::Segments(plain), std::vector<std::uint8_t>());
+    EXPECT_EQ(ExifOrientation::Segments(split.jpeg), splitSegments) << "both pieces, as they are";
+    EXPECT_EQ(ExifOrientation::ReplaceSegments(tagged, {}), plain);
+    EXPECT_EQ(ExifOrientation::ReplaceSegments(plain, *taggedSegments), tagged)
+        << "put where a new segment goes";
+    // The split segments sit right after SOI, before the JFIF segment, and the new ones take
+    // their place.
+    EXPECT_EQ(ExifOrientation::ReplaceSegments(split.jpeg, {}), plain) << "both pieces go";
+    std::vector<std::uint8_t> replaced(plain.begin(), plain.begin() + 2);
+    replaced.insert(replaced.end(), taggedSegments->begin(), taggedSegments->end());
+    replaced.insert(replaced.end(), plain.begin() + 2, plain.end());
+    EXPECT_EQ(ExifOrientation::ReplaceSegments(split.jpeg, *taggedSegments), replaced);
+
+    const std::vector<std::uint8_t> broken(plain.begin(), plain.begin() + 5);
+    EXPECT_FALSE(ExifOrientation::Segments(broken));
+    EXPECT_FALSE(ExifOrientation::ReplaceSegments(broken, *taggedSegments));
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 #include "pictures/LosslessJpeg.h"
 #include "pictures/LosslessTransform.h"
 #include "support/Fixtures.h"
+#include "support/MetadataFixtures.h"
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"
 
@@ -165,6 +166,59 @@ TEST(LosslessJpegExif, QuarterTurnOfTheCoefficientsSwapsThePixelDimensionsOnce) 
     auto flipped = LosslessJpeg::Transform(jpeg, Transformation::FlipX);
     ASSERT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(flipped));
     EXPECT_EQ(LongEntry(std::get<std::vector<std::uint8_t>>(flipped), 0xA002), 64);
+}
+
+// Every orientation with every command, blocks turned or only the tag, on a camera's file with
+// an EXIF thumbnail: the reversal gives back the coefficients and every EXIF byte, the whole
+// file where the blocks stayed, and the thumbnail a quarter turn unlinked, as exiftool reads it.
+TEST(LosslessJpegExif, EveryTurnIsReversedExactly) {
+    TempDir dir;
+    for (const bool perfectSize : {true, false}) {
+        const std::string camera = dir.File(perfectSize ? "perfect.jpg" : "partial.jpg");
+        fixtures::WriteJpeg(camera, perfectSize ? 64 : 72, perfectSize ? 48 : 40);
+        fixtures::MetadataFields fields;
+        const auto thumbnail = fixtures::EncodeJpeg(fixtures::MakePattern(16, 12, 5));
+        fields.exifThumbnail.emplace(thumbnail.begin(), thumbnail.end());
+        fixtures::WriteMetadata(camera, fields);
+        const auto withThumbnail = fixtures::ReadFile(camera);
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            const auto original = Tagged(withThumbnail, orientation);
+            const auto coefficients = JpegCoefficients::Read(original);
+            ASSERT_TRUE(coefficients);
+            for (const Transformation transformation : kAll) {
+                const std::string row = std::string(perfectSize ? "perfect" : "partial") +
+                                        " orientation " + std::to_string(orientation) +
+                                        " transformation " +
+                                        std::to_string(static_cast<int>(transformation));
+                LosslessJpeg::Reversal reversal;
+                auto turned = LosslessJpeg::Transform(original, transformation, &reversal);
+                ASSERT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(turned)) << row;
+                const auto& turnedBytes = std::get<std::vector<std::uint8_t>>(turned);
+                const auto back = LosslessJpeg::Reverse(turnedBytes, reversal);
+                ASSERT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(back)) << row;
+                const auto& backBytes = std::get<std::vector<std::uint8_t>>(back);
+                const auto backCoefficients = JpegCoefficients::Read(backBytes);
+                ASSERT_TRUE(backCoefficients) << row;
+                EXPECT_TRUE(*backCoefficients == *coefficients) << row;
+                EXPECT_EQ(ExifOrientation::Segments(backBytes), ExifOrientation::Segments(original))
+                    << row;
+                if (reversal.coefficients == TJXOP_NONE) {
+                    EXPECT_EQ(backBytes, original) << row;
+                }
+                // exiftool is slow to start: two orientations show it.
+                if (LosslessJpeg::SwapsAxes(reversal.coefficients) &&
+                    (orientation == 1 || orientation == 6)) {
+                    const std::string path = dir.File("quarter.jpg");
+                    fixtures::WriteFile(path, turnedBytes);
+                    EXPECT_FALSE(fixtures::ExiftoolTags(path).Get("IFD1:ThumbnailLength")) << row;
+                    fixtures::WriteFile(path, backBytes);
+                    EXPECT_EQ(fixtures::ExiftoolTags(path).Get("IFD1:ThumbnailLength"),
+                              std::to_string(thumbnail.size()))
+                        << row;
+                }
+            }
+        }
+    }
 }
 
 } // namespace

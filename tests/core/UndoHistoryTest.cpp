@@ -10,6 +10,7 @@
 #include "pictures/JpegMarkers.h"
 #include "pictures/Trash.h"
 #include "support/Fixtures.h"
+#include "support/MetadataFixtures.h"
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"
 
@@ -23,7 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // A catalogue of real pictures with their thumbnails: a JPEG whose blocks a turn moves, one whose
-// size is no multiple of its MCU (a turn goes into the orientation tag), and a GIF of two frames.
+// size is no multiple of its MCU (a turn goes into the orientation tag), a GIF of two frames,
+// and a camera's JPEG: shown turned by its orientation tag, with its pixel dimensions and a
+// thumbnail of its own in its EXIF, as exiv2 writes them.
 struct Album {
     Album() {
         doc.m_strDirectory = dir.Path();
@@ -31,7 +34,15 @@ struct Album {
         fixtures::WriteJpeg(File("edge.jpg"), 61, 45);
         fixtures::WriteGif(File("anim.gif"), 24, 16,
                            {{0, 0, 24, 16, Indices(24 * 16, 1)}, {4, 2, 10, 6, Indices(60, 5)}});
-        for (const char* name : {"beach.jpg", "edge.jpg", "anim.gif"})
+        fixtures::WriteJpeg(File("camera.jpg"), 64, 48);
+        fixtures::MetadataFields camera;
+        camera.exif = {{"Exif.Image.Orientation", "6"},
+                       {"Exif.Photo.PixelXDimension", "64"},
+                       {"Exif.Photo.PixelYDimension", "48"}};
+        const auto thumbnail = fixtures::EncodeJpeg(fixtures::MakePattern(16, 12, 3));
+        camera.exifThumbnail.emplace(thumbnail.begin(), thumbnail.end());
+        fixtures::WriteMetadata(File("camera.jpg"), camera);
+        for (const char* name : {"beach.jpg", "edge.jpg", "anim.gif", "camera.jpg"})
             doc.AddPicture(std::make_unique<CPicture>(File(name), std::string("About ") + name));
     }
     static std::vector<std::uint8_t> Indices(int count, int seed) {
@@ -59,19 +70,16 @@ std::map<std::string, std::vector<std::uint8_t>> Snapshot(const std::string& dir
     return files;
 }
 
-// The APPn and COM segments of a JPEG, byte for byte, but for the EXIF segment, which Content
-// compares by its orientation: a turn recorded in the tag of a file that had none adds a segment,
-// and the undo leaves it there saying 1, as good as none.
+// The APPn and COM segments of a JPEG, byte for byte, EXIF included: its orientation tag, its
+// pixel dimensions and the link to its thumbnail, which a turn may change, come back with the
+// undo, and a segment the turn added goes again.
 std::vector<std::vector<std::uint8_t>> Markers(const std::vector<std::uint8_t>& jpeg) {
-    static const std::uint8_t kExif[] = {'E', 'x', 'i', 'f', 0, 0};
     std::vector<std::vector<std::uint8_t>> markers;
     const auto segments = JpegMarkers::Scan(jpeg);
     EXPECT_TRUE(segments);
     for (const JpegMarkers::Segment& segment :
          segments.value_or(std::vector<JpegMarkers::Segment>{})) {
-        const bool exif =
-            segment.marker == 0xE1 && JpegMarkers::PayloadStartsWith(jpeg, segment, kExif);
-        if (((segment.marker >= 0xE0 && segment.marker <= 0xEF) || segment.marker == 0xFE) && !exif)
+        if ((segment.marker >= 0xE0 && segment.marker <= 0xEF) || segment.marker == 0xFE)
             markers.emplace_back(jpeg.begin() + static_cast<std::ptrdiff_t>(segment.start),
                                  jpeg.begin() + static_cast<std::ptrdiff_t>(segment.end));
     }
@@ -205,6 +213,9 @@ struct TurnCase {
     const char* file;
     Transformation transformation;
     const char* menuName;
+    // Whether the turn goes into a JPEG's blocks; when it does not (only the orientation tag
+    // changes), the undo gives back the very bytes of the file.
+    bool blocksMove = false;
 };
 
 void PrintTo(const TurnCase& c, std::ostream* out) {
@@ -222,33 +233,54 @@ TEST_P(TurnUndo, TheInverseTurnGivesTheOriginalBackAndRedoTheTurnedOne) {
     CPicture* picture = album.Picture(file.substr(0, file.find('.')));
     ASSERT_NE(picture, nullptr);
     const Content original = ContentOf(path);
+    const auto originalBytes = fixtures::ReadFile(path);
     const auto thumbnail = fixtures::ReadFile(picture->GetThumbFullPath(CPicture::kThumb100));
+    const bool jpeg = original.coefficients.has_value();
 
     ASSERT_TRUE(album.doc.TransformPicture(picture, c.transformation));
     const Content turned = ContentOf(path);
     ASSERT_NE(turned, original) << "the turn changed nothing";
+    if (jpeg) {
+        ASSERT_EQ(turned.coefficients != original.coefficients, c.blocksMove);
+    }
     EXPECT_EQ(album.doc.GetHistory().GetUndoName(), c.menuName);
 
+    const auto expectOriginal = [&] {
+        EXPECT_EQ(ContentOf(path), original);
+        if (jpeg && !c.blocksMove) {
+            EXPECT_EQ(fixtures::ReadFile(path), originalBytes);
+        }
+    };
     ASSERT_TRUE(album.doc.Undo());
-    EXPECT_EQ(ContentOf(path), original);
+    expectOriginal();
     // The thumbnails are made again from the picture as it is now.
     EXPECT_EQ(fixtures::ReadFile(picture->GetThumbFullPath(CPicture::kThumb100)), thumbnail);
 
     ASSERT_TRUE(album.doc.Redo());
     EXPECT_EQ(ContentOf(path), turned);
     ASSERT_TRUE(album.doc.Undo());
-    EXPECT_EQ(ContentOf(path), original);
+    expectOriginal();
     EXPECT_TRUE(prompt.Texts().empty()) << prompt.Texts().front();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryKind, TurnUndo,
     testing::Values(
-        TurnCase{"JpegBlocksRotate90", "beach.jpg", Transformation::Rotate90, "Rotate"},
-        TurnCase{"JpegBlocksRotate270", "beach.jpg", Transformation::Rotate270, "Rotate"},
-        TurnCase{"JpegBlocksFlipX", "beach.jpg", Transformation::FlipX, "Flip"},
+        TurnCase{"JpegBlocksRotate90", "beach.jpg", Transformation::Rotate90, "Rotate", true},
+        TurnCase{"JpegBlocksRotate270", "beach.jpg", Transformation::Rotate270, "Rotate", true},
+        TurnCase{"JpegBlocksFlipX", "beach.jpg", Transformation::FlipX, "Flip", true},
+        // The file had no EXIF: the turn adds a segment for the tag, and the undo takes it out.
         TurnCase{"JpegOrientationRotate90", "edge.jpg", Transformation::Rotate90, "Rotate"},
         TurnCase{"JpegOrientationFlipY", "edge.jpg", Transformation::FlipY, "Flip"},
+        // Tagged 6, turned a half into the blocks: the blocks turn back and the tag says 6.
+        TurnCase{"TaggedJpegBlocksRotate90", "camera.jpg", Transformation::Rotate90, "Rotate",
+                 true},
+        // A quarter turn of the blocks (6 and a mirror): the pixel dimensions swap and the
+        // thumbnail is unlinked, and the undo brings both back.
+        TurnCase{"TaggedJpegBlocksFlipX", "camera.jpg", Transformation::FlipX, "Flip", true},
+        // Turned upright: only the tag changes, to 1.
+        TurnCase{"TaggedJpegOrientationRotate270", "camera.jpg", Transformation::Rotate270,
+                 "Rotate"},
         TurnCase{"GifFramesRotate90", "anim.gif", Transformation::Rotate90, "Rotate"},
         TurnCase{"GifFramesRotate180", "anim.gif", Transformation::Rotate180, "Rotate"},
         TurnCase{"GifFramesFlipX", "anim.gif", Transformation::FlipX, "Flip"}),

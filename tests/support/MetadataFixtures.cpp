@@ -35,6 +35,11 @@ void WriteMetadata(const std::string& path, const MetadataFields& fields) {
             ASSERT_EQ(typed->read(value), 0) << key << " = " << value;
             image->exifData().add(exifKey, typed.get());
         }
+        if (fields.exifThumbnail) {
+            Exiv2::ExifThumb thumbnail(image->exifData());
+            thumbnail.setJpegThumbnail(fields.exifThumbnail->data(),
+                                       static_cast<long>(fields.exifThumbnail->size()));
+        }
         image->writeMetadata();
     } catch (const std::exception& error) {
         FAIL() << "exiv2 could not write " << path << ": " << error.what();

@@ -21,6 +21,8 @@ struct MetadataFields {
     // Further EXIF tags: exiv2's key and the value as exiv2 reads it ("Exif.Photo.FNumber",
     // "28/10").
     std::vector<std::pair<std::string, std::string>> exif;
+    // The bytes of a JPEG stored as the EXIF thumbnail (IFD1), as cameras store one.
+    std::optional<std::vector<unsigned char>> exifThumbnail;
 };
 void WriteMetadata(const std::string& path, const MetadataFields& fields);
 // The blocks exiv2 makes of the fields, for a format whose chunks or boxes a test writes with
