@@ -34,9 +34,16 @@ bool DeleteQuestions::TrashOrOfferDelete(CVelDoc& document, const std::vector<CP
     const CVelDoc::TrashResult result = document.TrashPictures(pictures, pSender);
     if (result.withoutTrash.empty())
         return result.trashed.size() == pictures.size();
-    if (!Ask(NoTrash(result.withoutTrash)))
+    if (!OfferDelete(document, result.withoutTrash, pSender))
         return false;
-    for (CPicture* picture : result.withoutTrash)
-        document.DeletePicture(picture, pSender);
     return result.trashed.size() + result.withoutTrash.size() == pictures.size();
+}
+
+bool DeleteQuestions::OfferDelete(CVelDoc& document, const std::vector<CPicture*>& withoutTrash,
+                                  CView* pSender) {
+    if (!Ask(NoTrash(withoutTrash)))
+        return false;
+    for (CPicture* picture : withoutTrash)
+        document.DeletePicture(picture, pSender);
+    return true;
 }

@@ -23,6 +23,10 @@ public:
     // True only when the user answered Yes to the question.
     static bool Ask(const std::string& question);
 
+    // Asks NoTrash's question for pictures no Trash could take, and deletes them from the disk
+    // when the user says Yes; false when they stayed.
+    static bool OfferDelete(CVelDoc& document, const std::vector<CPicture*>& withoutTrash,
+                            CView* pSender);
     // Moves the pictures to the Trash; those no Trash could take are deleted from the disk only
     // when the user says Yes to NoTrash's question. False when any picture stayed.
     static bool TrashOrOfferDelete(CVelDoc& document, const std::vector<CPicture*>& pictures,

@@ -1,5 +1,6 @@
 #include "catalogue/TrashEdit.h"
 
+#include "catalogue/DeleteQuestions.h"
 #include "pictures/FileOperations.h"
 
 #include <cerrno>
@@ -45,9 +46,9 @@ bool TrashEdit::Redo(CVelDoc& document) {
         pictures.push_back(picture);
     }
     const CVelDoc::TrashResult result = document.TrashPictures(pictures, nullptr);
-    for (const CPicture* picture : result.withoutTrash)
-        SayWhyNot(false, picture->GetFullPath(), Trash::kNoTrashHere);
-    if (result.trashed.empty())
+    const bool deleted = !result.withoutTrash.empty() &&
+                         DeleteQuestions::OfferDelete(document, result.withoutTrash, nullptr);
+    if (result.trashed.empty() && !deleted)
         return false;
     // What went to the Trash this time is what a later undo brings back.
     m_pictures = result.trashed;

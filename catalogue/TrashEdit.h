@@ -6,7 +6,8 @@
 #include <vector>
 
 // Pictures moved to the Trash by one Delete. Undone, each comes back from its Trash entry to its
-// place and slot, with its description and new thumbnails; redone, each goes to the Trash again.
+// place and slot, with its description and new thumbnails; redone, each goes to the Trash again,
+// and where no Trash takes one any more the permanent delete is offered, as Delete offers it.
 // An undo checks every entry before it moves any: one that is gone, or a place that another file
 // took, refuses the whole step and nothing moves.
 class TrashEdit : public UndoableEdit {
@@ -16,6 +17,8 @@ public:
     std::string GetName() const override { return "Delete"; }
     bool Undo(CVelDoc& document) override;
     bool Redo(CVelDoc& document) override;
+    // Nothing went to a Trash on the last redo.
+    bool IsSpent() const override { return m_pictures.empty(); }
 
 private:
     std::vector<CVelDoc::TrashedPicture> m_pictures;

@@ -29,7 +29,8 @@ bool UndoHistory::Undo(CVelDoc& document) {
 bool UndoHistory::Redo(CVelDoc& document) {
     if (m_undone.empty() || !m_undone.back()->Redo(document))
         return false;
-    m_done.push_back(std::move(m_undone.back()));
+    if (!m_undone.back()->IsSpent())
+        m_done.push_back(std::move(m_undone.back()));
     m_undone.pop_back();
     return true;
 }

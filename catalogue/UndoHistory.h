@@ -8,7 +8,8 @@
 
 // The edits of one open catalogue, newest last, and those undone, ready to be made again. A new
 // edit ends the way back to the undone ones. An edit that could not be undone (or redone) stays
-// where it was, so the user may clear what stood in its way and try again.
+// where it was, so the user may clear what stood in its way and try again; one whose redo left
+// nothing to undo (UndoableEdit::IsSpent) leaves the history.
 class UndoHistory {
 public:
     void Record(std::unique_ptr<UndoableEdit> edit);

@@ -19,6 +19,9 @@ public:
     virtual bool Undo(CVelDoc& document) = 0;
     // Makes the change again, on the same terms.
     virtual bool Redo(CVelDoc& document) = 0;
+    // Whether a redo left nothing that an undo could take back: the user made it a change no
+    // undo reaches (pictures no Trash could take, deleted for good). The history lets it go.
+    virtual bool IsSpent() const { return false; }
 
 protected:
     // "Could not undo NAME: PATH", a blank line and the reason, in the prompt.

@@ -29,10 +29,8 @@ public:
     // reader to ignore keys it does not know, so file managers list and restore the file as
     // usual, and the description goes when the entry goes (emptied or restored elsewhere).
     static constexpr const char* kDescriptionKey = "X-Vel-Description";
-    // The reasons Vel gives when an entry has left the Trash, and where no Trash can take a file.
+    // The reason Vel gives when an entry has left the Trash.
     static constexpr const char* kEntryGone = "The file is no longer in the Trash.";
-    static constexpr const char* kNoTrashHere =
-        "There is no Trash for this image on its file system.";
 
     // NoTrash when no Trash can take the file (a file system GIO will not trash on, such as
     // tmpfs, or no writable Trash directory there); nothing is moved then.

@@ -518,6 +518,7 @@ void CImageViewer::FillContextMenu(QMenu& menu) {
     add("Flip Y", ID_IMAGE_FLIPY);
     menu.addSeparator();
     add("Delete", ID_IMAGE_DELETE);
+    add("Delete Permanently", ID_IMAGE_DELETE_PERMANENTLY);
     menu.addSeparator();
     menu.addAction(tr("Close"), this, &CImageViewer::CloseFrame);
 }

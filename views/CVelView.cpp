@@ -379,6 +379,7 @@ void CVelView::FillContextMenu(QMenu& menu) {
     menu.addAction(tr("Open"), this, &CVelView::OpenSelectedImages);
     menu.addSeparator();
     menu.addAction(tr("Delete"), this, &CVelView::OnImageDelete);
+    menu.addAction(tr("Delete Permanently"), this, &CVelView::OnImageDeletePermanently);
 }
 
 std::vector<CPicture*> CVelView::PicturesToDelete() const {

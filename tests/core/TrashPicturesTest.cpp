@@ -8,7 +8,9 @@
 #include "support/ScratchMount.h"
 #include "support/TempDir.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -144,6 +146,45 @@ TEST(DeleteQuestions, WithoutATrashThePermanentDeleteIsOfferedNeverTaken) {
     EXPECT_EQ(album.doc.GetPicture(0), nullptr);
     EXPECT_FALSE(fixtures::Exists(album.File("beach.jpg")));
     EXPECT_FALSE(fixtures::Exists(album.File("THUMB100/beach_THUMB100.jpg")));
+}
+
+// A redo of Delete where the picture's Trash has gone since offers the permanent delete, as Delete
+// does: No keeps the picture and the redo, Yes deletes it, and nothing is left to undo.
+TEST(DeleteQuestions, ARedoWhereNoTrashTakesThePictureOffersThePermanentDelete) {
+    TempDir temp;
+    const ScratchMount volume(temp.File("volume"), ScratchMount::Kind::Ext4Image);
+    if (!volume.IsMounted())
+        GTEST_SKIP() << "no second file system to try: " << volume.Failure();
+    Album album(temp.File("volume"));
+    RecordingPrompt prompt;
+    ASSERT_EQ(album.doc.TrashPictures({album.doc.GetPicture(0)}, nullptr).trashed.size(), 1u);
+    ASSERT_TRUE(album.doc.Undo());
+    // A file where the volume's Trash was: no Trash can be made there.
+    const std::string trash = album.File(".Trash-" + std::to_string(getuid()));
+    ASSERT_TRUE(std::filesystem::is_directory(trash));
+    std::filesystem::remove_all(trash);
+    fixtures::WriteFile(trash, std::string("in the way"));
+    CPicture* beach = album.doc.GetPicture(0);
+    ASSERT_NE(beach, nullptr);
+    prompt.Clear();
+
+    prompt.QueueAnswer(PromptAnswer::No);
+    EXPECT_FALSE(album.doc.Redo());
+    ASSERT_EQ(prompt.GetShown().size(), 1u);
+    EXPECT_EQ(prompt.GetShown()[0].text, DeleteQuestions::NoTrash({beach}));
+    EXPECT_EQ(prompt.GetShown()[0].buttons, PromptButtons::YesNoDefaultNo);
+    EXPECT_EQ(album.doc.GetPicture(0), beach);
+    EXPECT_TRUE(fixtures::Exists(album.File("beach.jpg")));
+    EXPECT_EQ(album.doc.GetHistory().GetRedoName(), "Delete");
+
+    prompt.QueueAnswer(PromptAnswer::Yes);
+    EXPECT_TRUE(album.doc.Redo());
+    EXPECT_EQ(album.doc.GetPicture(0), nullptr);
+    EXPECT_FALSE(fixtures::Exists(album.File("beach.jpg")));
+    EXPECT_FALSE(fixtures::Exists(album.File("THUMB100/beach_THUMB100.jpg")));
+    EXPECT_FALSE(album.doc.GetHistory().CanUndo());
+    EXPECT_FALSE(album.doc.GetHistory().CanRedo());
+    EXPECT_EQ(prompt.GetShown().size(), 2u);
 }
 
 } // namespace

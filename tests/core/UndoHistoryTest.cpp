@@ -62,12 +62,7 @@ struct Album {
 // Every file under the directory with its bytes, but for the catalogue's lock, which a rename
 // leaves behind empty.
 std::map<std::string, std::vector<std::uint8_t>> Snapshot(const std::string& dir) {
-    std::map<std::string, std::vector<std::uint8_t>> files;
-    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-        if (entry.is_regular_file() && entry.path().filename() != CatalogueLock::kLockFileName)
-            files[fs::relative(entry.path(), dir).string()] = fixtures::ReadFile(entry.path());
-    }
-    return files;
+    return fixtures::FilesUnder(dir, CatalogueLock::kLockFileName);
 }
 
 // The APPn and COM segments of a JPEG, byte for byte, EXIF included: its orientation tag, its
@@ -348,11 +343,8 @@ TEST_P(RefusedUndo, SaysWhyAndChangesNothing) {
     prompt.Clear();
 
     EXPECT_FALSE(album.doc.Undo());
-    std::string expected = c.message;
-    for (auto at = expected.find("DIR"); at != std::string::npos;
-         at = expected.find("DIR", at + album.dir.Path().size()))
-        expected.replace(at, 3, album.dir.Path());
-    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{expected});
+    EXPECT_EQ(prompt.Texts(),
+              std::vector<std::string>{fixtures::WithDirectory(c.message, album.dir.Path())});
     EXPECT_EQ(Snapshot(album.dir.Path()), before);
     for (int slot = 0; slot < album.doc.GetPictureCount(); ++slot) {
         const CPicture* picture = album.doc.GetPicture(slot);

@@ -286,17 +286,22 @@ TEST_F(CatalogueList, IconModeAfterListModeRunsInRowsAgain) {
     }
 }
 
-TEST_F(CatalogueList, ContextMenuOffersOpenAndDelete) {
+TEST_F(CatalogueList, ContextMenuOffersOpenAndBothDeletes) {
     Open({"a.jpg"});
     QMenu menu;
     view->FillContextMenu(menu);
     QStringList texts;
     for (QAction* action : menu.actions())
         texts << (action->isSeparator() ? QString("-") : action->text());
-    EXPECT_EQ(texts, QStringList({"Open", "-", "Delete"}));
-    menu.actions().last()->trigger();
-    EXPECT_EQ(catalogue->prompt.Texts(),
-              std::vector<std::string>{"Please select an image to delete."});
+    EXPECT_EQ(texts, QStringList({"Open", "-", "Delete", "Delete Permanently"}));
+    // Each delete with nothing selected.
+    for (QAction* action : {menu.actions()[2], menu.actions()[3]}) {
+        catalogue->prompt.Clear();
+        action->trigger();
+        EXPECT_EQ(catalogue->prompt.Texts(),
+                  std::vector<std::string>{"Please select an image to delete."})
+            << action->text().toStdString();
+    }
 }
 
 // Pixels of the highlight colour in the top row of the item's thumbnail area.

@@ -1,11 +1,13 @@
 // Nothing lost by a slip, in the windows: Delete moves to the Trash and Shift+Delete deletes for
 // good, each after its question, in the list and in an image window; Edit > Undo and Redo name
 // the edit and take it back through the menu and the keys, a deleted picture coming back into
-// the list, and an undo that can no longer apply saying why.
+// the list and leaving it again, and the undos that can no longer apply saying why and leaving
+// every file, row and edit as it was.
 #include "CatalogueListFixture.h"
 #include "ShellFixture.h"
 
 #include "app/CChildFrame.h"
+#include "catalogue/CatalogueLock.h"
 #include "pictures/Image.h"
 #include "pictures/Trash.h"
 #include "support/Fixtures.h"
@@ -17,9 +19,16 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPointer>
 
+#include <filesystem>
+#include <functional>
+#include <map>
+
 namespace {
+
+namespace fs = std::filesystem;
 
 struct DeleteCase {
     const char* name;
@@ -27,6 +36,8 @@ struct DeleteCase {
     std::string questionForOne;
     std::string questionForTwo;
     bool toTheTrash;
+    // The item of the list's and the image window's context menus that runs the command.
+    QString contextItem;
 };
 
 void PrintTo(const DeleteCase& c, std::ostream* out) {
@@ -35,14 +46,26 @@ void PrintTo(const DeleteCase& c, std::ostream* out) {
 
 const DeleteCase kDeleteCases[] = {
     {"ToTheTrash", ID_IMAGE_DELETE, "Move \"b.jpg\" to the Trash?",
-     "Move these 2 images to the Trash?", true},
+     "Move these 2 images to the Trash?", true, "Delete"},
     {"Permanently", ID_IMAGE_DELETE_PERMANENTLY,
      "Are you sure you want to permanently delete this image from your hard drive?",
-     "Are you sure you want to permanently delete these 2 images from your hard drive?", false},
+     "Are you sure you want to permanently delete these 2 images from your hard drive?", false,
+     "Delete Permanently"},
 };
 
 std::string Name(const testing::TestParamInfo<DeleteCase>& info) {
     return info.param.name;
+}
+
+// Triggers the menu's item of that text; false when it has none.
+bool TriggerItem(QMenu& menu, const QString& text) {
+    for (QAction* action : menu.actions()) {
+        if (!action->isSeparator() && action->text() == text) {
+            action->trigger();
+            return true;
+        }
+    }
+    return false;
 }
 
 class ListDelete : public CatalogueList, public testing::WithParamInterface<DeleteCase> {};
@@ -74,6 +97,20 @@ TEST_P(ListDelete, AsksForTheSelectionAndNoKeepsEverything) {
     view->GetCommands().Run(c.command);
     EXPECT_EQ(catalogue->prompt.Texts(), std::vector<std::string>{c.questionForOne});
     EXPECT_EQ(Model().rowCount(), 0);
+}
+
+TEST_P(ListDelete, TheContextMenuAsksTheSameQuestionAndDeletesTheSameWay) {
+    const DeleteCase& c = GetParam();
+    Open({"a.jpg", "b.jpg"});
+    Select("b");
+    QMenu menu;
+    view->FillContextMenu(menu);
+    catalogue->prompt.QueueAnswer(PromptAnswer::Yes);
+    ASSERT_TRUE(TriggerItem(menu, c.contextItem));
+    EXPECT_EQ(catalogue->prompt.Texts(), std::vector<std::string>{c.questionForOne});
+    EXPECT_EQ(FileColumn(), QStringList({"a"}));
+    EXPECT_FALSE(fixtures::Exists(catalogue->dir.File("b.jpg")));
+    EXPECT_EQ(Trash::FindNewest(catalogue->dir.File("b.jpg")).has_value(), c.toTheTrash);
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, ListDelete, testing::ValuesIn(kDeleteCases), Name);
@@ -111,6 +148,21 @@ TEST_P(ViewerDelete, AsksForItsPictureAndClosesOnlyItsWindow) {
     EXPECT_EQ(Trash::FindNewest(catalogue.dir.File("b.jpg")).has_value(), c.toTheTrash);
 }
 
+TEST_P(ViewerDelete, TheContextMenuAsksTheSameQuestionAndDeletesTheSameWay) {
+    const DeleteCase& c = GetParam();
+    GuiCatalogue catalogue({"b.jpg"});
+    QPointer<QMdiSubWindow> frame = OpenViewerFrame(area, catalogue.doc, catalogue.Picture("b"));
+    QMenu menu;
+    ViewerOf(frame)->FillContextMenu(menu);
+    catalogue.prompt.QueueAnswer(PromptAnswer::Yes);
+    ASSERT_TRUE(TriggerItem(menu, c.contextItem));
+    EXPECT_EQ(catalogue.prompt.Texts(), std::vector<std::string>{c.questionForOne});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_EQ(catalogue.Picture("b"), nullptr);
+    EXPECT_EQ(Trash::FindNewest(catalogue.dir.File("b.jpg")).has_value(), c.toTheTrash);
+}
+
 INSTANTIATE_TEST_SUITE_P(Both, ViewerDelete, testing::ValuesIn(kDeleteCases), Name);
 
 // The whole program on a catalogue of a.jpg, b.jpg and c.jpg, its list window active and the
@@ -143,6 +195,19 @@ protected:
     std::string Text(int id) { return shell.Frame().GetAction(id)->text().toStdString(); }
     void Key(int key, Qt::KeyboardModifiers modifiers) {
         QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), modifiers);
+    }
+    // Ctrl+Z in the list window, brought to the front first.
+    void UndoInTheList() {
+        shell.Frame().ActivateFrame(listFrame);
+        ASSERT_EQ(shell.Active(), listFrame);
+        list->GetItemView()->setFocus();
+        Key(Qt::Key_Z, Qt::ControlModifier);
+    }
+    QStringList Rows() const {
+        QStringList rows;
+        for (int row = 0; row < list->GetModel()->rowCount(); ++row)
+            rows << list->GetModel()->index(row, PictureListModel::FileColumn).data().toString();
+        return rows;
     }
 
     CatalogueOnDisk catalogue;
@@ -201,6 +266,24 @@ TEST_F(UndoInTheShell, ADeletedPictureComesBackIntoTheListWithItsDescriptionAndT
     EXPECT_EQ(list->GetModel()->rowCount(), 3);
     EXPECT_FALSE(Trash::FindNewest(path));
     EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(Text(ID_EDIT_REDO), "&Redo Delete\tCtrl+Shift+Z");
+
+    // Redo sends it to the Trash again, without a second question, and Undo brings it back.
+    shell.prompt.Clear();
+    Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(doc->FindPicture("b"), nullptr);
+    EXPECT_EQ(Rows(), QStringList({"a", "c"}));
+    EXPECT_FALSE(fixtures::Exists(path));
+    const auto entry = Trash::FindNewest(path);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(fixtures::ReadFile(entry->trashedFile), bytes);
+    EXPECT_EQ(Text(ID_EDIT_UNDO), "&Undo Delete\tCtrl+Z");
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_NE(doc->FindPicture("b"), nullptr);
+    EXPECT_EQ(doc->FindPicture("b")->GetDescription(), "The boats");
+    EXPECT_EQ(Rows(), QStringList({"a", "b", "c"}));
+    EXPECT_EQ(fixtures::ReadFile(path), bytes);
+    EXPECT_TRUE(shell.prompt.GetShown().empty());
 }
 
 TEST_F(UndoInTheShell, AnUndoThatCanNoLongerApplySaysWhyAndChangesNothing) {
@@ -220,6 +303,99 @@ TEST_F(UndoInTheShell, AnUndoThatCanNoLongerApplySaysWhyAndChangesNothing) {
     EXPECT_TRUE(Trash::FindNewest(catalogue.dir.File("b.jpg")));
     EXPECT_EQ(Text(ID_EDIT_UNDO), "&Undo Delete\tCtrl+Z");
 }
+
+// Every file under the directory with its bytes, but for the catalogue's lock, which a rename
+// leaves behind empty.
+std::map<std::string, std::vector<std::uint8_t>> Snapshot(const std::string& dir) {
+    return fixtures::FilesUnder(dir, CatalogueLock::kLockFileName);
+}
+
+class RefusedUndoInTheShell;
+
+// An edit made through the windows, what another program did since, and the reason the undo
+// must give for refusing.
+struct RefusedCase {
+    const char* name;
+    std::function<void(RefusedUndoInTheShell&)> edit;
+    std::function<void(RefusedUndoInTheShell&)> since;
+    std::string message; // DIR stands for the catalogue directory
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class RefusedUndoInTheShell : public UndoInTheShell,
+                              public testing::WithParamInterface<RefusedCase> {
+public:
+    void TurnA() {
+        shell.Frame().OpenImageWindow(*doc, *doc->FindPicture("a"));
+        ASSERT_TRUE(shell.Frame().ExecuteCommand(ID_IMAGE_ROTATE90));
+    }
+    void DeleteB() {
+        SelectOnly("b");
+        shell.prompt.QueueAnswer(PromptAnswer::Yes);
+        ASSERT_TRUE(shell.Frame().ExecuteCommand(ID_IMAGE_DELETE));
+    }
+    void RenameAToShore() {
+        ScriptedDialogs dialogs;
+        dialogs.onImage = [](ImageInfoFields& fields) {
+            fields.fileName = "shore";
+            return true;
+        };
+        shell.Frame().OpenImageWindow(*doc, *doc->FindPicture("a"));
+        ASSERT_NE(shell.Active(), listFrame);
+        // Image Information, as a double click in the image window opens it.
+        QTest::mouseDClick(shell.Active()->GetViewWidget(), Qt::LeftButton, {}, QPoint(5, 5));
+        ASSERT_EQ(dialogs.imageRuns, 1);
+        ASSERT_NE(doc->FindPicture("shore"), nullptr);
+    }
+    std::string File(const std::string& name) const { return catalogue.dir.File(name); }
+};
+
+TEST_P(RefusedUndoInTheShell, SaysWhyAndLeavesEverythingAsItIs) {
+    const RefusedCase& c = GetParam();
+    c.edit(*this);
+    c.since(*this);
+    const auto files = Snapshot(catalogue.dir.Path());
+    const QStringList rows = Rows();
+    const std::string undoName = Text(ID_EDIT_UNDO);
+    const bool modified = doc->IsModified();
+    shell.prompt.Clear();
+
+    UndoInTheList();
+    EXPECT_EQ(shell.prompt.Texts(),
+              std::vector<std::string>{fixtures::WithDirectory(c.message, catalogue.dir.Path())});
+    EXPECT_EQ(Snapshot(catalogue.dir.Path()), files);
+    EXPECT_EQ(Rows(), rows);
+    EXPECT_EQ(doc->IsModified(), modified);
+    // The edit waits in the menu for the obstacle to go.
+    EXPECT_EQ(Text(ID_EDIT_UNDO), undoName);
+    EXPECT_TRUE(shell.Enabled(ID_EDIT_UNDO));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CanNoLongerApply, RefusedUndoInTheShell,
+    testing::Values(
+        RefusedCase{"TurnedFileChangedByAnotherProgram", &RefusedUndoInTheShell::TurnA,
+                    [](RefusedUndoInTheShell& t) { fixtures::WriteJpeg(t.File("a.jpg"), 40, 40); },
+                    "Could not undo Rotate: DIR/a.jpg\n\nThe file was changed by another "
+                    "program since."},
+        RefusedCase{"TurnedFileRemoved", &RefusedUndoInTheShell::TurnA,
+                    [](RefusedUndoInTheShell& t) { fs::remove(t.File("a.jpg")); },
+                    "Could not undo Rotate: DIR/a.jpg\n\nFile not found."},
+        RefusedCase{"TrashEntryGone", &RefusedUndoInTheShell::DeleteB,
+                    [](RefusedUndoInTheShell& t) {
+                        const auto entry = Trash::FindNewest(t.File("b.jpg"));
+                        ASSERT_TRUE(entry);
+                        fs::remove(entry->trashedFile);
+                    },
+                    "Could not undo Delete: DIR/b.jpg\n\nThe file is no longer in the Trash."},
+        RefusedCase{"OldNameTaken", &RefusedUndoInTheShell::RenameAToShore,
+                    [](RefusedUndoInTheShell& t) { fixtures::WriteJpeg(t.File("a.jpg"), 40, 40); },
+                    "Could not rename file 'DIR/shore.jpg' to 'DIR/a.jpg'\n\nFile exists "
+                    "already."}),
+    [](const testing::TestParamInfo<RefusedCase>& info) { return info.param.name; });
 
 TEST_F(UndoInTheShell, ATurnInAnImageWindowIsUndoneFromTheList) {
     CPicture* a = doc->FindPicture("a");

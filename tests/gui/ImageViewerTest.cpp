@@ -148,7 +148,7 @@ TEST_F(ImageViewer, TooltipShowsTheDescriptionAsTyped) {
     EXPECT_EQ(shown.toPlainText(), "Later");
 }
 
-TEST_F(ImageViewer, ContextMenuHasTheTenItemsAndCloseClosesTheWindow) {
+TEST_F(ImageViewer, ContextMenuHasItsItemsAndCloseClosesTheWindow) {
     GuiCatalogue catalogue({"a.jpg"});
     QPointer<QMdiSubWindow> frame = OpenViewerFrame(area, catalogue.doc, catalogue.Picture("a"));
     QMenu menu;
@@ -156,8 +156,9 @@ TEST_F(ImageViewer, ContextMenuHasTheTenItemsAndCloseClosesTheWindow) {
     QStringList texts;
     for (QAction* action : menu.actions())
         texts << (action->isSeparator() ? QString("-") : action->text());
-    EXPECT_EQ(texts, QStringList({"Rotate 90 Right", "Rotate 180 Right", "Rotate 270 Right", "-",
-                                  "Flip X", "Flip Y", "-", "Delete", "-", "Close"}));
+    EXPECT_EQ(texts,
+              QStringList({"Rotate 90 Right", "Rotate 180 Right", "Rotate 270 Right", "-", "Flip X",
+                           "Flip Y", "-", "Delete", "Delete Permanently", "-", "Close"}));
     menu.actions().last()->trigger();
     DeleteClosedFrames();
     EXPECT_TRUE(frame.isNull());

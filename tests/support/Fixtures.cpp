@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <gif_lib.h>
 #include <iterator>
@@ -273,6 +274,24 @@ std::time_t GetMTime(const std::string& path) {
 
 void MakeReadOnly(const std::string& path) {
     ::chmod(path.c_str(), 0444);
+}
+
+std::map<std::string, std::vector<std::uint8_t>> FilesUnder(const std::string& dir,
+                                                            const std::string& leaveOut) {
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        if (entry.is_regular_file() && entry.path().filename() != leaveOut)
+            files[std::filesystem::relative(entry.path(), dir).string()] =
+                ReadFile(entry.path().string());
+    }
+    return files;
+}
+
+std::string WithDirectory(std::string text, const std::string& dir) {
+    for (auto at = text.find("DIR"); at != std::string::npos;
+         at = text.find("DIR", at + dir.size()))
+        text.replace(at, 3, dir);
+    return text;
 }
 
 } // namespace fixtures

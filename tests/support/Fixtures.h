@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <ctime>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,13 @@ void WriteSimpleGif(const std::string& path, int width, int height);
 std::vector<std::uint8_t> CutGlobalColourTable(std::vector<std::uint8_t> gif, int colours);
 
 std::vector<std::uint8_t> ReadFile(const std::string& path);
+// Every regular file under the directory, by its path relative to it, with its bytes; files of
+// the name given are left out.
+std::map<std::string, std::vector<std::uint8_t>> FilesUnder(const std::string& dir,
+                                                            const std::string& leaveOut = {});
+// The text with each "DIR" replaced by the directory: an expected message written once for any
+// temporary directory.
+std::string WithDirectory(std::string text, const std::string& dir);
 void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
 void WriteFile(const std::string& path, const std::string& text);
 std::string ReadText(const std::string& path);
