@@ -26,7 +26,7 @@ std::string WithSlash(const std::string& directory) {
 
 std::string CacheHome() {
     const char* cache = std::getenv("XDG_CACHE_HOME");
-    // The specification ignores a relative path.
+    // The XDG base directory rules ignore a relative XDG_CACHE_HOME.
     if (cache && cache[0] == '/')
         return cache;
     const char* home = std::getenv("HOME");

@@ -12,7 +12,7 @@ struct TrashEntry {
     std::string description;  // the picture's description, kept by Vel beside the standard keys
 };
 
-// The desktop's Trash (the freedesktop.org Trash specification, through GIO): a file goes to the
+// The desktop's Trash (the freedesktop.org Trash standard, through GIO): a file goes to the
 // Trash of its own file system (the home Trash, or the volume's .Trash/$UID or .Trash-$UID), so
 // any file manager can list and restore it; Vel restores it too.
 class Trash {
@@ -25,7 +25,7 @@ public:
         TrashEntry entry; // when Moved
     };
 
-    // The key of the info file that keeps the description. The Trash specification tells every
+    // The key of the info file that keeps the description. The Trash standard tells every
     // reader to ignore keys it does not know, so file managers list and restore the file as
     // usual, and the description goes when the entry goes (emptied or restored elsewhere).
     static constexpr const char* kDescriptionKey = "X-Vel-Description";
