@@ -633,22 +633,12 @@ void CVelDoc::SortOutThumbnails(int first) {
     const int count = GetPictureCount();
     if (first >= count)
         return;
-    // Judged on every core; noted on this thread, the only one that changes pictures.
-    std::vector<char> fresh(static_cast<std::size_t>(count - first), 0);
-    ThumbnailScheduler::ForEach(fresh.size(), [&](std::size_t index) {
-        const CPicture* picture = GetPicture(first + static_cast<int>(index));
-        fresh[index] = picture && picture->AreThumbnailsFresh() ? 1 : 0;
-    });
+    std::vector<CPicture*> pictures;
+    for (int slot = first; slot < count; ++slot)
+        pictures.push_back(GetPicture(slot));
     std::vector<int> stale;
-    for (int slot = first; slot < count; ++slot) {
-        CPicture* picture = GetPicture(slot);
-        if (!picture)
-            continue;
-        if (fresh[static_cast<std::size_t>(slot - first)])
-            picture->NoteListBitmap(picture->GetThumbFullPath(CPicture::kThumb100));
-        else
-            stale.push_back(slot);
-    }
+    for (const std::size_t index : ThumbnailScheduler::NoteFreshFindStale(pictures))
+        stale.push_back(first + static_cast<int>(index));
     QueueThumbnails(std::move(stale));
 }
 

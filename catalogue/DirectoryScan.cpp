@@ -82,23 +82,11 @@ bool DirectoryScan::MakePictures(const std::vector<std::string>& paths,
             receive(std::move(pictures[static_cast<std::size_t>(index)]), index + 1, total);
         return true;
     }
-    // Judged on every core first, so a warm folder never goes through the scheduler's queue:
-    // handing 100,000 fresh pictures one by one to the workers cost more in their lock than the
-    // pictures' own stats.
-    std::vector<char> fresh(paths.size(), 0);
-    ThumbnailScheduler::ForEach(fresh.size(), [&](std::size_t index) {
-        fresh[index] = work[index]->AreThumbnailsFresh() ? 1 : 0;
-    });
     std::vector<CPicture*> stale;
     std::vector<int> staleSlot;
-    for (int index = 0; index < total; ++index) {
-        const auto slot = static_cast<std::size_t>(index);
-        if (fresh[slot]) {
-            work[slot]->NoteListBitmap(work[slot]->GetThumbFullPath(CPicture::kThumb100));
-        } else {
-            stale.push_back(work[slot]);
-            staleSlot.push_back(index);
-        }
+    for (const std::size_t index : ThumbnailScheduler::NoteFreshFindStale(work)) {
+        stale.push_back(work[index]);
+        staleSlot.push_back(static_cast<int>(index));
     }
     // Received in list order, whichever pictures needed work.
     int received = 0;

@@ -287,3 +287,22 @@ void ThumbnailScheduler::ForEach(std::size_t count,
         workers.emplace_back(run);
     run();
 }
+
+std::vector<std::size_t>
+ThumbnailScheduler::NoteFreshFindStale(std::span<CPicture* const> pictures) {
+    std::vector<char> fresh(pictures.size(), 0);
+    ForEach(fresh.size(), [&](std::size_t index) {
+        fresh[index] = pictures[index] && pictures[index]->AreThumbnailsFresh() ? 1 : 0;
+    });
+    std::vector<std::size_t> stale;
+    for (std::size_t index = 0; index < pictures.size(); ++index) {
+        CPicture* picture = pictures[index];
+        if (!picture)
+            continue;
+        if (fresh[index])
+            picture->NoteListBitmap(picture->GetThumbFullPath(CPicture::kThumb100));
+        else
+            stale.push_back(index);
+    }
+    return stale;
+}

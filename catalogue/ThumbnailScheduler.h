@@ -88,6 +88,11 @@ public:
     // Calls the work for every index below `count` on GetJobs() threads and returns when all are
     // done; for quick work that says nothing, such as judging which thumbnails are fresh.
     static void ForEach(std::size_t count, const std::function<void(std::size_t index)>& work);
+    // Judges every picture's thumbnails on every core, notes the fresh ones' list bitmaps on this
+    // thread (the one that changes pictures) and gives the positions of the others, in order;
+    // null entries are skipped. A warm folder then never goes through a scheduler's queue,
+    // whose lock costs more than a fresh picture's stats.
+    static std::vector<std::size_t> NoteFreshFindStale(std::span<CPicture* const> pictures);
 
 private:
     enum class State { Queued, Running, Done };
