@@ -468,7 +468,7 @@ int CVelDoc::TakeMadeThumbnails() {
         return 0;
     const std::vector<BackgroundThumbnails::Made> made = m_pThumbnails->TakeMade();
     for (const BackgroundThumbnails::Made& one : made) {
-        CPicture* picture = one.slot < GetPictureCount() ? GetPicture(one.slot) : nullptr;
+        CPicture* picture = GetPictureInSlot(one.slot);
         if (!picture)
             continue;
         if (!one.listBitmapPath.empty() &&
@@ -483,23 +483,20 @@ int CVelDoc::TakeMadeThumbnails() {
 void CVelDoc::QueueThumbnails(std::vector<int> slots) {
     if (!m_pThumbnails)
         return;
-    std::erase_if(slots, [this](int slot) {
-        return slot < 0 || slot >= GetPictureCount() || !GetPicture(slot);
-    });
+    std::erase_if(slots, [this](int slot) { return !GetPictureInSlot(slot); });
     if (slots.empty())
         return;
     // Pictures writing the same thumbnail files (a.jpg and a.gif) are made in slot order, as a
     // scan makes them.
     std::ranges::sort(slots);
-    std::unordered_map<std::string, int> lastWithName;
+    std::vector<CPicture*> pictures;
+    for (const int slot : slots)
+        pictures.push_back(GetPicture(slot));
     std::unordered_map<int, int> after;
-    for (const int slot : slots) {
-        auto [it, inserted] =
-            lastWithName.try_emplace(GetPicture(slot)->GetThumbFullPath(CPicture::kThumb100), slot);
-        if (!inserted) {
-            after[slot] = it->second;
-            it->second = slot;
-        }
+    const std::vector<int> earlier = ThumbnailScheduler::EarlierWithSameFiles(pictures);
+    for (std::size_t index = 0; index < slots.size(); ++index) {
+        if (earlier[index] >= 0)
+            after[slots[index]] = slots[static_cast<std::size_t>(earlier[index])];
     }
     std::ranges::stable_sort(slots, [this](int left, int right) {
         return PictureOrder::ComparePictures(GetPicture(left), GetPicture(right)) < 0;

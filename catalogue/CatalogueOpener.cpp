@@ -28,6 +28,11 @@ std::string CatalogueOpener::MissingFolderMessage(const std::string& directory) 
     return "The folder " + TrimDirectory(AbsolutePath(directory)) + " does not exist.";
 }
 
+std::string CatalogueOpener::UnresolvedFolderMessage(const std::string& directory) {
+    return EntryExists(directory) ? "Not a directory: " + directory
+                                  : MissingFolderMessage(directory);
+}
+
 std::optional<std::string> CatalogueOpener::MissingPathMessage(const std::string& path) {
     if (path.empty() || EntryExists(path))
         return std::nullopt;

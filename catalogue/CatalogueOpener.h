@@ -23,6 +23,9 @@ public:
     // nullopt when the path names something, for the opening itself to judge.
     static std::optional<std::string> MissingPathMessage(const std::string& path);
     static std::string MissingFolderMessage(const std::string& directory);
+    // What velcat tells when a named folder does not resolve: a file there is no directory, and
+    // nothing there is a missing folder.
+    static std::string UnresolvedFolderMessage(const std::string& directory);
     // Opens the catalogue of a resolved directory in the manager. A pictures.xml that is there
     // but cannot be read is opened all the same, so the user is told why its descriptions are
     // missing. Without one, nothing is read, and a second request brings the new catalogue made

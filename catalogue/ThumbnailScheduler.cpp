@@ -240,14 +240,9 @@ bool ThumbnailScheduler::Run(std::span<CPicture* const> pictures, const Deliver&
         },
         std::min(jobs > 0 ? jobs : GetJobs(), total));
     // Pictures writing the same thumbnail files (a.jpg and a.gif) are made in their order.
-    std::unordered_map<std::string, int> lastWithName;
-    for (int index = 0; index < total; ++index) {
-        auto [it, inserted] = lastWithName.try_emplace(
-            pictures[static_cast<std::size_t>(index)]->GetThumbFullPath(CPicture::kThumb100),
-            index);
-        scheduler.Add(index, inserted ? -1 : it->second);
-        it->second = index;
-    }
+    const std::vector<int> earlier = EarlierWithSameFiles(pictures);
+    for (int index = 0; index < total; ++index)
+        scheduler.Add(index, earlier[static_cast<std::size_t>(index)]);
 
     bool cancelled = false;
     int done = 0;
@@ -305,4 +300,18 @@ ThumbnailScheduler::NoteFreshFindStale(std::span<CPicture* const> pictures) {
             stale.push_back(index);
     }
     return stale;
+}
+
+std::vector<int> ThumbnailScheduler::EarlierWithSameFiles(std::span<CPicture* const> pictures) {
+    std::vector<int> earlier(pictures.size(), -1);
+    std::unordered_map<std::string, int> lastWithName;
+    for (std::size_t index = 0; index < pictures.size(); ++index) {
+        const auto [it, inserted] = lastWithName.try_emplace(
+            pictures[index]->GetThumbFullPath(CPicture::kThumb100), static_cast<int>(index));
+        if (!inserted) {
+            earlier[index] = it->second;
+            it->second = static_cast<int>(index);
+        }
+    }
+    return earlier;
 }

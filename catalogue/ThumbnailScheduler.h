@@ -93,6 +93,9 @@ public:
     // null entries are skipped. A warm folder then never goes through a scheduler's queue,
     // whose lock costs more than a fresh picture's stats.
     static std::vector<std::size_t> NoteFreshFindStale(std::span<CPicture* const> pictures);
+    // For each picture, the position of the last one before it that writes the same thumbnail
+    // files (a.jpg and a.gif), or -1: the work that must wait for it.
+    static std::vector<int> EarlierWithSameFiles(std::span<CPicture* const> pictures);
 
 private:
     enum class State { Queued, Running, Done };

@@ -26,8 +26,7 @@ CatalogueSession::~CatalogueSession() {
 CVelDoc* CatalogueSession::Open(const std::string& directory) {
     const std::optional<std::string> resolved = CatalogueOpener::ResolveDirectory(directory);
     if (!resolved) {
-        ShowPrompt(EntryExists(directory) ? "Not a directory: " + directory
-                                          : CatalogueOpener::MissingFolderMessage(directory));
+        ShowPrompt(CatalogueOpener::UnresolvedFolderMessage(directory));
         return nullptr;
     }
     m_pDocument = CatalogueOpener::OpenDirectory(m_manager, *resolved);

@@ -121,8 +121,7 @@ void Drain(Worker& worker) {
 int FolderUpdates::Run(const std::string& root) {
     const std::optional<std::string> resolved = CatalogueOpener::ResolveDirectory(root);
     if (!resolved) {
-        ShowPrompt(EntryExists(root) ? "Not a directory: " + root
-                                     : CatalogueOpener::MissingFolderMessage(root));
+        ShowPrompt(CatalogueOpener::UnresolvedFolderMessage(root));
         return kExitFailed;
     }
     std::deque<std::string> folders;
