@@ -1,5 +1,6 @@
 #include "pictures/BoxedMetadata.h"
 
+#include "pictures/ExifOrientation.h"
 #include "pictures/HeifReader.h"
 #include "pictures/JxlReader.h"
 
@@ -8,8 +9,6 @@
 #include <string_view>
 
 namespace {
-
-constexpr std::string_view kExifPrefix("Exif\0\0", 6);
 
 // The TIFF block of an EXIF item or box: after the offset that says where it starts, and after
 // "Exif\0\0" where a writer put the JPEG segment's start there too. nullopt when the offset
@@ -21,10 +20,7 @@ std::optional<std::vector<std::uint8_t>> TiffOf(std::span<const std::uint8_t> da
                                std::size_t{data[2]} << 8 | data[3];
     if (offset > data.size() - 4)
         return std::nullopt;
-    auto tiff = data.subspan(4 + offset);
-    if (tiff.size() >= kExifPrefix.size() &&
-        std::equal(kExifPrefix.begin(), kExifPrefix.end(), tiff.begin()))
-        tiff = tiff.subspan(kExifPrefix.size());
+    const auto tiff = ExifOrientation::WithoutExifHeader(data.subspan(4 + offset));
     return std::vector<std::uint8_t>(tiff.begin(), tiff.end());
 }
 

@@ -310,15 +310,6 @@ int OrientationIn(const TiffBlock& tiff) {
     return value >= 1 && value <= 8 ? value : 1;
 }
 
-// PNG's eXIf chunk holds the TIFF block alone; WebP files hold it with or without the
-// "Exif\0\0" that precedes it in a JPEG.
-std::span<const std::uint8_t> WithoutExifHeader(std::span<const std::uint8_t> exif) {
-    if (exif.size() >= kExifSignature.size() &&
-        std::equal(kExifSignature.begin(), kExifSignature.end(), exif.begin()))
-        return exif.subspan(kExifSignature.size());
-    return exif;
-}
-
 } // namespace
 
 int ExifOrientation::Read(std::span<const std::uint8_t> jpeg) {
@@ -472,4 +463,12 @@ std::optional<std::string> ExifOrientation::ReadDateTaken(std::span<const std::u
     if (date.starts_with("0000"))
         return std::nullopt;
     return date;
+}
+
+std::span<const std::uint8_t>
+ExifOrientation::WithoutExifHeader(std::span<const std::uint8_t> exif) {
+    if (exif.size() >= kExifSignature.size() &&
+        std::equal(kExifSignature.begin(), kExifSignature.end(), exif.begin()))
+        return exif.subspan(kExifSignature.size());
+    return exif;
 }

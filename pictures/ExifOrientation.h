@@ -38,6 +38,9 @@ public:
     // The same for EXIF data on its own, as PNG's eXIf and WebP's EXIF chunks hold it (the TIFF
     // block, with or without a leading "Exif\0\0"): the orientation, 1 when there is none.
     static int ReadExif(std::span<const std::uint8_t> exif);
+    // The TIFF block of EXIF data held on its own: without the "Exif\0\0" that precedes it in a
+    // JPEG, where a writer put that there too.
+    static std::span<const std::uint8_t> WithoutExifHeader(std::span<const std::uint8_t> exif);
     // The same data, of the same size, for pixels turned upright: an orientation tag set to 1,
     // and for a quarter turn the pixel dimensions swapped and the thumbnail unlinked. Data that
     // is no TIFF block comes back as it was.

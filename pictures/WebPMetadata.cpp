@@ -1,6 +1,7 @@
 #include "pictures/WebPMetadata.h"
 
 #include "pictures/ByteSplice.h"
+#include "pictures/ExifOrientation.h"
 
 #include <algorithm>
 #include <string_view>
@@ -13,7 +14,6 @@ constexpr std::size_t kVp8xSize = 10;
 constexpr std::uint8_t kAlphaFlag = 0x10;
 constexpr std::uint8_t kExifFlag = 0x08;
 constexpr std::uint8_t kXmpFlag = 0x04;
-constexpr std::string_view kExifPrefix("Exif\0\0", 6);
 
 struct Chunk {
     std::size_t start = 0; // the type
@@ -117,10 +117,7 @@ std::optional<MetadataContents> WebPMetadata::Read(std::span<const std::uint8_t>
     const Layout layout = Classify(*container);
     MetadataContents contents;
     if (layout.exif) {
-        auto data = DataOf(webp, *layout.exif);
-        if (data.size() >= kExifPrefix.size() &&
-            std::equal(kExifPrefix.begin(), kExifPrefix.end(), data.begin()))
-            data = data.subspan(kExifPrefix.size());
+        const auto data = ExifOrientation::WithoutExifHeader(DataOf(webp, *layout.exif));
         contents.blocks.exif = std::vector<std::uint8_t>(data.begin(), data.end());
     }
     if (layout.xmp) {
