@@ -339,11 +339,11 @@ QPixmap PictureListModel::ThumbnailOfSlot(int slot) const {
         return cell;
     const ListBitmapCache::Lookup lookup =
         m_bitmaps.Get(slot, version, SourceOf(*picture, m_nCellSide, ratio));
-    // Until then, the bitmap of the old size scaled (while the slider is dragged), else blank.
-    if (!lookup.ready)
-        return MakeCell(lookup.bitmap.get(), ratio, m_nCellSide);
     cell = MakeCell(lookup.bitmap.get(), ratio, m_nCellSide);
-    QPixmapCache::insert(key, cell);
+    // Until it is ready, the bitmap of the old size scaled (while the slider is dragged), else
+    // blank: drawn, not kept.
+    if (lookup.ready)
+        QPixmapCache::insert(key, cell);
     return cell;
 }
 
