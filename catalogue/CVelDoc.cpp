@@ -27,6 +27,7 @@
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <future>
 #include <set>
 #include <sys/stat.h>
 #include <unordered_map>
@@ -696,8 +697,11 @@ void CVelDoc::ScanDirectory() {
         ThumbnailPlace::IsInCache(thumbnailRoot, m_strDirectory))
         ShowNotice("The folder " + m_strDirectory + " is read-only: its thumbnails are kept in " +
                    TrimDirectory(thumbnailRoot) + ".");
+    // Clearing leftovers reads three folders of up to 100,000 names each; the listing and the
+    // thumbnail checks need none of it.
+    std::future<void> clearing;
     if (m_scanThumbnails == CPicture::Thumbnails::Update)
-        RemoveLeftovers(thumbnailRoot);
+        clearing = std::async(std::launch::async, [&] { RemoveLeftovers(thumbnailRoot); });
     if (m_pCompanion)
         m_pCompanion->OnScanStarting(m_strDirectory);
     const bool background = m_pThumbnails && m_scanThumbnails == CPicture::Thumbnails::Update;
@@ -711,6 +715,8 @@ void CVelDoc::ScanDirectory() {
                 m_scanProgress(done, total);
         },
         m_scanMonitor);
+    if (clearing.valid())
+        clearing.get();
     if (background)
         SortOutThumbnails(first);
     SetTitle(m_strDirectory);
@@ -729,9 +735,16 @@ void CVelDoc::RemoveLeftovers(const std::string& thumbnailRoot) const {
 bool CVelDoc::LoadCatalogue(const std::string& path) {
     const std::string fullPath = AbsolutePath(path);
     m_strDirectory = DirectoryOf(fullPath);
+    // The file is read while the folder is listed: at 100,000 pictures each takes about a third
+    // of a second, and neither needs the other until the descriptions meet their pictures.
+    int code = 0;
+    std::string reason;
+    std::future<const CatalogueContent*> reading =
+        std::async(std::launch::async, [&] { return m_diskCache.Parse(fullPath, code, reason); });
     ScanDirectory();
+    const CatalogueContent* content = reading.get();
     std::vector<CPicture*> unnamed;
-    const bool read = CatalogueReader::Read(fullPath, *this, &unnamed);
+    const bool read = CatalogueReader::Take(fullPath, content, reason, *this, &unnamed);
     ReadInDescriptions(unnamed);
     m_merge.Remember(*this);
     return read;
@@ -879,10 +892,10 @@ bool CVelDoc::DoSave(const std::string&, bool) {
         CatalogueLock lock = CatalogueLock::Acquire(m_strDirectory);
         if (lock.GaveUp())
             return false;
-        std::optional<CatalogueContent> disk;
+        const CatalogueContent* disk = nullptr;
         if (EntryExists(path)) {
             std::string reason;
-            disk = CatalogueReader::Parse(path, code, reason);
+            disk = m_diskCache.Parse(path, code, reason);
             // A catalogue made with New must not silently replace a catalogue file someone else
             // wrote, nor a document drop a file it can no longer read. The question is asked
             // with the lock let go: a box left open must not keep every other writer waiting.

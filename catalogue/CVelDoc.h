@@ -2,6 +2,7 @@
 
 #include "catalogue/BackgroundThumbnails.h"
 #include "catalogue/CPictureHint.h"
+#include "catalogue/CatalogueFileCache.h"
 #include "catalogue/CatalogueMerge.h"
 #include "catalogue/EmbeddedDescriptions.h"
 #include "catalogue/ICatalogueCompanion.h"
@@ -299,6 +300,7 @@ private:
     bool m_bOwnsCatalogueFile = false;
     bool m_bCatalogueFileRead = false;
     CatalogueMerge m_merge;
+    CatalogueFileCache m_diskCache;
     UndoHistory m_history;
     // True while the history undoes or redoes an edit, whose steps are no new edits.
     bool m_bReplaying = false;

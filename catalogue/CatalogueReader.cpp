@@ -59,21 +59,34 @@ void ReportLoadFailure(const std::string& path, const std::string& reason) {
     DebugLog("%s", message.c_str());
 }
 
-// Every element of the name below the root, at any depth, in document order.
-std::vector<pugi::xml_node> ElementsByTagName(pugi::xml_node root, const char* name) {
-    std::vector<pugi::xml_node> found;
+// Every "Document" and every "Picture" element below the root, at any depth, each kind in
+// document order; one walk over the tree for both.
+struct CatalogueElements {
+    std::vector<pugi::xml_node> documents;
+    std::vector<pugi::xml_node> pictures;
+};
+
+CatalogueElements FindCatalogueElements(pugi::xml_node root) {
+    CatalogueElements found;
     for (pugi::xml_node node = root.first_child(); node;) {
-        if (node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0)
-            found.push_back(node);
-        if (node.first_child()) {
-            node = node.first_child();
+        if (node.type() == pugi::node_element) {
+            if (std::strcmp(node.name(), "Picture") == 0)
+                found.pictures.push_back(node);
+            else if (std::strcmp(node.name(), "Document") == 0)
+                found.documents.push_back(node);
+        }
+        if (const pugi::xml_node child = node.first_child()) {
+            node = child;
             continue;
         }
-        while (node && node != root && !node.next_sibling())
+        pugi::xml_node next = node.next_sibling();
+        while (!next) {
             node = node.parent();
-        if (!node || node == root)
-            break;
-        node = node.next_sibling();
+            if (!node || node == root)
+                return found;
+            next = node.next_sibling();
+        }
+        node = next;
     }
     return found;
 }
@@ -154,14 +167,16 @@ std::optional<CatalogueContent> CatalogueReader::Parse(const std::string& path, 
         DebugLog("%s %s\n", "Couldn't get root.", result.description());
         return content;
     }
-    for (pugi::xml_node element : ElementsByTagName(root, "Document"))
+    const CatalogueElements elements = FindCatalogueElements(root);
+    for (pugi::xml_node element : elements.documents)
         ReadDocumentElement(element, content);
     // Vel writes every CR as a character reference, so a text reads back as it was written. A
     // file holding raw CRs comes from a writer that stored CR LF line breaks as they are, which
     // the XML reader turns into line feeds: its picture descriptions get their CR LF back.
     const bool restoreCrLf =
         std::find(bytes.begin(), bytes.end(), std::uint8_t{'\r'}) != bytes.end();
-    for (pugi::xml_node element : ElementsByTagName(root, "Picture"))
+    content.pictures.reserve(elements.pictures.size());
+    for (pugi::xml_node element : elements.pictures)
         content.pictures.push_back(ReadPictureElement(element, restoreCrLf));
     return content;
 }
@@ -193,6 +208,12 @@ bool CatalogueReader::Read(const std::string& path, CVelDoc& document,
     int code = 0;
     std::string reason;
     const std::optional<CatalogueContent> content = Parse(path, code, reason);
+    return Take(path, content ? &*content : nullptr, reason, document, unnamed);
+}
+
+bool CatalogueReader::Take(const std::string& path, const CatalogueContent* content,
+                           const std::string& reason, CVelDoc& document,
+                           std::vector<CPicture*>* unnamed) {
     if (!content) {
         ReportLoadFailure(path, reason);
         if (unnamed)

@@ -21,6 +21,11 @@ public:
     // given, receives the pictures no entry names, in slot order (all of them after a failure).
     static bool Read(const std::string& path, CVelDoc& document,
                      std::vector<CPicture*>* unnamed = nullptr);
+    // Read's second half, for content parsed already (null when it could not be, for the reason
+    // given).
+    static bool Take(const std::string& path, const CatalogueContent* content,
+                     const std::string& reason, CVelDoc& document,
+                     std::vector<CPicture*>* unnamed = nullptr);
     // The file's content, or nullopt with the errno of a failed read (0 when it was read but is
     // not well-formed) and the reason in words.
     static std::optional<CatalogueContent> Parse(const std::string& path, int& code,

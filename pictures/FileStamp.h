@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+struct stat;
+
 // What tells one state of a file from another without reading it: the entry (device and inode),
 // its size and its modification time. A file replaced in one step (as Vel's turns do) gets a new
 // inode; a file written in place gets a new time; so a stamp taken after Vel changed a file tells
@@ -19,4 +21,5 @@ struct FileStamp {
 
     // The stamp of the entry at the path (links followed), nullopt when there is none.
     static std::optional<FileStamp> Of(const std::string& path);
+    static FileStamp From(const struct stat& info);
 };

@@ -12,10 +12,15 @@
 #include "support/TempDir.h"
 
 #include <algorithm>
+#include <chrono>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -63,10 +68,19 @@ void Describe(CVelDoc& document, const std::string& baseName, const std::string&
     document.FindPicture(baseName)->SetDescription(text);
 }
 
-class MergedSave : public testing::TestWithParam<Merge> {};
+// The document opens the file and saves at once, or each once the file has stood long enough for
+// the document to keep what it read instead of reading the file again to save.
+enum class Opened { AtOnce, OnceSettled };
+
+void LetSettle(Opened opened) {
+    if (opened == Opened::OnceSettled)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+}
+
+class MergedSave : public testing::TestWithParam<std::tuple<Merge, Opened>> {};
 
 TEST_P(MergedSave, KeepsBothProgramsChanges) {
-    const Merge& merge = GetParam();
+    const Merge& merge = std::get<Merge>(GetParam());
     TempDir dir;
     fixtures::WriteJpeg(dir.File("a.jpg"), 32, 32);
     fixtures::WriteJpeg(dir.File("b.jpg"), 32, 32);
@@ -76,6 +90,7 @@ TEST_P(MergedSave, KeepsBothProgramsChanges) {
     Velcat({"describe", dir.Path(), "b", "words of b"});
     if (HasFatalFailure())
         return;
+    LetSettle(std::get<Opened>(GetParam()));
 
     RecordingPrompt prompt;
     CVelDoc document;
@@ -86,6 +101,7 @@ TEST_P(MergedSave, KeepsBothProgramsChanges) {
     merge.other(dir.Path());
     if (HasFatalFailure())
         return;
+    LetSettle(std::get<Opened>(GetParam()));
     merge.mine(document);
     document.SetModifiedFlag(true);
     ASSERT_TRUE(document.DoSave(document.GetPathName()));
@@ -104,54 +120,77 @@ TEST_P(MergedSave, KeepsBothProgramsChanges) {
 
 INSTANTIATE_TEST_SUITE_P(
     Saves, MergedSave,
-    testing::Values(
-        Merge{"OtherPicturesWordsComeFromTheDisk",
-              [](const std::string& dir) {
-                  Velcat({"describe", dir, "b", "theirs"});
-              },
-              [](CVelDoc& document) { Describe(document, "a", "mine"); },
-              "Trip|By the sea a.jpg=mine b.jpg=theirs",
-              [](const CVelDoc& document) {
-                  EXPECT_EQ(document.FindPicture("b")->GetDescription(), "theirs");
-              },
-              {"b"}},
-        Merge{"TheDocumentsOwnChangeWins",
-              [](const std::string& dir) {
-                  Velcat({"describe", dir, "a", "theirs"});
-              },
-              [](CVelDoc& document) { Describe(document, "a", "mine"); },
-              "Trip|By the sea a.jpg=mine b.jpg=words of b",
-              {}},
-        Merge{"TheCataloguesNameAndDescriptionEachOnItsOwn",
-              [](const std::string& dir) {
-                  Velcat({"props", dir, "--name", "Their trip"});
-              },
-              [](CVelDoc& document) { document.m_strDescription = "My sea"; },
-              "Their trip|My sea a.jpg=words of a b.jpg=words of b",
-              [](const CVelDoc& document) { EXPECT_EQ(document.m_strName, "Their trip"); }},
-        Merge{"APictureRenamedMeanwhileKeepsItsWords",
-              [](const std::string& dir) {
-                  Velcat({"rename", dir + "/b.jpg", "c"});
-              },
-              [](CVelDoc& document) { Describe(document, "a", "mine"); },
-              "Trip|By the sea a.jpg=mine c.jpg=words of b",
-              {}},
-        Merge{"APictureAddedMeanwhileKeepsItsWords",
-              [](const std::string& dir) {
-                  fixtures::WriteJpeg(dir + "/d.jpg", 32, 32);
-                  Velcat({"describe", dir, "d", "new words"});
-              },
-              [](CVelDoc& document) { Describe(document, "a", "mine"); },
-              "Trip|By the sea a.jpg=mine b.jpg=words of b d.jpg=new words",
-              {}},
-        Merge{"APictureTheDocumentDeletedLeavesTheFile", [](const std::string&) {},
-              [](CVelDoc& document) { document.DeletePicture(document.FindPicture("b"), nullptr); },
-              "Trip|By the sea a.jpg=words of a",
-              [](const CVelDoc& document) {
-                  const std::string xml = fixtures::ReadText(document.GetCatalogueFilePath());
-                  EXPECT_EQ(xml.find("b.jpg"), std::string::npos) << xml;
-              }}),
-    [](const testing::TestParamInfo<Merge>& info) { return info.param.name; });
+    testing::Combine(
+        testing::Values(
+            Merge{"OtherPicturesWordsComeFromTheDisk",
+                  [](const std::string& dir) {
+                      Velcat({"describe", dir, "b", "theirs"});
+                  },
+                  [](CVelDoc& document) { Describe(document, "a", "mine"); },
+                  "Trip|By the sea a.jpg=mine b.jpg=theirs",
+                  [](const CVelDoc& document) {
+                      EXPECT_EQ(document.FindPicture("b")->GetDescription(), "theirs");
+                  },
+                  {"b"}},
+            // A text editor that writes the file over in place, and a copy that keeps its time.
+            Merge{"AWriteInPlaceOfTheSameSizeAndTime",
+                  [](const std::string& dir) {
+                      const std::string path = dir + "/pictures.xml";
+                      struct stat before {};
+                      ASSERT_EQ(::stat(path.c_str(), &before), 0);
+                      std::string text = fixtures::ReadText(path);
+                      text.replace(text.find("words of b"), 10, "edited b!!");
+                      std::fstream(path, std::ios::in | std::ios::out | std::ios::binary) << text;
+                      const timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+                      ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+                  },
+                  [](CVelDoc& document) { Describe(document, "a", "mine"); },
+                  "Trip|By the sea a.jpg=mine b.jpg=edited b!!",
+                  {},
+                  {"b"}},
+            Merge{"TheDocumentsOwnChangeWins",
+                  [](const std::string& dir) {
+                      Velcat({"describe", dir, "a", "theirs"});
+                  },
+                  [](CVelDoc& document) { Describe(document, "a", "mine"); },
+                  "Trip|By the sea a.jpg=mine b.jpg=words of b",
+                  {}},
+            Merge{"TheCataloguesNameAndDescriptionEachOnItsOwn",
+                  [](const std::string& dir) {
+                      Velcat({"props", dir, "--name", "Their trip"});
+                  },
+                  [](CVelDoc& document) { document.m_strDescription = "My sea"; },
+                  "Their trip|My sea a.jpg=words of a b.jpg=words of b",
+                  [](const CVelDoc& document) { EXPECT_EQ(document.m_strName, "Their trip"); }},
+            Merge{"APictureRenamedMeanwhileKeepsItsWords",
+                  [](const std::string& dir) {
+                      Velcat({"rename", dir + "/b.jpg", "c"});
+                  },
+                  [](CVelDoc& document) { Describe(document, "a", "mine"); },
+                  "Trip|By the sea a.jpg=mine c.jpg=words of b",
+                  {}},
+            Merge{"APictureAddedMeanwhileKeepsItsWords",
+                  [](const std::string& dir) {
+                      fixtures::WriteJpeg(dir + "/d.jpg", 32, 32);
+                      Velcat({"describe", dir, "d", "new words"});
+                  },
+                  [](CVelDoc& document) { Describe(document, "a", "mine"); },
+                  "Trip|By the sea a.jpg=mine b.jpg=words of b d.jpg=new words",
+                  {}},
+            Merge{"APictureTheDocumentDeletedLeavesTheFile", [](const std::string&) {},
+                  [](CVelDoc& document) {
+                      document.DeletePicture(document.FindPicture("b"), nullptr);
+                  },
+                  "Trip|By the sea a.jpg=words of a",
+                  [](const CVelDoc& document) {
+                      const std::string xml = fixtures::ReadText(document.GetCatalogueFilePath());
+                      EXPECT_EQ(xml.find("b.jpg"), std::string::npos) << xml;
+                  }}),
+        testing::Values(Opened::AtOnce, Opened::OnceSettled)),
+    [](const testing::TestParamInfo<std::tuple<Merge, Opened>>& info) {
+        return std::string(std::get<Merge>(info.param).name) +
+               (std::get<Opened>(info.param) == Opened::OnceSettled ? "_OnceSettled" : "");
+    });
 
 // A catalogue file that another program left unreadable is replaced only when the user says so.
 TEST(MergedSave, AsksBeforeReplacingAFileItCannotMergeWith) {
