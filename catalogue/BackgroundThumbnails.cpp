@@ -17,7 +17,9 @@ BackgroundThumbnails::BackgroundThumbnails(std::function<void()> news, Maker mak
                                                         [this](int) {
                                                             if (m_news)
                                                                 m_news();
-                                                        })) {}
+                                                        },
+                                                        ThumbnailScheduler::Priority::Background)) {
+}
 
 BackgroundThumbnails::~BackgroundThumbnails() {
     m_pScheduler.reset();

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <atomic>
 #include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,9 +31,9 @@ int ThumbnailScheduler::GetJobs() {
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 
-ThumbnailScheduler::ThumbnailScheduler(Task task, int workers, Done done)
+ThumbnailScheduler::ThumbnailScheduler(Task task, int workers, Done done, Priority priority)
     : m_task(std::move(task)), m_done(std::move(done)),
-      m_nWorkers(workers > 0 ? workers : GetJobs()) {}
+      m_nWorkers(workers > 0 ? workers : GetJobs()), m_priority(priority) {}
 
 ThumbnailScheduler::~ThumbnailScheduler() {
     Stop();
@@ -184,6 +186,9 @@ int ThumbnailScheduler::Pick() {
 }
 
 void ThumbnailScheduler::RunWorker(std::stop_token stop) {
+    // Linux keeps a nice value per thread; a refusal leaves the worker as it was.
+    if (m_priority == Priority::Background)
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
     for (;;) {
         int job = -1;
         {

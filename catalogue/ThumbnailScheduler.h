@@ -34,8 +34,14 @@ public:
     // Called on the worker thread after each job is done.
     using Done = std::function<void(int job)>;
 
+    // Background work runs at the lowest priority (nice 19), so it takes only the time nothing
+    // else wants: with a worker on every core, a window that scrolled while thumbnails were made
+    // waited up to 20 ms a step for a core. Work someone waits for, as velcat's, runs as usual.
+    enum class Priority { Normal, Background };
+
     // `workers` threads (GetJobs() when 0 or less), started when the first job is queued.
-    explicit ThumbnailScheduler(Task task, int workers = 0, Done done = {});
+    explicit ThumbnailScheduler(Task task, int workers = 0, Done done = {},
+                                Priority priority = Priority::Normal);
     // Drops the queued jobs and waits for those under way, so no job is left half done.
     ~ThumbnailScheduler();
     ThumbnailScheduler(const ThumbnailScheduler&) = delete;
@@ -118,6 +124,7 @@ private:
     const Task m_task;
     const Done m_done;
     const int m_nWorkers;
+    const Priority m_priority;
     mutable std::mutex m_mutex;
     std::condition_variable_any m_changed;
     std::unordered_map<int, Job> m_jobs;

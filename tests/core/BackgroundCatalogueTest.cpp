@@ -9,10 +9,13 @@
 #include "support/ThumbnailFixtures.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -187,6 +190,39 @@ TEST(BackgroundCatalogue, ClosingInMidWorkStopsAndLeavesNoTemporaryFile) {
     const auto written = fixtures::ReadThumbnailFiles(dir.Path());
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(fixtures::ReadThumbnailFiles(dir.Path()), written);
+}
+
+} // namespace
+
+namespace {
+
+int NiceOfThisThread() {
+    errno = 0;
+    return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()));
+}
+
+// The window's thumbnails are made only with the time nothing else wants, so the list scrolls
+// smoothly while every core works; velcat, whose user waits for the work, runs as usual.
+TEST(BackgroundCatalogue, TheWindowsWorkRunsAtTheLowestPriorityAndVelcatsAsUsual) {
+    TempDir dir;
+    fixtures::WriteJpeg(dir.File("a.jpg"), 64, 48);
+    std::atomic<int> windowNice{-100};
+    {
+        BackgroundDoc opened(dir.Path(), [&](const BackgroundThumbnails::Job& job) {
+            windowNice = NiceOfThisThread();
+            return BackgroundThumbnails::MakeThumbnails(job);
+        });
+        opened.doc.FinishThumbnails();
+    }
+    EXPECT_EQ(windowNice, 19);
+
+    CPicture picture(dir.File("a.jpg"), "", CPicture::Thumbnails::Defer);
+    CPicture* const pictures[] = {&picture};
+    std::atomic<int> velcatNice{-100};
+    const int callers = NiceOfThisThread();
+    ThumbnailScheduler::Run(
+        pictures, [](int) {}, {}, 1, [&](CPicture&) { velcatNice = NiceOfThisThread(); });
+    EXPECT_EQ(velcatNice, callers);
 }
 
 } // namespace
