@@ -70,7 +70,9 @@ public:
             LogCallFailed("element.append_child(node_pcdata)", debuglog::kNodeNotCreated);
             return false;
         }
-        if (!text.set_value(Utf8Text::ToXmlText(value).c_str())) {
+        // Most values are plain ASCII; copying each through the cleaner took a fifth of a save.
+        const bool plain = Utf8Text::IsPlainXmlText(value);
+        if (!text.set_value(plain ? value.c_str() : Utf8Text::ToXmlText(value).c_str())) {
             LogCallFailed("text.set_value(value)", debuglog::kValueNotSet);
             return false;
         }
@@ -120,6 +122,13 @@ std::optional<std::string> CatalogueWriter::Serialise(const CatalogueContent& co
     if (!BuildTree(content, dom))
         return std::nullopt;
     StringWriter writer;
+    // The text's size known beforehand: a string doubling its way to 30 MB spent a third of a
+    // save copying and faulting in pages.
+    std::size_t size = 256;
+    for (const CatalogueEntry& entry : content.pictures)
+        size += 160 + entry.fileName.size() + entry.description.size() + entry.imageName.size() +
+                entry.thumb100.size() + entry.thumb400.size();
+    writer.text.reserve(size);
     writer.text = kProlog;
     // Raw: the whitespace is in the tree already. The two instructions are written above, in the
     // quoting the file has always had, so pugixml must not add a declaration of its own.

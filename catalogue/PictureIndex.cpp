@@ -7,6 +7,8 @@
 
 void PictureIndex::Names::Add(const std::string& name, CPicture* picture) {
     exact.try_emplace(name, picture);
+    if (Utf8Text::IsPlainXmlText(name))
+        return;
     if (std::string clean = Utf8Text::ToXmlText(name); clean != name)
         cleaned.try_emplace(std::move(clean), picture);
 }

@@ -78,3 +78,12 @@ std::string Utf8Text::ToValidUtf8(std::string_view bytes) {
 std::string Utf8Text::ToXmlText(std::string_view bytes) {
     return Clean(bytes, true);
 }
+
+bool Utf8Text::IsPlainXmlText(std::string_view bytes) {
+    for (const char c : bytes) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if ((byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') || byte > 0x7E)
+            return false;
+    }
+    return true;
+}

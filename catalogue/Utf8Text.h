@@ -12,6 +12,8 @@ public:
     // Also replaces the characters an XML 1.0 document cannot hold (control characters other
     // than tab, line feed and carriage return; U+FFFE and U+FFFF), so the file stays readable.
     static std::string ToXmlText(std::string_view bytes);
+    // True for printable ASCII, tabs and line breaks: text that ToXmlText gives back unchanged.
+    static bool IsPlainXmlText(std::string_view bytes);
 
     static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 

@@ -37,6 +37,22 @@ TEST_P(Utf8Cleaning, ReplacesEveryByteThatIsNotWellFormed) {
     EXPECT_EQ(Utf8Text::ToXmlText(GetParam().in), GetParam().xml);
 }
 
+// The writer passes plain text by the cleaner: whatever it calls plain, the cleaner leaves as it
+// is.
+TEST_P(Utf8Cleaning, PlainTextIsTextTheCleanerKeeps) {
+    if (Utf8Text::IsPlainXmlText(GetParam().in)) {
+        EXPECT_EQ(GetParam().xml, GetParam().in);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Texts, Utf8Cleaning, testing::ValuesIn(kTextRows), RowName);
+
+TEST(Utf8Text, PlainTextIsPrintableAsciiTabsAndLineBreaks) {
+    EXPECT_TRUE(Utf8Text::IsPlainXmlText("IMG_0001.jpg\tA <b> & \"c\"\r\n~"));
+    EXPECT_TRUE(Utf8Text::IsPlainXmlText(""));
+    for (const std::string& text : {std::string("a\0b", 3), std::string("\x1B"),
+                                    std::string("\x7F"), std::string("caf\xC3\xA9")})
+        EXPECT_FALSE(Utf8Text::IsPlainXmlText(text)) << text;
+}
 
 } // namespace
