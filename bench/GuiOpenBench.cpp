@@ -24,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -40,6 +41,19 @@ std::int64_t NowUs() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
                std::chrono::system_clock::now().time_since_epoch())
         .count();
+}
+
+// Runs the event loop until done() or the timeout, asleep between events as the program's own
+// loop is: a loop that polled for events kept a core busy the whole time and took it from the
+// thumbnail workers, a fifteenth of their time on 15 cores. A timer looks again every 5 ms.
+double WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer waited;
+    waited.start();
+    QTimer tick;
+    tick.start(5);
+    while (!done() && waited.elapsed() < timeoutMs)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return static_cast<double>(waited.nsecsElapsed()) / 1e6;
 }
 
 // The rows whose cells the viewport shows, whole or in part.
@@ -104,8 +118,7 @@ int main(int argc, char** argv) {
     const auto screenDrawn = [&] {
         return std::ranges::all_of(screen, [&](int row) { return IsDrawn(model, row); });
     };
-    while (!screenDrawn())
-        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    WaitUntil(screenDrawn, 600000);
     viewport->repaint();
     const double firstScreenMs = sinceStartMs();
 
@@ -114,12 +127,9 @@ int main(int argc, char** argv) {
     const BackgroundThumbnails* work = doc->GetBackgroundThumbnails();
     double worstStepMs = 0;
     int steps = 0;
-    QElapsedTimer pause;
     QElapsedTimer step;
     while (work && !work->IsIdle()) {
-        pause.start();
-        while (pause.elapsed() < 50)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        WaitUntil([] { return false; }, 50); // 50 ms of the program at work
         step.start();
         bar->setValue(bar->value() >= bar->maximum() ? 0 : bar->value() + bar->pageStep());
         viewport->repaint();
@@ -136,13 +146,7 @@ int main(int argc, char** argv) {
 
     // Another program copies a picture in, then removes it: how long the window takes to show
     // it, its thumbnail, and its going.
-    const auto waitFor = [](const std::function<bool()>& done) {
-        QElapsedTimer waited;
-        waited.start();
-        while (!done() && waited.elapsed() < 30000)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        return static_cast<double>(waited.nsecsElapsed()) / 1e6;
-    };
+    const auto waitFor = [](const std::function<bool()>& done) { return WaitUntil(done, 30000); };
     const std::string addedName = "zz-copied-in.jpg";
     const std::string addedPath = JoinPath(doc->m_strDirectory, addedName);
     double followAddMs = -1;
