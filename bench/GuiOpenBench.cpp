@@ -120,7 +120,7 @@ int main(int argc, char** argv) {
     };
     WaitUntil(screenDrawn, 600000);
     viewport->repaint();
-    const double firstScreenMs = sinceStartMs();
+    const double firstScreenMs = screenDrawn() ? sinceStartMs() : -1;
 
     // A page down every 50 ms (back to the top at the end) while the work goes on.
     QScrollBar* bar = view->GetItemView()->verticalScrollBar();

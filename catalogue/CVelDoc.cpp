@@ -28,6 +28,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <future>
+#include <malloc.h>
 #include <set>
 #include <sys/stat.h>
 #include <unordered_map>
@@ -743,6 +744,9 @@ bool CVelDoc::LoadCatalogue(const std::string& path) {
         std::async(std::launch::async, [&] { return m_diskCache.Parse(fullPath, code, reason); });
     ScanDirectory();
     const CatalogueContent* content = reading.get();
+    // The tree was built and freed on the reading thread, whose heap glibc keeps for that thread
+    // to use again: a window of 100,000 pictures stayed 100 MB larger for as long as it was open.
+    ::malloc_trim(0);
     std::vector<CPicture*> unnamed;
     const bool read = CatalogueReader::Take(fullPath, content, reason, *this, &unnamed);
     ReadInDescriptions(unnamed);

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+struct stat;
+
 // The content a document last read from its pictures.xml, with the state of the file it came
 // from. A save merges with the file under the CatalogueLock; re-reading 100,000 entries for that
 // took a third of a second when nobody had touched the file since the document read it.
@@ -36,8 +38,8 @@ private:
 
         bool operator==(const FileState&) const = default;
     };
-    // Nullopt when there is no file, or when it changed within the settle time.
-    std::optional<FileState> SettledStateOf(const std::string& path) const;
+    // The state of the file opened, nullopt when it changed within the settle time.
+    std::optional<FileState> SettledState(const struct stat& opened) const;
 
     std::chrono::nanoseconds m_settle;
     std::optional<FileState> m_state;

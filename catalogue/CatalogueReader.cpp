@@ -147,8 +147,22 @@ CatalogueEntry ReadPictureElement(pugi::xml_node element, bool restoreCrLf) {
 
 std::optional<CatalogueContent> CatalogueReader::Parse(const std::string& path, int& code,
                                                        std::string& reason) {
+    return ParseIfWanted(path, code, reason, nullptr);
+}
+
+std::optional<CatalogueContent>
+CatalogueReader::ParseIfWanted(const std::string& path, int& code, std::string& reason,
+                               const std::function<bool(const struct stat& opened)>& wanted) {
     std::vector<std::uint8_t> bytes;
-    code = ReadWholeFile(path, bytes, kMaxCatalogueSize);
+    bool unwanted = false;
+    code = wanted ? ReadWholeFileIfWanted(path, bytes, kMaxCatalogueSize,
+                                          [&](const struct stat& opened) {
+                                              unwanted = !wanted(opened);
+                                              return !unwanted;
+                                          })
+                  : ReadWholeFile(path, bytes, kMaxCatalogueSize);
+    if (unwanted)
+        return std::nullopt;
     if (code) {
         LogCallFailed("read(path)", debuglog::kErrnoBase + static_cast<std::uint32_t>(code));
         reason = ReadFailureReason(code);

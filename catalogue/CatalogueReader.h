@@ -2,10 +2,12 @@
 
 #include "catalogue/CatalogueContent.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+struct stat;
 class CPicture;
 class CVelDoc;
 
@@ -30,6 +32,11 @@ public:
     // not well-formed) and the reason in words.
     static std::optional<CatalogueContent> Parse(const std::string& path, int& code,
                                                  std::string& reason);
+    // Parse, reading the file only when `wanted`, shown the status of the file opened, says so;
+    // nullopt with code 0 and no reason when it said no.
+    static std::optional<CatalogueContent>
+    ParseIfWanted(const std::string& path, int& code, std::string& reason,
+                  const std::function<bool(const struct stat& opened)>& wanted);
     // Returns the pictures no entry names, in slot order.
     static std::vector<CPicture*> Apply(const CatalogueContent& content, CVelDoc& document);
 };

@@ -104,7 +104,8 @@ namespace {
 // At most `limit` bytes from the start of a regular file; EFBIG when the whole file was asked for
 // (wholeFile) and it is larger than the limit.
 int ReadRegularFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::int64_t limit,
-                    bool wholeFile) {
+                    bool wholeFile,
+                    const std::function<bool(const struct stat&)>& wanted = nullptr) {
     // Without O_NONBLOCK, opening a pipe waits for a writer that may never come; the check of what
     // was opened is on the descriptor, so a file swapped for a pipe after any earlier look at the
     // name is still refused.
@@ -117,6 +118,9 @@ int ReadRegularFile(const std::string& path, std::vector<std::uint8_t>& bytes, s
         code = errno;
     else if (!S_ISREG(info.st_mode))
         code = kNotRegularFile;
+    else if (wanted && !wanted(info))
+        limit = 0; // left unread
+
     else if (wholeFile && info.st_size > limit)
         code = EFBIG;
     if (code == 0) {
@@ -143,6 +147,12 @@ int ReadRegularFile(const std::string& path, std::vector<std::uint8_t>& bytes, s
 
 int ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::int64_t maxSize) {
     return ReadRegularFile(path, bytes, maxSize, true);
+}
+
+int ReadWholeFileIfWanted(const std::string& path, std::vector<std::uint8_t>& bytes,
+                          std::int64_t maxSize,
+                          const std::function<bool(const struct stat& opened)>& wanted) {
+    return ReadRegularFile(path, bytes, maxSize, true, wanted);
 }
 
 int ReadFileStart(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t count) {

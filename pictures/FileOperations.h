@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
+
+struct stat;
 
 // File operations that tell the user about their own failures, in Vel's words, and return a
 // result the caller may use or ignore. Error codes are errno values or one of the codes below.
@@ -47,6 +50,12 @@ int RemovalRefusal(const std::string& path);
 // was found.
 int ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes,
                   std::int64_t maxSize = std::numeric_limits<std::int64_t>::max());
+// ReadWholeFile that first shows `wanted` the status of the regular file it opened (from that
+// descriptor, so it is the file that would be read); when `wanted` says false the file is left
+// unread, `bytes` empty and 0 returned.
+int ReadWholeFileIfWanted(const std::string& path, std::vector<std::uint8_t>& bytes,
+                          std::int64_t maxSize,
+                          const std::function<bool(const struct stat& opened)>& wanted);
 // The first `count` bytes of a regular file, or all of a shorter one, read as ReadWholeFile reads.
 int ReadFileStart(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t count);
 // Follows links, as opening the path would.

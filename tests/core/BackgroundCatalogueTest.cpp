@@ -204,6 +204,8 @@ int NiceOfThisThread() {
 // The window's thumbnails are made only with the time nothing else wants, so the list scrolls
 // smoothly while every core works; velcat, whose user waits for the work, runs as usual.
 TEST(BackgroundCatalogue, TheWindowsWorkRunsAtTheLowestPriorityAndVelcatsAsUsual) {
+    if (NiceOfThisThread() == 19)
+        GTEST_SKIP() << "the tests run at the lowest priority already";
     TempDir dir;
     fixtures::WriteJpeg(dir.File("a.jpg"), 64, 48);
     std::atomic<int> windowNice{-100};

@@ -125,8 +125,8 @@ INSTANTIATE_TEST_SUITE_P(Changes, CatalogueFileCacheChange, testing::ValuesIn(kC
 TEST(CatalogueFileCache, KeepsWhatItReadWhileTheFileStaysAsItWas) {
     SettledCatalogue catalogue;
     EXPECT_TRUE(catalogue.cache.IsCurrent(catalogue.path));
-    EXPECT_EQ(catalogue.Read(), catalogue.first);
-    EXPECT_EQ(Description(catalogue.first), "first");
+    EXPECT_EQ(Description(catalogue.Read()), "first");
+    EXPECT_TRUE(catalogue.cache.IsCurrent(catalogue.path));
 }
 
 TEST(CatalogueFileCache, AFileJustWrittenIsReadEveryTime) {

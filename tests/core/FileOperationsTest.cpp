@@ -4,7 +4,10 @@
 #include "support/TempDir.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -80,6 +83,36 @@ TEST(DeleteFileOrReport, ReadOnlyFileIsRefusedEvenForRoot) {
     fixtures::WriteFile(dir.File("rw"), std::string("x"));
     EXPECT_TRUE(DeleteFileOrReport(dir.File("rw")));
     EXPECT_FALSE(fixtures::Exists(dir.File("rw")));
+}
+
+// What the caller is shown is the file that is then read, however the path changes meanwhile: a
+// link switched to another file after the open still gives the first file's status and bytes.
+TEST(ReadWholeFileIfWanted, ShowsTheStatusOfTheFileItReads) {
+    TempDir dir;
+    fixtures::WriteFile(dir.File("a"), std::string("first"));
+    fixtures::WriteFile(dir.File("b"), std::string("other, longer"));
+    std::filesystem::create_symlink("a", dir.File("link"));
+    struct stat a {};
+    ASSERT_EQ(::stat(dir.File("a").c_str(), &a), 0);
+
+    std::vector<std::uint8_t> bytes;
+    struct stat shown {};
+    EXPECT_EQ(ReadWholeFileIfWanted(dir.File("link"), bytes, 1 << 20,
+                                    [&](const struct stat& opened) {
+                                        shown = opened;
+                                        std::filesystem::remove(dir.File("link"));
+                                        std::filesystem::create_symlink("b", dir.File("link"));
+                                        return true;
+                                    }),
+              0);
+    EXPECT_EQ(shown.st_ino, a.st_ino);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "first");
+
+    bytes.assign(3, 0);
+    EXPECT_EQ(ReadWholeFileIfWanted(dir.File("a"), bytes, 1 << 20,
+                                    [](const struct stat&) { return false; }),
+              0);
+    EXPECT_TRUE(bytes.empty());
 }
 
 } // namespace

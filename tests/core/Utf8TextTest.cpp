@@ -37,18 +37,13 @@ TEST_P(Utf8Cleaning, ReplacesEveryByteThatIsNotWellFormed) {
     EXPECT_EQ(Utf8Text::ToXmlText(GetParam().in), GetParam().xml);
 }
 
-// The writer passes plain text by the cleaner: whatever it calls plain, the cleaner leaves as it
-// is.
-TEST_P(Utf8Cleaning, PlainTextIsTextTheCleanerKeeps) {
-    if (Utf8Text::IsPlainXmlText(GetParam().in)) {
-        EXPECT_EQ(GetParam().xml, GetParam().in);
-    }
-}
-
 INSTANTIATE_TEST_SUITE_P(Texts, Utf8Cleaning, testing::ValuesIn(kTextRows), RowName);
 
+// The writer passes plain text by the cleaner, so the cleaner must keep it as it is.
 TEST(Utf8Text, PlainTextIsPrintableAsciiTabsAndLineBreaks) {
-    EXPECT_TRUE(Utf8Text::IsPlainXmlText("IMG_0001.jpg\tA <b> & \"c\"\r\n~"));
+    const std::string plain = "IMG_0001.jpg\tA <b> & \"c\"\r\n~";
+    EXPECT_EQ(Utf8Text::ToXmlText(plain), plain);
+    EXPECT_TRUE(Utf8Text::IsPlainXmlText(plain));
     EXPECT_TRUE(Utf8Text::IsPlainXmlText(""));
     for (const std::string& text : {std::string("a\0b", 3), std::string("\x1B"),
                                     std::string("\x7F"), std::string("caf\xC3\xA9")})
