@@ -5,13 +5,37 @@
 
 #include <algorithm>
 #include <ctime>
+#include <iterator>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <vector>
 
 namespace {
 
 std::int64_t Nanoseconds(const timespec& time) {
     return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+// Network and FUSE file systems may answer for a file from what this machine last saw of it (an
+// sshfs mount for 20 s): there another machine's change could go unseen, so the file is read
+// every time.
+bool TellsChangesAtOnce(const std::string& path) {
+    struct statfs info {};
+    if (::statfs(path.c_str(), &info) != 0)
+        return false;
+    constexpr std::uint32_t kRemote[] = {
+        0x6969,     // NFS
+        0x517B,     // SMB
+        0xFF534D42, // CIFS
+        0xFE534D42, // SMB2
+        0x65735546, // FUSE (sshfs, rclone, ...)
+        0x01021997, // 9P
+        0x00C36400, // Ceph
+        0x5346414F, // AFS
+        0x73757245, // Coda
+    };
+    const auto type = static_cast<std::uint32_t>(info.f_type);
+    return std::find(std::begin(kRemote), std::end(kRemote), type) == std::end(kRemote);
 }
 
 } // namespace
@@ -33,11 +57,13 @@ const CatalogueContent* CatalogueFileCache::Parse(const std::string& path, int& 
     // could lead to two files (a link switched between the looks), and one's state would vouch
     // for the other's content. Opening the file also makes a network file system ask its server,
     // where a stat alone may be answered from what the client last saw.
+    const bool keepable = TellsChangesAtOnce(path);
     std::optional<FileState> opened;
     bool kept = false;
     std::optional<CatalogueContent> content =
         CatalogueReader::ParseIfWanted(path, code, reason, [&](const struct stat& info) {
-            opened = SettledState(info);
+            if (keepable)
+                opened = SettledState(info);
             kept = opened && opened == m_state;
             return !kept;
         });

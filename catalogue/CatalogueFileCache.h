@@ -22,7 +22,8 @@ public:
         : m_settle(settle) {}
 
     // The content of the file at the path, as CatalogueReader::Parse gives it: the kept content
-    // when the file is still the one it was read from, else the file read again (and kept). Null
+    // when the file is still the one it was read from, else the file read again (and kept, on a
+    // local file system only). Null
     // with the errno (0 for a file that is not well-formed) and the reason when it cannot be read.
     // The pointer holds until the next call.
     const CatalogueContent* Parse(const std::string& path, int& code, std::string& reason);
