@@ -62,8 +62,7 @@ const CatalogueContent* CatalogueFileCache::Parse(const std::string& path, int& 
     bool kept = false;
     std::optional<CatalogueContent> content =
         CatalogueReader::ParseIfWanted(path, code, reason, [&](const struct stat& info) {
-            if (keepable)
-                opened = SettledState(info);
+            opened = keepable ? SettledState(info) : std::nullopt;
             kept = opened && opened == m_state;
             return !kept;
         });

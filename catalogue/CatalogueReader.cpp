@@ -147,7 +147,7 @@ CatalogueEntry ReadPictureElement(pugi::xml_node element, bool restoreCrLf) {
 
 std::optional<CatalogueContent> CatalogueReader::Parse(const std::string& path, int& code,
                                                        std::string& reason) {
-    return ParseIfWanted(path, code, reason, nullptr);
+    return ParseIfWanted(path, code, reason, [](const struct stat&) { return true; });
 }
 
 std::optional<CatalogueContent>
@@ -155,12 +155,10 @@ CatalogueReader::ParseIfWanted(const std::string& path, int& code, std::string& 
                                const std::function<bool(const struct stat& opened)>& wanted) {
     std::vector<std::uint8_t> bytes;
     bool unwanted = false;
-    code = wanted ? ReadWholeFileIfWanted(path, bytes, kMaxCatalogueSize,
-                                          [&](const struct stat& opened) {
-                                              unwanted = !wanted(opened);
-                                              return !unwanted;
-                                          })
-                  : ReadWholeFile(path, bytes, kMaxCatalogueSize);
+    code = ReadWholeFileIfWanted(path, bytes, kMaxCatalogueSize, [&](const struct stat& opened) {
+        unwanted = !wanted(opened);
+        return !unwanted;
+    });
     if (unwanted)
         return std::nullopt;
     if (code) {

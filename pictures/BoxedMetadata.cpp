@@ -1,5 +1,6 @@
 #include "pictures/BoxedMetadata.h"
 
+#include "pictures/ByteOrder.h"
 #include "pictures/ExifOrientation.h"
 #include "pictures/HeifReader.h"
 #include "pictures/JxlReader.h"
@@ -16,8 +17,7 @@ namespace {
 std::optional<std::vector<std::uint8_t>> TiffOf(std::span<const std::uint8_t> data) {
     if (data.size() < 4)
         return std::nullopt;
-    const std::size_t offset = std::size_t{data[0]} << 24 | std::size_t{data[1]} << 16 |
-                               std::size_t{data[2]} << 8 | data[3];
+    const std::size_t offset = BigEndian32(data, 0);
     if (offset > data.size() - 4)
         return std::nullopt;
     const auto tiff = ExifOrientation::WithoutExifHeader(data.subspan(4 + offset));

@@ -1,5 +1,7 @@
 #include "pictures/ImageFormats.h"
 
+#include "pictures/ByteOrder.h"
+
 #include <algorithm>
 #include <fcntl.h>
 #include <initializer_list>
@@ -18,11 +20,6 @@ bool HasTextAt(std::span<const std::uint8_t> bytes, std::size_t at, std::string_
     return bytes.size() >= at + text.size() &&
            std::equal(text.begin(), text.end(), bytes.begin() + at,
                       [](char c, std::uint8_t b) { return static_cast<std::uint8_t>(c) == b; });
-}
-
-std::uint32_t BigEndian32(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
-           std::uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
 }
 
 // An ISO base media file starts with its file-type box: a major brand, a version, then the

@@ -1,15 +1,12 @@
 #include "pictures/PhotoshopResources.h"
 
+#include "pictures/ByteOrder.h"
+
 #include <algorithm>
 
 namespace {
 
 constexpr std::uint16_t kIptcResource = 0x0404;
-
-std::uint32_t BigEndian32(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
-           (std::uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
-}
 
 // One Photoshop image resource: "8BIM", its number, a name (a Pascal string padded to an even
 // length) and its data (padded to an even length).

@@ -1,5 +1,7 @@
 #include "pictures/PngChunks.h"
 
+#include "pictures/ByteOrder.h"
+
 #include <algorithm>
 #include <cstring>
 #include <zlib.h>
@@ -8,11 +10,6 @@ namespace {
 
 constexpr std::uint8_t kSignature[PngChunks::kSignatureSize] = {0x89, 'P',  'N',  'G',
                                                                 0x0D, 0x0A, 0x1A, 0x0A};
-
-std::uint32_t BigEndian32(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 |
-           std::uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
-}
 
 void PutBigEndian32(std::vector<std::uint8_t>& out, std::uint32_t value) {
     for (int shift = 24; shift >= 0; shift -= 8)

@@ -95,15 +95,25 @@ TEST(BackgroundCatalogue, ListComesFirstAndTheWorkMakesWhatVelcatUpdateMakes) {
     EXPECT_NE(doc.FindPicture("good7")->GetListBitmap(), nullptr);
 }
 
+// A background catalogue on one worker whose pictures wait until the test lets them through; the
+// gate opens as the test ends, however it ends.
+struct GatedCatalogue {
+    explicit GatedCatalogue(const std::string& directory) : opened(directory, maker.AsMaker()) {}
+
+    RecordingPrompt prompt;
+    const JobsSetting oneWorker{1};
+    GatedMaker maker;
+    BackgroundDoc opened;
+    const GatedMaker::OpenAtEnd open{maker};
+};
+
 TEST(BackgroundCatalogue, AnOperationTakesAQueuedPictureOutAndWaitsForOneUnderWay) {
     TempDir dir;
     for (const char* name : {"a", "b", "c", "d", "f"})
         fixtures::WriteJpeg(dir.File(std::string(name) + ".jpg"), 64, 48);
-    RecordingPrompt prompt;
-    const JobsSetting oneWorker(1);
-    GatedMaker maker;
-    BackgroundDoc opened(dir.Path(), maker.AsMaker());
-    const GatedMaker::OpenAtEnd open{maker};
+    GatedCatalogue gated(dir.Path());
+    GatedMaker& maker = gated.maker;
+    BackgroundDoc& opened = gated.opened;
     CVelDoc& doc = opened.doc;
     ASSERT_EQ(maker.WaitForStarted(1), std::vector<std::string>{"a.jpg"});
 
@@ -144,7 +154,7 @@ TEST(BackgroundCatalogue, AnOperationTakesAQueuedPictureOutAndWaitsForOneUnderWa
     EXPECT_FALSE(fs::exists(dir.File("THUMB100/c_THUMB100.jpg")));
     EXPECT_FALSE(fs::exists(dir.File("THUMB100/d_THUMB100.jpg")));
     EXPECT_EQ(opened.Picture("e")->GetListBitmapPath(), dir.File("THUMB100/e_THUMB100.jpg"));
-    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{});
+    EXPECT_EQ(gated.prompt.Texts(), std::vector<std::string>{});
 }
 
 // A picture that takes over a shared base name while its thumbnails wait in the queue has them
@@ -154,11 +164,9 @@ TEST(BackgroundCatalogue, AQueuedPictureThatTakesOverABaseNameGetsItsThumbnailsU
     fixtures::WriteJpeg(dir.File("0.jpg"), 64, 48);
     fixtures::WriteJpeg(dir.File("a.JPG"), 64, 48);
     fixtures::WriteSimpleGif(dir.File("a.gif"), 40, 30);
-    RecordingPrompt prompt;
-    const JobsSetting oneWorker(1);
-    GatedMaker maker;
-    BackgroundDoc opened(dir.Path(), maker.AsMaker());
-    const GatedMaker::OpenAtEnd open{maker};
+    GatedCatalogue gated(dir.Path());
+    GatedMaker& maker = gated.maker;
+    BackgroundDoc& opened = gated.opened;
     CVelDoc& doc = opened.doc;
     ASSERT_EQ(maker.WaitForStarted(1), std::vector<std::string>{"0.jpg"});
     CPicture* gif = opened.Picture("a.gif");
@@ -172,7 +180,7 @@ TEST(BackgroundCatalogue, AQueuedPictureThatTakesOverABaseNameGetsItsThumbnailsU
     EXPECT_EQ(fixtures::ReadText(dir.File("THUMB100/a_THUMB100.jpg")), "made by the worker");
     EXPECT_FALSE(fs::exists(dir.File("THUMB100/a.gif_THUMB100.jpg")));
     EXPECT_EQ(gif->GetListBitmapPath(), dir.File("THUMB100/a_THUMB100.jpg"));
-    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{});
+    EXPECT_EQ(gated.prompt.Texts(), std::vector<std::string>{});
 }
 
 TEST(BackgroundCatalogue, ClosingInMidWorkStopsAndLeavesNoTemporaryFile) {
