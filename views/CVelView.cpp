@@ -68,6 +68,7 @@ CVelView::CVelView(QWidget* parent)
     m_pTree->setSelectionModel(m_pSelection);
     SetUpItemView(*m_pList);
     SetUpItemView(*m_pTree);
+    m_pModel->KeepSelection(m_pSelection);
 
     m_pList->setItemDelegate(new PictureItemDelegate(m_pList));
     m_pList->setMovement(QListView::Static);
@@ -185,16 +186,19 @@ void CVelView::OnUpdate(CView* pSender, int hint, CObject* pHint) {
         break;
     case HINT_PICTURE_ADDED:
         if (const auto* added = dynamic_cast<CPictureHint*>(pHint))
-            m_pModel->InsertSlot(added->m_nIndex);
+            m_pModel->PlaceSlot(added->m_nIndex);
         break;
     case HINT_PICTURE_NAME_CHANGED:
         m_pModel->Resort();
         break;
     case HINT_PICTURE_DESCRIBED:
         if (const CVelDoc* doc = GetVelDoc())
-            m_pModel->SlotChanged(doc->FindSlot(dynamic_cast<CPicture*>(pHint)));
+            m_pModel->PlaceSlot(doc->FindSlot(dynamic_cast<CPicture*>(pHint)));
         break;
     case HINT_PICTURE_TURNED:
+        // A turned file has a new size and time, which the list may be sorted by.
+        if (const CVelDoc* doc = GetVelDoc())
+            m_pModel->PlaceSlot(doc->FindSlot(dynamic_cast<CPicture*>(pHint)));
         // New thumbnails: the cells are drawn again, so a turned picture is not shown the old way
         // round. (The item views' own viewports: a widget's update leaves its opaque children.)
         for (QAbstractItemView* itemView :
