@@ -507,19 +507,14 @@ bool CImageViewer::event(QEvent* event) {
 }
 
 void CImageViewer::FillContextMenu(QMenu& menu) {
-    const auto add = [&](const char* text, int id) {
-        menu.addAction(tr(text), this, [this, id] { m_commands.Run(id); })->setEnabled(m_pPicture);
+    static constexpr CommandSet::MenuItem kDeletes[] = {
+        {nullptr, 0},
+        {QT_TR_NOOP("Delete"), ID_IMAGE_DELETE},
+        {QT_TR_NOOP("Delete Permanently"), ID_IMAGE_DELETE_PERMANENTLY},
+        {nullptr, 0},
     };
-    add("Rotate 90 Right", ID_IMAGE_ROTATE90);
-    add("Rotate 180 Right", ID_IMAGE_ROTATE180);
-    add("Rotate 270 Right", ID_IMAGE_ROTATE270);
-    menu.addSeparator();
-    add("Flip X", ID_IMAGE_FLIPX);
-    add("Flip Y", ID_IMAGE_FLIPY);
-    menu.addSeparator();
-    add("Delete", ID_IMAGE_DELETE);
-    add("Delete Permanently", ID_IMAGE_DELETE_PERMANENTLY);
-    menu.addSeparator();
+    m_commands.AddToMenu(menu, CommandSet::kTurnItems, m_pPicture != nullptr);
+    m_commands.AddToMenu(menu, kDeletes, m_pPicture != nullptr);
     menu.addAction(tr("Close"), this, &CImageViewer::CloseFrame);
 }
 
@@ -564,7 +559,7 @@ void CImageViewer::OnImageDelete() {
 void CImageViewer::OnImageDeletePermanently() {
     CPicture* picture = m_pPicture;
     CVelDoc* doc = GetVelDoc();
-    if (!picture || !doc || !DeleteQuestions::Ask(DeleteQuestions::DeletePermanently(1)))
+    if (!picture || !doc || !DeleteQuestions::Ask(DeleteQuestions::DeletePermanently({picture})))
         return;
     doc->DeletePicture(picture, this);
     DropPicture();

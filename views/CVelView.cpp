@@ -113,8 +113,10 @@ CVelView::CVelView(QWidget* parent)
     });
 
     // The status bar counts the pictures and the selection as they change.
-    connect(m_pSelection, &QItemSelectionModel::selectionChanged, this,
-            [this] { StatusChanged(); });
+    connect(m_pSelection, &QItemSelectionModel::selectionChanged, this, [this] {
+        StatusChanged();
+        m_commands.Refresh();
+    });
     connect(m_pModel, &QAbstractItemModel::rowsInserted, this, [this] { StatusChanged(); });
     connect(m_pModel, &QAbstractItemModel::rowsRemoved, this, [this] { StatusChanged(); });
     connect(m_pModel, &QAbstractItemModel::modelReset, this, [this] { StatusChanged(); });
@@ -382,6 +384,8 @@ std::vector<CPicture*> CVelView::GetSelectedPictures() const {
 void CVelView::FillContextMenu(QMenu& menu) {
     menu.addAction(tr("Open"), this, &CVelView::OpenSelectedImages);
     menu.addSeparator();
+    m_commands.AddToMenu(menu, CommandSet::kTurnItems, m_pSelection->hasSelection());
+    menu.addSeparator();
     menu.addAction(tr("Delete"), this, &CVelView::OnImageDelete);
     menu.addAction(tr("Delete Permanently"), this, &CVelView::OnImageDeletePermanently);
 }
@@ -405,10 +409,17 @@ void CVelView::OnImageDeletePermanently() {
     const std::vector<CPicture*> pictures = PicturesToDelete();
     CVelDoc* doc = GetVelDoc();
     if (!doc || pictures.empty() ||
-        !DeleteQuestions::Ask(DeleteQuestions::DeletePermanently(pictures.size())))
+        !DeleteQuestions::Ask(DeleteQuestions::DeletePermanently(pictures)))
         return;
     for (CPicture* picture : pictures)
         doc->DeletePicture(picture, nullptr);
+}
+
+void CVelView::TurnSelection(Transformation transformation) {
+    CVelDoc* doc = GetVelDoc();
+    const std::vector<CPicture*> pictures = GetSelectedPictures();
+    if (doc && !pictures.empty())
+        doc->TransformPictures(pictures, transformation);
 }
 
 void CVelView::OpenSelectedImages() {
@@ -483,6 +494,16 @@ void CVelView::AddCommands() {
     m_commands.Add(ID_IMAGE_DELETE, [this] { OnImageDelete(); }).EnabledWhen(hasDocument);
     m_commands.Add(ID_IMAGE_DELETE_PERMANENTLY, [this] { OnImageDeletePermanently(); })
         .EnabledWhen(hasDocument);
+    const auto hasSelection = [this] { return m_pSelection->hasSelection(); };
+    for (const auto& [id, transformation] :
+         {std::pair{ID_IMAGE_ROTATE90, Transformation::Rotate90},
+          std::pair{ID_IMAGE_ROTATE180, Transformation::Rotate180},
+          std::pair{ID_IMAGE_ROTATE270, Transformation::Rotate270},
+          std::pair{ID_IMAGE_FLIPX, Transformation::FlipX},
+          std::pair{ID_IMAGE_FLIPY, Transformation::FlipY}}) {
+        m_commands.Add(id, [this, turn = transformation] { TurnSelection(turn); })
+            .EnabledWhen(hasSelection);
+    }
     AddHistoryCommands(m_commands, [this] { return GetVelDoc(); });
     m_commands.Add(ID_EDIT_PROPERTIES, [this] { OnEditProperties(); }).EnabledWhen(hasDocument);
     m_commands.Add(ID_FILE_PRINT, [this] { OnFilePrint(); }).EnabledWhen(hasDocument);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/CView.h"
+#include "pictures/Transformation.h"
 #include "views/CommandSet.h"
 #include "views/ICommandTarget.h"
 #include "views/IStatusSource.h"
@@ -70,6 +71,8 @@ public:
     void OnImageDelete();
     // Deletes the selected pictures from the disk, after asking.
     void OnImageDeletePermanently();
+    // Turns or mirrors every selected picture, as one step of the history.
+    void TurnSelection(Transformation transformation);
     void OpenSelectedImages();
     void OnEditProperties();
     void FillContextMenu(QMenu& menu);

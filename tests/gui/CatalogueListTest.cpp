@@ -151,7 +151,8 @@ TEST_F(CatalogueList, DeleteAsksForEverySelectedPictureAndNoKeepsThemAll) {
     catalogue->prompt.QueueAnswer(PromptAnswer::No);
     view->GetCommands().Run(ID_IMAGE_DELETE);
     ASSERT_EQ(catalogue->prompt.GetShown().size(), 1u);
-    EXPECT_EQ(catalogue->prompt.GetShown()[0].text, "Move these 2 images to the Trash?");
+    EXPECT_EQ(catalogue->prompt.GetShown()[0].text,
+              "Move these 2 images to the Trash?\n\na.jpg\nc.jpg");
     EXPECT_EQ(catalogue->prompt.GetShown()[0].buttons, PromptButtons::YesNoDefaultNo);
     EXPECT_EQ(Model().rowCount(), 3);
     EXPECT_TRUE(fixtures::Exists(catalogue->dir.File("a.jpg")));
@@ -286,16 +287,20 @@ TEST_F(CatalogueList, IconModeAfterListModeRunsInRowsAgain) {
     }
 }
 
-TEST_F(CatalogueList, ContextMenuOffersOpenAndBothDeletes) {
+TEST_F(CatalogueList, ContextMenuOffersOpenTheTurnsAndBothDeletes) {
     Open({"a.jpg"});
     QMenu menu;
     view->FillContextMenu(menu);
     QStringList texts;
     for (QAction* action : menu.actions())
         texts << (action->isSeparator() ? QString("-") : action->text());
-    EXPECT_EQ(texts, QStringList({"Open", "-", "Delete", "Delete Permanently"}));
-    // Each delete with nothing selected.
-    for (QAction* action : {menu.actions()[2], menu.actions()[3]}) {
+    EXPECT_EQ(texts,
+              QStringList({"Open", "-", "Rotate 90 Right", "Rotate 180 Right", "Rotate 270 Right",
+                           "-", "Flip X", "Flip Y", "-", "Delete", "Delete Permanently"}));
+    // The turns wait for a selection; each delete with nothing selected says what it needs.
+    for (int turn : {2, 3, 4, 6, 7})
+        EXPECT_FALSE(menu.actions()[turn]->isEnabled()) << texts[turn].toStdString();
+    for (QAction* action : {menu.actions()[9], menu.actions()[10]}) {
         catalogue->prompt.Clear();
         action->trigger();
         EXPECT_EQ(catalogue->prompt.Texts(),
