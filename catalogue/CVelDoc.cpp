@@ -799,6 +799,12 @@ std::string CVelDoc::GetDisplayName() const {
     return m_strName.empty() ? m_strDirectory : m_strName;
 }
 
+std::string CVelDoc::GetSaveQuestionName() const {
+    if (m_strDirectory.empty())
+        return CDocument::GetSaveQuestionName();
+    return m_strName.empty() ? m_strDirectory : "\"" + m_strName + "\" in " + m_strDirectory;
+}
+
 std::string CVelDoc::GetCatalogueFilePath() const {
     return JoinPath(m_strDirectory, kCatalogueFileName);
 }

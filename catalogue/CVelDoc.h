@@ -199,6 +199,8 @@ public:
     // How windows, captions and printouts name the catalogue: its name, or its directory when
     // it has none (its file is pictures.xml for every catalogue, which tells none apart).
     std::string GetDisplayName() const;
+    // Every catalogue's file is pictures.xml: the question names the catalogue and its folder.
+    std::string GetSaveQuestionName() const override;
 
     // Turns or mirrors the picture on disk (CPicture::SaveTransformed) holding the directory's
     // CatalogueLock, so that a second turn of the same picture, here or in another program,

@@ -174,7 +174,7 @@ void CVelView::OnInitialUpdate() {
     m_pModel->SetDocument(doc);
     m_pTree->header()->setSortIndicator(sort.column, sort.order);
     SizeColumns();
-    setWindowTitle(doc ? ToQString(doc->m_strDirectory) : QString());
+    setWindowTitle(doc ? ToQString(doc->m_strDirectory) + "[*]" : QString());
     m_commands.Refresh();
 }
 

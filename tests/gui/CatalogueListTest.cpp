@@ -6,6 +6,7 @@
 #include "views/CVelView.h"
 #include "views/PictureListModel.h"
 #include "views/Resource.h"
+#include "views/ShownCaption.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,7 +26,7 @@ namespace {
 TEST_F(CatalogueList, SortsByBaseNameWithLettersComparedAsLowerCase) {
     Open({"b.jpg", "A.jpg", "_x.jpg", "c.jpg"});
     EXPECT_EQ(FileColumn(), QStringList({"_x", "A", "b", "c"}));
-    EXPECT_EQ(view->windowTitle().toStdString(), catalogue->dir.Path());
+    EXPECT_EQ(ShownCaption(*view).toStdString(), catalogue->dir.Path());
 }
 
 TEST_F(CatalogueList, SortsGifsAmongJpegs) {
@@ -220,8 +221,8 @@ TEST_F(CatalogueList, RenameThroughImageInformationResortsAndRetitlesEveryImageW
     Select("a");
     QTest::mouseDClick(ViewerOf(frameA), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(FileColumn(), QStringList({"b", "c", "zebra"}));
-    EXPECT_EQ(frameA->windowTitle(), "zebra");
-    EXPECT_EQ(frameB->windowTitle(), "b");
+    EXPECT_EQ(ShownCaption(*frameA), "zebra");
+    EXPECT_EQ(ShownCaption(*frameB), "b");
     EXPECT_TRUE(fixtures::Exists(catalogue->dir.File("zebra.jpg")));
     // The selection follows the renamed item to its new place.
     EXPECT_EQ(view->GetSelectedPictures(), std::vector<CPicture*>{catalogue->Picture("zebra")});

@@ -160,7 +160,8 @@ TEST_F(ImageWindows, CloseAllImagesAsksFirstWhenItWouldCloseAModifiedCatalogue) 
     shell.prompt.QueueAnswer(PromptAnswer::Cancel);
     shell.Frame().GetNavigator().CloseAllImages();
     ProcessEvents();
-    EXPECT_EQ(shell.prompt.Texts(), (std::vector<std::string>{"Save changes to pictures.xml?"}));
+    EXPECT_EQ(shell.prompt.Texts(),
+              (std::vector<std::string>{"Save changes to " + doc->m_strDirectory + "?"}));
     EXPECT_EQ(shell.Frame().GetImageFrames(*doc).size(), 2u);
 
     shell.prompt.Clear();

@@ -310,7 +310,7 @@ TEST_F(MainFrame, ChildCaptionsComeFromTheViewsOnly) {
     const auto frames = shell.Frame().GetFrames(*doc);
     ASSERT_EQ(frames.size(), 2u);
     for (CChildFrame* frame : frames)
-        EXPECT_EQ(frame->windowTitle().toStdString(), catalogue.dir.Path());
+        EXPECT_EQ(frame->windowTitle().toStdString(), catalogue.dir.Path() + "[*]");
     frames[1]->GetViewWidget()->setWindowTitle("renamed");
     EXPECT_EQ(frames[1]->windowTitle(), "renamed");
 }

@@ -4,6 +4,7 @@
 #include "catalogue/CVelDoc.h"
 #include "support/Fixtures.h"
 #include "views/Resource.h"
+#include "views/ShownCaption.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -127,7 +128,7 @@ TEST_F(VelApp, FileNewMakesACatalogueAndAsksForItsDirectory) {
     ProcessEvents();
     EXPECT_EQ(shell.chooser.asked, 2);
     ASSERT_NE(shell.Active(), nullptr);
-    EXPECT_EQ(shell.Active()->windowTitle().toStdString(), catalogue.dir.Path());
+    EXPECT_EQ(ShownCaption(*shell.Active()).toStdString(), catalogue.dir.Path());
 }
 
 TEST_F(VelApp, ExitAsksAboutModifiedCataloguesAndCancelKeepsRunning) {
@@ -138,7 +139,8 @@ TEST_F(VelApp, ExitAsksAboutModifiedCataloguesAndCancelKeepsRunning) {
     QCloseEvent close;
     QApplication::sendEvent(&shell.Frame(), &close);
     EXPECT_FALSE(close.isAccepted());
-    EXPECT_EQ(shell.prompt.Texts(), (std::vector<std::string>{"Save changes to pictures.xml?"}));
+    EXPECT_EQ(shell.prompt.Texts(),
+              (std::vector<std::string>{"Save changes to " + catalogue.dir.Path() + "?"}));
     EXPECT_EQ(shell.App().GetDocManager().GetDocuments().size(), 1u);
 
     shell.prompt.QueueAnswer(PromptAnswer::No);
