@@ -87,7 +87,7 @@ bool CVelApp::InitInstance(const std::vector<std::string>& arguments) {
     ThumbnailScheduler::SetJobs(m_pSettings->value("Jobs", 0).toInt());
     CVelDoc::SetWriteDescriptionsOnSave(
         m_pSettings->value(kWriteDescriptionsOnSave, false).toBool());
-    CImageViewer::SetNeverEnlarge(m_pSettings->value(kNeverEnlargeKey, false).toBool());
+    CImageViewer::SetNeverEnlarge(m_pSettings->value(kNeverEnlargeKey, true).toBool());
     // Seconds each picture of a slideshow stays; a fraction of a second is fine too.
     CImageViewer::SetSlideshowInterval(static_cast<int>(
         m_pSettings->value(kSlideshowIntervalKey, CImageViewer::kDefaultSlideshowInterval / 1000.0)

@@ -30,13 +30,15 @@
 #include <QMenu>
 #include <QPainter>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
 
-bool g_neverEnlarge = false;
+// Fit shows a small picture at 100 %, as other viewers do, until the user asks otherwise.
+bool g_neverEnlarge = true;
 int g_slideshowInterval = CImageViewer::kDefaultSlideshowInterval;
 
 CImageViewer::KeyTable& WindowKeys() {
@@ -318,6 +320,11 @@ void CImageViewer::StepPicture(Step step) {
         }
     }
     ShowPicture(target);
+    // Back in the list, the picture looked at last is where the list stands.
+    for (CView* view : document->GetViews()) {
+        if (auto* list = dynamic_cast<CVelView*>(view))
+            list->MakeCurrent(*target);
+    }
     DecodeNextAhead(step == Step::Previous || step == Step::Last ? -1 : 1);
 }
 
@@ -336,6 +343,7 @@ void CImageViewer::ShowPicture(CPicture* pPicture) {
     }
     setWindowTitle(ToQString(pPicture->GetBaseName()));
     UpdateToolTip();
+    UpdateCaption();
     m_commands.Refresh();
 }
 
@@ -474,6 +482,7 @@ void CImageViewer::SetPicture(CPicture* pPicture) {
     }
     setWindowTitle(pPicture ? ToQString(pPicture->GetBaseName()) : QString());
     UpdateToolTip();
+    UpdateCaption();
     update();
     m_commands.Refresh();
     if (pPicture)
@@ -486,11 +495,30 @@ QString CImageViewer::GetStatusText() const {
         return {};
     const QSize size = m_pCanvas->GetPictureSize();
     const qint64 bytes = QFileInfo(ToQString(m_pPicture->GetFullPath())).size();
-    return tr("%1 × %2, %3, %4 %")
-        .arg(size.width())
-        .arg(size.height())
-        .arg(QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat))
-        .arg(qRound(m_pCanvas->GetZoom() * 100));
+    return GetCaptionText() + "  ·  " +
+           tr("%1 × %2, %3, %4 %")
+               .arg(size.width())
+               .arg(size.height())
+               .arg(QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat))
+               .arg(qRound(m_pCanvas->GetZoom() * 100));
+}
+
+QString CImageViewer::GetCaptionText() const {
+    if (!m_pPicture)
+        return {};
+    const std::vector<CPicture*> order = GetListOrder();
+    const auto at = std::find(order.begin(), order.end(), m_pPicture);
+    QString text = ToQString(m_pPicture->GetImageName());
+    if (at != order.end())
+        text = tr("%1 of %2").arg(at - order.begin() + 1).arg(order.size()) + "  ·  " + text;
+    if (!m_pPicture->GetDescription().empty())
+        text += "  ·  " + PictureListModel::OneLine(m_pPicture->GetDescription());
+    return text;
+}
+
+void CImageViewer::UpdateCaption() {
+    m_pCanvas->SetCaption(GetCaptionText());
+    StatusChanged();
 }
 
 void CImageViewer::UpdateToolTip() {
@@ -595,15 +623,24 @@ void CImageViewer::OnUpdate(CView* pSender, int hint, CObject* pHint) {
         const auto* deleted = dynamic_cast<CPictureHint*>(pHint);
         if (deleted && m_pPicture && deleted->m_pPicture == m_pPicture)
             DropPicture();
+        else
+            // The list's count changes when the hint's work is done.
+            QTimer::singleShot(0, this, &CImageViewer::UpdateCaption);
         break;
     }
+    case HINT_PICTURE_ADDED:
+        UpdateCaption();
+        break;
     case HINT_PICTURE_NAME_CHANGED:
         if (m_pPicture)
             setWindowTitle(ToQString(m_pPicture->GetBaseName()));
+        UpdateCaption();
         break;
     case HINT_PICTURE_DESCRIBED:
-        if (m_pPicture && pHint == m_pPicture)
+        if (m_pPicture && pHint == m_pPicture) {
             UpdateToolTip();
+            UpdateCaption();
+        }
         break;
     case HINT_PICTURE_TURNED:
         if (m_pPicture && pHint == m_pPicture)

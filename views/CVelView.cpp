@@ -381,6 +381,17 @@ std::vector<CPicture*> CVelView::GetSelectedPictures() const {
     return pictures;
 }
 
+void CVelView::MakeCurrent(const CPicture& picture) {
+    const CVelDoc* doc = GetVelDoc();
+    const int row = doc ? m_pModel->RowOfSlot(doc->FindSlot(&picture)) : -1;
+    if (row < 0)
+        return;
+    const QModelIndex index = m_pModel->index(row, PictureListModel::ImageColumn);
+    m_pSelection->setCurrentIndex(index,
+                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    GetItemView()->scrollTo(index);
+}
+
 void CVelView::FillContextMenu(QMenu& menu) {
     menu.addAction(tr("Open"), this, &CVelView::OpenSelectedImages);
     menu.addSeparator();

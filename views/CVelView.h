@@ -66,6 +66,9 @@ public:
     std::vector<int> GetSelectedRows() const;
     // The selected pictures in list order.
     std::vector<CPicture*> GetSelectedPictures() const;
+    // Selects the picture alone, as the current item, scrolled into view (nothing when the list
+    // leaves it out).
+    void MakeCurrent(const CPicture& picture);
 
     // Moves the selected pictures to the Trash, after asking.
     void OnImageDelete();

@@ -5,12 +5,15 @@
 #include "support/Fixtures.h"
 #include "views/CVelView.h"
 #include "views/PictureListModel.h"
+#include "views/QtText.h"
 #include "views/ShownCaption.h"
 
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLocale>
 #include <QStatusBar>
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -104,7 +107,11 @@ TEST_F(StartedShell, StatusBarShowsAnImageWindowsPictureSizeFileSizeAndZoom) {
     const QString text = shell.Frame().GetStatusMessage();
     const qint64 bytes = static_cast<qint64>(fixtures::ReadFile(picture->GetFullPath()).size());
     const QString size = QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
-    EXPECT_TRUE(text.startsWith("48 × 32, " + size + ", ")) << text.toStdString();
+    // Which picture of how many, then its size, its file's size and the zoom.
+    EXPECT_TRUE(text.contains(QRegularExpression(
+        "^[1-3] of 3  ·  " + QRegularExpression::escape(ToQString(picture->GetImageName())) +
+        "  ·  48 × 32, " + QRegularExpression::escape(size) + ", ")))
+        << text.toStdString();
     EXPECT_TRUE(text.endsWith(" %")) << text.toStdString();
     // No window: nothing to tell.
     shell.App().GetDocManager().CloseAllDocuments();
