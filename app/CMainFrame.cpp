@@ -320,10 +320,18 @@ CChildFrame* CMainFrame::CreateChildFrame(int resourceId, CDocument& document) {
         const QSize client = m_pMdiArea->viewport()->size();
         frame->resize(std::max(320, client.width() * 3 / 4),
                       std::max(240, client.height() * 3 / 4));
+        connect(frame, &QMdiSubWindow::windowStateChanged, this,
+                [this](Qt::WindowStates, Qt::WindowStates now) {
+                    if (!(now & Qt::WindowMinimized))
+                        m_bMaximiseCatalogues = now.testFlag(Qt::WindowMaximized);
+                });
     }
     document.AddView(docView);
     docView->OnInitialUpdate();
-    frame->show();
+    if (resourceId != IDR_IMAGETYPE && m_bMaximiseCatalogues)
+        frame->showMaximized();
+    else
+        frame->show();
     ActivateFrame(frame);
     m_pLastCreatedFrame = frame;
     OnActiveFrameChanged();

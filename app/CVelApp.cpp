@@ -107,6 +107,7 @@ bool CVelApp::InitInstance(const std::vector<std::string>& arguments) {
     QObject::connect(&ThumbnailSize::Instance(), &ThumbnailSize::Changed, m_pMainFrame.get(),
                      [](int side) { ListSettings::SaveThumbnailSize(side); });
     BarState::Load(*m_pMainFrame, *m_pSettings);
+    m_pMainFrame->SetMaximiseCatalogues(BarState::LoadCataloguesMaximised(*m_pSettings));
     m_qtFileDialogs.SetParent(m_pMainFrame.get());
     m_docManager.SetActivateDocument(
         [this](CDocument& document) { m_pMainFrame->ActivateDocument(document); });
@@ -221,9 +222,12 @@ int CVelApp::ExitInstance() {
         return m_nExitCode;
     m_bExited = true;
     if (m_pMainFrame) {
+        const bool cataloguesMaximised = m_pMainFrame->GetMaximiseCatalogues();
         m_docManager.CloseAllDocuments();
-        if (!m_bUnregistered)
+        if (!m_bUnregistered) {
             BarState::Save(*m_pMainFrame, *m_pSettings);
+            BarState::SaveCataloguesMaximised(*m_pSettings, cataloguesMaximised);
+        }
         m_docManager.SetActivateDocument({});
         m_docManager.SetCloseDocumentViews({});
         m_pMainFrame.reset();

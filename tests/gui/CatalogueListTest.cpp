@@ -334,4 +334,23 @@ TEST_F(CatalogueList, SelectedThumbnailIsFramedEvenWithoutALabel) {
     EXPECT_EQ(HighlightPixelsAtTheTop(shot, device(ItemRect("b")), highlight), 0);
 }
 
+TEST_F(CatalogueList, SelectedThumbnailsKeepTheirColours) {
+    Open({"a.jpg"});
+    bool ready = false;
+    QObject::connect(&Model(), &PictureListModel::ThumbnailReady, [&ready] { ready = true; });
+    QApplication::processEvents();
+    for (int tries = 0; !ready && tries < 200; ++tries)
+        QTest::qWait(10);
+    ASSERT_TRUE(ready) << "the list bitmap is decoded in the background";
+    const auto middle = [this] {
+        QApplication::processEvents();
+        const QImage shot = Viewport()->grab().toImage();
+        return shot.pixelColor(IconPoint("a") * shot.devicePixelRatio());
+    };
+    const QColor unselected = middle();
+    view->GetSelectionModel()->select(Model().index(0, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(middle(), unselected) << "no tint of the highlight over the picture";
+}
+
 } // namespace

@@ -206,6 +206,8 @@ public:
 };
 
 TEST_F(TurnedPicture, IsDrawnAnewInTheCatalogueListBesideItsWindow) {
+    // Windows side by side, as a user who left a catalogue window unmaximised has them.
+    shell.Frame().SetMaximiseCatalogues(false);
     CatalogueOnDisk catalogue({"turn.jpg"});
     fixtures::WriteJpeg(catalogue.dir.File("turn.jpg"), 64, 48);
     CVelDoc* doc = shell.Open(catalogue.FilePath());

@@ -130,6 +130,8 @@ TEST_F(ImageWindows, TwoPicturesOpenedTogetherShareTheWidth) {
 }
 
 TEST_F(ImageWindows, ASinglePictureKeepsTheSizeItsViewerChose) {
+    // Windows side by side, as a user who left a catalogue window unmaximised has them.
+    shell.Frame().SetMaximiseCatalogues(false);
     OpenCatalogue catalogue(shell);
     CVelDoc& doc = *catalogue.doc;
     CChildFrame* alone = shell.Frame().GetNavigator().OpenImageFrame(doc, *doc.FindPicture("b"));
