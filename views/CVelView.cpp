@@ -26,6 +26,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -106,7 +107,7 @@ CVelView::CVelView(QWidget* parent)
     // A header click sorts every mode's rows; the catalogue keeps that order.
     connect(m_pModel, &PictureListModel::SortChanged, this, [this] {
         const PictureListModel::ListSort sort = m_pModel->GetSort();
-        m_pTree->header()->setSortIndicator(sort.column, sort.order);
+        ShowSortIndicator();
         if (const CVelDoc* doc = GetVelDoc())
             ListSettings::SaveSort(doc->m_strDirectory, sort);
         m_commands.Refresh();
@@ -161,6 +162,14 @@ CVelView::CVelView(QWidget* parent)
 
 CVelView::~CVelView() = default;
 
+void CVelView::ShowSortIndicator() {
+    const PictureListModel::ListSort sort = m_pModel->GetSort();
+    // Only shown: the heading would sort by itself again, and the file's date by the file name.
+    const QSignalBlocker quiet(m_pTree->header());
+    m_pTree->header()->setSortIndicator(PictureListModel::IndicatorColumn(sort), sort.order);
+    m_pTree->header()->viewport()->update();
+}
+
 CVelDoc* CVelView::GetVelDoc() const {
     return dynamic_cast<CVelDoc*>(GetDocument());
 }
@@ -172,7 +181,7 @@ void CVelView::OnInitialUpdate() {
         doc ? ListSettings::LoadSort(doc->m_strDirectory) : PictureListModel::ListSort();
     m_pModel->SetSort(sort);
     m_pModel->SetDocument(doc);
-    m_pTree->header()->setSortIndicator(sort.column, sort.order);
+    ShowSortIndicator();
     SizeColumns();
     setWindowTitle(doc ? ToQString(doc->m_strDirectory) + "[*]" : QString());
     m_commands.Refresh();

@@ -106,6 +106,8 @@ private:
     void SizeColumns();
     std::vector<int> GetColumnWidths() const;
     void AddCommands();
+    // The report's heading arrow on the column of the order in force.
+    void ShowSortIndicator();
     void ShowFilter();
     // Escape in the filter field: every picture again, and the keys back to the list.
     void HideFilter();

@@ -137,10 +137,6 @@ ListRows::Order PictureListModel::OrderOf(ListSort sort) {
     case DescriptionColumn:
         order.by = ListRows::By::Description;
         break;
-    // The Date Taken heading sorts as View > Sort by Date Taken does.
-    case DateTakenColumn:
-        order.by = ListRows::By::DateTaken;
-        break;
     default:
         switch (sort.key) {
         case PictureOrder::SortKey::Name:
@@ -455,10 +451,10 @@ void PictureListModel::sort(int column, Qt::SortOrder order) {
     if (column < 0 || column >= ColumnCount)
         return;
     // A click on the file column's heading turns its order round and keeps what it sorts by.
-    const ListSort sort{column, order,
-                        column == FileColumn && m_sort.column == FileColumn
-                            ? m_sort.key
-                            : PictureOrder::SortKey::Name};
+    const ListSort sort = Normalised({column, order,
+                                      column == FileColumn && m_sort.column == FileColumn
+                                          ? m_sort.key
+                                          : PictureOrder::SortKey::Name});
     if (sort == m_sort)
         return;
     m_sort = sort;
@@ -466,8 +462,37 @@ void PictureListModel::sort(int column, Qt::SortOrder order) {
     emit SortChanged();
 }
 
+PictureListModel::ListSort PictureListModel::Normalised(ListSort sort) {
+    if (sort.column < 0 || sort.column >= ColumnCount)
+        return ListSort();
+    // The Date Taken heading and View > Sort by Date Taken are one order.
+    if (sort.column == DateTakenColumn)
+        return {FileColumn, sort.order, PictureOrder::SortKey::DateTaken};
+    if (sort.column != FileColumn)
+        sort.key = PictureOrder::SortKey::Name;
+    return sort;
+}
+
+int PictureListModel::IndicatorColumn(ListSort sort) {
+    sort = Normalised(sort);
+    if (sort.column != FileColumn)
+        return sort.column;
+    switch (sort.key) {
+    case PictureOrder::SortKey::Name:
+        return FileColumn;
+    case PictureOrder::SortKey::DateTaken:
+        return DateTakenColumn;
+    default:
+        // No column shows the file's date or size.
+        return -1;
+    }
+}
+
 void PictureListModel::ChooseSort(ListSort sort) {
-    if (sort.column < 0 || sort.column >= ColumnCount || sort == m_sort)
+    if (sort.column < 0 || sort.column >= ColumnCount)
+        return;
+    sort = Normalised(sort);
+    if (sort == m_sort)
         return;
     m_sort = sort;
     Resort();
@@ -485,9 +510,7 @@ void PictureListModel::SetFilter(const QString& text) {
 }
 
 void PictureListModel::SetSort(ListSort sort) {
-    if (sort.column < 0 || sort.column >= ColumnCount)
-        sort = ListSort();
-    m_sort = sort;
+    m_sort = Normalised(sort);
     Resort();
 }
 

@@ -112,6 +112,12 @@ public:
     void Resort();
 
     ListSort GetSort() const { return m_sort; }
+    // One way of writing each order: the Date Taken heading's is the file column's by date
+    // taken, and only the file column has a key of its own.
+    static ListSort Normalised(ListSort sort);
+    // The column whose heading shows the order in force; -1 for the file's date or size, which
+    // no column shows.
+    static int IndicatorColumn(ListSort sort);
     // The user's choice of order, told with SortChanged as a header click is.
     void ChooseSort(ListSort sort);
     // Shows only the pictures whose file name or description holds the text, without regard to

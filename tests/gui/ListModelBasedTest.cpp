@@ -249,7 +249,11 @@ std::string ListSequence::Step(std::mt19937& random) {
         // The file column's heading turns the order round and keeps what it sorts by.
         if (column == PictureListModel::FileColumn && reference.column != column)
             reference.fileKey = By::Name;
-        reference.column = column;
+        // The Date Taken heading's order is View > Sort by Date Taken's.
+        if (column == PictureListModel::DateTakenColumn)
+            reference.fileKey = By::DateTaken;
+        reference.column =
+            column == PictureListModel::DateTakenColumn ? PictureListModel::FileColumn : column;
         reference.descending = descending;
         view.GetModel()->sort(column, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
         return "heading " + std::to_string(column) + (descending ? " descending" : "");
