@@ -179,7 +179,10 @@ bool CVelApp::ProcessShellCommand(const CommandLineInfo& info) {
         m_docManager.OnFileNew();
         return true;
     case Command::FileOpen:
-        return OpenDocumentFile(info.m_strFileName) != nullptr;
+        // A path that opens nothing has said why; the program stays, as after a recent file
+        // that is gone, so another can be opened.
+        OpenDocumentFile(info.m_strFileName);
+        return true;
     case Command::FilePrint:
     case Command::FilePrintTo:
         // Nobody watches a print started from the command line: a failure says so and ends

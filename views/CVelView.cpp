@@ -38,8 +38,10 @@ namespace {
 
 // A column fitted to a long description stops here; the user may widen it further.
 constexpr int kWidestFittedColumn = 480;
-constexpr int kSmallIconCellWidth = 150;
-constexpr int kListCellWidth = 220;
+constexpr int kSmallIconCellWidth = 200;
+// The list mode's columns are as wide as its longest label, within these.
+constexpr int kNarrowestListColumn = 150;
+constexpr int kWidestListColumn = 600;
 
 void SetUpItemView(QAbstractItemView& view) {
     view.setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -119,6 +121,20 @@ CVelView::CVelView(QWidget* parent)
         m_commands.Refresh();
     });
     connect(m_pModel, &QAbstractItemModel::rowsInserted, this, [this] { StatusChanged(); });
+    // The list mode's columns follow the longest label, once the changes of a moment are in.
+    m_listRefit.setSingleShot(true);
+    connect(&m_listRefit, &QTimer::timeout, this, [this] {
+        if (m_viewType == ViewType::List)
+            LayOutList();
+    });
+    const auto refitList = [this] {
+        if (m_viewType == ViewType::List)
+            m_listRefit.start(0);
+    };
+    connect(m_pModel, &QAbstractItemModel::rowsInserted, this, refitList);
+    connect(m_pModel, &QAbstractItemModel::layoutChanged, this, refitList);
+    connect(m_pModel, &QAbstractItemModel::dataChanged, this, refitList);
+    connect(m_pModel, &QAbstractItemModel::modelReset, this, refitList);
     connect(m_pModel, &QAbstractItemModel::rowsRemoved, this, [this] { StatusChanged(); });
     connect(m_pModel, &QAbstractItemModel::modelReset, this, [this] { StatusChanged(); });
 
@@ -320,7 +336,8 @@ void CVelView::SetViewType(ViewType type) {
         return;
     const bool hadFocus = GetItemView()->hasFocus();
     m_viewType = type;
-    m_pModel->SetShowThumbnails(type == ViewType::Icon);
+    m_pModel->SetShowThumbnails(type == ViewType::Icon || type == ViewType::SmallIcon);
+    m_pModel->SetSmallIcons(type == ViewType::SmallIcon);
     LayOutList();
     m_pList->setMovement(QListView::Static);
     m_pStack->setCurrentWidget(GetItemView());
@@ -353,12 +370,15 @@ void CVelView::LayOutList() {
     }
     case ViewType::SmallIcon:
     case ViewType::List: {
-        const int width = m_viewType == ViewType::SmallIcon ? kSmallIconCellWidth : kListCellWidth;
+        const bool small = m_viewType == ViewType::SmallIcon;
+        const int width = small ? kSmallIconCellWidth : ListColumnWidth();
+        const int side = PictureListModel::kSmallIconSide;
+        const int height = small ? std::max(lineHeight, side + 4) : lineHeight;
         m_pList->setViewMode(QListView::ListMode);
-        m_pList->setIconSize(QSize());
+        m_pList->setIconSize(small ? QSize(side, side) : QSize());
         m_pList->setWordWrap(false);
-        m_pModel->SetItemSize(QSize(width - 4, lineHeight));
-        m_pList->setGridSize(QSize(width, lineHeight));
+        m_pModel->SetItemSize(QSize(width - 4, height));
+        m_pList->setGridSize(QSize(width, height));
         // Small icons run in rows from the left, the list in columns from the top.
         m_pList->setFlow(m_viewType == ViewType::SmallIcon ? QListView::LeftToRight
                                                            : QListView::TopToBottom);
@@ -370,6 +390,17 @@ void CVelView::LayOutList() {
         m_pModel->SetItemSize(QSize());
         break;
     }
+}
+
+int CVelView::ListColumnWidth() const {
+    const QFontMetrics metrics(m_pList->font());
+    int widest = 0;
+    for (int row = 0; row < m_pModel->rowCount() && widest < kWidestListColumn; ++row)
+        widest = std::max(
+            widest, metrics.horizontalAdvance(
+                        m_pModel->index(row, PictureListModel::ImageColumn).data().toString()));
+    // The item's margins and a gap to the next column.
+    return std::clamp(widest + 16, kNarrowestListColumn, kWidestListColumn);
 }
 
 std::vector<int> CVelView::GetSelectedRows() const {

@@ -6,6 +6,7 @@
 #include "views/ICommandTarget.h"
 #include "views/IStatusSource.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -102,6 +103,8 @@ private:
     QPrinter& PrinterFor(const CVelDoc& document, QPrinter& local) const;
     void PrintOrReport(const CVelDoc& document, QPrinter& printer);
     void LayOutList();
+    // As wide as the longest label, within bounds.
+    int ListColumnWidth() const;
     // The report's columns as the user last set them, else fitted to their text.
     void SizeColumns();
     std::vector<int> GetColumnWidths() const;
@@ -131,4 +134,5 @@ private:
     ListGestures* m_pGestures;
     bool m_bSizingColumns = false;
     CommandSet m_commands;
+    QTimer m_listRefit;
 };

@@ -223,6 +223,16 @@ void PictureListModel::SetShowThumbnails(bool show) {
                          {Qt::DecorationRole});
 }
 
+void PictureListModel::SetSmallIcons(bool small) {
+    if (small == m_bSmallIcons)
+        return;
+    m_bSmallIcons = small;
+    m_placeholder = QPixmap();
+    if (rowCount() > 0 && m_bShowThumbnails)
+        emit dataChanged(index(0, ImageColumn), index(rowCount() - 1, ImageColumn),
+                         {Qt::DecorationRole});
+}
+
 void PictureListModel::SetItemSize(QSize size) {
     if (size == m_itemSize)
         return;
@@ -317,10 +327,10 @@ QPixmap PictureListModel::ThumbnailOfSlot(int slot) const {
     // Drawn for the densest screen, so a cell is sharp wherever its window is.
     const qreal ratio = DensestScreenRatio();
     if (!picture)
-        return MakeCell(nullptr, ratio, m_nCellSide);
+        return MakeCell(nullptr, ratio, ShownSide());
     if (picture->GetListBitmapPath().empty()) {
         if (m_placeholder.isNull())
-            m_placeholder = MakePlaceholderCell(QGuiApplication::palette(), m_nCellSide);
+            m_placeholder = MakePlaceholderCell(QGuiApplication::palette(), ShownSide());
         return m_placeholder;
     }
     const std::uint64_t version = picture->GetListBitmapVersion();
@@ -330,8 +340,8 @@ QPixmap PictureListModel::ThumbnailOfSlot(int slot) const {
     if (QPixmapCache::find(key, &cell) && cell.devicePixelRatio() == ratio)
         return cell;
     const ListBitmapCache::Lookup lookup =
-        m_bitmaps.Get(slot, version, SourceOf(*picture, m_nCellSide, ratio));
-    cell = MakeCell(lookup.bitmap.get(), ratio, m_nCellSide);
+        m_bitmaps.Get(slot, version, SourceOf(*picture, ShownSide(), ratio));
+    cell = MakeCell(lookup.bitmap.get(), ratio, ShownSide());
     // Until it is ready, the bitmap of the old size scaled (while the slider is dragged), else
     // blank: drawn, not kept.
     if (lookup.ready)
@@ -351,7 +361,7 @@ ListBitmapCache::Source PictureListModel::SourceOf(const CPicture& picture, int 
 
 QString PictureListModel::CellKey(int slot, std::uint64_t version) const {
     return m_strCellKeyPrefix + QString::number(slot) + '-' + QString::number(version) + '-' +
-           QString::number(m_nCellSide);
+           QString::number(ShownSide());
 }
 
 void PictureListModel::PrefetchThumbnails(int firstRow, int lastRow) const {
@@ -365,7 +375,7 @@ void PictureListModel::PrefetchThumbnails(int firstRow, int lastRow) const {
         QPixmap drawn;
         if (picture && !QPixmapCache::find(CellKey(slot, picture->GetListBitmapVersion()), &drawn))
             m_bitmaps.Get(slot, picture->GetListBitmapVersion(),
-                          SourceOf(*picture, m_nCellSide, ratio));
+                          SourceOf(*picture, ShownSide(), ratio));
     }
 }
 

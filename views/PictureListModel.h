@@ -84,8 +84,13 @@ public:
     // first.
     void PrefetchThumbnails(int firstRow, int lastRow) const;
 
-    // Icon mode shows thumbnails; the other modes show text only.
+    // The icon modes show thumbnails; the others text only.
     void SetShowThumbnails(bool show);
+    // Small Icon mode draws them kSmallIconSide pixels wide, beside the label.
+    void SetSmallIcons(bool small);
+    static constexpr int kSmallIconSide = 32;
+    // The side the cells are drawn at now.
+    int ShownSide() const { return m_bSmallIcons ? kSmallIconSide : m_nCellSide; }
     // The size of every item in the list modes (none: the view measures).
     void SetItemSize(QSize size);
     // The side of the thumbnail cells in logical pixels (ThumbnailSize); the cells are drawn
@@ -166,6 +171,7 @@ private:
     bool m_bShowThumbnails = true;
     QSize m_itemSize;
     int m_nCellSide = kCellSize;
+    bool m_bSmallIcons = false;
     // The cell of a picture whose thumbnail is being made, at the present side.
     mutable QPixmap m_placeholder;
     // Names this model's cells in the process's pixmap cache, which bounds them.

@@ -354,3 +354,35 @@ TEST_F(CatalogueList, SelectedThumbnailsKeepTheirColours) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CatalogueList, SmallIconModeDrawsSmallThumbnailsBesideTheLabels) {
+    Open({"a.jpg"});
+    ASSERT_TRUE(view->GetCommands().Run(ID_VIEW_SMALLICON));
+    const QPixmap cell = Model().index(0, 0).data(Qt::DecorationRole).value<QPixmap>();
+    ASSERT_FALSE(cell.isNull());
+    EXPECT_EQ(cell.deviceIndependentSize().toSize(),
+              QSize(PictureListModel::kSmallIconSide, PictureListModel::kSmallIconSide));
+    ASSERT_TRUE(view->GetCommands().Run(ID_VIEW_LIST));
+    EXPECT_FALSE(Model().index(0, 0).data(Qt::DecorationRole).isValid()) << "text alone";
+}
+
+TEST_F(CatalogueList, ListModeColumnsAreAsWideAsTheLongestLabel) {
+    Open({"a.jpg", "b.jpg"});
+    const std::string longest = "The harbour of Saint-Malo at low tide, with the boats";
+    catalogue->doc.DescribePicture(catalogue->Picture("b"), longest);
+    ASSERT_TRUE(view->GetCommands().Run(ID_VIEW_LIST));
+    QApplication::processEvents();
+    const int text =
+        view->GetItemView()->fontMetrics().horizontalAdvance(QString::fromStdString(longest));
+    auto* list = qobject_cast<QListView*>(view->GetItemView());
+    ASSERT_NE(list, nullptr);
+    EXPECT_GT(list->gridSize().width(), text);
+    // A longer one widens them once it is there.
+    catalogue->doc.DescribePicture(catalogue->Picture("a"), longest + " and the ferry");
+    QApplication::processEvents();
+    EXPECT_GT(list->gridSize().width(), text + 20);
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "app/CAboutDlg.h"
 #include "catalogue/CVelDoc.h"
 #include "support/Fixtures.h"
+#include "support/TempDir.h"
 #include "views/Resource.h"
 #include "views/ShownCaption.h"
 
@@ -66,6 +67,18 @@ TEST_F(VelApp, OpeningAnOpenPathActivatesItsFirstWindow) {
     EXPECT_EQ(shell.Open(first.dir.Path() + "/./pictures.xml"), doc);
     EXPECT_EQ(shell.Active(), window);
     EXPECT_EQ(shell.App().GetDocManager().GetDocuments().size(), 2u);
+}
+
+TEST(VelAppStartUp, AMissingPathOnTheCommandLineSaysSoAndTheMainWindowStays) {
+    TempDir dir;
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start({dir.File("sumer")}));
+    ProcessEvents();
+    EXPECT_EQ(shell.prompt.Texts(),
+              std::vector<std::string>{"The folder " + dir.File("sumer") + " does not exist."});
+    EXPECT_TRUE(shell.Frame().isVisible());
+    EXPECT_EQ(shell.Active(), nullptr);
+    EXPECT_EQ(shell.Frame().GetMenuBarId(), IDR_MAINFRAME);
 }
 
 TEST(VelAppStartUp, CommandLineFileOpensAsACatalogueOfItsDirectory) {
