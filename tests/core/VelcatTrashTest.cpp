@@ -133,7 +133,7 @@ TEST(VelcatTrash, WithoutATrashNothingIsDeletedAndThePermanentDeleteIsNamed) {
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_NE(refused.output.find("There is no Trash for this image on its file system:\n" + album +
                                   "/beach.jpg\n\nAre you sure you want to permanently "
-                                  "delete this image from your hard drive?"),
+                                  "delete \"beach.jpg\" from your hard drive?"),
               std::string::npos)
         << refused.output;
     EXPECT_TRUE(fixtures::Exists(album + "/beach.jpg"));
