@@ -1,6 +1,7 @@
 #include "app/CAboutDlg.h"
 
 #include "framework/Prompt.h"
+#include "framework/Version.h"
 #include "views/QtText.h"
 
 #include <QGridLayout>
@@ -16,7 +17,7 @@ CAboutDlg::CAboutDlg(ProcessLauncher launcher, QString homePage, QWidget* parent
     setModal(true);
     auto* icon = new QLabel(this);
     icon->setPixmap(QIcon(":/icons/vel.svg").pixmap(32, 32));
-    auto* version = new QLabel("Vel Version 1.0", this);
+    auto* version = new QLabel(QString("Vel Version ") + VelVersion(), this);
     version->setTextFormat(Qt::PlainText);
     auto* line = new QLabel("A picture catalogue for Linux", this);
     line->setTextFormat(Qt::PlainText);

@@ -4,6 +4,7 @@
 #include "cli/Command.h"
 #include "cli/StderrPrompt.h"
 #include "framework/Prompt.h"
+#include "framework/Version.h"
 
 #include <charconv>
 #include <cstdio>
@@ -15,11 +16,14 @@ namespace {
 
 void PrintHelp(std::FILE* out, const std::vector<std::unique_ptr<Command>>& commands) {
     std::fputs("Usage: velcat [-v] [--jobs N] COMMAND [OPTIONS] ARGUMENTS\n"
+               "       velcat --help | --version\n"
+               "       velcat COMMAND --help\n"
                "Keeps the pictures.xml catalogue of an image directory, as Vel does.\n"
                "--jobs N makes thumbnails on N threads (default: one per processor core) and\n"
                "-v (--verbose) writes diagnostics (failed XML and file calls) on stderr; they\n"
                "stand before the command. A command's options stand after its name; -- ends\n"
-               "them, so an argument after it is never taken for one.\n\n"
+               "them, so an argument after it is never taken for one. COMMAND --help (or -h)\n"
+               "prints that command's usage and does nothing else.\n\n"
                "Commands:\n",
                out);
     for (const auto& command : commands) {
@@ -32,8 +36,20 @@ void PrintHelp(std::FILE* out, const std::vector<std::unique_ptr<Command>>& comm
                out);
 }
 
+// A command's own --help, printed without running it.
+void PrintCommandHelp(const Command& command) {
+    std::printf("Usage: velcat %s %s\n%s\ne.g. %s\n", command.Name().c_str(),
+                command.Synopsis().c_str(), command.Summary().c_str(), command.Example().c_str());
+}
+
+// Every command answers these, before its own options; after "--" they are names like any other.
+bool AsksForHelp(const CommandArguments& arguments) {
+    return arguments.Has("--help") || arguments.Has("-h");
+}
+
 struct VelcatOptions {
     bool help = false;
+    bool version = false;
     bool verbose = false;
     std::optional<int> jobs;
     std::size_t commandIndex = 0; // where the command's name stands
@@ -54,6 +70,10 @@ std::optional<VelcatOptions> ParseVelcatOptions(const std::vector<std::string>& 
         }
         if (argument == "--help" || argument == "-h") {
             options.help = true;
+            continue;
+        }
+        if (argument == "--version") {
+            options.version = true;
             continue;
         }
         if (argument == "--verbose" || argument == "-v") {
@@ -97,6 +117,10 @@ int main(int argc, char** argv) {
         PrintHelp(stdout, commands);
         return kExitOk;
     }
+    if (options->version) {
+        std::printf("velcat %s\n", VelVersion());
+        return kExitOk;
+    }
     if (options->commandIndex == arguments.size()) {
         PrintHelp(stderr, commands);
         return kExitUsage;
@@ -107,10 +131,17 @@ int main(int argc, char** argv) {
     for (const auto& command : commands) {
         if (command->Name() != name)
             continue;
+        std::vector<CommandArguments::Option> accepted = command->Options();
+        accepted.push_back({"--help"});
+        accepted.push_back({"-h"});
         const std::optional<CommandArguments> parsed = CommandArguments::Parse(
             {arguments.begin() + static_cast<std::ptrdiff_t>(options->commandIndex) + 1,
              arguments.end()},
-            command->Options());
+            accepted);
+        if (parsed && AsksForHelp(*parsed)) {
+            PrintCommandHelp(*command);
+            return kExitOk;
+        }
         // Diagnostics stay off stdout, which scripts read, and are written only when asked for.
         if (options->verbose)
             debuglog::SetSink(
