@@ -14,6 +14,33 @@
 
 namespace {
 
+// The text broken at blanks into lines of at most 80 characters, each indented by `indent`.
+std::string Wrapped(const std::string& text, std::size_t indent) {
+    constexpr std::size_t kWidth = 80;
+    std::string wrapped;
+    std::size_t lineLength = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string word = text.substr(start, end - start);
+        if (lineLength > 0 && lineLength + 1 + word.size() > kWidth) {
+            wrapped += '\n';
+            lineLength = 0;
+        }
+        if (lineLength == 0) {
+            wrapped += std::string(indent, ' ') + word;
+            lineLength = indent + word.size();
+        } else {
+            wrapped += ' ' + word;
+            lineLength += 1 + word.size();
+        }
+        start = end + 1;
+    }
+    return wrapped + '\n';
+}
+
 void PrintHelp(std::FILE* out, const std::vector<std::unique_ptr<Command>>& commands) {
     std::fputs("Usage: velcat [-v] [--jobs N] COMMAND [OPTIONS] ARGUMENTS\n"
                "       velcat --help | --version\n"
@@ -27,8 +54,8 @@ void PrintHelp(std::FILE* out, const std::vector<std::unique_ptr<Command>>& comm
                "Commands:\n",
                out);
     for (const auto& command : commands) {
-        std::fprintf(out, "  %s %s\n      %s\n      e.g. %s\n", command->Name().c_str(),
-                     command->Synopsis().c_str(), command->Summary().c_str(),
+        std::fprintf(out, "  %s %s\n%s      e.g. %s\n", command->Name().c_str(),
+                     command->Synopsis().c_str(), Wrapped(command->Summary(), 6).c_str(),
                      command->Example().c_str());
     }
     std::fputs("\nExit status: 0 done, 1 a message on stderr reported a failure, 2 usage "
@@ -38,8 +65,9 @@ void PrintHelp(std::FILE* out, const std::vector<std::unique_ptr<Command>>& comm
 
 // A command's own --help, printed without running it.
 void PrintCommandHelp(const Command& command) {
-    std::printf("Usage: velcat %s %s\n%s\ne.g. %s\n", command.Name().c_str(),
-                command.Synopsis().c_str(), command.Summary().c_str(), command.Example().c_str());
+    std::printf("Usage: velcat %s %s\n%se.g. %s\n", command.Name().c_str(),
+                command.Synopsis().c_str(), Wrapped(command.Summary(), 0).c_str(),
+                command.Example().c_str());
 }
 
 // Every command answers these, before its own options; after "--" they are names like any other.
