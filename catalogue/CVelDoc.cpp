@@ -212,11 +212,16 @@ bool CVelDoc::RestoreWithCatalogue(const TrashEntry& entry, const CPicture& rest
         const auto stale =
             std::find_if(bridge.pictures.begin(), bridge.pictures.end(),
                          [&](const CatalogueEntry& e) { return e.imageName == names.imageName; });
-        if (stale != bridge.pictures.end())
+        // A catalogue that still holds the words, as after a delete whose save failed, needs
+        // no save, which a full disk would refuse.
+        if (stale != bridge.pictures.end() && *stale == names)
+            disk.reset();
+        else if (stale != bridge.pictures.end())
             *stale = names;
         else
             bridge.pictures.push_back(names);
-        saveCode = SaveCatalogue(path, bridge);
+        if (disk)
+            saveCode = SaveCatalogue(path, bridge);
     }
     const int code = saveCode != 0 ? saveCode : Trash::Restore(entry);
     // The old state stays: the file as it was before.
