@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -41,6 +42,37 @@ mode_t ReplacementMode(const std::string& path) {
     if (::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
         return old.st_mode & allowed;
     return 0666 & allowed;
+}
+
+// What other programs keep on a file besides its bytes, given to its replacement: the owner and
+// group where this process may give them (root may; a member of the group may give that), the
+// user attributes (desktop tags, ratings and comments: Dolphin and Baloo keep them there) and the
+// access list. A link at the path lends nothing, as for the mode.
+void CarryOver(int fd, const std::string& path) {
+    struct stat old {};
+    if (::lstat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode))
+        return;
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) [[maybe_unused]]
+        const int group = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    const ssize_t listed = ::llistxattr(path.c_str(), nullptr, 0);
+    if (listed <= 0)
+        return;
+    std::vector<char> names(static_cast<std::size_t>(listed));
+    const ssize_t size = ::llistxattr(path.c_str(), names.data(), names.size());
+    for (std::size_t at = 0; size > 0 && at < static_cast<std::size_t>(size);) {
+        const std::string name(names.data() + at);
+        at += name.size() + 1;
+        if (!name.starts_with("user.") && name != "system.posix_acl_access")
+            continue;
+        const ssize_t length = ::lgetxattr(path.c_str(), name.c_str(), nullptr, 0);
+        if (length < 0)
+            continue;
+        std::vector<char> value(static_cast<std::size_t>(length));
+        const ssize_t got = ::lgetxattr(path.c_str(), name.c_str(), value.data(), value.size());
+        if (got >= 0) [[maybe_unused]]
+            const int set =
+                ::fsetxattr(fd, name.c_str(), value.data(), static_cast<std::size_t>(got), 0);
+    }
 }
 
 constexpr std::string_view kTemporaryPrefix = ".vel-";
@@ -80,8 +112,10 @@ int AtomicFile::Write(const std::string& path, std::span<const unsigned char> da
     const std::string tempPath(buffer.data());
 
     int code = ::fchmod(fd, ReplacementMode(path)) == 0 ? 0 : errno;
-    if (code == 0)
+    if (code == 0) {
+        CarryOver(fd, path);
         code = WriteAll(fd, data);
+    }
     if (code == 0 && durability == Durability::Flushed && ::fsync(fd) != 0)
         code = errno;
     if (::close(fd) != 0 && code == 0)

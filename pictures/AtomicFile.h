@@ -18,7 +18,9 @@ public:
     // Flushed calls fsync before the rename, so a power loss cannot leave an empty file either.
     // The new file keeps the old file's permission bits as far as the umask allows (never a
     // setuid, setgid or sticky bit); a new target, or one that is a link, gets 0666 less the
-    // umask. A link at the path is replaced by the file, never written through.
+    // umask. A link at the path is replaced by the file, never written through. It also keeps
+    // the old file's owner and group as far as this process may give them, its user extended
+    // attributes and its access list.
     static int Write(const std::string& path, std::span<const unsigned char> data,
                      Durability durability = Durability::Flushed);
     static int Write(const std::string& path, const std::string& text,
