@@ -248,6 +248,23 @@ TEST(DescriptionWrite, CarriageReturnsBecomeLineFeeds) {
               PictureMetadata::Outcome::Unchanged);
 }
 
+// XML allows DEL, but the XMP toolkit writes and reads it as a space: XMP holds the space, IPTC
+// and EXIF the character itself, and the next write finds every family holding the words.
+TEST(DescriptionWrite, DeleteGoesIntoEveryFamilyAsItCanHoldIt) {
+    TempDir dir;
+    const std::string path = dir.File("picture.jpg");
+    fixtures::WriteFile(path, CameraJpeg());
+    const std::string text = "rub\x7Fout";
+    ASSERT_EQ(PictureMetadata::WriteDescription(path, text).outcome,
+              PictureMetadata::Outcome::Written);
+    const fixtures::ExiftoolTags tags(path);
+    EXPECT_EQ(tags.Get("XMP-dc:Description"), "rub out");
+    EXPECT_EQ(tags.Get("IPTC:Caption-Abstract"), text);
+    EXPECT_EQ(tags.Get("IFD0:ImageDescription"), text);
+    EXPECT_EQ(PictureMetadata::WriteDescription(path, text).outcome,
+              PictureMetadata::Outcome::Unchanged);
+}
+
 TEST(DescriptionWrite, IptcTextsOfTheOldCharacterSetBecomeUtf8) {
     TempDir dir;
     const std::string path = dir.File("picture.jpg");
