@@ -73,16 +73,6 @@ bool WriteHolder(int fd, const struct stat& info) {
     return true;
 }
 
-// A write lock of the whole file, which only a descriptor open for writing can take: a user who
-// may only read the lock file cannot hold every writer of the catalogue up. It works over NFS
-// too, where flock does not lock against other machines. 0, or the errno.
-int LockForWriting(int fd) {
-    struct flock whole {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    return ::fcntl(fd, F_OFD_SETLK, &whole) == 0 ? 0 : errno;
-}
-
 // Tells the user why the catalogue cannot be locked; the change that wanted the lock then stops.
 void SayCannotLock(const std::string& path, const std::string& reason) {
     ShowPrompt("Could not lock the catalogue: " + path + "\n\n" + reason);
@@ -187,6 +177,8 @@ CatalogueLock CatalogueLock::Acquire(const std::string& directory) {
                 return lock;
             }
             heldHere = found != g_held.end();
+            // LockForWriting: a user who may only read the lock file cannot hold every writer up,
+            // as a flock on a read-only descriptor did.
             const int refused = heldHere ? EAGAIN : LockForWriting(fd);
             if (refused == 0) {
                 // A lock file removed and made anew while this one waited is no longer the one

@@ -77,7 +77,27 @@ void CarryOver(int fd, const std::string& path) {
 
 constexpr std::string_view kTemporaryPrefix = ".vel-";
 constexpr std::size_t kTemporaryLetters = 6;
+// A temporary nobody holds that is this old is a killed write's: a live one is held from a
+// moment after it is made.
+constexpr std::time_t kUnheldAge = 2;
+// Where the file system keeps no locks, a live write's temporary is seconds old.
 constexpr std::time_t kLeftoverAge = 60 * 60;
+
+// Whether the temporary in the folder is a dead write's: nobody holds it and it is older than a
+// write needs to take its lock, or, where nothing can be locked, an hour old.
+bool IsLeftover(int folder, const char* name, const struct stat& info, std::time_t now) {
+    const int fd = ::openat(folder, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return now - info.st_mtime >= kLeftoverAge;
+    struct stat opened {};
+    const int locked = LockForWriting(fd);
+    const bool same =
+        ::fstat(fd, &opened) == 0 && opened.st_dev == info.st_dev && opened.st_ino == info.st_ino;
+    ::close(fd);
+    if (!same || locked == EAGAIN || locked == EACCES)
+        return false;
+    return now - info.st_mtime >= (locked == 0 ? kUnheldAge : kLeftoverAge);
+}
 
 std::string TemplateBeside(const std::string& path) {
     return DirectoryOf(path) + std::string(kTemporaryPrefix) + std::string(kTemporaryLetters, 'X');
@@ -110,6 +130,8 @@ int AtomicFile::Write(const std::string& path, std::span<const unsigned char> da
     if (fd < 0)
         return FolderWriteError(errno, path);
     const std::string tempPath(buffer.data());
+    // Held while the write lives, so the next writer can tell a killed write's leftover from it.
+    [[maybe_unused]] const bool held = LockForWriting(fd) == 0;
 
     int code = ::fchmod(fd, ReplacementMode(path)) == 0 ? 0 : errno;
     if (code == 0) {
@@ -153,7 +175,7 @@ int AtomicFile::RemoveLeftovers(const std::string& directory) {
             continue;
         struct stat info {};
         if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(info.st_mode) || now - info.st_mtime < kLeftoverAge)
+            !S_ISREG(info.st_mode) || !IsLeftover(fd, entry->d_name, info, now))
             continue;
         if (::unlinkat(fd, entry->d_name, 0) == 0)
             ++removed;

@@ -27,10 +27,11 @@ public:
                      Durability durability = Durability::Flushed);
 
     // Deletes the temporary files of Write's own naming (".vel-" and six letters or digits) in
-    // the directory that were last written more than an hour ago: a write killed before its
-    // rename leaves its temporary behind, and sixty kills during turns of one photo left 11 MB.
-    // Only regular files are deleted, never through a link; a live write's temporary is seconds
-    // old. Returns how many were deleted.
+    // the directory that no live write holds: a write killed before its rename leaves its
+    // temporary behind (sixty kills during turns of one photo left 11 MB), and a live one holds
+    // a lock on its own from a moment after it is made, so an unheld one a few seconds old is a
+    // leftover (where nothing can be locked, one an hour old). Only regular files are deleted,
+    // never through a link. Returns how many were deleted.
     static int RemoveLeftovers(const std::string& directory);
     static bool IsTemporaryName(std::string_view name);
 };

@@ -39,6 +39,10 @@ void AppendFileErrorText(std::string& message, int code);
 int DeleteFileChecked(const std::string& path);
 int RenameNoReplace(const std::string& oldPath, const std::string& newPath);
 bool IsReadOnlyFile(const std::string& path);
+// An open-file-description write lock of the whole open file, without waiting: only a descriptor
+// open for writing can take it, it goes with the last descriptor of its open file (a killed
+// holder's too), and it locks over NFS. 0, or the errno (EAGAIN or EACCES while another holds it).
+int LockForWriting(int fd);
 // Why the file at the path could not leave its folder, as far as can be told without trying:
 // EROFS (a read-only file system), EPERM (marked immutable or append-only), kFolderNotWritable
 // (the folder, or its sticky bit, refuses the user); 0 when nothing stands in the way. For
