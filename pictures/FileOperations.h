@@ -69,6 +69,11 @@ bool IsDirectory(const std::string& path);
 // `parent`. Else kForeignFolderLink: someone who may write in `parent` (and so plant a link
 // there) must not make Vel, perhaps running as root, write, rename or delete files elsewhere.
 int CheckFolderLink(const std::string& path, const std::string& parent);
+// Whether the entry at the path is a link another user (not root, not the user running Vel) made
+// to a file that user may not read: Vel, perhaps running as root, would read it for them and
+// put what it holds into files they may read. Such a link is followed neither for a picture nor
+// for a sidecar.
+bool IsPlantedLink(const std::string& path);
 // Any entry, a dangling link included.
 bool EntryExists(const std::string& path);
 // 0 when Vel may make and replace files in the directory, else why not: kFolderReadOnly (no

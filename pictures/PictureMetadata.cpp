@@ -163,7 +163,9 @@ PictureMetadata::WriteResult WriteSidecar(const std::string& path, const std::st
     using Outcome = PictureMetadata::Outcome;
     const std::string sidecar = PictureMetadata::SidecarPath(path);
     std::vector<std::uint8_t> bytes;
-    const int read = ReadWholeFile(sidecar, bytes, kMaxSidecarSize);
+    // A link planted to a file its maker may not read is replaced, not read.
+    const int read =
+        IsPlantedLink(sidecar) ? ENOENT : ReadWholeFile(sidecar, bytes, kMaxSidecarSize);
     if (read != 0 && read != ENOENT)
         return Result(read == EFBIG || read == kNotRegularFile ? Outcome::Damaged : Outcome::Failed,
                       sidecar, read);
@@ -198,7 +200,7 @@ PictureMetadata::Captions PictureMetadata::ReadCaptions(const std::string& path)
 
 std::string PictureMetadata::ReadSidecar(const std::string& sidecarPath) {
     std::vector<std::uint8_t> bytes;
-    if (ReadWholeFile(sidecarPath, bytes, kMaxSidecarSize) != 0)
+    if (IsPlantedLink(sidecarPath) || ReadWholeFile(sidecarPath, bytes, kMaxSidecarSize) != 0)
         return {};
     return XmpState(std::string(bytes.begin(), bytes.end())).caption;
 }
