@@ -120,7 +120,7 @@ int WriteAll(int fd, std::span<const unsigned char> data) {
 } // namespace
 
 int AtomicFile::Write(const std::string& path, std::span<const unsigned char> data,
-                      Durability durability) {
+                      Durability durability, Time time) {
     if (IsReadOnlyFile(path))
         return EACCES;
     std::string name = TemplateBeside(path);
@@ -137,6 +137,15 @@ int AtomicFile::Write(const std::string& path, std::span<const unsigned char> da
     if (code == 0) {
         CarryOver(fd, path);
         code = WriteAll(fd, data);
+    }
+    // Set on the new file before it takes the name: a time set afterwards reads as a write in
+    // progress to whoever watches the folder.
+    struct stat old {};
+    if (code == 0 && time == Time::Kept && ::lstat(path.c_str(), &old) == 0 &&
+        S_ISREG(old.st_mode)) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, old.st_mtim};
+        if (::futimens(fd, times) != 0)
+            code = errno;
     }
     if (code == 0 && durability == Durability::Flushed && ::fsync(fd) != 0)
         code = errno;

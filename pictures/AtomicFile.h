@@ -11,6 +11,9 @@
 class AtomicFile {
 public:
     enum class Durability { Flushed, Cached };
+    // Kept gives the new file the old one's modification time: for a change that leaves what
+    // the time stands for (a picture's pixels) as it was.
+    enum class Time { Now, Kept };
 
     // 0 on success, else the errno of the step that failed; the target is then untouched.
     // A target without its owner-write bit is read-only and is refused with EACCES, even for
@@ -22,7 +25,7 @@ public:
     // the old file's owner and group as far as this process may give them, its user extended
     // attributes and its access list.
     static int Write(const std::string& path, std::span<const unsigned char> data,
-                     Durability durability = Durability::Flushed);
+                     Durability durability = Durability::Flushed, Time time = Time::Now);
     static int Write(const std::string& path, const std::string& text,
                      Durability durability = Durability::Flushed);
 

@@ -373,17 +373,7 @@ std::shared_ptr<const RgbImage> CPicture::GetListBitmap() const {
 }
 
 PictureMetadata::WriteResult CPicture::WriteDescriptionIntoFile(const std::string& text) const {
-    const std::string path = GetFullPath();
-    struct stat image {};
-    const bool known = ::stat(path.c_str(), &image) == 0;
-    const auto result = PictureMetadata::WriteDescription(path, text);
-    if (!known || result.outcome != PictureMetadata::Outcome::Written || result.file != path)
-        return result;
-    // The pixels are the same: the file keeps its time, so a picture without a date of its own
-    // keeps its place by date, and thumbnails that were newer than it stay fresh.
-    const struct timespec times[2] = {{0, UTIME_OMIT}, image.st_mtim};
-    ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
-    return result;
+    return PictureMetadata::WriteDescription(GetFullPath(), text);
 }
 
 bool CPicture::SaveTransformed(Transformation transformation, TurnReversal* reversal) {

@@ -154,7 +154,10 @@ PictureMetadata::WriteResult WriteInside(const std::string& path, ImageFormat fo
     if (!check || (changed.xmp && XmpState(check->blocks.xmp).caption != xmpText) ||
         (changed.iptc && IptcState(*check).caption != iptcText))
         return Result(Outcome::Damaged, path);
-    if (const int code = AtomicFile::Write(path, *written))
+    // The pixels are the same: the file keeps its time, so a picture without a date of its own
+    // keeps its place by date, and thumbnails that were newer than it stay fresh.
+    if (const int code = AtomicFile::Write(path, *written, AtomicFile::Durability::Flushed,
+                                           AtomicFile::Time::Kept))
         return Result(Outcome::Failed, path, code);
     return Result(Outcome::Written, path);
 }
