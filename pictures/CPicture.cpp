@@ -221,7 +221,8 @@ void CPicture::UpdateThumbnails() {
         return;
     if (ThumbnailPlace::IsInCache(m_szThumbRoot, m_szDir)) {
         if (const int code = ThumbnailPlace::MakeRoot(m_szThumbRoot)) {
-            ReportThumbnailWriteFailure(TrimDirectory(m_szThumbRoot), code);
+            // A folder on the way refused: the folder's words, not a file's.
+            ReportThumbnailWriteFailure(TrimDirectory(m_szThumbRoot), FolderWriteError(code));
             return;
         }
     }
