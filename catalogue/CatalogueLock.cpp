@@ -73,6 +73,17 @@ bool WriteHolder(int fd, const struct stat& info) {
     return true;
 }
 
+// Whoever may write in the folder may write the catalogue, and so must be able to take its
+// lock: a new lock file is writable by the folder's group or by all as the folder is, whatever
+// the umask of the program that made it first. Not in a sticky folder, where only a file's
+// owner may replace it.
+void ShareLikeTheFolder(int fd, const std::string& directory) {
+    struct stat folder {};
+    if (::stat(directory.c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) == 0 &&
+        (folder.st_mode & 022) != 0) [[maybe_unused]]
+        const int shared = ::fchmod(fd, 0644 | (folder.st_mode & 022));
+}
+
 // Tells the user why the catalogue cannot be locked; the change that wanted the lock then stops.
 void SayCannotLock(const std::string& path, const std::string& reason) {
     ShowPrompt("Could not lock the catalogue: " + path + "\n\n" + reason);
@@ -139,9 +150,17 @@ CatalogueLock CatalogueLock::Acquire(const std::string& directory) {
     for (;;) {
         // Never through a link, and never waiting on a pipe someone named so.
         constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | kFlags, 0666);
+        const bool existed = fd < 0 && errno == EEXIST;
+        if (fd >= 0)
+            ShareLikeTheFolder(fd, shown);
+        else if (existed)
+            fd = ::open(path.c_str(), O_RDWR | kFlags);
         if (fd < 0) {
             const int code = errno;
+            // Removed between the two opens: made anew on the next round.
+            if (existed && code == ENOENT)
+                continue;
             const bool planted = code == ELOOP || code == EISDIR;
             // A folder this process may not write in (or that is gone): nothing it would change
             // there can be written either, and each write says why on its own.

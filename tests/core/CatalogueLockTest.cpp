@@ -305,6 +305,25 @@ INSTANTIATE_TEST_SUITE_P(
                                     }}),
     [](const testing::TestParamInfo<PlantedLockFile>& info) { return info.param.name; });
 
+// Whoever may write in the folder may take the lock: a lock file made in a folder its group may
+// write is writable by the group, whatever the umask; in a sticky folder it is not.
+TEST(CatalogueLock, ALockFileMadeInASharedFolderIsSharedLikeIt) {
+    TempDir dir;
+    const mode_t previous = ::umask(022);
+    for (const auto& [folderMode, lockMode] :
+         {std::pair<mode_t, mode_t>{0755, 0644}, {0775, 0664}, {01777, 0644}}) {
+        const std::string folder = dir.File("mode" + std::to_string(folderMode));
+        fs::create_directory(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), folderMode), 0);
+        const CatalogueLock lock = CatalogueLock::Acquire(folder);
+        EXPECT_TRUE(lock.IsHeld());
+        struct stat info {};
+        ASSERT_EQ(::stat(CatalogueLock::PathFor(folder).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, lockMode) << std::oct << folderMode;
+    }
+    ::umask(previous);
+}
+
 // velcat waits for another writer no longer than --wait says (60 seconds unless told), then
 // names the holder and changes nothing.
 TEST(CatalogueLock, VelcatGivesUpWaitingAfterItsLimitNamingTheHolder) {
