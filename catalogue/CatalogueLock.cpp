@@ -35,9 +35,8 @@ struct HeldLock {
 };
 
 // The locks this process holds. An open-file-description lock belongs to the open file, as a
-// flock does, so a second
-// descriptor of the same file in this process would wait for the first forever: a holder's
-// thread takes the lock again through its entry here instead.
+// flock does, so a second descriptor of the same file in this process would wait for the first
+// forever: a holder's thread takes the lock again through its entry here instead.
 std::mutex g_mutex;
 std::map<Key, HeldLock> g_held;
 CatalogueLock::WaitHandler g_waitHandler;
