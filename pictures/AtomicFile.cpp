@@ -149,6 +149,9 @@ int AtomicFile::Write(const std::string& path, std::span<const unsigned char> da
     }
     if (code == 0 && durability == Durability::Flushed && ::fsync(fd) != 0)
         code = errno;
+    // The lock goes with the last descriptor: this one keeps it until the temporary has its name,
+    // for one whose time was set back looks like a leftover as soon as nobody holds it.
+    const int holding = ::dup(fd);
     if (::close(fd) != 0 && code == 0)
         code = errno;
     // rename replaces a link at the path itself, never the file it leads to.
@@ -156,6 +159,8 @@ int AtomicFile::Write(const std::string& path, std::span<const unsigned char> da
         code = FolderWriteError(errno, path);
     if (code != 0)
         ::unlink(tempPath.c_str());
+    if (holding >= 0)
+        ::close(holding);
     return code;
 }
 
