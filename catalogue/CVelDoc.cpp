@@ -52,10 +52,11 @@ bool SameNames(const CatalogueEntry& left, const CatalogueEntry& right) {
            left.thumb100 == right.thumb100 && left.thumb400 == right.thumb400;
 }
 
-// A picture is a regular file, or a link to one, as the scan takes them.
+// A picture is a regular file, or a link to one that is not another user's planted one, as the
+// scan takes them.
 bool IsRegularFile(const std::string& path) {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && !IsPlantedLink(path);
 }
 
 // Shows the prompts raised while a lock was held, once it is let go: a box left open must not
