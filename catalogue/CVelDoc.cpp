@@ -52,10 +52,11 @@ bool SameNames(const CatalogueEntry& left, const CatalogueEntry& right) {
            left.thumb100 == right.thumb100 && left.thumb400 == right.thumb400;
 }
 
-// A picture is a regular file, or a link to one, as the scan takes them.
+// A picture is a regular file, or a link to one that is not another user's planted one, as the
+// scan takes them.
 bool IsRegularFile(const std::string& path) {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && !IsPlantedLink(path);
 }
 
 // Shows the prompts raised while a lock was held, once it is let go: a box left open must not
@@ -217,11 +218,16 @@ bool CVelDoc::RestoreWithCatalogue(const TrashEntry& entry, const CPicture& rest
         const auto stale =
             std::find_if(bridge.pictures.begin(), bridge.pictures.end(),
                          [&](const CatalogueEntry& e) { return e.imageName == names.imageName; });
-        if (stale != bridge.pictures.end())
+        // A catalogue that still holds the words, as after a delete whose save failed, needs
+        // no save, which a full disk would refuse.
+        if (stale != bridge.pictures.end() && *stale == names)
+            disk.reset();
+        else if (stale != bridge.pictures.end())
             *stale = names;
         else
             bridge.pictures.push_back(names);
-        saveCode = SaveCatalogue(path, bridge);
+        if (disk)
+            saveCode = SaveCatalogue(path, bridge);
     }
     const int code = saveCode != 0 ? saveCode : Trash::Restore(entry);
     // The old state stays: the file as it was before.

@@ -132,6 +132,10 @@ public:
     // temporaries killed writes left in the directory and its thumbnail folders
     // (AtomicFile::RemoveLeftovers).
     void ScanDirectory();
+    // Deletes the temporaries killed writes left (AtomicFile::RemoveLeftovers) in the directory
+    // and in the thumbnail folders under the root (ThumbnailPlace): every command that writes
+    // does, so a killed one's leftovers go at its next run.
+    void RemoveLeftovers(const std::string& thumbnailRoot) const;
     // How the scan's pictures treat their thumbnails: Update (the default) brings them up to
     // date during the scan; Defer leaves the files alone, for read-only uses.
     void SetScanThumbnails(CPicture::Thumbnails thumbnails) { m_scanThumbnails = thumbnails; }
@@ -262,8 +266,6 @@ private:
     // Renames the picture's files, and moves the thumbnails of the pictures whose stored names
     // change with it (SharedBaseNames). False when the image kept its name.
     bool MoveFilesForRename(CPicture* pPicture, const std::string& newBaseName);
-    // In the directory and in the thumbnail folders under the root (ThumbnailPlace).
-    void RemoveLeftovers(const std::string& thumbnailRoot) const;
     // RenamePicture's files and saves, holding the lock; false when the picture kept its name.
     bool RenameWithCatalogue(CPicture* pPicture, const std::string& newBaseName);
     // Brings the entry's file back from the Trash, holding the lock, its words saved into

@@ -16,6 +16,7 @@ struct CatalogueEntry {
     std::string thumb400;
 
     static CatalogueEntry Of(const CPicture& picture);
+    bool operator==(const CatalogueEntry&) const = default;
 };
 
 // What a pictures.xml holds: the catalogue's name and description (unset when the file has no

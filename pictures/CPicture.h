@@ -123,9 +123,9 @@ public:
                                   int& thumbHeight);
 
     // Writes the text into the picture file or its sidecar, as other programs read descriptions
-    // (PictureMetadata::WriteDescription). Its pixels do not change, so thumbnails that were up
-    // to date are dated after the new file instead of being made again. Any thread, one call
-    // per picture at a time; nothing of the record changes.
+    // (PictureMetadata::WriteDescription). Its pixels do not change, so the file keeps its time
+    // and thumbnails that were up to date stay so. Any thread, one call per picture at a time;
+    // nothing of the record changes.
     PictureMetadata::WriteResult WriteDescriptionIntoFile(const std::string& text) const;
 
     void Rotate90() { SaveTransformed(Transformation::Rotate90); }

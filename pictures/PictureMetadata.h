@@ -53,7 +53,7 @@ public:
     // (x-default), IPTC Caption-Abstract (UTF-8) and, when the text is plain ASCII, EXIF
     // ImageDescription (otherwise an old EXIF description goes, so no program shows it). EXIF
     // continued over several segments is left alone. The file is replaced in one step
-    // (AtomicFile); a family whose block cannot be parsed is left as it is. The text must be
-    // valid UTF-8 that XML can hold.
+    // (AtomicFile), keeping its modification time; a family whose block cannot be parsed is
+    // left as it is. The text must be valid UTF-8 that XML can hold.
     static WriteResult WriteDescription(const std::string& path, const std::string& description);
 };

@@ -33,7 +33,9 @@ public:
     static constexpr const char* kEntryGone = "The file is no longer in the Trash.";
 
     // NoTrash when no Trash can take the file (a file system GIO will not trash on, such as
-    // tmpfs, or no writable Trash directory there); nothing is moved then.
+    // tmpfs, or no writable Trash directory there); nothing is moved then. Moved only with the
+    // entry read back from its info file and the description in it: where that cannot be
+    // written (a full disk), the file goes back to its place and the outcome is Failed.
     static Outcome MoveToTrash(const std::string& path, const std::string& description);
     // The newest entry of the Trashes the path's file system uses whose original path is the
     // path, nullopt when there is none.

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <ostream>
+#include <unistd.h>
 
 namespace {
 
@@ -216,6 +217,24 @@ TEST(FollowFolder, RefreshLooksAtEveryEntry) {
     EXPECT_FALSE(catalogue.doc.FindImage("z.jpg")->GetListBitmapPath().empty());
     // Nothing more to follow.
     EXPECT_FALSE(catalogue.doc.RefreshFolder());
+}
+
+// A link another user planted in the folder, to a picture that user may not read, does not join
+// the catalogue when the folder is followed, as the scan would not take it.
+TEST(FollowFolder, AnotherUsersLinkToWhatOnlyRootMayReadDoesNotJoin) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a link owned by another user";
+    FollowedCatalogue catalogue;
+    TempDir elsewhere;
+    fixtures::WriteJpeg(elsewhere.File("secret.jpg"), 40, 30);
+    ASSERT_EQ(::chmod(elsewhere.File("secret.jpg").c_str(), 0600), 0);
+    const std::string link = catalogue.dir.File("link.jpg");
+    fs::create_symlink(elsewhere.File("secret.jpg"), link);
+    ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+
+    catalogue.doc.FollowFolder({"link.jpg"});
+    EXPECT_EQ(catalogue.ImageNames(), (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg"}));
+    EXPECT_FALSE(fixtures::Exists(catalogue.dir.File("THUMB100/link_THUMB100.jpg")));
 }
 
 } // namespace
