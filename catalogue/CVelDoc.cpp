@@ -15,6 +15,7 @@
 #include "catalogue/PictureOrder.h"
 #include "catalogue/PromptRecorder.h"
 #include "catalogue/SharedBaseNames.h"
+#include "catalogue/TagEdit.h"
 #include "catalogue/TrashEdit.h"
 #include "catalogue/TurnEdit.h"
 #include "framework/PathNames.h"
@@ -44,7 +45,8 @@ CatalogueEntry NamesAfterRename(const CPicture& picture, const std::string& newB
             {},
             imageName,
             CPicture::ThumbPathOf(CPicture::kThumb100, storedName),
-            CPicture::ThumbPathOf(CPicture::kThumb400, storedName)};
+            CPicture::ThumbPathOf(CPicture::kThumb400, storedName),
+            {}};
 }
 
 bool SameNames(const CatalogueEntry& left, const CatalogueEntry& right) {
@@ -274,6 +276,40 @@ void CVelDoc::DescribePicture(CPicture* pPicture, const std::string& description
                                              pPicture->GetFullPath()));
 }
 
+int CVelDoc::TagPictures(const std::vector<int>& slots,
+                         const std::function<PictureTags(PictureTags)>& change,
+                         const std::string& name) {
+    std::vector<TagEdit::Change> changes;
+    std::vector<std::pair<int, PictureTags>> tags;
+    for (const int slot : std::set<int>(slots.begin(), slots.end())) {
+        const CPicture* picture = GetPictureInSlot(slot);
+        if (!picture)
+            continue;
+        PictureTags after = change(picture->GetTags());
+        if (after == picture->GetTags())
+            continue;
+        changes.push_back({slot, picture->GetTags(), after, picture->GetFullPath()});
+        tags.emplace_back(slot, std::move(after));
+    }
+    if (changes.empty())
+        return 0;
+    SetPictureTags(tags);
+    const int changed = static_cast<int>(changes.size());
+    Record(std::make_unique<TagEdit>(name, std::move(changes)));
+    return changed;
+}
+
+void CVelDoc::SetPictureTags(const std::vector<std::pair<int, PictureTags>>& tags) {
+    for (const auto& [slot, pictureTags] : tags) {
+        CPicture* picture = GetPictureInSlot(slot);
+        if (!picture)
+            continue;
+        picture->SetTags(pictureTags);
+        UpdateAllViews(nullptr, HINT_PICTURE_DESCRIBED, picture);
+    }
+    SetModifiedFlag(true);
+}
+
 void CVelDoc::SetProperties(const std::string& name, const std::string& description) {
     const bool renamed = name != m_strName;
     m_strName = name;
@@ -355,6 +391,7 @@ bool CVelDoc::RenameWithCatalogue(CPicture* pPicture, const std::string& newBase
             continue;
         CatalogueEntry entry = newNames;
         entry.description = disk->pictures[i].description;
+        entry.tags = disk->pictures[i].tags;
         bridge.pictures.push_back(std::move(entry));
     }
     const bool bridged = bridge.pictures.size() != disk->pictures.size();
@@ -383,6 +420,7 @@ bool CVelDoc::RenameWithCatalogue(CPicture* pPicture, const std::string& newBase
         if (SameNames(now, namesBefore.at(described[i])))
             continue;
         now.description = renamed.pictures[i].description;
+        now.tags = renamed.pictures[i].tags;
         renamed.pictures[i] = std::move(now);
         changed = true;
     }
@@ -803,8 +841,9 @@ EmbeddedDescriptions::WriteSummary CVelDoc::WriteDescriptionsIntoPictures() {
     std::vector<std::optional<FileStamp>> before;
     before.reserve(pictures.size());
     for (const CPicture* picture : pictures)
-        before.push_back(picture->GetDescription().empty() ? std::nullopt
-                                                           : FileStamp::Of(picture->GetFullPath()));
+        before.push_back(picture->GetDescription().empty() && picture->GetTags().IsEmpty()
+                             ? std::nullopt
+                             : FileStamp::Of(picture->GetFullPath()));
     const EmbeddedDescriptions::WriteSummary summary = EmbeddedDescriptions::WriteOut(pictures);
     for (std::size_t k = 0; k < pictures.size(); ++k) {
         if (before[k] && FileStamp::Of(pictures[k]->GetFullPath()) != before[k])

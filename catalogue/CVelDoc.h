@@ -111,6 +111,15 @@ public:
     // A new description for the picture (the list's label editor): marks the catalogue
     // modified, tells every view (HINT_PICTURE_DESCRIBED) and is an edit of the history.
     void DescribePicture(CPicture* pPicture, const std::string& description);
+    // New tags for the pictures of the slots, each made from its own by `change`: marks the
+    // catalogue modified, tells every view (HINT_PICTURE_DESCRIBED) and is one edit of the
+    // history named `name` ("Rating"). Pictures whose tags stay as they were are passed over;
+    // returns how many changed (none: nothing is recorded).
+    int TagPictures(const std::vector<int>& slots,
+                    const std::function<PictureTags(PictureTags)>& change, const std::string& name);
+    // Gives the slots' pictures these tags, as TagPictures does, but records nothing: the
+    // history's own step.
+    void SetPictureTags(const std::vector<std::pair<int, PictureTags>>& tags);
     // The catalogue's name and description, as Document Properties sets them: marks the
     // catalogue modified.
     void SetProperties(const std::string& name, const std::string& description);

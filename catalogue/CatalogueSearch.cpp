@@ -45,11 +45,27 @@ std::string_view BaseName(std::string_view imageName) {
     return imageName.substr(0, std::min(imageName.rfind('.'), imageName.size()));
 }
 
+bool KeywordsHold(const std::vector<std::string>& keywords, std::string_view foldedNeedle) {
+    return std::ranges::any_of(keywords, [&](const std::string& keyword) {
+        return TextFolding::Contains(keyword, foldedNeedle);
+    });
+}
+
+bool HasKeywordUnder(const std::vector<std::string>& keywords, std::string_view foldedAncestor) {
+    return std::ranges::any_of(keywords, [&](const std::string& keyword) {
+        return PictureTags::IsUnder(TextFolding::Fold(keyword), foldedAncestor);
+    });
+}
+
 } // namespace
 
-CatalogueSearch::Result CatalogueSearch::Find(const std::string& root, const std::string& text) {
+CatalogueSearch::Result CatalogueSearch::Find(const std::string& root, const std::string& text,
+                                              const std::optional<std::string>& keyword) {
     Result result;
     const std::string needle = TextFolding::Fold(text);
+    const std::optional<std::string> ancestor =
+        keyword ? std::optional(TextFolding::Fold(PictureTags::CleanKeyword(*keyword)))
+                : std::nullopt;
     FolderTree::Walk(
         root,
         [&](const std::string& folder) {
@@ -71,8 +87,11 @@ CatalogueSearch::Result CatalogueSearch::Find(const std::string& root, const std
             for (const CatalogueEntry& entry : content->pictures) {
                 if (!IsPlainPictureName(entry.imageName))
                     continue;
+                if (ancestor && !HasKeywordUnder(entry.tags.keywords, *ancestor))
+                    continue;
                 if (catalogueMatches || TextFolding::Contains(entry.description, needle) ||
-                    TextFolding::Contains(entry.imageName, needle))
+                    TextFolding::Contains(entry.imageName, needle) ||
+                    KeywordsHold(entry.tags.keywords, needle))
                     entries.push_back(&entry);
             }
             std::ranges::stable_sort(
@@ -85,7 +104,8 @@ CatalogueSearch::Result CatalogueSearch::Find(const std::string& root, const std
                 if (!IsRegularFile(path))
                     continue;
                 result.hits.push_back({path, entry->description, catalogueName,
-                                       ThumbnailPath(folder, entry->thumb100)});
+                                       ThumbnailPath(folder, entry->thumb100),
+                                       entry->tags.keywords});
             }
         },
         [&](const std::string& folder, int error) {

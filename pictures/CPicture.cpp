@@ -1,4 +1,5 @@
 #include "pictures/CPicture.h"
+#include "pictures/PictureTagsMetadata.h"
 
 #include "framework/PathNames.h"
 #include "framework/Prompt.h"
@@ -374,6 +375,17 @@ std::shared_ptr<const RgbImage> CPicture::GetListBitmap() const {
 }
 
 PictureMetadata::WriteResult CPicture::WriteDescriptionIntoFile(const std::string& text) const {
+    return WriteWordsIntoFile(
+        [&] { return PictureMetadata::WriteDescription(GetFullPath(), text); });
+}
+
+PictureMetadata::WriteResult CPicture::WriteTagsIntoFile() const {
+    return WriteWordsIntoFile(
+        [&] { return PictureTagsMetadata::WriteTags(GetFullPath(), m_tags); });
+}
+
+PictureMetadata::WriteResult
+CPicture::WriteWordsIntoFile(const std::function<PictureMetadata::WriteResult()>& write) const {
     const std::string path = GetFullPath();
     const std::array<const char*, 2> kinds = {kThumb100, kThumb400};
     std::array<bool, 2> fresh = {false, false};
@@ -385,7 +397,7 @@ PictureMetadata::WriteResult CPicture::WriteDescriptionIntoFile(const std::strin
                        image.st_mtime < thumbnail.st_mtime;
         }
     }
-    const auto result = PictureMetadata::WriteDescription(path, text);
+    const auto result = write();
     if (result.outcome != PictureMetadata::Outcome::Written || result.file != path ||
         ::stat(path.c_str(), &image) != 0)
         return result;
