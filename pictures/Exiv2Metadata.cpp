@@ -254,6 +254,11 @@ std::vector<std::string> XmpItems(const Exiv2::XmpData& xmp, const char* key) {
     const auto found = xmp.findKey(Exiv2::XmpKey(key));
     if (found == xmp.end())
         return items;
+    if (found->typeId() != Exiv2::xmpBag && found->typeId() != Exiv2::xmpSeq &&
+        found->typeId() != Exiv2::xmpAlt) {
+        items.push_back(found->toString());
+        return items;
+    }
     for (long i = 0; i < found->count(); ++i)
         items.push_back(found->toString(i));
     return items;
