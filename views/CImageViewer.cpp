@@ -17,6 +17,7 @@
 #include "views/QtText.h"
 #include "views/Resource.h"
 #include "views/RgbImageView.h"
+#include "views/TagKeys.h"
 #include "views/ZoomGeometry.h"
 
 #include <QApplication>
@@ -52,6 +53,12 @@ CImageViewer::CImageViewer(QWidget* parent) : QWidget(parent), m_pCanvas(new Pic
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pCanvas);
     setFocusProxy(m_pCanvas);
+    TagKeys::Watch({m_pCanvas}, {[this] { return GetVelDoc(); },
+                                 [this] {
+                                     const CVelDoc* doc = GetVelDoc();
+                                     const int slot = doc ? doc->FindSlot(m_pPicture) : -1;
+                                     return slot < 0 ? std::vector<int>{} : std::vector<int>{slot};
+                                 }});
     m_pCanvas->SetNeverEnlarge(g_neverEnlarge);
     connect(m_pCanvas, &PictureCanvas::ZoomChanged, this, [this] {
         m_commands.Refresh();

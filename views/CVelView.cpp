@@ -14,6 +14,7 @@
 #include "views/PictureListModel.h"
 #include "views/QtText.h"
 #include "views/Resource.h"
+#include "views/TagKeys.h"
 #include "views/ThumbnailSize.h"
 
 #include <QApplication>
@@ -135,6 +136,13 @@ CVelView::CVelView(QWidget* parent)
     m_pGestures->Watch(*m_pTree);
     m_pList->viewport()->installEventFilter(this);
     m_pTree->viewport()->installEventFilter(this);
+    TagKeys::Watch({m_pList, m_pTree}, {[this] { return GetVelDoc(); },
+                                        [this] {
+                                            std::vector<int> selected;
+                                            for (const int row : GetSelectedRows())
+                                                selected.push_back(m_pModel->SlotOfRow(row));
+                                            return selected;
+                                        }});
 
     m_pStack->addWidget(m_pList);
     m_pStack->addWidget(m_pTree);
