@@ -1,0 +1,120 @@
+// The rating and label keys of the list and of the image window: one step of the history per
+// press, a text field's digits left to it, and the marks drawn on the thumbnails.
+#include "CatalogueListFixture.h"
+#include "GuiCatalogue.h"
+
+#include "views/CImageViewer.h"
+#include "views/PictureCanvas.h"
+#include "views/TagMarks.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+
+class TagKeysInTheList : public CatalogueList {
+protected:
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        view->GetItemView()->setFocus();
+        QTest::keyClick(view->GetItemView(), key, modifiers);
+    }
+    const PictureTags& Tags(const std::string& baseName) const {
+        return catalogue->Picture(baseName)->GetTags();
+    }
+};
+
+TEST_F(TagKeysInTheList, EachPressIsOneStepForTheWholeSelection) {
+    Open({"a.jpg", "b.jpg", "c.jpg"});
+    Select("a");
+    Select("b");
+    Press(Qt::Key_4);
+    EXPECT_EQ(Tags("a").rating, 4);
+    EXPECT_EQ(Tags("b").rating, 4);
+    EXPECT_EQ(Tags("c").rating, 0);
+    EXPECT_TRUE(catalogue->doc.IsModified());
+    Press(Qt::Key_8);
+    EXPECT_EQ(Tags("a").label, ColourLabel::Green);
+    EXPECT_EQ(catalogue->doc.GetHistory().GetUndoName(), "Label");
+    // The same label again takes it away, as a reject does.
+    Press(Qt::Key_8);
+    EXPECT_EQ(Tags("b").label, ColourLabel::None);
+    Press(Qt::Key_X);
+    EXPECT_EQ(Tags("a").rating, PictureTags::kRejected);
+    Press(Qt::Key_X);
+    EXPECT_EQ(Tags("a").rating, 0);
+
+    ASSERT_TRUE(catalogue->doc.Undo()); // the second X
+    ASSERT_TRUE(catalogue->doc.Undo()); // the first X
+    EXPECT_EQ(Tags("a").rating, 4);
+    EXPECT_EQ(Tags("b").rating, 4);
+    ASSERT_TRUE(catalogue->doc.Undo()); // the second 8
+    EXPECT_EQ(Tags("b").label, ColourLabel::Green);
+    EXPECT_TRUE(catalogue->prompt.Texts().empty());
+}
+
+TEST_F(TagKeysInTheList, KeysWithCtrlAndTheLabelEditorsDigitsAreLeftAlone) {
+    Open({"a.jpg"});
+    Select("a");
+    Press(Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(Tags("a").rating, 0);
+    view->GetItemView()->edit(Item("a"));
+    QLineEdit* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "Pier 5");
+    EXPECT_EQ(editor->text(), "Pier 5");
+    EXPECT_EQ(Tags("a").rating, 0);
+    EXPECT_FALSE(catalogue->doc.GetHistory().CanUndo());
+}
+
+TEST_F(TagKeysInTheList, WithNothingSelectedAKeyChangesNothing) {
+    Open({"a.jpg"});
+    Press(Qt::Key_3);
+    EXPECT_EQ(Tags("a").rating, 0);
+    EXPECT_FALSE(catalogue->doc.IsModified());
+}
+
+TEST(TagKeysInTheImageWindow, RateAndLabelThePictureShown) {
+    GuiCatalogue catalogue({"a.jpg", "b.jpg"});
+    QMdiArea area;
+    area.resize(800, 600);
+    area.show();
+    CImageViewer* viewer = ViewerOf(OpenViewerFrame(area, catalogue.doc, catalogue.Picture("b")));
+    viewer->GetCanvas()->setFocus();
+    QTest::keyClick(viewer->GetCanvas(), Qt::Key_5);
+    QTest::keyClick(viewer->GetCanvas(), Qt::Key_6);
+    EXPECT_EQ(catalogue.Picture("b")->GetTags().rating, 5);
+    EXPECT_EQ(catalogue.Picture("b")->GetTags().label, ColourLabel::Red);
+    EXPECT_EQ(catalogue.Picture("a")->GetTags(), PictureTags{});
+}
+
+TEST(TagMarks, StarsForTheRatingAndACrossForAReject) {
+    EXPECT_EQ(TagMarks::RatingText(0), "");
+    EXPECT_EQ(TagMarks::RatingText(3), QString::fromUtf8("\u2605\u2605\u2605\u2606\u2606"));
+    EXPECT_EQ(TagMarks::RatingText(-1), QString::fromUtf8("\u2715 Rejected"));
+    EXPECT_FALSE(TagMarks::LabelColour(ColourLabel::None).isValid());
+    EXPECT_TRUE(TagMarks::LabelColour(ColourLabel::Purple).isValid());
+}
+
+TEST_F(TagKeysInTheList, TheThumbnailShowsTheStarsAndTheLabel) {
+    Open({"a.jpg"});
+    const QImage before = view->GetItemView()->viewport()->grab().toImage();
+    Select("a");
+    Press(Qt::Key_5);
+    Press(Qt::Key_9);
+    view->GetSelectionModel()->clearSelection();
+    QApplication::processEvents();
+    const QImage after = view->GetItemView()->viewport()->grab().toImage();
+    // The foot of the cell is darkened, and a blue dot stands at its right.
+    const QRect cell = ItemRect("a");
+    int blue = 0;
+    for (int y = cell.top(); y < cell.top() + PictureListModel::kCellSize; ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            const QColor colour = after.pixelColor(x, y);
+            if (colour.blue() > 180 && colour.red() < 90 && colour.green() < 150)
+                ++blue;
+        }
+    EXPECT_GT(blue, 10);
+    EXPECT_NE(before, after);
+}
+
+} // namespace
