@@ -6,6 +6,7 @@
 #include "pictures/CPicture.h"
 #include "views/QtText.h"
 #include "views/RgbImageView.h"
+#include "views/TagMarks.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -75,10 +76,24 @@ QString PictureListModel::DateText(const std::string& date) {
     return text;
 }
 
+QString PictureListModel::KeywordsText(const CPicture& picture) {
+    QStringList keywords;
+    for (const std::string& keyword : picture.GetTags().keywords)
+        keywords << ToQString(keyword);
+    return keywords.join(QStringLiteral(", "));
+}
+
 QString PictureListModel::SortKey(const CPicture& picture, int column) {
     switch (column) {
     case ImageColumn:
         return LabelOf(picture);
+    // Rejects first, then none, then one star to five; labels in their order, none first.
+    case RatingColumn:
+        return QString::number(picture.GetTags().rating + 1);
+    case LabelColumn:
+        return QString::number(static_cast<int>(picture.GetTags().label));
+    case KeywordsColumn:
+        return KeywordsText(picture);
     default:
         return ToQString(picture.GetDescription());
     }
@@ -282,7 +297,7 @@ void PictureListModel::InsertSlot(int slot) {
 void PictureListModel::SlotChanged(int slot) {
     const int row = RowOfSlot(slot);
     if (row >= 0)
-        emit dataChanged(index(row, ImageColumn), index(row, DescriptionColumn));
+        emit dataChanged(index(row, ImageColumn), index(row, ColumnCount - 1));
 }
 
 void PictureListModel::ThumbnailMade(int slot) {
@@ -415,6 +430,23 @@ QVariant PictureListModel::data(const QModelIndex& index, int role) const {
         if (role == Qt::DisplayRole)
             return DateText(picture->GetDateTaken());
         break;
+    case RatingColumn:
+        if (role == Qt::DisplayRole)
+            return TagMarks::RatingText(picture->GetTags().rating);
+        break;
+    case LabelColumn:
+        if (role == Qt::DisplayRole)
+            return ToQString(PictureTags::LabelName(picture->GetTags().label));
+        if (role == Qt::DecorationRole) {
+            if (const QColor colour = TagMarks::LabelColour(picture->GetTags().label);
+                colour.isValid())
+                return colour;
+        }
+        break;
+    case KeywordsColumn:
+        if (role == Qt::DisplayRole)
+            return KeywordsText(*picture);
+        break;
     case DescriptionColumn:
         if (role == Qt::DisplayRole)
             return OneLine(picture->GetDescription());
@@ -511,6 +543,12 @@ QVariant PictureListModel::headerData(int section, Qt::Orientation orientation, 
         return tr("Description");
     case DateTakenColumn:
         return tr("Date Taken");
+    case RatingColumn:
+        return tr("Rating");
+    case LabelColumn:
+        return tr("Label");
+    case KeywordsColumn:
+        return tr("Keywords");
     default:
         return {};
     }

@@ -25,7 +25,10 @@ public:
         FileColumn = 1,
         DescriptionColumn = 2,
         DateTakenColumn = 3, // CPicture::GetDateTaken, read when first shown
-        ColumnCount = 4
+        RatingColumn = 4,    // the picture's tags, drawn as TagMarks shows them
+        LabelColumn = 5,
+        KeywordsColumn = 6,
+        ColumnCount = 7
     };
     static constexpr int SlotRole = Qt::UserRole + 1;
     // The side of the smallest cell, the default: that of the 100-pixel thumbnails.
@@ -56,6 +59,8 @@ public:
     // The label under a thumbnail: the description on one line, or the file name when there is
     // no description (shown dimmed), so every picture shows a name in every mode.
     static QString LabelOf(const CPicture& picture);
+    // The picture's keywords as the report shows them: "Places|France|Paris, beach".
+    static QString KeywordsText(const CPicture& picture);
     // A date taken as the report shows it: "2024-06-12 14:03:22".
     static QString DateText(const std::string& date);
     // The slots of the document's pictures in file-name order, empty slots left out.

@@ -117,4 +117,39 @@ TEST_F(TagKeysInTheList, TheThumbnailShowsTheStarsAndTheLabel) {
     EXPECT_NE(before, after);
 }
 
+TEST_F(TagKeysInTheList, TheReportShowsAndSortsByRatingLabelAndKeywords) {
+    Open({"a.jpg", "b.jpg", "c.jpg"});
+    PictureTags tags;
+    tags.rating = 2;
+    tags.keywords = {"Places|France|Paris", "beach"};
+    catalogue->Picture("a")->SetTags(tags);
+    tags = {};
+    tags.rating = 5;
+    tags.label = ColourLabel::Yellow;
+    catalogue->Picture("b")->SetTags(tags);
+    tags = {};
+    tags.rating = PictureTags::kRejected;
+    catalogue->Picture("c")->SetTags(tags);
+    const auto column = [&](int column) {
+        QStringList texts;
+        for (int row = 0; row < Model().rowCount(); ++row)
+            texts << Model().index(row, column).data().toString();
+        return texts;
+    };
+    EXPECT_EQ(Model()
+                  .headerData(PictureListModel::RatingColumn, Qt::Horizontal, Qt::DisplayRole)
+                  .toString(),
+              "Rating");
+    EXPECT_EQ(column(PictureListModel::LabelColumn), (QStringList{"", "Yellow", ""}));
+    EXPECT_EQ(column(PictureListModel::KeywordsColumn),
+              (QStringList{"Places|France|Paris, beach", "", ""}));
+    Model().sort(PictureListModel::RatingColumn, Qt::DescendingOrder);
+    EXPECT_EQ(FileColumn(), (QStringList{"b", "a", "c"}));
+    EXPECT_EQ(
+        column(PictureListModel::RatingColumn),
+        (QStringList{TagMarks::RatingText(5), TagMarks::RatingText(2), TagMarks::RatingText(-1)}));
+    Model().sort(PictureListModel::LabelColumn, Qt::DescendingOrder);
+    EXPECT_EQ(FileColumn().front(), "b");
+}
+
 } // namespace
