@@ -11,9 +11,10 @@ public:
     std::string Name() const override { return "embed"; }
     std::string Synopsis() const override { return "DIR [BASENAME...]"; }
     std::string Summary() const override {
-        return "Writes the descriptions of the catalogue's pictures (or of those named) into the "
-               "picture files, where other programs read them: XMP, IPTC and EXIF inside a JPEG, "
-               "an XMP sidecar beside a GIF. Pictures without a description are left alone.";
+        return "Writes the descriptions, ratings, labels and keywords of the catalogue's "
+               "pictures (or of those named) into the picture files, where other programs read "
+               "them: XMP, IPTC and EXIF inside a JPEG, an XMP sidecar beside a GIF. Pictures "
+               "without any are left alone.";
     }
     std::string Example() const override { return "velcat embed ~/Pictures/2024-summer beach"; }
 
