@@ -155,6 +155,7 @@ CPicture* CVelDoc::RestorePicture(const TrashEntry& entry, int slot) {
     auto picture = std::make_unique<CPicture>(entry.originalPath, entry.description,
                                               CPicture::Thumbnails::Defer);
     CPicture* restored = picture.get();
+    restored->SetTags(entry.tags);
     // Its names as it will have them, for the entry saved before the file comes back.
     restored->SetStoredByImageName(SharedBaseNames::IsPreceded(
         restored->GetBaseName(), restored->GetExtension(), GetPictures(), restored));
@@ -198,8 +199,8 @@ bool CVelDoc::RestoreWithCatalogue(const TrashEntry& entry, const CPicture& rest
         return false;
     const std::string path = GetCatalogueFilePath();
     std::optional<CatalogueContent> disk;
-    if (!entry.description.empty() && CheckFolderWritable(m_strDirectory) != kFolderReadOnly &&
-        EntryExists(path)) {
+    if ((!entry.description.empty() || !entry.tags.IsEmpty()) &&
+        CheckFolderWritable(m_strDirectory) != kFolderReadOnly && EntryExists(path)) {
         int code = 0;
         std::string reason;
         disk = CatalogueReader::Parse(path, code, reason);
@@ -582,12 +583,12 @@ bool CVelDoc::FollowFolder(const std::vector<std::string>& names, const Renames&
     }
     // A picture a file manager renamed must not lose its words: the picture under the new name
     // takes them, and the next save keeps them.
-    std::unordered_map<std::string, std::string> carried;
+    std::unordered_map<std::string, const CPicture*> carried;
     for (const auto& [from, to] : renames) {
         const auto known = slotOfName.find(from);
         if (known != slotOfName.end() && !slotOfName.contains(to) &&
             !IsRegularFile(JoinPath(m_strDirectory, from)))
-            carried[to] = GetPicture(known->second)->GetDescription();
+            carried[to] = GetPicture(known->second);
     }
     std::vector<std::string> added;
     std::vector<int> gone;
@@ -608,14 +609,20 @@ bool CVelDoc::FollowFolder(const std::vector<std::string>& names, const Renames&
             written.push_back(known->second);
         }
     }
+    // The words of the pictures that leave, before they go.
+    std::unordered_map<std::string, std::pair<std::string, PictureTags>> words;
+    for (const auto& [to, picture] : carried)
+        words[to] = {picture->GetDescription(), picture->GetTags()};
     for (const int slot : gone)
         RemovePicture(slot);
     std::vector<CPicture*> joining;
     for (const std::string& path : added) {
-        const auto words = carried.find(FileNameOf(path));
-        auto picture =
-            std::make_unique<CPicture>(path, words == carried.end() ? std::string() : words->second,
-                                       CPicture::Thumbnails::Defer);
+        const auto found = words.find(FileNameOf(path));
+        auto picture = std::make_unique<CPicture>(
+            path, found == words.end() ? std::string() : found->second.first,
+            CPicture::Thumbnails::Defer);
+        if (found != words.end())
+            picture->SetTags(found->second.second);
         JoinSharedBaseName(*picture);
         joining.push_back(picture.get());
         AddPicture(std::move(picture));

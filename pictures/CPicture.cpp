@@ -203,7 +203,7 @@ Trash::Outcome CPicture::MoveToTrash() {
     if (IsReadOnlyFile(path))
         AppendFileErrorText(outcome.reason, EACCES);
     else
-        outcome = Trash::MoveToTrash(path, m_strDescription);
+        outcome = Trash::MoveToTrash(path, m_strDescription, m_tags);
     if (outcome.status == Trash::Status::Failed)
         ShowPrompt("Could not move file to the Trash: " + path + "\n\n" + outcome.reason);
     if (outcome.status == Trash::Status::Moved)

@@ -91,6 +91,19 @@ std::optional<TrashEntry> ReadEntry(const TrashDirectory& trash, const std::stri
     if (const GCharPtr description{
             g_key_file_get_string(keys.get(), kInfoGroup, Trash::kDescriptionKey, nullptr)})
         entry.description = description.get();
+    if (const GCharPtr rating{
+            g_key_file_get_value(keys.get(), kInfoGroup, Trash::kRatingKey, nullptr)})
+        entry.tags.rating = PictureTags::RatingFromText(rating.get()).value_or(0);
+    if (const GCharPtr label{
+            g_key_file_get_string(keys.get(), kInfoGroup, Trash::kLabelKey, nullptr)})
+        entry.tags.label = PictureTags::LabelFromName(label.get()).value_or(ColourLabel::None);
+    gsize count = 0;
+    if (gchar** keywords = g_key_file_get_string_list(keys.get(), kInfoGroup, Trash::kKeywordsKey,
+                                                      &count, nullptr)) {
+        entry.tags.keywords =
+            PictureTags::MergeKeywords({}, std::vector<std::string>(keywords, keywords + count));
+        g_strfreev(keywords);
+    }
     return entry;
 }
 
@@ -114,8 +127,9 @@ std::optional<TrashEntry> FindMovedEntry(const std::string& path, const struct s
     return std::nullopt;
 }
 
-// Adds the description to the entry's info file, replacing the file in one step.
-void KeepDescription(TrashEntry& entry, const std::string& description) {
+// Adds the description and the tags that are set to the entry's info file, replacing the file in
+// one step.
+void KeepWords(TrashEntry& entry, const std::string& description, const PictureTags& tags) {
     GKeyFilePtr keys(g_key_file_new());
     if (!g_key_file_load_from_file(
             keys.get(), entry.infoFile.c_str(),
@@ -125,11 +139,25 @@ void KeepDescription(TrashEntry& entry, const std::string& description) {
     // A key file holds UTF-8 only; pictures.xml would have stored the same replacement.
     const GCharPtr valid(
         g_utf8_make_valid(description.data(), static_cast<gssize>(description.size())));
-    g_key_file_set_string(keys.get(), kInfoGroup, Trash::kDescriptionKey, valid.get());
+    if (!description.empty())
+        g_key_file_set_string(keys.get(), kInfoGroup, Trash::kDescriptionKey, valid.get());
+    if (tags.rating != 0)
+        g_key_file_set_integer(keys.get(), kInfoGroup, Trash::kRatingKey, tags.rating);
+    if (tags.label != ColourLabel::None)
+        g_key_file_set_string(keys.get(), kInfoGroup, Trash::kLabelKey,
+                              PictureTags::LabelName(tags.label).c_str());
+    std::vector<const gchar*> keywords;
+    for (const std::string& keyword : tags.keywords)
+        keywords.push_back(keyword.c_str());
+    if (!keywords.empty())
+        g_key_file_set_string_list(keys.get(), kInfoGroup, Trash::kKeywordsKey, keywords.data(),
+                                   keywords.size());
     gsize length = 0;
     const GCharPtr data(g_key_file_to_data(keys.get(), &length, nullptr));
-    if (data && AtomicFile::Write(entry.infoFile, std::string(data.get(), length)) == 0)
+    if (data && AtomicFile::Write(entry.infoFile, std::string(data.get(), length)) == 0) {
         entry.description = valid.get();
+        entry.tags = tags;
+    }
 }
 
 // The errno a GIO error stands for, where Vel has words of its own for it; 0 for the rest.
@@ -158,7 +186,8 @@ std::string TextOf(int code) {
 
 } // namespace
 
-Trash::Outcome Trash::MoveToTrash(const std::string& path, const std::string& description) {
+Trash::Outcome Trash::MoveToTrash(const std::string& path, const std::string& description,
+                                  const PictureTags& tags) {
     Outcome outcome;
     struct stat before {};
     if (::lstat(path.c_str(), &before) != 0) {
@@ -189,8 +218,8 @@ Trash::Outcome Trash::MoveToTrash(const std::string& path, const std::string& de
     std::optional<TrashEntry> entry = FindMovedEntry(Normalised(path), before);
     if (!entry)
         return outcome;
-    if (!description.empty())
-        KeepDescription(*entry, description);
+    if (!description.empty() || !tags.IsEmpty())
+        KeepWords(*entry, description, tags);
     outcome.entry = std::move(*entry);
     return outcome;
 }

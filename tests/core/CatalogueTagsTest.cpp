@@ -214,4 +214,30 @@ TEST(CatalogueTags, AChangeOfASelectionIsOneStepOfTheHistory) {
     EXPECT_NE(prompt.Texts()[0].find("Could not undo Rating"), std::string::npos);
 }
 
+TEST(CatalogueTags, APictureBackFromTheTrashHasItsTagsAgain) {
+    TempDir dir;
+    RecordingPrompt prompt;
+    fixtures::WriteJpeg(dir.File("beach.jpg"), 32, 24);
+    FixedDirectoryChooser chooser(dir.Path());
+    CVelDoc doc;
+    doc.SetScanThumbnails(CPicture::Thumbnails::Defer);
+    ASSERT_TRUE(doc.OnNewDocument());
+    ASSERT_TRUE(doc.DoSave(doc.GetCatalogueFilePath()));
+    PictureTags tags;
+    tags.rating = 4;
+    tags.label = ColourLabel::Purple;
+    tags.keywords = {"Places|Norway|Bergen", "sea"};
+    doc.FindImage("beach.jpg")->SetTags(tags);
+    ASSERT_EQ(doc.TrashPictures({doc.FindImage("beach.jpg")}, nullptr).trashed.size(), 1u);
+    ASSERT_TRUE(doc.Undo());
+    ASSERT_NE(doc.FindImage("beach.jpg"), nullptr);
+    EXPECT_EQ(doc.FindImage("beach.jpg")->GetTags(), tags);
+    // Saved before the file came back, as its description is.
+    CVelDoc saved;
+    saved.SetScanThumbnails(CPicture::Thumbnails::Defer);
+    ASSERT_TRUE(saved.LoadCatalogue(dir.File("pictures.xml")));
+    EXPECT_EQ(saved.FindImage("beach.jpg")->GetTags(), tags);
+    EXPECT_TRUE(prompt.Texts().empty());
+}
+
 } // namespace
