@@ -34,6 +34,7 @@ bool ShowsCheckMark(int id) {
     case ID_VIEW_SORT_DATE_TAKEN:
     case ID_VIEW_SORT_FILE_DATE:
     case ID_VIEW_SORT_SIZE:
+    case ID_VIEW_SORT_RATING:
     case ID_VIEW_SORT_DESCENDING:
     case ID_VIEW_SLIDESHOW:
     case ID_VIEW_THUMBNAILS_100:

@@ -518,6 +518,13 @@ void CVelView::AddCommands() {
         .CheckedWhen(sortedBy(Key::FileDate));
     m_commands.Add(ID_VIEW_SORT_SIZE, sortBy(Key::FileSize)).CheckedWhen(sortedBy(Key::FileSize));
     m_commands
+        .Add(ID_VIEW_SORT_RATING,
+             [this] {
+                 m_pModel->ChooseSort({PictureListModel::RatingColumn, Qt::AscendingOrder});
+             })
+        .CheckedWhen(
+            [this] { return m_pModel->GetSort().column == PictureListModel::RatingColumn; });
+    m_commands
         .Add(ID_VIEW_SORT_DESCENDING,
              [this] {
                  PictureListModel::ListSort sort = m_pModel->GetSort();

@@ -87,11 +87,14 @@ QString PictureListModel::SortKey(const CPicture& picture, int column) {
     switch (column) {
     case ImageColumn:
         return LabelOf(picture);
-    // Rejects first, then none, then one star to five; labels in their order, none first.
+    // The best first, as a photographer looks for them: five stars to one, none, the rejects;
+    // labels in their order, none last.
     case RatingColumn:
-        return QString::number(picture.GetTags().rating + 1);
+        return QString::number(PictureTags::kMaxRating - picture.GetTags().rating);
     case LabelColumn:
-        return QString::number(static_cast<int>(picture.GetTags().label));
+        return QString::number(picture.GetTags().label == ColourLabel::None
+                                   ? 9
+                                   : static_cast<int>(picture.GetTags().label));
     case KeywordsColumn:
         return KeywordsText(picture);
     default:

@@ -59,6 +59,7 @@ constexpr int ID_VIEW_SORT_SIZE = 32915;
 constexpr int ID_VIEW_SORT_DESCENDING = 32916;
 constexpr int ID_VIEW_FILTER = 32917;
 constexpr int ID_VIEW_REFRESH = 32930;
+constexpr int ID_VIEW_SORT_RATING = 32936;
 // View > Thumbnail Size (a submenu) and its sides, 100 to 400 pixels.
 constexpr int ID_VIEW_THUMBNAIL_SIZE = 32918;
 constexpr int ID_VIEW_THUMBNAILS_100 = 32919;

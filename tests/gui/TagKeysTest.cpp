@@ -5,6 +5,7 @@
 
 #include "views/CImageViewer.h"
 #include "views/PictureCanvas.h"
+#include "views/Resource.h"
 #include "views/TagMarks.h"
 
 #include <QMdiArea>
@@ -143,13 +144,24 @@ TEST_F(TagKeysInTheList, TheReportShowsAndSortsByRatingLabelAndKeywords) {
     EXPECT_EQ(column(PictureListModel::LabelColumn), (QStringList{"", "Yellow", ""}));
     EXPECT_EQ(column(PictureListModel::KeywordsColumn),
               (QStringList{"Places|France|Paris, beach", "", ""}));
-    Model().sort(PictureListModel::RatingColumn, Qt::DescendingOrder);
+    // The best first on the first click, the rejects last.
+    Model().sort(PictureListModel::RatingColumn, Qt::AscendingOrder);
     EXPECT_EQ(FileColumn(), (QStringList{"b", "a", "c"}));
     EXPECT_EQ(
         column(PictureListModel::RatingColumn),
         (QStringList{TagMarks::RatingText(5), TagMarks::RatingText(2), TagMarks::RatingText(-1)}));
-    Model().sort(PictureListModel::LabelColumn, Qt::DescendingOrder);
+    Model().sort(PictureListModel::LabelColumn, Qt::AscendingOrder);
     EXPECT_EQ(FileColumn().front(), "b");
+    Model().sort(PictureListModel::RatingColumn, Qt::DescendingOrder);
+    EXPECT_EQ(FileColumn(), (QStringList{"c", "a", "b"}));
+    // View > Sort by Rating, in every mode.
+    ASSERT_TRUE(view->GetCommands().Run(ID_VIEW_SORT_NAME));
+    EXPECT_EQ(FileColumn(), (QStringList{"a", "b", "c"}));
+    ASSERT_TRUE(view->GetCommands().Run(ID_VIEW_SORT_RATING));
+    EXPECT_EQ(FileColumn(), (QStringList{"b", "a", "c"}));
+    view->GetCommands().Refresh();
+    EXPECT_TRUE(view->GetCommands().GetState(ID_VIEW_SORT_RATING).checked);
+    EXPECT_FALSE(view->GetCommands().GetState(ID_VIEW_SORT_NAME).checked);
 }
 
 } // namespace
