@@ -4,6 +4,7 @@
 #include "catalogue/DirectoryScan.h"
 #include "catalogue/FolderTree.h"
 #include "catalogue/PictureOrder.h"
+#include "catalogue/TagFilter.h"
 #include "catalogue/TextFolding.h"
 #include "framework/PathNames.h"
 
@@ -51,21 +52,15 @@ bool KeywordsHold(const std::vector<std::string>& keywords, std::string_view fol
     });
 }
 
-bool HasKeywordUnder(const std::vector<std::string>& keywords, std::string_view foldedAncestor) {
-    return std::ranges::any_of(keywords, [&](const std::string& keyword) {
-        return PictureTags::IsUnder(TextFolding::Fold(keyword), foldedAncestor);
-    });
-}
-
 } // namespace
 
 CatalogueSearch::Result CatalogueSearch::Find(const std::string& root, const std::string& text,
                                               const std::optional<std::string>& keyword) {
     Result result;
     const std::string needle = TextFolding::Fold(text);
-    const std::optional<std::string> ancestor =
-        keyword ? std::optional(TextFolding::Fold(PictureTags::CleanKeyword(*keyword)))
-                : std::nullopt;
+    TagFilter byKeyword;
+    byKeyword.keyword = keyword ? PictureTags::CleanKeyword(*keyword) : "";
+    const std::string ancestor = TextFolding::Fold(byKeyword.keyword);
     FolderTree::Walk(
         root,
         [&](const std::string& folder) {
@@ -87,7 +82,7 @@ CatalogueSearch::Result CatalogueSearch::Find(const std::string& root, const std
             for (const CatalogueEntry& entry : content->pictures) {
                 if (!IsPlainPictureName(entry.imageName))
                     continue;
-                if (ancestor && !HasKeywordUnder(entry.tags.keywords, *ancestor))
+                if (!byKeyword.Passes(entry.tags, ancestor))
                     continue;
                 if (catalogueMatches || TextFolding::Contains(entry.description, needle) ||
                     TextFolding::Contains(entry.imageName, needle) ||

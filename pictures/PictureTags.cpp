@@ -126,6 +126,17 @@ std::vector<std::string> PictureTags::LevelWords(const std::vector<std::string>&
     return {words.begin(), words.end()};
 }
 
+std::vector<std::string> PictureTags::WithAncestors(const std::vector<std::string>& keywords) {
+    std::set<std::string> all;
+    for (const std::string& keyword : keywords) {
+        for (std::size_t end = keyword.find(kLevelSeparator); end != std::string::npos;
+             end = keyword.find(kLevelSeparator, end + 1))
+            all.insert(keyword.substr(0, end));
+        all.insert(keyword);
+    }
+    return {all.begin(), all.end()};
+}
+
 bool PictureTags::IsUnder(std::string_view keyword, std::string_view ancestor) {
     return keyword.starts_with(ancestor) &&
            (keyword.size() == ancestor.size() || keyword[ancestor.size()] == kLevelSeparator);

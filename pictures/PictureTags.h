@@ -44,6 +44,9 @@ struct PictureTags {
                                                   const std::vector<std::string>& hierarchical);
     // Every level's words of the keywords, once each, sorted: what dc:subject and IPTC hold.
     static std::vector<std::string> LevelWords(const std::vector<std::string>& keywords);
+    // The keywords and every level above each ("Places", "Places|France" for
+    // "Places|France|Paris"), sorted, without duplicates: a keyword tree's nodes.
+    static std::vector<std::string> WithAncestors(const std::vector<std::string>& keywords);
     // Whether the keyword is the ancestor or lies beneath it.
     static bool IsUnder(std::string_view keyword, std::string_view ancestor);
     // The keyword's levels joined by another separator (digiKam's TagsList takes "/").

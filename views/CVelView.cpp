@@ -14,10 +14,12 @@
 #include "views/PictureListModel.h"
 #include "views/QtText.h"
 #include "views/Resource.h"
+#include "views/TagFilterBar.h"
 #include "views/TagKeys.h"
 #include "views/ThumbnailSize.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -57,7 +59,7 @@ CVelView::CVelView(QWidget* parent)
     : QWidget(parent), m_pModel(new PictureListModel(this)),
       m_pSelection(new QItemSelectionModel(m_pModel, this)), m_pStack(new QStackedWidget(this)),
       m_pList(new QListView(m_pStack)), m_pTree(new QTreeView(m_pStack)),
-      m_pFilter(new QLineEdit(this)),
+      m_pFilter(new QLineEdit(this)), m_pTagFilter(new TagFilterBar(this)),
       m_pGestures(new ListGestures(
           {[this] { OpenSelectedImages(); }, [this](QMenu& menu) { FillContextMenu(menu); }},
           this)) {
@@ -156,9 +158,18 @@ CVelView::CVelView(QWidget* parent)
         PrefetchAroundScreen();
         m_commands.Refresh();
     });
+    m_pTagFilter->hide();
+    connect(m_pTagFilter, &TagFilterBar::Changed, this, [this](const TagFilter& filter) {
+        m_pModel->SetTagFilter(filter);
+        PrefetchAroundScreen();
+        m_commands.Refresh();
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_pFilter);
+    auto* filters = new QHBoxLayout;
+    filters->addWidget(m_pFilter, 1);
+    filters->addWidget(m_pTagFilter, 1);
+    layout->addLayout(filters);
     layout->addWidget(m_pStack);
     setFocusProxy(m_pList);
     AddCommands();
@@ -592,6 +603,14 @@ bool CVelView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CVelView::ShowFilter() {
+    if (const CVelDoc* doc = GetVelDoc()) {
+        std::vector<std::string> keywords;
+        for (const CPicture* picture : doc->GetPictures())
+            keywords.insert(keywords.end(), picture->GetTags().keywords.begin(),
+                            picture->GetTags().keywords.end());
+        m_pTagFilter->SetKeywords(keywords);
+    }
+    m_pTagFilter->show();
     m_pFilter->show();
     m_pFilter->setFocus();
     m_pFilter->selectAll();
@@ -600,5 +619,7 @@ void CVelView::ShowFilter() {
 void CVelView::HideFilter() {
     m_pFilter->clear();
     m_pFilter->hide();
+    m_pTagFilter->Clear();
+    m_pTagFilter->hide();
     GetItemView()->setFocus();
 }

@@ -229,6 +229,12 @@ void PictureListModel::FillRows() {
                    !TextFolding::Contains(picture->GetDescription(), m_strFoldedFilter);
         });
     }
+    if (!m_tagFilter.IsEmpty()) {
+        std::erase_if(m_slots, [this](int slot) {
+            return !m_tagFilter.Passes(m_pDocument->GetPicture(slot)->GetTags(),
+                                       m_strFoldedKeyword);
+        });
+    }
     SortRows();
 }
 
@@ -519,6 +525,16 @@ void PictureListModel::SetFilter(const QString& text) {
     m_strFilter = text;
     m_strFoldedFilter = TextFolding::Fold(text.toStdString());
     // Rows come and go: the views are told anew; the thumbnails already decoded stay.
+    beginResetModel();
+    FillRows();
+    endResetModel();
+}
+
+void PictureListModel::SetTagFilter(const TagFilter& filter) {
+    if (filter == m_tagFilter)
+        return;
+    m_tagFilter = filter;
+    m_strFoldedKeyword = TextFolding::Fold(PictureTags::CleanKeyword(filter.keyword));
     beginResetModel();
     FillRows();
     endResetModel();

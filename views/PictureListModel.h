@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/PictureOrder.h"
+#include "catalogue/TagFilter.h"
 #include "pictures/ListBitmapCache.h"
 
 #include <QAbstractTableModel>
@@ -117,6 +118,10 @@ public:
     // case or accents (TextFolding); an empty text shows them all.
     void SetFilter(const QString& text);
     const QString& GetFilter() const { return m_strFilter; }
+    // Shows, of those, only the pictures the tag filter lets through (View > Filter's rating,
+    // rejects, label and keyword).
+    void SetTagFilter(const TagFilter& filter);
+    const TagFilter& GetTagFilter() const { return m_tagFilter; }
     // Sorts the rows without telling (the order a catalogue was last shown in, say).
     void SetSort(ListSort sort);
     // A header click (or a menu) sorts the rows of every mode and tells with SortChanged.
@@ -157,6 +162,8 @@ private:
     ListSort m_sort;
     QString m_strFilter;
     std::string m_strFoldedFilter;
+    TagFilter m_tagFilter;
+    std::string m_strFoldedKeyword;
     // The row of each slot, -1 for a slot without one: a thumbnail made for one picture of a
     // hundred thousand must not search them all.
     std::vector<int> m_rowOfSlot;

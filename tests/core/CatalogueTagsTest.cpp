@@ -6,6 +6,8 @@
 #include "catalogue/CVelDoc.h"
 #include "catalogue/CatalogueReader.h"
 #include "catalogue/CatalogueWriter.h"
+#include "catalogue/TagFilter.h"
+#include "catalogue/TextFolding.h"
 #include "support/Fixtures.h"
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"
@@ -52,6 +54,69 @@ TEST(PictureTags, RatingsAndLabelsFromTheirTexts) {
     EXPECT_EQ(PictureTags::LabelFromName("none"), ColourLabel::None);
     EXPECT_EQ(PictureTags::LabelFromName("orange"), std::nullopt);
     EXPECT_EQ(PictureTags::LabelName(ColourLabel::Purple), "Purple");
+}
+
+TagFilter Filter(int minRating = 0, bool hideRejects = false, ColourLabel label = ColourLabel::None,
+                 std::string keyword = "") {
+    TagFilter filter;
+    filter.minRating = minRating;
+    filter.hideRejects = hideRejects;
+    filter.label = label;
+    filter.keyword = std::move(keyword);
+    return filter;
+}
+
+struct FilterCase {
+    const char* name;
+    TagFilter filter;
+    bool passes;
+};
+
+void PrintTo(const FilterCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+// The picture every row judges: three stars, green, "Places|France|Paris" and "Été".
+PictureTags Judged() {
+    PictureTags tags;
+    tags.rating = 3;
+    tags.label = ColourLabel::Green;
+    tags.keywords = {"Places|France|Paris", "\xC3\x89t\xC3\xA9"};
+    return tags;
+}
+
+const FilterCase kFilters[] = {
+    {"Nothing", Filter(), true},
+    {"ThreeStarsOrMore", Filter(3), true},
+    {"FourStarsOrMore", Filter(4), false},
+    {"RejectsHidden", Filter(0, true), true},
+    {"SameLabel", Filter(0, false, ColourLabel::Green), true},
+    {"OtherLabel", Filter(0, false, ColourLabel::Red), false},
+    {"KeywordItself", Filter(0, false, ColourLabel::None, "Places|France|Paris"), true},
+    {"KeywordAbove", Filter(0, false, ColourLabel::None, "places|france"), true},
+    {"KeywordBelow", Filter(0, false, ColourLabel::None, "Places|France|Paris|Louvre"), false},
+    {"WordStartingTheSame", Filter(0, false, ColourLabel::None, "Plac"), false},
+    {"KeywordWithoutAccents", Filter(0, false, ColourLabel::None, "ete"), true},
+    {"EveryPartAtOnce", Filter(2, true, ColourLabel::Green, "Places"), true},
+};
+
+class TagFilters : public testing::TestWithParam<FilterCase> {};
+
+TEST_P(TagFilters, LetThroughWhatEveryPartAllows) {
+    const TagFilter& filter = GetParam().filter;
+    const std::string folded = TextFolding::Fold(PictureTags::CleanKeyword(filter.keyword));
+    EXPECT_EQ(filter.Passes(Judged(), folded), GetParam().passes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TagFilters, testing::ValuesIn(kFilters), RowName);
+
+TEST(TagFilters, HiddenRejectsAndPicturesWithoutTags) {
+    PictureTags rejected;
+    rejected.rating = PictureTags::kRejected;
+    EXPECT_FALSE(Filter(0, true).Passes(rejected, ""));
+    EXPECT_TRUE(Filter().Passes(rejected, ""));
+    EXPECT_FALSE(Filter(1).Passes(PictureTags{}, ""));
+    EXPECT_FALSE(Filter(0, false, ColourLabel::None, "x").Passes(PictureTags{}, "x"));
 }
 
 std::unique_ptr<CPicture> Picture(const std::string& path) {

@@ -8,8 +8,12 @@
 #include "views/Resource.h"
 #include "views/TagMarks.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCompleter>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QStringListModel>
 
 namespace {
 
@@ -72,6 +76,48 @@ TEST_F(TagKeysInTheList, WithNothingSelectedAKeyChangesNothing) {
     Press(Qt::Key_3);
     EXPECT_EQ(Tags("a").rating, 0);
     EXPECT_FALSE(catalogue->doc.IsModified());
+}
+
+TEST_F(TagKeysInTheList, TheFilterShowsOnlyWhatItsTagChoicesLetThrough) {
+    Open({"a.jpg", "b.jpg", "c.jpg"});
+    PictureTags tags;
+    tags.rating = 4;
+    tags.keywords = {"Places|Norway|Bergen"};
+    catalogue->Picture("a")->SetTags(tags);
+    tags = {};
+    tags.rating = PictureTags::kRejected;
+    tags.label = ColourLabel::Red;
+    catalogue->Picture("b")->SetTags(tags);
+    ASSERT_TRUE(view->GetCommands().Run(ID_VIEW_FILTER));
+    auto* rating = view->findChild<QComboBox*>("TagFilterRating");
+    auto* rejects = view->findChild<QCheckBox*>("TagFilterHideRejects");
+    auto* label = view->findChild<QComboBox*>("TagFilterLabel");
+    auto* keyword = view->findChild<QLineEdit*>("TagFilterKeyword");
+    ASSERT_TRUE(rating && rejects && label && keyword);
+    EXPECT_TRUE(keyword->isVisible());
+    rejects->setChecked(true);
+    EXPECT_EQ(FileColumn(), (QStringList{"a", "c"}));
+    rating->setCurrentIndex(4); // four stars or more
+    EXPECT_EQ(FileColumn(), QStringList{"a"});
+    rating->setCurrentIndex(0);
+    rejects->setChecked(false);
+    label->setCurrentIndex(1); // red
+    EXPECT_EQ(FileColumn(), QStringList{"b"});
+    label->setCurrentIndex(0);
+    QTest::keyClicks(keyword, "places|norway");
+    EXPECT_EQ(FileColumn(), QStringList{"a"});
+    // Digits typed there are the keyword's, not a rating.
+    QTest::keyClicks(keyword, "5");
+    EXPECT_EQ(catalogue->Picture("a")->GetTags().rating, 4);
+    // The completion offers the catalogue's keywords and the levels above them.
+    const auto* offered = qobject_cast<QStringListModel*>(keyword->completer()->model());
+    ASSERT_NE(offered, nullptr);
+    EXPECT_EQ(offered->stringList(),
+              (QStringList{"Places", "Places|Norway", "Places|Norway|Bergen"}));
+    // Hidden, the filter lets every picture through again.
+    QTest::keyClick(view->findChild<QLineEdit*>("ListFilter"), Qt::Key_Escape);
+    EXPECT_EQ(FileColumn(), (QStringList{"a", "b", "c"}));
+    EXPECT_TRUE(view->GetModel()->GetTagFilter().IsEmpty());
 }
 
 TEST(TagKeysInTheImageWindow, RateAndLabelThePictureShown) {
