@@ -50,6 +50,7 @@ TagFilterBar::TagFilterBar(QWidget* parent)
     m_pKeyword->setObjectName("TagFilterKeyword");
     m_pKeyword->setPlaceholderText(tr("Keyword"));
     m_pKeyword->setClearButtonEnabled(true);
+    m_pKeyword->setMinimumWidth(m_pKeyword->fontMetrics().horizontalAdvance("Places|France|Paris"));
     m_pCompleter->setModel(new QStringListModel(m_pCompleter));
     m_pCompleter->setCaseSensitivity(Qt::CaseInsensitive);
     m_pCompleter->setFilterMode(Qt::MatchContains);
