@@ -137,6 +137,26 @@ std::vector<std::string> PictureTags::WithAncestors(const std::vector<std::strin
     return {all.begin(), all.end()};
 }
 
+std::vector<std::string> PictureTags::Renamed(const std::vector<std::string>& keywords,
+                                              const std::string& ancestor,
+                                              const std::string& name) {
+    std::vector<std::string> renamed;
+    for (const std::string& keyword : keywords)
+        renamed.push_back(IsUnder(keyword, ancestor) ? name + keyword.substr(ancestor.size())
+                                                     : keyword);
+    return MergeKeywords({}, renamed);
+}
+
+std::vector<std::string> PictureTags::Without(const std::vector<std::string>& keywords,
+                                              const std::string& ancestor) {
+    std::vector<std::string> kept;
+    for (const std::string& keyword : keywords) {
+        if (!IsUnder(keyword, ancestor))
+            kept.push_back(keyword);
+    }
+    return kept;
+}
+
 bool PictureTags::IsUnder(std::string_view keyword, std::string_view ancestor) {
     return keyword.starts_with(ancestor) &&
            (keyword.size() == ancestor.size() || keyword[ancestor.size()] == kLevelSeparator);

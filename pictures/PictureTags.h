@@ -47,6 +47,14 @@ struct PictureTags {
     // The keywords and every level above each ("Places", "Places|France" for
     // "Places|France|Paris"), sorted, without duplicates: a keyword tree's nodes.
     static std::vector<std::string> WithAncestors(const std::vector<std::string>& keywords);
+    // The keywords with the ancestor and everything beneath it given the new name in its place
+    // ("Places|Paris" renamed "Places|France|Paris" takes "Places|Paris|Louvre" with it), sorted
+    // again without duplicates.
+    static std::vector<std::string> Renamed(const std::vector<std::string>& keywords,
+                                            const std::string& ancestor, const std::string& name);
+    // The keywords without the ancestor and everything beneath it.
+    static std::vector<std::string> Without(const std::vector<std::string>& keywords,
+                                            const std::string& ancestor);
     // Whether the keyword is the ancestor or lies beneath it.
     static bool IsUnder(std::string_view keyword, std::string_view ancestor);
     // The keyword's levels joined by another separator (digiKam's TagsList takes "/").
