@@ -74,7 +74,7 @@ const std::map<int, std::string>& MenuTexts() {
         {ID_VIEW_SORT_DATE_TAKEN, "Sort by &Date Taken"},
         {ID_VIEW_SORT_FILE_DATE, "Sort by File D&ate"},
         {ID_VIEW_SORT_SIZE, "Sort by File Si&ze"},
-        {ID_VIEW_SORT_RATING, "Sort by &Rating"},
+        {ID_VIEW_SORT_RATING, "Sort b&y Rating"},
         {ID_VIEW_SORT_DESCENDING, "Descendin&g"},
         {ID_VIEW_FILTER, "&Filter...\tCtrl+F"},
         {ID_VIEW_THUMBNAILS_100, "&100 pixels"},
@@ -111,8 +111,8 @@ const std::map<int, std::string>& Strings() {
          "Bring the catalogue's web page up to date whenever the catalogue is saved\nUpdate Web "
          "Page on Save"},
         {ID_IMAGE_WRITE_DESCRIPTIONS,
-         "Write every picture's description into the picture file, where other programs read "
-         "it\nWrite Descriptions"},
+         "Write every picture's description, rating, label and keywords into the picture file, "
+         "where other programs read them\nWrite Descriptions"},
         {ID_IMAGE_WRITE_DESCRIPTIONS_ON_SAVE,
          "Write the descriptions into the pictures whenever a catalogue is saved\nWrite "
          "Descriptions on Save"},
