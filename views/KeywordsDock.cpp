@@ -171,57 +171,62 @@ void KeywordsDock::OnItemChanged(QTreeWidgetItem* item) {
         Qt::QueuedConnection);
 }
 
-void KeywordsDock::AddToSelection(const std::string& keyword) {
+void KeywordsDock::ChangeKeywords(const std::vector<int>& slotsChanged, const Keywords& change,
+                                  const std::string& name) {
     if (CVelDoc* document = Document())
         document->TagPictures(
-            SelectedSlots(),
+            slotsChanged,
             [&](PictureTags tags) {
-                tags.keywords.push_back(keyword);
-                tags.keywords = PictureTags::MergeKeywords({}, tags.keywords);
+                tags.keywords = change(tags.keywords);
                 return tags;
             },
-            "Keywords");
+            name);
+}
+
+std::vector<int> KeywordsDock::EverySlot() const {
+    std::vector<int> every;
+    if (const CVelDoc* document = Document()) {
+        for (int slot = 0; slot < document->GetPictureCount(); ++slot)
+            every.push_back(slot);
+    }
+    return every;
+}
+
+void KeywordsDock::AddToSelection(const std::string& keyword) {
+    ChangeKeywords(
+        SelectedSlots(),
+        [&](std::vector<std::string> keywords) {
+            keywords.push_back(keyword);
+            return PictureTags::MergeKeywords({}, keywords);
+        },
+        "Keywords");
 }
 
 void KeywordsDock::RemoveFromSelection(const std::string& keyword) {
-    if (CVelDoc* document = Document())
-        document->TagPictures(
-            SelectedSlots(),
-            [&](PictureTags tags) {
-                tags.keywords = PictureTags::Without(tags.keywords, keyword);
-                return tags;
-            },
-            "Keywords");
+    ChangeKeywords(
+        SelectedSlots(),
+        [&](const std::vector<std::string>& keywords) {
+            return PictureTags::Without(keywords, keyword);
+        },
+        "Keywords");
 }
 
 void KeywordsDock::RenameKeyword(const std::string& keyword, const std::string& name) {
-    CVelDoc* document = Document();
-    if (!document || name.empty() || name == keyword)
+    if (name.empty() || name == keyword)
         return;
-    std::vector<int> every;
-    for (int slot = 0; slot < document->GetPictureCount(); ++slot)
-        every.push_back(slot);
-    document->TagPictures(
-        every,
-        [&](PictureTags tags) {
-            tags.keywords = PictureTags::Renamed(tags.keywords, keyword, name);
-            return tags;
+    ChangeKeywords(
+        EverySlot(),
+        [&](const std::vector<std::string>& keywords) {
+            return PictureTags::Renamed(keywords, keyword, name);
         },
         "Rename Keyword");
 }
 
 void KeywordsDock::RemoveFromCatalogue(const std::string& keyword) {
-    CVelDoc* document = Document();
-    if (!document)
-        return;
-    std::vector<int> every;
-    for (int slot = 0; slot < document->GetPictureCount(); ++slot)
-        every.push_back(slot);
-    document->TagPictures(
-        every,
-        [&](PictureTags tags) {
-            tags.keywords = PictureTags::Without(tags.keywords, keyword);
-            return tags;
+    ChangeKeywords(
+        EverySlot(),
+        [&](const std::vector<std::string>& keywords) {
+            return PictureTags::Without(keywords, keyword);
         },
         "Remove Keyword");
 }

@@ -3,6 +3,7 @@
 #include <QDockWidget>
 #include <QPointer>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,8 +35,14 @@ public:
     void RemoveFromCatalogue(const std::string& keyword);
 
 private:
+    using Keywords = std::function<std::vector<std::string>(std::vector<std::string>)>;
+
     CVelDoc* Document() const;
     std::vector<int> SelectedSlots() const;
+    std::vector<int> EverySlot() const;
+    // One step of the history: the slots' pictures take the keywords `change` makes of theirs.
+    void ChangeKeywords(const std::vector<int>& slotsChanged, const Keywords& change,
+                        const std::string& name);
     // Builds the tree and the completion again from the catalogue and the selection.
     void Refresh();
     void OnItemChanged(QTreeWidgetItem* item);
