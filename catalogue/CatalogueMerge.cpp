@@ -70,10 +70,19 @@ CatalogueContent CatalogueMerge::Merge(const CatalogueContent& disk, CVelDoc& do
             picture->SetDescription(found->second->description);
             changed = true;
         }
-        // The tags as a whole, as a description: this document's, when it changed them.
+        // The rating, the label and the keywords each as a description: this document's where
+        // it changed them, so a rating given here and a keyword given elsewhere both stay.
         const PictureTags rememberedTags = index < m_tags.size() ? m_tags[index] : PictureTags{};
-        if (picture->GetTags() == rememberedTags && picture->GetTags() != found->second->tags) {
-            picture->SetTags(found->second->tags);
+        PictureTags merged = picture->GetTags();
+        const PictureTags& saved = found->second->tags;
+        if (merged.rating == rememberedTags.rating)
+            merged.rating = saved.rating;
+        if (merged.label == rememberedTags.label)
+            merged.label = saved.label;
+        if (merged.keywords == rememberedTags.keywords)
+            merged.keywords = saved.keywords;
+        if (merged != picture->GetTags()) {
+            picture->SetTags(std::move(merged));
             changed = true;
         }
         if (changed && fromDisk)

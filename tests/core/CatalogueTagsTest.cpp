@@ -233,9 +233,11 @@ TEST(CatalogueTags, ASaveKeepsTheTagsAnotherProgramSavedMeanwhile) {
     CVelDoc saved;
     saved.SetScanThumbnails(CPicture::Thumbnails::Defer);
     ASSERT_TRUE(saved.LoadCatalogue(dir.File("pictures.xml")));
-    // The document's own change wins for the pictures it changed, as a description does.
+    // The document's own change wins where it made one, as a description's does; the label
+    // given meanwhile stays beside the rating given here.
     EXPECT_EQ(saved.FindImage("beach.jpg")->GetTags().rating, 4);
-    EXPECT_EQ(saved.FindImage("beach.jpg")->GetTags().label, ColourLabel::None);
+    EXPECT_EQ(saved.FindImage("beach.jpg")->GetTags().label, ColourLabel::Yellow);
+    EXPECT_EQ(doc.FindImage("beach.jpg")->GetTags().label, ColourLabel::Yellow);
     EXPECT_EQ(saved.FindImage("tower.jpg")->GetTags().rating, 4);
     EXPECT_EQ(saved.FindImage("pier.jpg")->GetTags().keywords, Strings{"harbour"});
     EXPECT_EQ(doc.FindImage("pier.jpg")->GetTags().keywords, Strings{"harbour"});
