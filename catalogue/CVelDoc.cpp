@@ -302,13 +302,13 @@ int CVelDoc::TagPictures(const std::vector<int>& slots,
 
 void CVelDoc::SetPictureTags(const std::vector<std::pair<int, PictureTags>>& tags) {
     for (const auto& [slot, pictureTags] : tags) {
-        CPicture* picture = GetPictureInSlot(slot);
-        if (!picture)
-            continue;
-        picture->SetTags(pictureTags);
-        UpdateAllViews(nullptr, HINT_PICTURE_DESCRIBED, picture);
+        if (CPicture* picture = GetPictureInSlot(slot))
+            picture->SetTags(pictureTags);
     }
     SetModifiedFlag(true);
+    // Once for the whole selection: a hint per picture has each view look for its row, so a
+    // selection of all of a big catalogue would cost the square of its size.
+    UpdateAllViews(nullptr, HINT_PICTURES_TAGGED, nullptr);
 }
 
 void CVelDoc::SetProperties(const std::string& name, const std::string& description) {

@@ -213,6 +213,9 @@ void CVelView::OnUpdate(CView* pSender, int hint, CObject* pHint) {
         if (const CVelDoc* doc = GetVelDoc())
             m_pModel->SlotChanged(doc->FindSlot(dynamic_cast<CPicture*>(pHint)));
         break;
+    case HINT_PICTURES_TAGGED:
+        m_pModel->EveryRowChanged();
+        break;
     case HINT_PICTURE_TURNED:
         // New thumbnails: the cells are drawn again, so a turned picture is not shown the old way
         // round. (The item views' own viewports: a widget's update leaves its opaque children.)

@@ -309,6 +309,11 @@ void PictureListModel::SlotChanged(int slot) {
         emit dataChanged(index(row, ImageColumn), index(row, ColumnCount - 1));
 }
 
+void PictureListModel::EveryRowChanged() {
+    if (rowCount() > 0)
+        emit dataChanged(index(0, ImageColumn), index(rowCount() - 1, ColumnCount - 1));
+}
+
 void PictureListModel::ThumbnailMade(int slot) {
     const int row = RowOfSlot(slot);
     if (row >= 0 && m_bShowThumbnails)

@@ -106,6 +106,9 @@ public:
     void InsertSlot(int slot);
     // The picture in the slot has a new description: its row is drawn anew.
     void SlotChanged(int slot);
+    // Pictures have new tags: every row is drawn anew (the order and the filter stay until the
+    // next sort or filter, so a picture rated away does not jump from under the key).
+    void EveryRowChanged();
     // The picture in the slot has new thumbnails: its items are drawn again.
     void ThumbnailMade(int slot);
     // A name changed: the rows take their places in list order again.
