@@ -18,6 +18,7 @@
 #include "views/Resource.h"
 #include "views/RgbImageView.h"
 #include "views/TagKeys.h"
+#include "views/TagMarks.h"
 #include "views/ZoomGeometry.h"
 
 #include <QApplication>
@@ -493,11 +494,18 @@ QString CImageViewer::GetStatusText() const {
         return {};
     const QSize size = m_pCanvas->GetPictureSize();
     const qint64 bytes = QFileInfo(ToQString(m_pPicture->GetFullPath())).size();
-    return tr("%1 × %2, %3, %4 %")
-        .arg(size.width())
-        .arg(size.height())
-        .arg(QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat))
-        .arg(qRound(m_pCanvas->GetZoom() * 100));
+    QString text = tr("%1 × %2, %3, %4 %")
+                       .arg(size.width())
+                       .arg(size.height())
+                       .arg(QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat))
+                       .arg(qRound(m_pCanvas->GetZoom() * 100));
+    // What the keys gave the picture, so they are seen to work where no cell shows it.
+    const PictureTags& tags = m_pPicture->GetTags();
+    if (tags.rating != 0)
+        text += ", " + TagMarks::RatingText(tags.rating);
+    if (tags.label != ColourLabel::None)
+        text += ", " + ToQString(PictureTags::LabelName(tags.label));
+    return text;
 }
 
 void CImageViewer::UpdateToolTip() {
@@ -616,6 +624,9 @@ void CImageViewer::OnUpdate(CView* pSender, int hint, CObject* pHint) {
     case HINT_PICTURE_DESCRIBED:
         if (m_pPicture && pHint == m_pPicture)
             UpdateToolTip();
+        break;
+    case HINT_PICTURES_TAGGED:
+        StatusChanged();
         break;
     case HINT_PICTURE_TURNED:
         if (m_pPicture && pHint == m_pPicture)

@@ -131,6 +131,9 @@ TEST(TagKeysInTheImageWindow, RateAndLabelThePictureShown) {
     QTest::keyClick(viewer->GetCanvas(), Qt::Key_6);
     EXPECT_EQ(catalogue.Picture("b")->GetTags().rating, 5);
     EXPECT_EQ(catalogue.Picture("b")->GetTags().label, ColourLabel::Red);
+    // The status line shows them, where no cell does.
+    EXPECT_TRUE(viewer->GetStatusText().endsWith(", " + TagMarks::RatingText(5) + ", Red"))
+        << viewer->GetStatusText().toStdString();
     EXPECT_EQ(catalogue.Picture("a")->GetTags(), PictureTags{});
 }
 
