@@ -310,7 +310,8 @@ void CVelView::SizeColumns() {
     m_bSizingColumns = true;
     const std::vector<int> widths = ListSettings::LoadColumnWidths();
     for (int column = 0; column < PictureListModel::ColumnCount; ++column) {
-        if (!widths.empty()) {
+        // The widths the user gave the columns are kept; a column added since is fitted.
+        if (static_cast<std::size_t>(column) < widths.size()) {
             m_pTree->setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
         } else {
             // The rows on screen and the heading: a column of file names shows them whole.

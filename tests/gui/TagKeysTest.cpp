@@ -4,6 +4,7 @@
 #include "GuiCatalogue.h"
 
 #include "views/CImageViewer.h"
+#include "views/ListSettings.h"
 #include "views/PictureCanvas.h"
 #include "views/Resource.h"
 #include "views/TagMarks.h"
@@ -13,7 +14,9 @@
 #include <QCompleter>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QSettings>
 #include <QStringListModel>
+#include <QTreeView>
 
 namespace {
 
@@ -118,6 +121,22 @@ TEST_F(TagKeysInTheList, TheFilterShowsOnlyWhatItsTagChoicesLetThrough) {
     QTest::keyClick(view->findChild<QLineEdit*>("ListFilter"), Qt::Key_Escape);
     EXPECT_EQ(FileColumn(), (QStringList{"a", "b", "c"}));
     EXPECT_TRUE(view->GetModel()->GetTagFilter().IsEmpty());
+}
+
+TEST_F(TagKeysInTheList, WidthsSavedBeforeTheTagColumnsAreKept) {
+    TempDir dir;
+    QSettings settings(dir.File("vel.ini").c_str(), QSettings::IniFormat);
+    ListSettings::SetStore(&settings);
+    ListSettings::SaveColumnWidths({71, 72, 73, 74});
+    Open({"a.jpg"});
+    view->SetViewType(CVelView::ViewType::Report);
+    QApplication::processEvents();
+    auto* report = qobject_cast<QTreeView*>(view->GetItemView());
+    ASSERT_NE(report, nullptr);
+    for (int column = 0; column < 4; ++column)
+        EXPECT_EQ(report->columnWidth(column), 71 + column);
+    EXPECT_GT(report->columnWidth(PictureListModel::KeywordsColumn), 0);
+    ListSettings::SetStore(nullptr);
 }
 
 TEST(TagKeysInTheImageWindow, RateAndLabelThePictureShown) {
