@@ -199,6 +199,7 @@ std::string WithCrLf(const std::string& text) {
 
 CatalogueEntry ReadPictureElement(pugi::xml_node element, bool restoreCrLf) {
     CatalogueEntry entry;
+    std::vector<std::string> keywords;
     for (pugi::xml_node child : element.children()) {
         if (child.type() != pugi::node_element)
             continue;
@@ -213,7 +214,16 @@ CatalogueEntry ReadPictureElement(pugi::xml_node element, bool restoreCrLf) {
             entry.thumb100 = ChildValue(child);
         else if (name == "Thumb400")
             entry.thumb400 = ChildValue(child);
+        else if (name == "Rating")
+            entry.tags.rating = PictureTags::RatingFromText(ChildValue(child)).value_or(0);
+        else if (name == "Label")
+            entry.tags.label =
+                PictureTags::LabelFromName(ChildValue(child)).value_or(ColourLabel::None);
+        else if (name == "Keyword")
+            keywords.push_back(ChildValue(child));
     }
+    if (!keywords.empty())
+        entry.tags.keywords = PictureTags::MergeKeywords({}, keywords);
     return entry;
 }
 
@@ -282,6 +292,7 @@ std::vector<CPicture*> CatalogueReader::Apply(const CatalogueContent& content, C
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         if (pictures[i]) {
             pictures[i]->SetDescription(content.pictures[i].description);
+            pictures[i]->SetTags(content.pictures[i].tags);
             named.insert(pictures[i]);
         }
     }

@@ -44,4 +44,7 @@ std::unique_ptr<Command> MakeFlipCommand();
 std::unique_ptr<Command> MakePublishCommand();
 std::unique_ptr<Command> MakeEmbedCommand();
 std::unique_ptr<Command> MakeSearchCommand();
+std::unique_ptr<Command> MakeRateCommand();
+std::unique_ptr<Command> MakeLabelCommand();
+std::unique_ptr<Command> MakeTagCommand();
 std::unique_ptr<Command> MakeDemoCommand();

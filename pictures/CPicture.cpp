@@ -1,4 +1,5 @@
 #include "pictures/CPicture.h"
+#include "pictures/PictureTagsMetadata.h"
 
 #include "framework/PathNames.h"
 #include "framework/Prompt.h"
@@ -202,7 +203,7 @@ Trash::Outcome CPicture::MoveToTrash() {
     if (IsReadOnlyFile(path))
         AppendFileErrorText(outcome.reason, EACCES);
     else
-        outcome = Trash::MoveToTrash(path, m_strDescription);
+        outcome = Trash::MoveToTrash(path, m_strDescription, m_tags);
     if (outcome.status == Trash::Status::Failed)
         ShowPrompt("Could not move file to the Trash: " + path + "\n\n" + outcome.reason);
     if (outcome.status == Trash::Status::Moved)
@@ -376,6 +377,10 @@ std::shared_ptr<const RgbImage> CPicture::GetListBitmap() const {
 
 PictureMetadata::WriteResult CPicture::WriteDescriptionIntoFile(const std::string& text) const {
     return PictureMetadata::WriteDescription(GetFullPath(), text);
+}
+
+PictureMetadata::WriteResult CPicture::WriteTagsIntoFile() const {
+    return PictureTagsMetadata::WriteTags(GetFullPath(), m_tags);
 }
 
 bool CPicture::SaveTransformed(Transformation transformation, TurnReversal* reversal) {

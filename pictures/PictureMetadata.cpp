@@ -258,3 +258,18 @@ PictureMetadata::WriteResult PictureMetadata::WriteDescription(const std::string
         return Result(Outcome::ReadOnly, path);
     return place == Place::Inside ? WriteInside(path, format, text) : WriteSidecar(path, text);
 }
+
+std::optional<MetadataContents> PictureMetadata::ReadFileBlocks(const std::string& path) {
+    return ReadContents(path);
+}
+
+std::optional<MetadataContents> PictureMetadata::ReadBlocksOf(ImageFormat format,
+                                                              std::span<const std::uint8_t> bytes) {
+    return ReadBlocks(format, bytes);
+}
+
+std::optional<std::vector<std::uint8_t>>
+PictureMetadata::WriteBlocksOf(ImageFormat format, std::span<const std::uint8_t> bytes,
+                               const MetadataBlocks& blocks) {
+    return WriteBlocks(format, bytes, blocks);
+}

@@ -92,6 +92,19 @@ std::optional<TrashEntry> ReadEntry(const TrashDirectory& trash, const std::stri
     if (const GCharPtr description{
             g_key_file_get_string(keys.get(), kInfoGroup, Trash::kDescriptionKey, nullptr)})
         entry.description = description.get();
+    if (const GCharPtr rating{
+            g_key_file_get_value(keys.get(), kInfoGroup, Trash::kRatingKey, nullptr)})
+        entry.tags.rating = PictureTags::RatingFromText(rating.get()).value_or(0);
+    if (const GCharPtr label{
+            g_key_file_get_string(keys.get(), kInfoGroup, Trash::kLabelKey, nullptr)})
+        entry.tags.label = PictureTags::LabelFromName(label.get()).value_or(ColourLabel::None);
+    gsize count = 0;
+    if (gchar** keywords = g_key_file_get_string_list(keys.get(), kInfoGroup, Trash::kKeywordsKey,
+                                                      &count, nullptr)) {
+        entry.tags.keywords =
+            PictureTags::MergeKeywords({}, std::vector<std::string>(keywords, keywords + count));
+        g_strfreev(keywords);
+    }
     return entry;
 }
 
@@ -135,12 +148,12 @@ void SetStandardKeys(GKeyFile* keys, const TrashDirectory& trash, const std::str
     g_key_file_set_value(keys, kInfoGroup, "DeletionDate", date.get());
 }
 
-// Makes sure the moved file's info file says where it came from and holds the description,
-// replacing the file in one step; 0, or the errno of the write that failed.
+// Makes sure the moved file's info file says where it came from and holds the description and
+// the tags that are set, replacing the file in one step; 0, or the errno of the write that failed.
 int RecordEntry(const MovedFile& moved, const std::string& path, const std::string& description,
-                TrashEntry& entry) {
+                const PictureTags& tags, TrashEntry& entry) {
     if (std::optional<TrashEntry> made = ReadEntry(moved.trash, moved.name);
-        made && description.empty()) {
+        made && description.empty() && tags.IsEmpty()) {
         entry = std::move(*made);
         return 0;
     }
@@ -160,6 +173,17 @@ int RecordEntry(const MovedFile& moved, const std::string& path, const std::stri
             g_utf8_make_valid(description.data(), static_cast<gssize>(description.size())));
         g_key_file_set_string(keys.get(), kInfoGroup, Trash::kDescriptionKey, valid.get());
     }
+    if (tags.rating != 0)
+        g_key_file_set_integer(keys.get(), kInfoGroup, Trash::kRatingKey, tags.rating);
+    if (tags.label != ColourLabel::None)
+        g_key_file_set_string(keys.get(), kInfoGroup, Trash::kLabelKey,
+                              PictureTags::LabelName(tags.label).c_str());
+    std::vector<const gchar*> keywords;
+    for (const std::string& keyword : tags.keywords)
+        keywords.push_back(keyword.c_str());
+    if (!keywords.empty())
+        g_key_file_set_string_list(keys.get(), kInfoGroup, Trash::kKeywordsKey, keywords.data(),
+                                   keywords.size());
     gsize length = 0;
     const GCharPtr data(g_key_file_to_data(keys.get(), &length, nullptr));
     if (const int code = AtomicFile::Write(infoFile, std::string(data.get(), length)))
@@ -197,7 +221,8 @@ std::string TextOf(int code) {
 
 } // namespace
 
-Trash::Outcome Trash::MoveToTrash(const std::string& path, const std::string& description) {
+Trash::Outcome Trash::MoveToTrash(const std::string& path, const std::string& description,
+                                  const PictureTags& tags) {
     Outcome outcome;
     struct stat before {};
     if (::lstat(path.c_str(), &before) != 0) {
@@ -231,7 +256,7 @@ Trash::Outcome Trash::MoveToTrash(const std::string& path, const std::string& de
     }
     // An entry without its record, or without the words, is one no restore can bring back
     // whole: the file goes back to its place and the delete did not happen.
-    if (const int code = RecordEntry(*moved, path, description, outcome.entry)) {
+    if (const int code = RecordEntry(*moved, path, description, tags, outcome.entry)) {
         const std::string trashed = moved->trash.path + "/files/" + moved->name;
         if (RenameNoReplace(trashed, path) == 0)
             ::unlink((moved->trash.path + "/info/" + moved->name + kInfoSuffix).c_str());

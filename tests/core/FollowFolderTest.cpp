@@ -191,6 +191,10 @@ TEST(FollowFolder, ARenamedPictureKeepsItsWordsUnderItsNewName) {
     FollowedCatalogue catalogue;
     catalogue.doc.DescribePicture(catalogue.doc.FindImage("b.jpg"), "Boats at dawn");
     catalogue.doc.DescribePicture(catalogue.doc.FindImage("c.jpg"), "Harbour");
+    PictureTags tags;
+    tags.rating = 3;
+    tags.keywords = {"boats"};
+    catalogue.doc.FindImage("b.jpg")->SetTags(tags);
     fs::rename(catalogue.dir.File("b.jpg"), catalogue.dir.File("e.jpg"));
     // A rename whose old name came back meanwhile, or whose new name the catalogue holds, is
     // a file that went and one that came, or one written.
@@ -199,6 +203,7 @@ TEST(FollowFolder, ARenamedPictureKeepsItsWordsUnderItsNewName) {
     EXPECT_TRUE(catalogue.doc.FollowFolder({"a.jpg", "b.jpg", "c.jpg", "e.jpg", "f.jpg"}, renames));
     EXPECT_EQ(catalogue.doc.FindImage("b.jpg"), nullptr);
     EXPECT_EQ(catalogue.doc.FindImage("e.jpg")->GetDescription(), "Boats at dawn");
+    EXPECT_EQ(catalogue.doc.FindImage("e.jpg")->GetTags(), tags);
     EXPECT_EQ(catalogue.doc.FindImage("c.jpg")->GetDescription(), "Harbour");
     EXPECT_EQ(catalogue.doc.FindImage("f.jpg")->GetDescription(), "");
     catalogue.doc.FinishThumbnails();
