@@ -26,6 +26,33 @@ bool HeifReader::HasAlpha() const {
     return m_handle && heif_image_handle_has_alpha_channel(m_handle) != 0;
 }
 
+std::vector<std::uint8_t> HeifReader::IccProfile() const {
+    std::vector<std::uint8_t> icc;
+    if (!m_handle)
+        return icc;
+    const heif_color_profile_type type = heif_image_handle_get_color_profile_type(m_handle);
+    if (type != heif_color_profile_type_prof && type != heif_color_profile_type_rICC)
+        return icc;
+    icc.resize(heif_image_handle_get_raw_color_profile_size(m_handle));
+    if (icc.empty() ||
+        heif_image_handle_get_raw_color_profile(m_handle, icc.data()).code != heif_error_Ok)
+        icc.clear();
+    return icc;
+}
+
+std::optional<HeifReader::CodedColour> HeifReader::Coded() const {
+    if (!m_handle ||
+        heif_image_handle_get_color_profile_type(m_handle) != heif_color_profile_type_nclx)
+        return std::nullopt;
+    heif_color_profile_nclx* nclx = nullptr;
+    if (heif_image_handle_get_nclx_color_profile(m_handle, &nclx).code != heif_error_Ok || !nclx)
+        return std::nullopt;
+    const CodedColour coded{static_cast<int>(nclx->color_primaries),
+                            static_cast<int>(nclx->transfer_characteristics)};
+    heif_nclx_color_profile_free(nclx);
+    return coded;
+}
+
 std::optional<HeifReader::Pixels> HeifReader::Decode(bool alpha) const {
     if (!m_handle)
         return std::nullopt;

@@ -21,6 +21,15 @@ public:
     bool IsValid() const { return m_handle != nullptr; }
     bool HasAlpha() const;
 
+    // The primary picture's colour description (its colr box): an ICC profile (prof or rICC),
+    // or coded primaries and transfer (nclx) as H.273 numbers them; none when it has neither.
+    std::vector<std::uint8_t> IccProfile() const;
+    struct CodedColour {
+        int primaries = 0;
+        int transfer = 0;
+    };
+    std::optional<CodedColour> Coded() const;
+
     struct Pixels {
         int width = 0;
         int height = 0;

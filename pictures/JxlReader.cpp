@@ -83,6 +83,31 @@ std::optional<JxlReader::Pixels> JxlReader::DecodeFirstFrame(bool alpha) {
     }
 }
 
+std::optional<JxlReader::Colour> JxlReader::ReadColour() {
+    if (!m_decoder || m_header ||
+        JxlDecoderSubscribeEvents(m_decoder, JXL_DEC_COLOR_ENCODING) != JXL_DEC_SUCCESS ||
+        JxlDecoderSetInput(m_decoder, m_bytes.data(), m_bytes.size()) != JXL_DEC_SUCCESS)
+        return std::nullopt;
+    JxlDecoderCloseInput(m_decoder);
+    if (JxlDecoderProcessInput(m_decoder) != JXL_DEC_COLOR_ENCODING)
+        return std::nullopt;
+    Colour colour;
+    JxlColorEncoding encoding;
+    if (JxlDecoderGetColorAsEncodedProfile(m_decoder, nullptr, JXL_COLOR_PROFILE_TARGET_DATA,
+                                           &encoding) == JXL_DEC_SUCCESS)
+        colour.encoding = encoding;
+    std::size_t size = 0;
+    if (JxlDecoderGetICCProfileSize(m_decoder, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &size) !=
+            JXL_DEC_SUCCESS ||
+        size == 0)
+        return colour;
+    colour.icc.resize(size);
+    if (JxlDecoderGetColorAsICCProfile(m_decoder, nullptr, JXL_COLOR_PROFILE_TARGET_DATA,
+                                       colour.icc.data(), size) != JXL_DEC_SUCCESS)
+        colour.icc.clear();
+    return colour;
+}
+
 std::vector<JxlReader::Box> JxlReader::ReadMetadataBoxes() {
     std::vector<Box> boxes;
     if (!m_decoder || m_header ||

@@ -35,6 +35,16 @@ public:
     // After ReadHeader: the first frame; nullopt when nothing of it can be decoded.
     std::optional<Pixels> DecodeFirstFrame(bool alpha);
 
+    // Instead of ReadHeader: what the decoded numbers mean, as libjxl gives them out (for a
+    // lossy picture, the colour space it decodes into): the coded encoding where there is one, and
+    // the ICC profile (made by libjxl from the encoding, or the file's own); nullopt when the
+    // file breaks before it.
+    struct Colour {
+        std::optional<JxlColorEncoding> encoding;
+        std::vector<std::uint8_t> icc;
+    };
+    std::optional<Colour> ReadColour();
+
     struct Box {
         std::string type; // "Exif", "xml " (a Brotli-compressed "brob" box gives its inner type)
         std::vector<std::uint8_t> data;

@@ -277,12 +277,26 @@ std::vector<std::uint8_t> EncodeHeif(const RgbaImage& image, const HeifOptions& 
                 plane[static_cast<std::ptrdiff_t>(y) * stride + x * channels + c] =
                     image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 4 +
                                  static_cast<std::size_t>(c)];
+    if (!options.icc.empty())
+        Check(heif_image_set_raw_color_profile(picture.get(), "prof", options.icc.data(),
+                                               options.icc.size()));
+    heif_color_profile_nclx* nclx = heif_nclx_color_profile_alloc();
+    if (options.nclx) {
+        nclx->color_primaries = static_cast<heif_color_primaries>(options.nclx->first);
+        nclx->transfer_characteristics =
+            static_cast<heif_transfer_characteristics>(options.nclx->second);
+        nclx->full_range_flag = 1;
+        Check(heif_image_set_nclx_color_profile(picture.get(), nclx));
+    }
     const std::unique_ptr<heif_encoding_options, decltype(&heif_encoding_options_free)> encoding(
         heif_encoding_options_alloc(), &heif_encoding_options_free);
+    if (options.nclx)
+        encoding->output_nclx_profile = nclx;
     encoding->image_orientation = static_cast<heif_orientation>(options.orientation);
     heif_image_handle* rawHandle = nullptr;
     Check(heif_context_encode_image(context.get(), picture.get(), encoder.get(), encoding.get(),
                                     &rawHandle));
+    heif_nclx_color_profile_free(nclx);
     const std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(
         rawHandle, &heif_image_handle_release);
     if (!options.exif.empty())
@@ -373,7 +387,10 @@ std::vector<std::uint8_t> EncodeJxl(const std::vector<RgbaImage>& frames,
     }
     JxlColorEncoding colour;
     JxlColorEncodingSetToSRGB(&colour, JXL_FALSE);
-    if (JxlEncoderSetColorEncoding(encoder.get(), &colour) != JXL_ENC_SUCCESS)
+    if (!options.icc.empty()
+            ? JxlEncoderSetICCProfile(encoder.get(), options.icc.data(), options.icc.size()) !=
+                  JXL_ENC_SUCCESS
+            : JxlEncoderSetColorEncoding(encoder.get(), &colour) != JXL_ENC_SUCCESS)
         throw std::runtime_error("JPEG XL colour refused");
     JxlEncoderFrameSettings* settings = JxlEncoderFrameSettingsCreate(encoder.get(), nullptr);
     if (options.lossless ? JxlEncoderSetFrameLossless(settings, JXL_TRUE) != JXL_ENC_SUCCESS

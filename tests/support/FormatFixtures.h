@@ -72,6 +72,10 @@ struct HeifOptions {
     // block (libheif puts the offset before it) and an XMP packet.
     std::vector<std::uint8_t> exif = {};
     std::string xmp = {};
+    // The colr box: an ICC profile (prof) where not empty, else coded primaries and transfer
+    // (nclx) where given.
+    std::vector<std::uint8_t> icc = {};
+    std::optional<std::pair<int, int>> nclx = std::nullopt;
 };
 // HEIC (HEVC through x265) or AVIF (AV1 through libaom), quality 90.
 std::vector<std::uint8_t> EncodeHeif(const RgbaImage& image, const HeifOptions& options = {});
@@ -86,6 +90,8 @@ struct JxlOptions {
     std::vector<std::uint8_t> exif = {};
     std::string xmp = {};
     bool compressBoxes = false;
+    // The picture's ICC profile instead of sRGB, where not empty (lossless only).
+    std::vector<std::uint8_t> icc = {};
 };
 // JPEG XL through libjxl (distance 1 when lossy); several images make an animation, 100 ms a
 // frame.
