@@ -290,8 +290,11 @@ std::vector<std::uint8_t> EncodeHeif(const RgbaImage& image, const HeifOptions& 
     }
     const std::unique_ptr<heif_encoding_options, decltype(&heif_encoding_options_free)> encoding(
         heif_encoding_options_alloc(), &heif_encoding_options_free);
-    if (options.nclx)
+    if (options.nclx) {
         encoding->output_nclx_profile = nclx;
+        // libheif leaves the nclx box out of HEIC files for older macOS unless told otherwise.
+        encoding->macOS_compatibility_workaround_no_nclx_profile = 0;
+    }
     encoding->image_orientation = static_cast<heif_orientation>(options.orientation);
     heif_image_handle* rawHandle = nullptr;
     Check(heif_context_encode_image(context.get(), picture.get(), encoder.get(), encoding.get(),
