@@ -12,7 +12,7 @@ packages=(
     e2fsprogs mount
     libjpeg62-turbo-dev
     libexiv2-dev libimage-exiftool-perl
-    liblcms2-dev liblcms2-utils libgs-common imagemagick
+    liblcms2-dev liblcms2-utils libgs-common imagemagick libxcb1-dev
     clang-14 libclang-rt-14-dev
     chromium nginx-light libnginx-mod-http-xslt-filter
 )
