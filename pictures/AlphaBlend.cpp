@@ -33,16 +33,15 @@ std::uint8_t Over(std::uint8_t colour, std::uint8_t alpha, std::uint8_t backgrou
 
 } // namespace
 
-RgbImage AlphaBlend::OverWhite(const RgbImage& image) {
-    RgbImage out{image.width, image.height, image.pixels, {}};
-    if (image.alpha.size() * 3 != image.pixels.size())
-        return out;
-    for (std::size_t i = 0; i < image.alpha.size(); ++i) {
-        const std::uint8_t alpha = image.alpha[i];
-        for (std::size_t c = 0; c < 3; ++c)
-            out.pixels[i * 3 + c] = Over(image.pixels[i * 3 + c], alpha, 255);
+void AlphaBlend::OverWhiteInPlace(RgbImage& image) {
+    if (image.alpha.size() * 3 == image.pixels.size()) {
+        for (std::size_t i = 0; i < image.alpha.size(); ++i) {
+            for (std::size_t c = 0; c < 3; ++c)
+                image.pixels[i * 3 + c] = Over(image.pixels[i * 3 + c], image.alpha[i], 255);
+        }
     }
-    return out;
+    image.alpha.clear();
+    image.alpha.shrink_to_fit();
 }
 
 void AlphaBlend::OverCheckerboardInPlace(RgbImage& image, int square) {

@@ -15,7 +15,7 @@ public:
     static void OverBlackInPlace(std::vector<std::uint8_t>& rgba, int width, int height,
                                  RgbImage& out);
     // The picture over white, opaque.
-    static RgbImage OverWhite(const RgbImage& image);
+    static void OverWhiteInPlace(RgbImage& image);
     // The picture over squares of two light greys, each this many pixels wide, opaque.
     static void OverCheckerboardInPlace(RgbImage& image, int square);
     static constexpr std::uint8_t kCheckerLight = 0xFF;

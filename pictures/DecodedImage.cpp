@@ -113,13 +113,11 @@ RgbImage DecodedImage::MakeThumbnail(int width, int height) {
     // grey remainder as if it were the picture: none are made, as for a file that cannot be read.
     if (!stored || m_decode->cutShort)
         return {};
-    // Scaled before it is turned and converted, so only the small thumbnail is turned and
-    // converted; laid over white first, which scaling keeps as it is.
+    // Scaled before it is laid over white, turned and converted, so only the small thumbnail is.
     const bool swap = OrientedPixels::SwapsAxes(m_orientation);
     try {
-        RgbImage scaled =
-            AreaScaler::Scale(stored->alpha.empty() ? *stored : AlphaBlend::OverWhite(*stored),
-                              swap ? height : width, swap ? width : height);
+        RgbImage scaled = AreaScaler::Scale(*stored, swap ? height : width, swap ? width : height);
+        AlphaBlend::OverWhiteInPlace(scaled);
         ColourConversion::Convert(scaled, DecodedColour(), ColourConversion::Target::Srgb);
         return OrientedPixels::Apply(std::move(scaled), m_orientation);
     } catch (const std::bad_alloc&) {
