@@ -3,6 +3,7 @@
 #include "pictures/HdrToneMap.h"
 #include "pictures/LcmsHandles.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -18,9 +19,131 @@ namespace {
 // its own was most likely separated for offset print, for which SWOP stands in.
 constexpr const char* kStandardCmykPath = "/usr/share/color/icc/ghostscript/default_cmyk.icc";
 
-// One pair of profiles' conversion: the transform, shared by every thread (made without lcms's
-// one-pixel cache, which threads would share), or none when the source cannot be read.
+// A picture's matrix and curves (a matrix/TRC profile, as cameras, Adobe RGB, ProPhoto and
+// Display P3 are), read by lcms, straight to sRGB in one pass of lookups and a matrix. lcms's
+// own transform does the same, but building it inverts sRGB's curve at 49,152 points, which for
+// a thumbnail costs more than converting it: this path makes a tagged picture's thumbnails cost
+// next to nothing more than an untagged one's.
+struct MatrixShaper {
+    std::array<std::array<float, 256>, 3> linear{}; // each channel's code value as linear light
+    // The picture's linear RGB to sRGB's, in steps of SrgbEncoding.
+    std::array<std::array<float, 3>, 3> matrix{};
+};
+
+// Linear light to sRGB's 8-bit code values, at 4096 steps: within one code value everywhere.
+constexpr int kEncodeSteps = 4096;
+const std::array<std::uint8_t, kEncodeSteps + 1>& SrgbEncoding() {
+    static const auto table = [] {
+        std::array<std::uint8_t, kEncodeSteps + 1> values{};
+        for (int i = 0; i <= kEncodeSteps; ++i) {
+            const double v = static_cast<double>(i) / kEncodeSteps;
+            const double coded = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+            values[static_cast<std::size_t>(i)] =
+                static_cast<std::uint8_t>(std::lround(coded * 255));
+        }
+        return values;
+    }();
+    return table;
+}
+
+// The colorants (XYZ under D50, the PCS of every ICC profile) as the columns of a matrix.
+std::optional<std::array<std::array<double, 3>, 3>> Colorants(cmsHPROFILE profile) {
+    std::array<std::array<double, 3>, 3> m{};
+    const cmsTagSignature tags[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag,
+                                     cmsSigBlueColorantTag};
+    for (int c = 0; c < 3; ++c) {
+        const auto* xyz = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, tags[c]));
+        if (!xyz)
+            return std::nullopt;
+        m[0][static_cast<std::size_t>(c)] = xyz->X;
+        m[1][static_cast<std::size_t>(c)] = xyz->Y;
+        m[2][static_cast<std::size_t>(c)] = xyz->Z;
+    }
+    return m;
+}
+
+using Matrix3 = std::array<std::array<double, 3>, 3>;
+
+std::optional<Matrix3> Inverse(const Matrix3& m) {
+    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                       m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                       m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    if (std::fabs(det) < 1e-12)
+        return std::nullopt;
+    Matrix3 out{};
+    for (std::size_t r = 0; r < 3; ++r)
+        for (std::size_t c = 0; c < 3; ++c) {
+            // The cofactor of (c, r), over the determinant.
+            const std::size_t r1 = (c + 1) % 3, r2 = (c + 2) % 3;
+            const std::size_t c1 = (r + 1) % 3, c2 = (r + 2) % 3;
+            out[r][c] = (m[r1][c1] * m[r2][c2] - m[r1][c2] * m[r2][c1]) / det;
+        }
+    return out;
+}
+
+std::optional<MatrixShaper> MakeMatrixShaper(cmsHPROFILE source, cmsHPROFILE srgb) {
+    if (cmsGetColorSpace(source) != cmsSigRgbData || !cmsIsMatrixShaper(source))
+        return std::nullopt;
+    const auto from = Colorants(source);
+    const auto to = Colorants(srgb);
+    if (!from || !to)
+        return std::nullopt;
+    const auto inverse = Inverse(*to);
+    if (!inverse)
+        return std::nullopt;
+    MatrixShaper shaper;
+    for (std::size_t r = 0; r < 3; ++r)
+        for (std::size_t c = 0; c < 3; ++c) {
+            double sum = 0;
+            for (std::size_t k = 0; k < 3; ++k)
+                sum += (*inverse)[r][k] * (*from)[k][c];
+            shaper.matrix[r][c] = static_cast<float>(sum * kEncodeSteps);
+        }
+    const cmsTagSignature curves[3] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
+    for (std::size_t c = 0; c < 3; ++c) {
+        const auto* curve = static_cast<const cmsToneCurve*>(cmsReadTag(source, curves[c]));
+        if (!curve)
+            return std::nullopt;
+        for (std::size_t i = 0; i < 256; ++i)
+            shaper.linear[c][i] = cmsEvalToneCurveFloat(curve, static_cast<float>(i) / 255.0f);
+    }
+    return shaper;
+}
+
+void ApplyMatrixShaper(const MatrixShaper& shaper, RgbImage& pixels) {
+    const std::uint8_t* encode = SrgbEncoding().data();
+    // Held apart from the pixels, which as bytes could alias them and be read again each time.
+    const auto m = shaper.matrix;
+    const float* red = shaper.linear[0].data();
+    const float* green = shaper.linear[1].data();
+    const float* blue = shaper.linear[2].data();
+    const auto at = [&](float r, float g, float b, std::size_t c) {
+        // The matrix is scaled to the encoding's steps; light past white or below black is
+        // clipped, as lcms clips it.
+        const int step = static_cast<int>(m[c][0] * r + m[c][1] * g + m[c][2] * b + 0.5f);
+        return encode[std::clamp(step, 0, kEncodeSteps)];
+    };
+    std::uint8_t* p = pixels.pixels.data();
+    const std::size_t count =
+        static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height);
+    for (std::size_t i = 0; i < count; ++i, p += 3) {
+        const float r = red[p[0]];
+        const float g = green[p[1]];
+        const float b = blue[p[2]];
+        const std::uint8_t outRed = at(r, g, b, 0);
+        const std::uint8_t outGreen = at(r, g, b, 1);
+        const std::uint8_t outBlue = at(r, g, b, 2);
+        p[0] = outRed;
+        p[1] = outGreen;
+        p[2] = outBlue;
+    }
+}
+
+// One pair of profiles' conversion, shared by every thread: a matrix and curves to sRGB, or
+// lcms's transform (which copies its one-pixel cache for each call, so calls on several threads
+// do not meet), or neither when the source cannot be read.
 struct Conversion {
+    std::optional<MatrixShaper> shaper;
     LcmsTransform transform;
 };
 
@@ -156,11 +279,13 @@ std::shared_ptr<const Conversion> Find(const ColourProfile& from, bool cmyk, boo
     auto conversion = std::make_shared<Conversion>();
     const LcmsProfile source = OpenProfile(from);
     const LcmsProfile target = OpenProfile(toDisplay ? g_display : ColourProfile::Srgb());
-    if (source && target && cmsGetColorSpace(target.get()) == cmsSigRgbData) {
+    if (source && target && !cmyk && !toDisplay)
+        conversion->shaper = MakeMatrixShaper(source.get(), target.get());
+    if (source && target && !conversion->shaper &&
+        cmsGetColorSpace(target.get()) == cmsSigRgbData) {
         if (const auto type = SourceType(source.get(), cmyk, from.IsInvertedCmyk()))
             conversion->transform.reset(cmsCreateTransform(source.get(), *type, target.get(),
-                                                           TYPE_RGB_8, INTENT_PERCEPTUAL,
-                                                           cmsFLAGS_NOCACHE));
+                                                           TYPE_RGB_8, INTENT_PERCEPTUAL, 0));
     }
     if (g_conversions.size() >= kMaxConversions)
         g_conversions.clear();
@@ -246,6 +371,10 @@ bool ColourConversion::Convert(RgbImage& pixels, const ColourProfile& from, Targ
         from.GetKind() == ColourProfile::Kind::StandardCmyk)
         return false;
     const auto conversion = Find(from, false, toDisplay);
+    if (conversion->shaper) {
+        ApplyMatrixShaper(*conversion->shaper, pixels);
+        return true;
+    }
     if (!conversion->transform)
         return false;
     const std::size_t count =
