@@ -451,8 +451,7 @@ void CImageViewer::AdvanceAnimation() {
     }
     // A file that breaks off mid-frame shows what it drew and plays on from the start.
     m_pAnimation->Advance();
-    m_pCanvas->ShowFrame(
-        ViewOfPixels(m_pAnimation->GetScreen()).convertToFormat(QImage::Format_RGB32));
+    m_pCanvas->ShowFrame(ShownImage(m_pAnimation->GetScreen()));
     m_animationTimer.start(m_pAnimation->GetDelayMs());
 }
 
