@@ -25,7 +25,7 @@ constexpr const char* kStandardCmykPath = "/usr/share/color/icc/ghostscript/defa
 // a thumbnail costs more than converting it: this path makes a tagged picture's thumbnails cost
 // next to nothing more than an untagged one's.
 struct MatrixShaper {
-    std::array<std::array<float, 256>, 3> linear{}; // each channel's code value as linear light
+    std::array<std::vector<float>, 3> linear; // each channel's code value as linear light
     // The picture's linear RGB to sRGB's, in steps of SrgbEncoding.
     std::array<std::array<float, 3>, 3> matrix{};
 };
@@ -81,7 +81,8 @@ std::optional<Matrix3> Inverse(const Matrix3& m) {
     return out;
 }
 
-std::optional<MatrixShaper> MakeMatrixShaper(cmsHPROFILE source, cmsHPROFILE srgb) {
+// For code values of 8 bits (256 entries) or more.
+std::optional<MatrixShaper> MakeMatrixShaper(cmsHPROFILE source, cmsHPROFILE srgb, int entries) {
     if (cmsGetColorSpace(source) != cmsSigRgbData || !cmsIsMatrixShaper(source))
         return std::nullopt;
     const auto from = Colorants(source);
@@ -104,8 +105,10 @@ std::optional<MatrixShaper> MakeMatrixShaper(cmsHPROFILE source, cmsHPROFILE srg
         const auto* curve = static_cast<const cmsToneCurve*>(cmsReadTag(source, curves[c]));
         if (!curve)
             return std::nullopt;
-        for (std::size_t i = 0; i < 256; ++i)
-            shaper.linear[c][i] = cmsEvalToneCurveFloat(curve, static_cast<float>(i) / 255.0f);
+        shaper.linear[c].resize(static_cast<std::size_t>(entries));
+        for (int i = 0; i < entries; ++i)
+            shaper.linear[c][static_cast<std::size_t>(i)] = cmsEvalToneCurveFloat(
+                curve, static_cast<float>(i) / static_cast<float>(entries - 1));
     }
     return shaper;
 }
@@ -270,9 +273,12 @@ std::optional<cmsUInt32Number> SourceType(cmsHPROFILE profile, bool cmyk, bool i
     return std::nullopt;
 }
 
-std::shared_ptr<const Conversion> Find(const ColourProfile& from, bool cmyk, bool toDisplay) {
+// The conversion of the numbers (CMYK, or RGB of `entries` code values) to sRGB or the
+// display's colours.
+std::shared_ptr<const Conversion> Find(const ColourProfile& from, bool cmyk, bool toDisplay,
+                                       int entries = 256) {
     std::lock_guard lock(g_mutex);
-    const std::string key = from.Key() + (cmyk ? "c" : "r") + ">" +
+    const std::string key = from.Key() + (cmyk ? "c" : "r") + std::to_string(entries) + ">" +
                             (toDisplay ? g_displayKey : ColourProfile::Srgb().Key());
     if (const auto found = g_conversions.find(key); found != g_conversions.end())
         return found->second;
@@ -280,8 +286,8 @@ std::shared_ptr<const Conversion> Find(const ColourProfile& from, bool cmyk, boo
     const LcmsProfile source = OpenProfile(from);
     const LcmsProfile target = OpenProfile(toDisplay ? g_display : ColourProfile::Srgb());
     if (source && target && !cmyk && !toDisplay)
-        conversion->shaper = MakeMatrixShaper(source.get(), target.get());
-    if (source && target && !conversion->shaper &&
+        conversion->shaper = MakeMatrixShaper(source.get(), target.get(), entries);
+    if (source && target && !conversion->shaper && entries == 256 &&
         cmsGetColorSpace(target.get()) == cmsSigRgbData) {
         if (const auto type = SourceType(source.get(), cmyk, from.IsInvertedCmyk()))
             conversion->transform.reset(cmsCreateTransform(source.get(), *type, target.get(),
@@ -384,6 +390,47 @@ bool ColourConversion::Convert(RgbImage& pixels, const ColourProfile& from, Targ
     for (std::size_t y = 0; y < static_cast<std::size_t>(pixels.height) && count > 0; ++y)
         cmsDoTransform(conversion->transform.get(), pixels.pixels.data() + y * row,
                        pixels.pixels.data() + y * row, static_cast<cmsUInt32Number>(pixels.width));
+    return true;
+}
+
+bool ColourConversion::DeepToSrgb(std::span<const std::uint16_t> samples, int bits, bool alpha,
+                                  const ColourProfile& from, RgbImage& rgb) {
+    if (bits <= 8 || bits > 16)
+        return false;
+    const int most = (1 << bits) - 1;
+    const auto conversion = Find(from, false, false, most + 1);
+    if (!conversion->shaper)
+        return false;
+    const MatrixShaper& shaper = *conversion->shaper;
+    const std::uint8_t* encode = SrgbEncoding().data();
+    const auto m = shaper.matrix;
+    const std::size_t channels = alpha ? 4 : 3;
+    const std::size_t count =
+        static_cast<std::size_t>(rgb.width) * static_cast<std::size_t>(rgb.height);
+    if (samples.size() < count * channels)
+        return false;
+    rgb.pixels.resize(count * 3);
+    if (alpha)
+        rgb.alpha.resize(count);
+    const auto code = [&](std::uint16_t value) {
+        return static_cast<std::size_t>(std::min<int>(value, most));
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint16_t* in = samples.data() + i * channels;
+        const float r = shaper.linear[0][code(in[0])];
+        const float g = shaper.linear[1][code(in[1])];
+        const float b = shaper.linear[2][code(in[2])];
+        // Over black where there is alpha, as every decode holds it.
+        const unsigned a =
+            alpha ? static_cast<unsigned>((code(in[3]) * 255 + most / 2) / most) : 255;
+        for (std::size_t c = 0; c < 3; ++c) {
+            const int step = static_cast<int>(m[c][0] * r + m[c][1] * g + m[c][2] * b + 0.5f);
+            const unsigned value = encode[std::clamp(step, 0, kEncodeSteps)];
+            rgb.pixels[i * 3 + c] = static_cast<std::uint8_t>((value * a + 127) / 255);
+        }
+        if (alpha)
+            rgb.alpha[i] = static_cast<std::uint8_t>(a);
+    }
     return true;
 }
 

@@ -24,6 +24,12 @@ public:
     static void CmykToSrgb(std::span<const std::uint8_t> cmyk, const ColourProfile& from,
                            RgbImage& rgb);
 
+    // R, G, B (and A) samples of 9 to 16 bits, as an HDR picture holds them, to 8-bit sRGB in
+    // the image's pixels (sized for them): the tone map of PQ and HLG applied to the full depth,
+    // so highlights do not band. False when the profile has no matrix and curves to go by.
+    static bool DeepToSrgb(std::span<const std::uint16_t> samples, int bits, bool alpha,
+                           const ColourProfile& from, RgbImage& rgb);
+
     // The display's ICC profile (sRGB until one is set, and when the bytes are none).
     static void SetDisplayProfile(const ColourProfile& display);
     static bool DisplayIsSrgb();

@@ -85,6 +85,44 @@ std::optional<HeifReader::Pixels> HeifReader::Decode(bool alpha) const {
     return pixels;
 }
 
+std::optional<HeifReader::DeepPixels> HeifReader::DecodeDeep(bool alpha) const {
+    if (!m_handle || heif_image_handle_get_luma_bits_per_pixel(m_handle) <= 8)
+        return std::nullopt;
+    const std::unique_ptr<heif_decoding_options, decltype(&heif_decoding_options_free)> options(
+        heif_decoding_options_alloc(), &heif_decoding_options_free);
+    if (!options)
+        return std::nullopt;
+    options->convert_hdr_to_8bit = 0;
+    heif_image* decoded = nullptr;
+    if (heif_decode_image(m_handle, &decoded, heif_colorspace_RGB,
+                          alpha ? heif_chroma_interleaved_RRGGBBAA_LE
+                                : heif_chroma_interleaved_RRGGBB_LE,
+                          options.get())
+            .code != heif_error_Ok)
+        return std::nullopt;
+    const std::unique_ptr<heif_image, decltype(&heif_image_release)> image(decoded,
+                                                                           &heif_image_release);
+    DeepPixels pixels;
+    pixels.width = heif_image_get_width(image.get(), heif_channel_interleaved);
+    pixels.height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    pixels.bits = heif_image_get_bits_per_pixel_range(image.get(), heif_channel_interleaved);
+    int stride = 0;
+    const std::uint8_t* plane =
+        heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+    const std::size_t rowSamples = static_cast<std::size_t>(pixels.width) * (alpha ? 4 : 3);
+    if (!plane || pixels.width <= 0 || pixels.height <= 0 || pixels.bits <= 8 || pixels.bits > 16 ||
+        static_cast<std::size_t>(stride) < rowSamples * 2)
+        return std::nullopt;
+    pixels.samples.resize(rowSamples * static_cast<std::size_t>(pixels.height));
+    for (int y = 0; y < pixels.height; ++y) {
+        const std::uint8_t* row = plane + static_cast<std::ptrdiff_t>(stride) * y;
+        std::uint16_t* out = pixels.samples.data() + rowSamples * static_cast<std::size_t>(y);
+        for (std::size_t i = 0; i < rowSamples; ++i)
+            out[i] = static_cast<std::uint16_t>(row[2 * i] | (row[2 * i + 1] << 8));
+    }
+    return pixels;
+}
+
 std::vector<std::vector<std::uint8_t>> HeifReader::Metadata(const char* type,
                                                             const char* contentType) const {
     std::vector<std::vector<std::uint8_t>> blocks;

@@ -38,6 +38,17 @@ public:
     // The picture as shown, deeper samples rounded to 8 bits; nullopt when it cannot be decoded.
     std::optional<Pixels> Decode(bool alpha) const;
 
+    // A picture of more than 8 bits a sample as the file holds them (for a PQ or HLG picture,
+    // whose highlights 8 bits would band): R, G, B (and A) of `bits` bits each in 16; nullopt
+    // for an 8-bit picture or one that cannot be decoded.
+    struct DeepPixels {
+        int width = 0;
+        int height = 0;
+        int bits = 0;
+        std::vector<std::uint16_t> samples;
+    };
+    std::optional<DeepPixels> DecodeDeep(bool alpha) const;
+
     // The data of each metadata item of the picture of this type ("Exif", "mime") and, when
     // given, content type ("application/rdf+xml"), as stored.
     std::vector<std::vector<std::uint8_t>> Metadata(const char* type,

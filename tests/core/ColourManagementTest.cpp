@@ -39,8 +39,9 @@ struct ColourRow {
     const char* fileName;
     std::function<Tagged(const TempDir&)> make;
     std::string description;
-    // The largest root mean square difference from the reference, of 1: the reference programs
-    // convert with 16 bits inside, Vel with 8, and a lossy file is decoded twice.
+    // The largest root mean square difference from the reference, of 1 (about one level in
+    // 255): the reference programs convert with 16 bits inside, Vel with 8, and a lossy file is
+    // decoded twice. Measured: 0.0005 to 0.0021.
     double tolerance;
 };
 
@@ -113,6 +114,25 @@ fixtures::PngOptions PlainRgb() {
     return options;
 }
 
+RgbImage ReferenceToneMap(const fixtures::DeepImage& coded, int transfer) {
+    static constexpr double kToBt709[3][3] = {
+        {1.6605, -0.5876, -0.0728}, {-0.1246, 1.1329, -0.0083}, {-0.0182, -0.1006, 1.1187}};
+    RgbImage out{coded.width, coded.height, std::vector<std::uint8_t>(coded.samples.size())};
+    for (std::size_t i = 0; i < coded.samples.size(); i += 3) {
+        double linear[3];
+        for (std::size_t c = 0; c < 3; ++c)
+            linear[c] = ReferenceLight(coded.samples[i + c], transfer);
+        for (std::size_t c = 0; c < 3; ++c) {
+            double v = kToBt709[c][0] * linear[0] + kToBt709[c][1] * linear[1] +
+                       kToBt709[c][2] * linear[2];
+            v = std::clamp(v, 0.0, 1.0);
+            v = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
+            out.pixels[i + c] = static_cast<std::uint8_t>(std::lround(v * 255));
+        }
+    }
+    return out;
+}
+
 RgbImage ReferenceToneMap(const RgbImage& coded, int transfer) {
     static constexpr double kToBt709[3][3] = {
         {1.6605, -0.5876, -0.0728}, {-0.1246, 1.1329, -0.0083}, {-0.0182, -0.1006, 1.1187}};
@@ -132,34 +152,39 @@ RgbImage ReferenceToneMap(const RgbImage& coded, int transfer) {
     return out;
 }
 
-Tagged HdrHeif(const TempDir& dir, fixtures::HeifCodec codec, int transfer) {
+Tagged HdrHeif(const TempDir& dir, fixtures::HeifCodec codec, int transfer, int bitDepth = 8) {
     const RgbImage scene = fixtures::ColourfulScene(kWidth, kHeight);
     fixtures::HeifOptions options;
     options.codec = codec;
     options.nclx = std::make_pair(9, transfer);
+    options.bitDepth = bitDepth;
     const auto file = fixtures::EncodeHeif(fixtures::Opaque(scene), options);
     const RgbImage decoded = fixtures::HeifConvertPixels(dir, file);
-    return {file, ReferenceToneMap(decoded, transfer), decoded};
+    // A deep picture's reference is made at its own depth, as Vel tone-maps it.
+    return {file,
+            bitDepth > 8 ? ReferenceToneMap(fixtures::HeifConvertDeepPixels(dir, file), transfer)
+                         : ReferenceToneMap(decoded, transfer),
+            decoded};
 }
 
 const ColourRow kColourRows[] = {
     {"JpegProPhotoInThreeSegments", "a.jpg",
      [](const TempDir& dir) { return JpegWithProfile(dir, TestProfile::ProPhoto, 3); },
-     "Vel test ProPhoto RGB", 0.01},
+     "Vel test ProPhoto RGB", 0.004},
     {"JpegAdobeRgbSubsampled", "a.jpg",
      [](const TempDir& dir) {
          return JpegWithProfile(dir, TestProfile::AdobeRgb, 1, fixtures::Subsampling::S420);
      },
-     "Vel test Adobe RGB", 0.012},
+     "Vel test Adobe RGB", 0.004},
     {"JpegGreyProfile", "a.jpg",
      [](const TempDir& dir) {
          return JpegWithProfile(dir, TestProfile::Grey18, 1, fixtures::Subsampling::Gray);
      },
-     "Vel test grey gamma 1.8", 0.01},
+     "Vel test grey gamma 1.8", 0.004},
     {"CmykJpegWithoutProfile", "a.jpg", [](const TempDir& dir) { return CmykJpeg(dir, false); },
-     "Artifex CMYK SWOP Profile (standard CMYK)", 0.01},
+     "Artifex CMYK SWOP Profile (standard CMYK)", 0.004},
     {"CmykJpegWithItsProfile", "a.jpg", [](const TempDir& dir) { return CmykJpeg(dir, true); },
-     "Artifex CMYK SWOP Profile", 0.01},
+     "Artifex CMYK SWOP Profile", 0.004},
     {"PngIccp", "a.png",
      [](const TempDir& dir) {
          fixtures::PngOptions options;
@@ -171,7 +196,7 @@ const ColourRow kColourRows[] = {
                              fixtures::Opaque(fixtures::ColourfulScene(kWidth, kHeight)), options),
                          TestProfile::ProPhoto);
      },
-     "Vel test ProPhoto RGB", 0.006},
+     "Vel test ProPhoto RGB", 0.004},
     {"PngGammaAndChromaticities", "a.png",
      [](const TempDir& dir) {
          // ProPhoto's own values, as gAMA and cHRM give them.
@@ -185,7 +210,7 @@ const ColourRow kColourRows[] = {
                              fixtures::Opaque(fixtures::ColourfulScene(kWidth, kHeight)), options),
                          TestProfile::ProPhoto);
      },
-     "Gamma 1.80 with the file's chromaticities", 0.006},
+     "Gamma 1.80 with the file's chromaticities", 0.004},
     {"WebPIccp", "a.webp",
      [](const TempDir& dir) {
          fixtures::WebPOptions options;
@@ -195,7 +220,7 @@ const ColourRow kColourRows[] = {
                              fixtures::Opaque(fixtures::ColourfulScene(kWidth, kHeight)), options),
                          TestProfile::DisplayP3);
      },
-     "Vel test Display P3", 0.006},
+     "Vel test Display P3", 0.004},
     {"JxlIcc", "a.jxl",
      [](const TempDir& dir) {
          fixtures::JxlOptions options;
@@ -206,21 +231,21 @@ const ColourRow kColourRows[] = {
                                  options),
              TestProfile::AdobeRgb);
      },
-     "Vel test Adobe RGB", 0.006},
+     "Vel test Adobe RGB", 0.004},
     {"HeifIcc", "a.heic",
      [](const TempDir& dir) {
          fixtures::HeifOptions options;
          options.icc = fixtures::MakeProfile(TestProfile::ProPhoto);
          return HeifWithProfile(dir, options, TestProfile::ProPhoto);
      },
-     "Vel test ProPhoto RGB", 0.006},
+     "Vel test ProPhoto RGB", 0.004},
     {"HeifNclxDisplayP3", "a.heic",
      [](const TempDir& dir) {
          fixtures::HeifOptions options;
          options.nclx = std::make_pair(12, 13);
          return HeifWithProfile(dir, options, TestProfile::DisplayP3);
      },
-     "Display P3, sRGB transfer", 0.006},
+     "Display P3, sRGB transfer", 0.004},
     {"AvifNclxLinearBt2020", "a.avif",
      [](const TempDir& dir) {
          fixtures::HeifOptions options;
@@ -228,13 +253,19 @@ const ColourRow kColourRows[] = {
          options.nclx = std::make_pair(9, 8);
          return HeifWithProfile(dir, options, TestProfile::Bt2020Linear);
      },
-     "BT.2020, linear", 0.01},
+     "BT.2020, linear", 0.004},
     {"AvifPq", "a.avif",
      [](const TempDir& dir) { return HdrHeif(dir, fixtures::HeifCodec::Av1, 16); }, "BT.2020, PQ",
-     0.01},
+     0.004},
     {"HeifHlg", "a.heic",
      [](const TempDir& dir) { return HdrHeif(dir, fixtures::HeifCodec::Hevc, 18); }, "BT.2020, HLG",
-     0.01},
+     0.004},
+    {"HeifPqTenBits", "a.heic",
+     [](const TempDir& dir) { return HdrHeif(dir, fixtures::HeifCodec::Hevc, 16, 10); },
+     "BT.2020, PQ", 0.004},
+    {"HeifHlgTenBits", "a.heic",
+     [](const TempDir& dir) { return HdrHeif(dir, fixtures::HeifCodec::Hevc, 18, 10); },
+     "BT.2020, HLG", 0.004},
 };
 
 class ColourConversionRows : public testing::TestWithParam<ColourRow> {};

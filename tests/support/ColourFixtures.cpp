@@ -306,6 +306,29 @@ RgbImage HeifConvertPixels(const TempDir& dir, const std::vector<std::uint8_t>& 
     return ReadPpm(dir.File("heif-out.ppm"));
 }
 
+DeepImage HeifConvertDeepPixels(const TempDir& dir, const std::vector<std::uint8_t>& heif) {
+    WriteFile(dir.File("heif-in.heic"), heif);
+    Run({HEIF_CONVERT_PATH, dir.File("heif-in.heic"), dir.File("heif-out.png")});
+    Run({MAGICK_CONVERT_PATH, dir.File("heif-out.png"), "+profile", "*", "-depth", "16",
+         dir.File("heif-out.ppm")});
+    const std::vector<std::uint8_t> bytes = ReadFile(dir.File("heif-out.ppm"));
+    std::istringstream header(std::string(bytes.begin(), bytes.end()));
+    std::string magic;
+    DeepImage image;
+    int most = 0;
+    header >> magic >> image.width >> image.height >> most;
+    if (magic != "P6" || most != 65535)
+        throw std::runtime_error("not a 16-bit PPM from heif-convert");
+    const std::size_t start = static_cast<std::size_t>(header.tellg()) + 1;
+    const std::size_t count = static_cast<std::size_t>(image.width) * image.height * 3;
+    if (bytes.size() < start + count * 2)
+        throw std::runtime_error("short PPM from heif-convert");
+    image.samples.resize(count);
+    for (std::size_t i = 0; i < count; ++i)
+        image.samples[i] = ((bytes[start + 2 * i] << 8) | bytes[start + 2 * i + 1]) / 65535.0;
+    return image;
+}
+
 double Rmse(const RgbImage& a, const RgbImage& b) {
     if (a.width != b.width || a.height != b.height || a.pixels.size() != b.pixels.size() ||
         a.pixels.empty())

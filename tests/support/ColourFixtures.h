@@ -58,6 +58,14 @@ RgbImage MagickScale(const TempDir& dir, const RgbImage& pixels, int width, int 
 // What heif-convert (libheif's own tool, which converts no colours) decodes of a HEIF file.
 RgbImage HeifConvertPixels(const TempDir& dir, const std::vector<std::uint8_t>& heif);
 
+// The same at the file's depth: each sample from 0 to 1, R, G, B a pixel.
+struct DeepImage {
+    int width = 0;
+    int height = 0;
+    std::vector<double> samples;
+};
+DeepImage HeifConvertDeepPixels(const TempDir& dir, const std::vector<std::uint8_t>& heif);
+
 // The root mean square difference of two pictures of one size, 0 (alike) to 1; 1 when their
 // sizes differ.
 double Rmse(const RgbImage& a, const RgbImage& b);

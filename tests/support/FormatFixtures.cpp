@@ -261,22 +261,35 @@ std::vector<std::uint8_t> EncodeHeif(const RgbaImage& image, const HeifOptions& 
         rawEncoder, &heif_encoder_release);
     Check(heif_encoder_set_lossy_quality(encoder.get(), 90));
     heif_image* rawImage = nullptr;
-    Check(heif_image_create(
-        image.width, image.height, heif_colorspace_RGB,
-        options.alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &rawImage));
+    const bool deep = options.bitDepth > 8;
+    const heif_chroma chroma =
+        deep ? (options.alpha ? heif_chroma_interleaved_RRGGBBAA_LE
+                              : heif_chroma_interleaved_RRGGBB_LE)
+             : (options.alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
+    Check(heif_image_create(image.width, image.height, heif_colorspace_RGB, chroma, &rawImage));
     const std::unique_ptr<heif_image, decltype(&heif_image_release)> picture(rawImage,
                                                                              &heif_image_release);
     Check(heif_image_add_plane(picture.get(), heif_channel_interleaved, image.width, image.height,
-                               8));
+                               options.bitDepth));
     int stride = 0;
     std::uint8_t* plane = heif_image_get_plane(picture.get(), heif_channel_interleaved, &stride);
     const int channels = options.alpha ? 4 : 3;
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
-            for (int c = 0; c < channels; ++c)
-                plane[static_cast<std::ptrdiff_t>(y) * stride + x * channels + c] =
+            for (int c = 0; c < channels; ++c) {
+                const std::uint8_t value =
                     image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 4 +
                                  static_cast<std::size_t>(c)];
+                std::uint8_t* at = plane + static_cast<std::ptrdiff_t>(y) * stride +
+                                   (x * channels + c) * (deep ? 2 : 1);
+                if (!deep) {
+                    *at = value;
+                    continue;
+                }
+                const int wide = (value * 1023 + 127) / 255;
+                at[0] = static_cast<std::uint8_t>(wide & 0xFF);
+                at[1] = static_cast<std::uint8_t>(wide >> 8);
+            }
     if (!options.icc.empty())
         Check(heif_image_set_raw_color_profile(picture.get(), "prof", options.icc.data(),
                                                options.icc.size()));

@@ -76,6 +76,9 @@ struct HeifOptions {
     // (nclx) where given.
     std::vector<std::uint8_t> icc = {};
     std::optional<std::pair<int, int>> nclx = std::nullopt;
+    // Bits a sample, 8 or 10 (each 8-bit value v stored as v * 1023 / 255, rounded); 10 bits
+    // for HEVC only (libaom 3.6 stops on a 10-bit 4:4:4 picture).
+    int bitDepth = 8;
 };
 // HEIC (HEVC through x265) or AVIF (AV1 through libaom), quality 90.
 std::vector<std::uint8_t> EncodeHeif(const RgbaImage& image, const HeifOptions& options = {});
