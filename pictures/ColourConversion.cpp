@@ -383,11 +383,9 @@ bool ColourConversion::Convert(RgbImage& pixels, const ColourProfile& from, Targ
     }
     if (!conversion->transform)
         return false;
-    const std::size_t count =
-        static_cast<std::size_t>(pixels.width) * static_cast<std::size_t>(pixels.height);
     // Row by row, so a count past what lcms's 32 bits hold never arises.
     const std::size_t row = static_cast<std::size_t>(pixels.width) * 3;
-    for (std::size_t y = 0; y < static_cast<std::size_t>(pixels.height) && count > 0; ++y)
+    for (std::size_t y = 0; y < static_cast<std::size_t>(pixels.height); ++y)
         cmsDoTransform(conversion->transform.get(), pixels.pixels.data() + y * row,
                        pixels.pixels.data() + y * row, static_cast<cmsUInt32Number>(pixels.width));
     return true;
