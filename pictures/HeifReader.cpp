@@ -53,22 +53,25 @@ std::optional<HeifReader::CodedColour> HeifReader::Coded() const {
     return coded;
 }
 
-std::optional<HeifReader::Pixels> HeifReader::Decode(bool alpha) const {
-    if (!m_handle)
-        return std::nullopt;
+HeifReader::HeifImagePtr HeifReader::DecodeInterleaved(heif_chroma chroma, bool toEightBits) const {
+    HeifImagePtr image(nullptr, &heif_image_release);
     const std::unique_ptr<heif_decoding_options, decltype(&heif_decoding_options_free)> options(
         heif_decoding_options_alloc(), &heif_decoding_options_free);
-    if (!options)
-        return std::nullopt;
-    options->convert_hdr_to_8bit = 1;
+    if (!m_handle || !options)
+        return image;
+    options->convert_hdr_to_8bit = toEightBits ? 1 : 0;
     heif_image* decoded = nullptr;
-    if (heif_decode_image(m_handle, &decoded, heif_colorspace_RGB,
-                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
-                          options.get())
-            .code != heif_error_Ok)
+    if (heif_decode_image(m_handle, &decoded, heif_colorspace_RGB, chroma, options.get()).code ==
+        heif_error_Ok)
+        image.reset(decoded);
+    return image;
+}
+
+std::optional<HeifReader::Pixels> HeifReader::Decode(bool alpha) const {
+    const HeifImagePtr image =
+        DecodeInterleaved(alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, true);
+    if (!image)
         return std::nullopt;
-    const std::unique_ptr<heif_image, decltype(&heif_image_release)> image(decoded,
-                                                                           &heif_image_release);
     const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
     const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
     int stride = 0;
@@ -88,20 +91,10 @@ std::optional<HeifReader::Pixels> HeifReader::Decode(bool alpha) const {
 std::optional<HeifReader::DeepPixels> HeifReader::DecodeDeep(bool alpha) const {
     if (!m_handle || heif_image_handle_get_luma_bits_per_pixel(m_handle) <= 8)
         return std::nullopt;
-    const std::unique_ptr<heif_decoding_options, decltype(&heif_decoding_options_free)> options(
-        heif_decoding_options_alloc(), &heif_decoding_options_free);
-    if (!options)
+    const HeifImagePtr image = DecodeInterleaved(
+        alpha ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RRGGBB_LE, false);
+    if (!image)
         return std::nullopt;
-    options->convert_hdr_to_8bit = 0;
-    heif_image* decoded = nullptr;
-    if (heif_decode_image(m_handle, &decoded, heif_colorspace_RGB,
-                          alpha ? heif_chroma_interleaved_RRGGBBAA_LE
-                                : heif_chroma_interleaved_RRGGBB_LE,
-                          options.get())
-            .code != heif_error_Ok)
-        return std::nullopt;
-    const std::unique_ptr<heif_image, decltype(&heif_image_release)> image(decoded,
-                                                                           &heif_image_release);
     DeepPixels pixels;
     pixels.width = heif_image_get_width(image.get(), heif_channel_interleaved);
     pixels.height = heif_image_get_height(image.get(), heif_channel_interleaved);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <libheif/heif.h>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -55,6 +56,10 @@ public:
                                                     const char* contentType = nullptr) const;
 
 private:
+    using HeifImagePtr = std::unique_ptr<heif_image, decltype(&heif_image_release)>;
+    // The primary picture as interleaved RGB samples of the chroma's kind; empty on failure.
+    HeifImagePtr DecodeInterleaved(heif_chroma chroma, bool toEightBits) const;
+
     heif_context* m_context = nullptr;
     heif_image_handle* m_handle = nullptr;
 };

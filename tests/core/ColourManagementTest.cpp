@@ -134,22 +134,10 @@ RgbImage ReferenceToneMap(const fixtures::DeepImage& coded, int transfer) {
 }
 
 RgbImage ReferenceToneMap(const RgbImage& coded, int transfer) {
-    static constexpr double kToBt709[3][3] = {
-        {1.6605, -0.5876, -0.0728}, {-0.1246, 1.1329, -0.0083}, {-0.0182, -0.1006, 1.1187}};
-    RgbImage out = coded;
-    for (std::size_t i = 0; i < coded.pixels.size(); i += 3) {
-        double linear[3];
-        for (std::size_t c = 0; c < 3; ++c)
-            linear[c] = ReferenceLight(coded.pixels[i + c] / 255.0, transfer);
-        for (std::size_t c = 0; c < 3; ++c) {
-            double v = kToBt709[c][0] * linear[0] + kToBt709[c][1] * linear[1] +
-                       kToBt709[c][2] * linear[2];
-            v = std::clamp(v, 0.0, 1.0);
-            v = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1 / 2.4) - 0.055;
-            out.pixels[i + c] = static_cast<std::uint8_t>(std::lround(v * 255));
-        }
-    }
-    return out;
+    fixtures::DeepImage deep{coded.width, coded.height, {}};
+    for (const std::uint8_t value : coded.pixels)
+        deep.samples.push_back(value / 255.0);
+    return ReferenceToneMap(deep, transfer);
 }
 
 Tagged HdrHeif(const TempDir& dir, fixtures::HeifCodec codec, int transfer, int bitDepth = 8) {
