@@ -34,6 +34,12 @@ public:
     };
     // After ReadHeader: the first frame; nullopt when nothing of it can be decoded.
     std::optional<Pixels> DecodeFirstFrame(bool alpha);
+    // The same at 16 bits a sample, for a picture whose light 8 bits would band (PQ, HLG).
+    struct DeepPixels {
+        std::vector<std::uint16_t> rows;
+        bool complete = false;
+    };
+    std::optional<DeepPixels> DecodeFirstFrameDeep(bool alpha);
 
     // Instead of ReadHeader: what the decoded numbers mean, as libjxl gives them out (for a
     // lossy picture, the colour space it decodes into): the coded encoding where there is one, and
@@ -55,6 +61,8 @@ public:
     std::vector<Box> ReadMetadataBoxes();
 
 private:
+    template <typename Result> std::optional<Result> DecodeFrame(bool alpha, JxlDataType type);
+
     std::span<const std::uint8_t> m_bytes;
     JxlDecoder* m_decoder = nullptr;
     std::optional<Header> m_header;

@@ -248,6 +248,15 @@ const ColourRow kColourRows[] = {
     {"HeifHlg", "a.heic",
      [](const TempDir& dir) { return HdrHeif(dir, fixtures::HeifCodec::Hevc, 18); }, "BT.2020, HLG",
      0.004},
+    {"JxlPq", "a.jxl",
+     [](const TempDir&) {
+         const RgbImage scene = fixtures::ColourfulScene(kWidth, kHeight);
+         fixtures::JxlOptions options;
+         options.hdrTransfer = 16;
+         return Tagged{fixtures::EncodeJxl({fixtures::Opaque(scene)}, options),
+                       ReferenceToneMap(scene, 16), scene};
+     },
+     "BT.2020, PQ", 0.004},
     {"HeifPqTenBits", "a.heic",
      [](const TempDir& dir) { return HdrHeif(dir, fixtures::HeifCodec::Hevc, 16, 10); },
      "BT.2020, PQ", 0.004},

@@ -403,6 +403,11 @@ std::vector<std::uint8_t> EncodeJxl(const std::vector<RgbaImage>& frames,
     }
     JxlColorEncoding colour;
     JxlColorEncodingSetToSRGB(&colour, JXL_FALSE);
+    if (options.hdrTransfer) {
+        colour.primaries = JXL_PRIMARIES_2100;
+        colour.transfer_function = static_cast<JxlTransferFunction>(*options.hdrTransfer);
+        colour.rendering_intent = JXL_RENDERING_INTENT_RELATIVE;
+    }
     if (!options.icc.empty()
             ? JxlEncoderSetICCProfile(encoder.get(), options.icc.data(), options.icc.size()) !=
                   JXL_ENC_SUCCESS

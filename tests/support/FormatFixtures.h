@@ -95,6 +95,8 @@ struct JxlOptions {
     bool compressBoxes = false;
     // The picture's ICC profile instead of sRGB, where not empty (lossless only).
     std::vector<std::uint8_t> icc = {};
+    // Instead of sRGB's: BT.2100's primaries with this transfer (16 PQ, 18 HLG).
+    std::optional<int> hdrTransfer = std::nullopt;
 };
 // JPEG XL through libjxl (distance 1 when lossy); several images make an animation, 100 ms a
 // frame.
