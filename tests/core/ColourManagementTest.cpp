@@ -347,6 +347,20 @@ TEST(ColourConversion, ABrokenProfileLeavesThePictureAsSrgb) {
     }
 }
 
+TEST(ColourConversion, ACmykJpegWithAnRgbProfileGoesThroughTheStandardCmykProfile) {
+    TempDir dir;
+    const RgbImage scene = fixtures::ColourfulScene(kWidth, kHeight);
+    const auto cmyk = fixtures::EncodeCmykJpeg(fixtures::CmykOf(scene), kWidth, kHeight);
+    fixtures::WriteFile(dir.File("a.jpg"),
+                        fixtures::WithJpegIcc(cmyk, fixtures::MakeProfile(TestProfile::AdobeRgb)));
+    const auto image = Image::FromFile(dir.File("a.jpg"));
+    const RgbImage* pixels = image->GetPixels(kWidth, kHeight);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_LE(
+        fixtures::Rmse(*pixels, fixtures::JpgiccToSrgb(dir, cmyk, fixtures::kStandardCmykProfile)),
+        0.004);
+}
+
 TEST(ColourConversion, TheImageWindowGetsTheDisplaysColours) {
     TempDir dir;
     const RgbImage scene = fixtures::ColourfulScene(kWidth, kHeight);
