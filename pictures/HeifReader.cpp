@@ -45,12 +45,15 @@ std::optional<HeifReader::CodedColour> HeifReader::Coded() const {
         heif_image_handle_get_color_profile_type(m_handle) != heif_color_profile_type_nclx)
         return std::nullopt;
     heif_color_profile_nclx* nclx = nullptr;
-    if (heif_image_handle_get_nclx_color_profile(m_handle, &nclx).code != heif_error_Ok || !nclx)
+    const bool read =
+        heif_image_handle_get_nclx_color_profile(m_handle, &nclx).code == heif_error_Ok;
+    // libheif 1.15 hands out the profile it made even when it refuses its numbers.
+    const std::unique_ptr<heif_color_profile_nclx, decltype(&heif_nclx_color_profile_free)> owned(
+        nclx, &heif_nclx_color_profile_free);
+    if (!read || !owned)
         return std::nullopt;
-    const CodedColour coded{static_cast<int>(nclx->color_primaries),
-                            static_cast<int>(nclx->transfer_characteristics)};
-    heif_nclx_color_profile_free(nclx);
-    return coded;
+    return CodedColour{static_cast<int>(owned->color_primaries),
+                       static_cast<int>(owned->transfer_characteristics)};
 }
 
 HeifReader::HeifImagePtr HeifReader::DecodeInterleaved(heif_chroma chroma, bool toEightBits) const {
