@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 #include <mutex>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -73,12 +75,33 @@ std::optional<Exiv2::IptcData> DecodeIptc(std::span<const std::uint8_t> iim) {
     return iptc;
 }
 
+// The x:xmpmeta element of a packet (or its rdf:RDF where there is none), without the
+// processing instructions and padding around it; empty when it has neither.
+std::string PacketCore(const std::string& packet) {
+    for (const auto& [open, close] :
+         {std::pair{"<x:xmpmeta", "</x:xmpmeta>"}, std::pair{"<x:xapmeta", "</x:xapmeta>"},
+          std::pair{"<rdf:RDF", "</rdf:RDF>"}}) {
+        const auto start = packet.find(open);
+        const auto end = packet.rfind(close);
+        if (start != std::string::npos && end != std::string::npos && end > start)
+            return packet.substr(start, end + std::string_view(close).size() - start);
+    }
+    return {};
+}
+
+// A packet exiv2 rejects only for what lies around its XML (stray bytes in the padding, a
+// damaged wrapper, as exiftool and Adobe's readers pass over) is read from its XML alone, so
+// that what other programs read is what Vel reads and writes back.
 std::optional<Exiv2::XmpData> DecodeXmp(const std::string& packet) {
     Exiv2::XmpData xmp;
-    if (packet.empty())
+    if (packet.find_first_not_of(" \t\r\n") == std::string::npos)
         return xmp;
     const std::lock_guard lock(g_xmpMutex);
-    if (Exiv2::XmpParser::decode(xmp, packet) != 0)
+    if (Exiv2::XmpParser::decode(xmp, packet) == 0)
+        return xmp;
+    const std::string core = PacketCore(packet);
+    xmp.clear();
+    if (core.empty() || core.size() == packet.size() || Exiv2::XmpParser::decode(xmp, core) != 0)
         return std::nullopt;
     return xmp;
 }

@@ -90,7 +90,7 @@ void WriteXmpSidecar(const std::string& path, const std::string& description) {
 
 ExiftoolTags::ExiftoolTags(const std::string& path) {
     const auto run =
-        ChildProcess::Run({EXIFTOOL_PATH, "-q", "-q", "-X", "-charset", "iptc=UTF8", path});
+        ChildProcess::Run({EXIFTOOL_PATH, "-q", "-q", "-X", "-a", "-charset", "iptc=UTF8", path});
     EXPECT_TRUE(run.Succeeded()) << run.Describe();
     pugi::xml_document document;
     if (!document.load_string(run.output.c_str())) {
@@ -98,7 +98,7 @@ ExiftoolTags::ExiftoolTags(const std::string& path) {
         return;
     }
     for (const pugi::xml_node tag : document.document_element().child("rdf:Description").children())
-        m_tags[tag.name()] = tag.child_value();
+        m_tags.emplace(tag.name(), tag.child_value());
 }
 
 std::optional<std::string> ExiftoolTags::Get(const std::string& tag) const {
@@ -106,6 +106,23 @@ std::optional<std::string> ExiftoolTags::Get(const std::string& tag) const {
     if (found == m_tags.end())
         return std::nullopt;
     return found->second;
+}
+
+std::vector<std::string> ExiftoolTags::Values(const std::string& tag) const {
+    std::vector<std::string> values;
+    const auto [first, last] = m_tags.equal_range(tag);
+    for (auto it = first; it != last; ++it)
+        values.push_back(it->second);
+    return values;
+}
+
+std::vector<std::string> ExiftoolTags::TagsHolding(const std::string& value) const {
+    std::vector<std::string> tags;
+    for (const auto& [tag, text] : m_tags) {
+        if (text == value)
+            tags.push_back(tag);
+    }
+    return tags;
 }
 
 } // namespace fixtures

@@ -40,11 +40,15 @@ void WriteXmpSidecar(const std::string& path, const std::string& description);
 class ExiftoolTags {
 public:
     explicit ExiftoolTags(const std::string& path);
-    // nullopt when the file has no such tag.
+    // nullopt when the file has no such tag; the first when it has several.
     std::optional<std::string> Get(const std::string& tag) const;
+    // Every copy of the tag, in file order ("ExifTool:Warning" gives exiftool's warnings).
+    std::vector<std::string> Values(const std::string& tag) const;
+    // Every tag whose value is the text, however many blocks hold it.
+    std::vector<std::string> TagsHolding(const std::string& value) const;
 
 private:
-    std::map<std::string, std::string> m_tags;
+    std::multimap<std::string, std::string> m_tags;
 };
 
 } // namespace fixtures
