@@ -386,34 +386,3 @@ Exiv2Metadata::WithIptcCaption(std::span<const std::uint8_t> iim, const std::str
         return std::vector<std::uint8_t>(encoded.pData_, encoded.pData_ + encoded.size_);
     });
 }
-
-std::optional<std::vector<std::uint8_t>>
-Exiv2Metadata::WithExifDescription(std::span<const std::uint8_t> tiff,
-                                   const std::optional<std::string>& text) {
-    return Guarded<std::vector<std::uint8_t>>([&]() -> std::optional<std::vector<std::uint8_t>> {
-        if (text && !CaptionText::IsPlainAscii(*text))
-            return std::nullopt;
-        auto exif = DecodeExif(tiff);
-        if (!exif)
-            return std::nullopt;
-        const auto existing = exif->findKey(Exiv2::ExifKey(kExifDescription));
-        if (existing != exif->end())
-            exif->erase(existing);
-        if (text)
-            (*exif)[kExifDescription] = *text;
-        // exiv2 edits the block in place when it can, so it works on a copy.
-        std::vector<std::uint8_t> original(tiff.begin(), tiff.end());
-        Exiv2::ByteOrder order = Exiv2::littleEndian;
-        if (original.size() >= 2 && original[0] == 'M' && original[1] == 'M')
-            order = Exiv2::bigEndian;
-        Exiv2::Blob blob;
-        const Exiv2::WriteMethod method =
-            Exiv2::ExifParser::encode(blob, original.empty() ? nullptr : original.data(),
-                                      static_cast<std::uint32_t>(original.size()), order, *exif);
-        if (method == Exiv2::wmNonIntrusive)
-            return original;
-        if (blob.empty())
-            return std::nullopt;
-        return std::vector<std::uint8_t>(blob.begin(), blob.end());
-    });
-}

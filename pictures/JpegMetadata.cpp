@@ -99,6 +99,31 @@ void AppendSegment(std::vector<std::uint8_t>& out, std::uint8_t marker,
     out.insert(out.end(), payload.begin(), payload.end());
 }
 
+// The EXIF block in APP1 segments: one where it fits, else in as many as the file had (each
+// holding as much as its old one did, as readers join them where they are) and as many more
+// continuing ones as the rest needs. nullopt when a file of one segment outgrows it.
+std::optional<std::vector<std::uint8_t>> ExifSegments(const std::vector<Segment>& existing,
+                                                      std::span<const std::uint8_t> tiff) {
+    constexpr std::size_t kMaxPiece = kMaxSegmentLength - 2 - kExifId.size();
+    std::vector<std::uint8_t> out;
+    if (existing.size() <= 1) {
+        if (tiff.size() > kMaxPiece)
+            return std::nullopt;
+        AppendSegment(out, kApp1, kExifId, tiff);
+        return out;
+    }
+    std::size_t at = 0;
+    for (std::size_t i = 0; at < tiff.size(); ++i) {
+        const std::size_t held = i + 1 < existing.size()
+                                     ? existing[i].end - existing[i].payload - kExifId.size()
+                                     : kMaxPiece;
+        const std::size_t size = std::min(held, tiff.size() - at);
+        AppendSegment(out, kApp1, kExifId, tiff.subspan(at, size));
+        at += size;
+    }
+    return out;
+}
+
 // One replacement of the original file's bytes [from, to) (an insertion when equal); `order`
 // keeps insertions at one place in the order EXIF, XMP, IPTC.
 struct Edit {
@@ -129,7 +154,6 @@ std::optional<MetadataContents> JpegMetadata::Read(std::span<const std::uint8_t>
     MetadataContents contents;
     if (!layout.exif.empty()) {
         contents.blocks.exif = JoinPayloads(jpeg, layout.exif, kExifId.size());
-        contents.exifSplit = layout.exif.size() > 1;
     }
     if (layout.xmp) {
         const auto packet = PayloadAfter(jpeg, *layout.xmp, kXmpIdText.size());
@@ -154,11 +178,10 @@ std::optional<std::vector<std::uint8_t>> JpegMetadata::Write(std::span<const std
 
     const std::size_t exifAnchor = layout.afterLeadingApp0;
     if (blocks.exif) {
-        if (layout.exif.size() > 1 || kExifId.size() + blocks.exif->size() > kMaxSegmentLength - 2)
+        auto segments = ExifSegments(layout.exif, *blocks.exif);
+        if (!segments)
             return std::nullopt;
-        std::vector<std::uint8_t> segment;
-        AppendSegment(segment, kApp1, kExifId, *blocks.exif);
-        PlaceFamily(edits, layout.exif, exifAnchor, 0, std::move(segment));
+        PlaceFamily(edits, layout.exif, exifAnchor, 0, std::move(*segments));
     }
     const std::size_t xmpAnchor = layout.exif.empty() ? exifAnchor : layout.exif.back().end;
     if (blocks.xmp) {

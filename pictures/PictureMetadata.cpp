@@ -3,6 +3,7 @@
 #include "pictures/AtomicFile.h"
 #include "pictures/BoxedMetadata.h"
 #include "pictures/CaptionText.h"
+#include "pictures/ExifDescription.h"
 #include "pictures/Exiv2Metadata.h"
 #include "pictures/FileOperations.h"
 #include "pictures/JpegMetadata.h"
@@ -50,8 +51,7 @@ FamilyState ExifState(const MetadataContents& contents) {
     if (!contents.blocks.exif)
         return {true, false, {}};
     const auto caption = Exiv2Metadata::ExifDescription(*contents.blocks.exif);
-    // exiv2 reads the first segment alone, so it would write back only that much.
-    return caption ? FamilyState{!contents.exifSplit, false, *caption} : kUnreadable;
+    return caption ? FamilyState{true, false, *caption} : kUnreadable;
 }
 
 std::optional<MetadataContents> ReadBlocks(ImageFormat format,
@@ -147,9 +147,11 @@ PictureMetadata::WriteResult WriteInside(const std::string& path, ImageFormat fo
         changed.iptc = Exiv2Metadata::WithIptcCaption(
             contents->blocks.iptc.value_or(std::vector<std::uint8_t>{}), text);
     if (exifWanted)
-        changed.exif = Exiv2Metadata::WithExifDescription(
-            contents->blocks.exif.value_or(std::vector<std::uint8_t>{}),
-            ascii ? std::optional<std::string>(text) : std::nullopt);
+        changed.exif =
+            ExifDescription::With(contents->blocks.exif.value_or(std::vector<std::uint8_t>{}),
+                                  ascii ? std::optional<std::string>(text) : std::nullopt,
+                                  format == ImageFormat::Jpeg ? ExifDescription::NewBlock::Jpeg
+                                                              : ExifDescription::NewBlock::Other);
     if (!changed.xmp && !changed.iptc && !changed.exif)
         return Result(Outcome::Damaged, path);
     const auto written = WriteBlocks(format, bytes, changed);

@@ -237,6 +237,28 @@ INSTANTIATE_TEST_SUITE_P(Texts, DescriptionWrite,
                                                    All("Old XMP", "Old IPTC", "Old EXIF")}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A picture without EXIF gets a block with the IFD0 fields EXIF requires beside the description.
+TEST(DescriptionWrite, NewExifBlockHoldsTheFieldsExifRequires) {
+    TempDir dir;
+    const std::string jpeg = dir.File("picture.jpg");
+    fixtures::WriteFile(jpeg, fixtures::EncodeJpeg(fixtures::MakePattern(16, 16), 90));
+    const std::string png = dir.File("picture.png");
+    fixtures::WriteFile(png, fixtures::EncodePng(fixtures::QuartersWithAlpha(8, 8)));
+    for (const std::string& path : {jpeg, png}) {
+        ASSERT_EQ(PictureMetadata::WriteDescription(path, "Harbour").outcome,
+                  PictureMetadata::Outcome::Written);
+        const fixtures::ExiftoolTags tags(path);
+        EXPECT_EQ(tags.Get("IFD0:ImageDescription"), "Harbour") << path;
+        EXPECT_EQ(tags.Get("IFD0:XResolution"), "72") << path;
+        EXPECT_EQ(tags.Get("IFD0:YResolution"), "72") << path;
+        EXPECT_EQ(tags.Get("IFD0:ResolutionUnit"), "inches") << path;
+        EXPECT_EQ(tags.Get("IFD0:YCbCrPositioning"),
+                  path == jpeg ? std::optional<std::string>("Centered") : std::nullopt)
+            << path;
+        EXPECT_TRUE(tags.Values("ExifTool:Warning").empty()) << path;
+    }
+}
+
 TEST(DescriptionWrite, CarriageReturnsBecomeLineFeeds) {
     TempDir dir;
     const std::string path = dir.File("picture.jpg");
@@ -261,9 +283,9 @@ TEST(DescriptionWrite, IptcTextsOfTheOldCharacterSetBecomeUtf8) {
     EXPECT_EQ(fixtures::ExiftoolTags(path).Get("IPTC:By-line"), "J\xC3\xB6rg M\xC3\xBCller");
 }
 
-// Large EXIF goes on in a second APP1 segment; exiv2 reads the first alone, so it would write
-// back only half: those segments stay as they are, and XMP and IPTC take the description.
-TEST(DescriptionWrite, SplitExifIsLeftAlone) {
+// Large EXIF goes on in a second APP1 segment, which readers join to the first: the description
+// goes into the joined block, which stays split where it was.
+TEST(DescriptionWrite, SplitExifTakesItAcrossItsSegments) {
     TempDir dir;
     const std::string path = dir.File("picture.jpg");
     fixtures::WriteFile(path, CameraJpeg());
@@ -292,10 +314,21 @@ TEST(DescriptionWrite, SplitExifIsLeftAlone) {
     ASSERT_EQ(PictureMetadata::WriteDescription(path, "New words").outcome,
               PictureMetadata::Outcome::Written);
     const auto written = fixtures::ReadFile(path);
-    EXPECT_NE(std::search(written.begin(), written.end(), two.begin(), two.end()), written.end());
-    EXPECT_EQ(fixtures::ExiftoolTags(path).Get("XMP-dc:Description"), "New words");
-    EXPECT_EQ(fixtures::ExiftoolTags(path).Get("IPTC:Caption-Abstract"), "New words");
+    // Still two segments, the first holding as much as it did.
+    std::vector<std::size_t> exifLengths;
+    for (const auto& segment : *JpegMarkers::Scan(written)) {
+        if (segment.marker == 0xE1 && written[segment.payload] == 'E')
+            exifLengths.push_back(segment.end - segment.payload);
+    }
+    ASSERT_EQ(exifLengths.size(), 2u);
+    EXPECT_EQ(exifLengths[0], 6 + split);
+    const fixtures::ExiftoolTags tags(path);
+    EXPECT_EQ(tags.Get("XMP-dc:Description"), "New words");
+    EXPECT_EQ(tags.Get("IPTC:Caption-Abstract"), "New words");
+    EXPECT_EQ(tags.Get("IFD0:ImageDescription"), "New words");
+    EXPECT_TRUE(tags.TagsHolding("Old EXIF caption").empty());
     EXPECT_TRUE(Untouched::Of(written) == Untouched::Of(jpeg));
+    EXPECT_EQ(PictureMetadata::ReadDescription(path, {}), "New words");
 }
 
 TEST(DescriptionWrite, GifGetsASidecarAndStaysAsItWas) {

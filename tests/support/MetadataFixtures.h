@@ -46,6 +46,7 @@ public:
     std::vector<std::string> Values(const std::string& tag) const;
     // Every tag whose value is the text, however many blocks hold it.
     std::vector<std::string> TagsHolding(const std::string& value) const;
+    const std::multimap<std::string, std::string>& All() const { return m_tags; }
 
 private:
     std::multimap<std::string, std::string> m_tags;
