@@ -11,7 +11,7 @@ packages=(
     libjpeg-turbo-progs libxml2-utils tidy
     e2fsprogs mount
     libjpeg62-turbo-dev
-    libexiv2-dev libimage-exiftool-perl
+    libexiv2-dev libimage-exiftool-perl imagemagick
     clang-14 libclang-rt-14-dev
     chromium nginx-light libnginx-mod-http-xslt-filter
 )

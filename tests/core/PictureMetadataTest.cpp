@@ -2,6 +2,7 @@
 #include "JpegCoefficients.h"
 #include "pictures/JpegMarkers.h"
 #include "pictures/PngChunks.h"
+#include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 #include "support/FormatFixtures.h"
 #include "support/MetadataFixtures.h"
@@ -358,6 +359,16 @@ TEST(DescriptionWrite, GifGetsASidecarAndStaysAsItWas) {
     EXPECT_EQ(fixtures::ExiftoolTags(dir.File("anim.gif.xmp")).Get("XMP-dc:Description"), "Flags");
 }
 
+// The IDAT chunks, byte for byte.
+std::vector<std::vector<std::uint8_t>> PngImageData(const std::vector<std::uint8_t>& png) {
+    std::vector<std::vector<std::uint8_t>> chunks;
+    for (const auto& chunk : PngChunks::Scan(png).value_or(std::vector<PngChunks::Chunk>{})) {
+        if (chunk.Is("IDAT"))
+            chunks.emplace_back(png.begin() + chunk.start, png.begin() + chunk.End());
+    }
+    return chunks;
+}
+
 // Every chunk that is no metadata family's, byte for byte and in order.
 std::vector<std::vector<std::uint8_t>> OtherChunks(const std::vector<std::uint8_t>& png) {
     std::vector<std::vector<std::uint8_t>> chunks;
@@ -411,6 +422,46 @@ TEST(CaptionReadIn, PngCaptionsOfOtherPrograms) {
     EXPECT_EQ(PictureMetadata::ReadDescription(path, {}), kNonAscii);
     fixtures::WriteMetadata(path, Xmp("From the XMP"));
     EXPECT_EQ(PictureMetadata::ReadDescription(path, {}), "From the XMP");
+}
+
+// ImageMagick keeps a JPEG's metadata in its PNG as "Raw profile type" text chunks (xmp, iptc,
+// 8bim) beside an eXIf and a text copy of the EXIF description: each is read, each takes the new
+// text, and no older copy stays for exiftool to find.
+TEST(DescriptionWrite, ImageMagickProfilesInAPngTakeItAndNoOldTextStays) {
+    TempDir dir;
+    const std::string jpeg = dir.File("camera.jpg");
+    fixtures::WriteFile(jpeg, CameraJpeg());
+    auto fields = All("Old XMP", "Old IPTC", "Old EXIF");
+    fields.exif.push_back({"Exif.Image.Make", "Canon"});
+    fixtures::WriteMetadata(jpeg, fields);
+    const std::string path = dir.File("picture.png");
+    const auto converted = ChildProcess::Run({IMAGEMAGICK_CONVERT_PATH, jpeg, path});
+    ASSERT_TRUE(converted.Succeeded()) << converted.Describe();
+    {
+        const fixtures::ExiftoolTags tags(path);
+        ASSERT_EQ(tags.Get("XMP-dc:Description"), "Old XMP");
+        ASSERT_EQ(tags.Get("IPTC:Caption-Abstract"), "Old IPTC");
+        ASSERT_EQ(tags.Get("PNG:ExifImageDescription"), "Old EXIF");
+    }
+    EXPECT_EQ(PictureMetadata::ReadDescription(path, {}), "Old XMP");
+    const auto before = fixtures::ReadFile(path);
+
+    ASSERT_EQ(PictureMetadata::WriteDescription(path, "New words").outcome,
+              PictureMetadata::Outcome::Written);
+    const fixtures::ExiftoolTags tags(path);
+    for (const char* old : {"Old XMP", "Old IPTC", "Old EXIF"})
+        EXPECT_TRUE(tags.TagsHolding(old).empty())
+            << old << " stays in " << tags.TagsHolding(old)[0];
+    EXPECT_EQ(tags.Values("XMP-dc:Description"), std::vector<std::string>{"New words"});
+    EXPECT_EQ(tags.Get("IPTC:Caption-Abstract"), "New words");
+    EXPECT_EQ(tags.Get("IFD0:ImageDescription"), "New words");
+    EXPECT_EQ(tags.Get("IFD0:Make"), "Canon");
+    for (const std::string& warning : tags.Values("ExifTool:Warning"))
+        EXPECT_EQ(warning.find("Duplicate"), std::string::npos) << warning;
+    EXPECT_TRUE(PngImageData(fixtures::ReadFile(path)) == PngImageData(before));
+    EXPECT_EQ(PictureMetadata::ReadDescription(path, {}), "New words");
+    EXPECT_EQ(PictureMetadata::WriteDescription(path, "New words").outcome,
+              PictureMetadata::Outcome::Unchanged);
 }
 
 TEST(DescriptionWrite, ReadOnlyDamagedAndUnknownFilesAreLeftAsTheyAre) {
