@@ -2,6 +2,7 @@
 
 #include "pictures/FileOperations.h"
 #include "pictures/JpegMarkers.h"
+#include "pictures/JpegPictures.h"
 #include "pictures/PhotoshopResources.h"
 
 #include <algorithm>
@@ -227,7 +228,18 @@ std::optional<std::vector<std::uint8_t>> JpegMetadata::Write(std::span<const std
         copied = edit.to;
     }
     out.insert(out.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(copied), jpeg.end());
-    return out;
+    // The pictures after the primary (a gain map) stay where they were behind it, but the MPF
+    // index counts from inside the primary, which changed.
+    const auto pictures = JpegPictures::Read(jpeg);
+    if (!pictures || pictures->secondaries.empty())
+        return out;
+    std::vector<std::vector<std::uint8_t>> same;
+    for (const auto& secondary : pictures->secondaries) {
+        const auto bytes = jpeg.subspan(pictures->primaryEnd + secondary.start, secondary.size);
+        same.emplace_back(bytes.begin(), bytes.end());
+    }
+    const std::size_t primaryEnd = out.size() - (jpeg.size() - pictures->primaryEnd);
+    return JpegPictures::Reassemble(std::span(out).first(primaryEnd), jpeg, *pictures, same);
 }
 
 int JpegMetadata::ReadHead(const std::string& path, std::vector<std::uint8_t>& head) {

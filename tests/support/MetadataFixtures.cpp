@@ -101,6 +101,12 @@ ExiftoolTags::ExiftoolTags(const std::string& path) {
         m_tags.emplace(tag.name(), tag.child_value());
 }
 
+std::vector<std::uint8_t> ExiftoolBinary(const std::string& path, const std::string& tag) {
+    const auto run = ChildProcess::Run({EXIFTOOL_PATH, "-q", "-q", "-b", "-" + tag, path});
+    EXPECT_TRUE(run.Succeeded()) << run.Describe();
+    return {run.output.begin(), run.output.end()};
+}
+
 std::optional<std::string> ExiftoolTags::Get(const std::string& tag) const {
     const auto found = m_tags.find(tag);
     if (found == m_tags.end())

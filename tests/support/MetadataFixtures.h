@@ -33,6 +33,10 @@ std::string XmpPacket(const MetadataFields& fields);
 // An XMP sidecar holding dc:description (x-default), written through exiv2.
 void WriteXmpSidecar(const std::string& path, const std::string& description);
 
+// The bytes of a binary tag as exiftool extracts them ("MPImage2": the second picture of a
+// JPEG's MPF index); empty when there is none.
+std::vector<std::uint8_t> ExiftoolBinary(const std::string& path, const std::string& tag);
+
 // What exiftool, a second reader independent of exiv2, reads from a file: each tag by its group
 // and name as exiftool prints them ("XMP-dc:Description", "IPTC:Caption-Abstract",
 // "IFD0:ImageDescription", "ExifIFD:FNumber"), values as exiftool shows them, UTF-8 (IPTC by
