@@ -3,6 +3,7 @@
 // where the index and the Container directory say; a Motion Photo's video stays last, where its
 // offset from the file's end says. exiftool reads them back.
 #include "JpegCoefficients.h"
+#include "pictures/JpegMarkers.h"
 #include "pictures/LosslessJpeg.h"
 #include "pictures/PictureMetadata.h"
 #include "support/Fixtures.h"
@@ -10,6 +11,7 @@
 #include "support/MetadataFixtures.h"
 #include "support/TempDir.h"
 #include "support/TestRows.h"
+#include "support/TiffFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -123,5 +125,43 @@ const GainMapRow kGainMapRows[] = {
     {"MirrorMpfFirst", Transformation::FlipX, true},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, GainMapKept, testing::ValuesIn(kGainMapRows), RowName);
+
+} // namespace
+
+namespace {
+
+// The markers before the image data, in order (the APPn ones with their identifier's first
+// bytes), as a turn must leave them.
+std::vector<std::string> MarkersOf(const std::vector<std::uint8_t>& jpeg) {
+    std::vector<std::string> markers;
+    for (const auto& segment :
+         JpegMarkers::Scan(jpeg).value_or(std::vector<JpegMarkers::Segment>{})) {
+        if (segment.marker >= 0xE0 && segment.marker <= 0xEF)
+            markers.push_back(
+                std::to_string(segment.marker) + " " +
+                std::string(jpeg.begin() + segment.payload,
+                            jpeg.begin() + std::min(segment.payload + 4, segment.end)));
+    }
+    return markers;
+}
+
+// A file without JFIF (a camera's, EXIF first) gets none from a turn, whichever library moves
+// its blocks.
+TEST(JpegTurnSegments, TurnAddsNoSegmentTheFileDidNotHave) {
+    const auto plain = fixtures::EncodeJpeg(fixtures::MakePattern(64, 48), 90);
+    const auto odd =
+        fixtures::EncodeJpegWithFactors(fixtures::MakePattern(64, 48), {{2, 2}, {1, 2}, {1, 1}});
+    for (const auto& source : {plain, odd}) {
+        // Drop the JFIF segment the encoder wrote and put an EXIF one in its place.
+        auto jpeg = source;
+        const auto segments = *JpegMarkers::Scan(jpeg);
+        if (!segments.empty() && segments.front().marker == 0xE0)
+            jpeg.erase(jpeg.begin() + segments.front().start, jpeg.begin() + segments.front().end);
+        jpeg = fixtures::WithExif(jpeg, fixtures::TiffWriter(false).Bytes());
+        const TransformResult turned = LosslessJpeg::Transform(jpeg, Transformation::Rotate90);
+        ASSERT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(turned));
+        EXPECT_EQ(MarkersOf(std::get<std::vector<std::uint8_t>>(turned)), MarkersOf(jpeg));
+    }
+}
 
 } // namespace
