@@ -7,6 +7,9 @@
 namespace {
 
 constexpr std::uint16_t kIptcResource = 0x0404;
+// The MD5 of the IPTC block as it was when XMP was last made to agree with it (the Metadata
+// Working Group's rule): a new block makes it wrong, so it goes with the old block.
+constexpr std::uint16_t kIptcDigestResource = 0x0425;
 
 // One Photoshop image resource: "8BIM", its number, a name (a Pascal string padded to an even
 // length) and its data (padded to an even length).
@@ -52,7 +55,7 @@ std::optional<std::vector<Resource>> ParseResources(std::span<const std::uint8_t
 }
 
 // The resources with the IPTC one's data replaced (the first; any later ones dropped), or a new
-// one added at the end.
+// one added at the end, and without the digest of the old IPTC.
 std::vector<std::uint8_t> WithIptcResource(std::span<const std::uint8_t> blob,
                                            const std::vector<Resource>& resources,
                                            std::span<const std::uint8_t> iim) {
@@ -69,6 +72,8 @@ std::vector<std::uint8_t> WithIptcResource(std::span<const std::uint8_t> blob,
     std::size_t end = 0;
     for (const Resource& resource : resources) {
         end = resource.end;
+        if (resource.id == kIptcDigestResource)
+            continue;
         if (resource.id != kIptcResource) {
             out.insert(out.end(), blob.begin() + static_cast<std::ptrdiff_t>(resource.start),
                        blob.begin() + static_cast<std::ptrdiff_t>(resource.end));

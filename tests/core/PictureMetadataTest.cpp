@@ -270,6 +270,27 @@ TEST(DescriptionWrite, NewExifBlockHoldsTheFieldsExifRequires) {
     }
 }
 
+// Readers that follow the Metadata Working Group compare the IPTC digest with the block: a
+// digest of the old block would call the new XMP out of date.
+TEST(DescriptionWrite, IptcDigestOfTheOldBlockDoesNotStay) {
+    TempDir dir;
+    const std::string path = dir.File("picture.jpg");
+    fixtures::WriteFile(path, CameraJpeg());
+    fixtures::ExiftoolWrite(path, {"-IPTC:Caption-Abstract=Old words",
+                                   "-XMP-dc:Description=Old words", "-Photoshop:IPTCDigest=new"});
+    {
+        const fixtures::ExiftoolTags tags(path);
+        ASSERT_TRUE(tags.Get("Photoshop:IPTCDigest"));
+        ASSERT_EQ(tags.Get("Photoshop:IPTCDigest"), tags.Get("File:CurrentIPTCDigest"));
+    }
+    ASSERT_EQ(PictureMetadata::WriteDescription(path, "New words").outcome,
+              PictureMetadata::Outcome::Written);
+    const fixtures::ExiftoolTags tags(path);
+    EXPECT_EQ(tags.Get("IPTC:Caption-Abstract"), "New words");
+    const auto digest = tags.Get("Photoshop:IPTCDigest");
+    EXPECT_TRUE(!digest || digest == tags.Get("File:CurrentIPTCDigest"));
+}
+
 TEST(DescriptionWrite, CarriageReturnsBecomeLineFeeds) {
     TempDir dir;
     const std::string path = dir.File("picture.jpg");

@@ -101,6 +101,14 @@ ExiftoolTags::ExiftoolTags(const std::string& path) {
         m_tags.emplace(tag.name(), tag.child_value());
 }
 
+void ExiftoolWrite(const std::string& path, const std::vector<std::string>& assignments) {
+    std::vector<std::string> command = {EXIFTOOL_PATH, "-q", "-q", "-overwrite_original"};
+    command.insert(command.end(), assignments.begin(), assignments.end());
+    command.push_back(path);
+    const auto run = ChildProcess::Run(command);
+    EXPECT_TRUE(run.Succeeded()) << run.Describe();
+}
+
 std::vector<std::uint8_t> ExiftoolBinary(const std::string& path, const std::string& tag) {
     const auto run = ChildProcess::Run({EXIFTOOL_PATH, "-q", "-q", "-b", "-" + tag, path});
     EXPECT_TRUE(run.Succeeded()) << run.Describe();

@@ -33,6 +33,8 @@ std::string XmpPacket(const MetadataFields& fields);
 // An XMP sidecar holding dc:description (x-default), written through exiv2.
 void WriteXmpSidecar(const std::string& path, const std::string& description);
 
+// Tags written by exiftool itself ("-IPTC:Caption-Abstract=Words"), in place.
+void ExiftoolWrite(const std::string& path, const std::vector<std::string>& assignments);
 // The bytes of a binary tag as exiftool extracts them ("MPImage2": the second picture of a
 // JPEG's MPF index); empty when there is none.
 std::vector<std::uint8_t> ExiftoolBinary(const std::string& path, const std::string& tag);
