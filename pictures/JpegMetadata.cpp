@@ -252,8 +252,9 @@ int JpegMetadata::ReadHead(const std::string& path, std::vector<std::uint8_t>& h
         bool complete = head.size() < 2 || head[0] != 0xFF || head[1] != 0xD8;
         while (!complete && position + 4 <= head.size()) {
             if (head[position] != 0xFF) {
-                complete = true;
-                break;
+                // A stray byte, as Scan passes over it.
+                ++position;
+                continue;
             }
             const std::uint8_t marker = head[position + 1];
             if (marker == 0xFF) {

@@ -1,6 +1,7 @@
 #include "pictures/PictureMetadata.h"
 #include "JpegCoefficients.h"
 #include "pictures/JpegMarkers.h"
+#include "pictures/LosslessJpeg.h"
 #include "pictures/PngChunks.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
@@ -289,6 +290,32 @@ TEST(DescriptionWrite, IptcDigestOfTheOldBlockDoesNotStay) {
     EXPECT_EQ(tags.Get("IPTC:Caption-Abstract"), "New words");
     const auto digest = tags.Get("Photoshop:IPTCDigest");
     EXPECT_TRUE(!digest || digest == tags.Get("File:CurrentIPTCDigest"));
+}
+
+// Two stray bytes between segments, which libjpeg passes over with a warning: the caption after
+// them is read and written as exiftool reads it, and a turn, which stops on libjpeg's warnings,
+// is refused with the file left as it was.
+TEST(DescriptionWrite, StrayBytesBetweenSegmentsAreReadPast) {
+    TempDir dir;
+    const std::string path = dir.File("picture.jpg");
+    fixtures::WriteFile(path, CameraJpeg());
+    fixtures::WriteMetadata(path, Exif("Pier at night"));
+    auto jpeg = fixtures::ReadFile(path);
+    const auto segments = *JpegMarkers::Scan(jpeg);
+    ASSERT_EQ(segments.front().marker, 0xE0);
+    jpeg.insert(jpeg.begin() + segments.front().end, {0x00, 0x0A});
+    fixtures::WriteFile(path, jpeg);
+    ASSERT_EQ(fixtures::ExiftoolTags(path).Get("IFD0:ImageDescription"), "Pier at night");
+    EXPECT_EQ(PictureMetadata::ReadDescription(path, {}), "Pier at night");
+
+    const TransformResult turned = LosslessJpeg::Transform(jpeg, Transformation::Rotate90);
+    ASSERT_TRUE(std::holds_alternative<TransformFailure>(turned));
+    EXPECT_FALSE(std::get<TransformFailure>(turned).text.empty());
+
+    ASSERT_EQ(PictureMetadata::WriteDescription(path, "Harbour").outcome,
+              PictureMetadata::Outcome::Written);
+    EXPECT_EQ(fixtures::ExiftoolTags(path).Get("IFD0:ImageDescription"), "Harbour");
+    EXPECT_EQ(PictureMetadata::ReadDescription(path, {}), "Harbour");
 }
 
 TEST(DescriptionWrite, CarriageReturnsBecomeLineFeeds) {
