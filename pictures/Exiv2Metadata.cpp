@@ -1,14 +1,18 @@
 #include "pictures/Exiv2Metadata.h"
 
 #include "pictures/CaptionText.h"
+#include "pictures/IptcRecords.h"
+#include "pictures/XmpPacketText.h"
 
 #include <exiv2/exiv2.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -249,6 +253,36 @@ std::string FocalLength(const Exiv2::ExifData& exif) {
     return Number(std::round(*value * 10) / 10) + " mm";
 }
 
+// Whether the edited packet reads as the old one did but for its x-default description, which
+// reads as the text.
+bool SameButTheDescription(const Exiv2::XmpData& old, const std::string& edited,
+                           const std::string& text) {
+    const auto now = DecodeXmp(edited);
+    if (!now)
+        return false;
+    const auto others = [](const Exiv2::XmpData& xmp) {
+        std::vector<std::pair<std::string, std::string>> properties;
+        for (const Exiv2::Xmpdatum& datum : xmp) {
+            if (datum.key() == kXmpDescription && datum.typeId() == Exiv2::langAlt) {
+                auto languages = dynamic_cast<const Exiv2::LangAltValue&>(datum.value()).value_;
+                languages.erase("x-default");
+                for (const auto& [language, words] : languages)
+                    properties.emplace_back(datum.key() + "/" + language, words);
+            } else {
+                properties.emplace_back(datum.key(), datum.toString());
+            }
+        }
+        std::sort(properties.begin(), properties.end());
+        return properties;
+    };
+    const auto description = now->findKey(Exiv2::XmpKey(kXmpDescription));
+    if (description == now->end() || description->typeId() != Exiv2::langAlt)
+        return false;
+    const auto& languages = dynamic_cast<const Exiv2::LangAltValue&>(description->value()).value_;
+    const auto chosen = languages.find("x-default");
+    return chosen != languages.end() && chosen->second == text && others(old) == others(*now);
+}
+
 // The text cut to at most `bytes` bytes, at the end of a character.
 std::string CutAtCharacter(const std::string& text, std::size_t bytes) {
     if (text.size() <= bytes)
@@ -343,6 +377,13 @@ std::optional<std::string> Exiv2Metadata::WithXmpDescription(const std::string& 
         auto xmp = DecodeXmp(packet);
         if (!xmp)
             return std::nullopt;
+        // The packet's own text with only the description changed, when exiv2 reads every other
+        // property of it as before: a packet serialised again would have other programs' values
+        // in exiv2's forms.
+        if (const auto edited = XmpPacketText::WithDescription(packet, text)) {
+            if (SameButTheDescription(*xmp, *edited, text))
+                return edited;
+        }
         Exiv2::LangAltValue languages;
         const auto existing = xmp->findKey(Exiv2::XmpKey(kXmpDescription));
         if (existing != xmp->end()) {
@@ -370,6 +411,13 @@ Exiv2Metadata::WithIptcCaption(std::span<const std::uint8_t> iim, const std::str
         auto iptc = DecodeIptc(iim);
         if (!iptc)
             return std::nullopt;
+        // Every other dataset keeps its bytes where they are: encoded again, a time without a
+        // zone would gain one.
+        if (!iim.empty()) {
+            if (auto edited =
+                    IptcRecords::WithCaption(iim, IptcCaptionOf(text), !MarkedUtf8(*iptc)))
+                return edited;
+        }
         // Marking the block UTF-8 would misread every other text it holds in the old
         // character set: those become UTF-8 too.
         if (!MarkedUtf8(*iptc)) {
