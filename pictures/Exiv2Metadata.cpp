@@ -414,8 +414,7 @@ Exiv2Metadata::WithIptcCaption(std::span<const std::uint8_t> iim, const std::str
         // Every other dataset keeps its bytes where they are: encoded again, a time without a
         // zone would gain one.
         if (!iim.empty()) {
-            if (auto edited =
-                    IptcRecords::WithCaption(iim, IptcCaptionOf(text), !MarkedUtf8(*iptc)))
+            if (auto edited = IptcRecords::WithCaption(iim, IptcCaptionOf(text)))
                 return edited;
         }
         // Marking the block UTF-8 would misread every other text it holds in the old

@@ -78,15 +78,34 @@ void Set(std::vector<Dataset>& datasets, int record, int number, std::string_vie
         Place(datasets, {record, number, data});
 }
 
+const Dataset* Find(const std::vector<Dataset>& datasets, int record, int number) {
+    for (const Dataset& dataset : datasets) {
+        if (dataset.record == record && dataset.number == number)
+            return &dataset;
+    }
+    return nullptr;
+}
+
 } // namespace
 
+std::optional<std::string> IptcRecords::Caption(std::span<const std::uint8_t> records) {
+    const auto datasets = Parse(records);
+    const Dataset* caption = datasets ? Find(*datasets, 2, 120) : nullptr;
+    if (!caption)
+        return std::nullopt;
+    return std::string(caption->data.begin(), caption->data.end());
+}
+
 std::optional<std::vector<std::uint8_t>>
-IptcRecords::WithCaption(std::span<const std::uint8_t> records, const std::string& caption,
-                         bool convertTexts) {
+IptcRecords::WithCaption(std::span<const std::uint8_t> records, const std::string& caption) {
     auto datasets = Parse(records);
     if (!datasets || caption.size() > kShortLimit)
         return std::nullopt;
-    if (convertTexts) {
+    const Dataset* charset = Find(*datasets, 1, 90);
+    const bool utf8 =
+        charset && std::string_view(reinterpret_cast<const char*>(charset->data.data()),
+                                    charset->data.size()) == kUtf8Escape;
+    if (!utf8) {
         for (Dataset& dataset : *datasets) {
             if (!IsText(dataset))
                 continue;

@@ -16,6 +16,7 @@ public:
     // another character set, when the block did not say UTF-8, become UTF-8 too. nullopt when a
     // dataset is malformed or too long for the short length form.
     static std::optional<std::vector<std::uint8_t>>
-    WithCaption(std::span<const std::uint8_t> records, const std::string& caption,
-                bool convertTexts);
+    WithCaption(std::span<const std::uint8_t> records, const std::string& caption);
+    // The caption's bytes; nullopt when the records hold none or are malformed.
+    static std::optional<std::string> Caption(std::span<const std::uint8_t> records);
 };

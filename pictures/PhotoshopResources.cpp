@@ -1,6 +1,7 @@
 #include "pictures/PhotoshopResources.h"
 
 #include "pictures/ByteOrder.h"
+#include "pictures/IptcRecords.h"
 
 #include <algorithm>
 
@@ -54,8 +55,31 @@ std::optional<std::vector<Resource>> ParseResources(std::span<const std::uint8_t
     return resources;
 }
 
-// The resources with the IPTC one's data replaced (the first; any later ones dropped), or a new
-// one added at the end, and without the digest of the old IPTC.
+// A further IPTC resource keeps its datasets; an older caption in it takes the new one.
+void AppendLaterIptc(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> blob,
+                     const Resource& resource, std::span<const std::uint8_t> iim) {
+    const auto records = blob.subspan(resource.data, resource.size);
+    const auto caption = IptcRecords::Caption(iim);
+    const auto edited = caption && IptcRecords::Caption(records)
+                            ? IptcRecords::WithCaption(records, *caption)
+                            : std::nullopt;
+    if (!edited || edited->size() > 0xFFFFFFF0u) {
+        out.insert(out.end(), blob.begin() + static_cast<std::ptrdiff_t>(resource.start),
+                   blob.begin() + static_cast<std::ptrdiff_t>(resource.end));
+        return;
+    }
+    out.insert(out.end(), blob.begin() + static_cast<std::ptrdiff_t>(resource.start),
+               blob.begin() + static_cast<std::ptrdiff_t>(resource.data - 4));
+    const auto size = static_cast<std::uint32_t>(edited->size());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(size >> shift));
+    out.insert(out.end(), edited->begin(), edited->end());
+    if (edited->size() & 1)
+        out.push_back(0);
+}
+
+// The resources with the first IPTC one's data replaced, or a new one added at the end, and
+// without the digest of the old IPTC.
 std::vector<std::uint8_t> WithIptcResource(std::span<const std::uint8_t> blob,
                                            const std::vector<Resource>& resources,
                                            std::span<const std::uint8_t> iim) {
@@ -80,6 +104,8 @@ std::vector<std::uint8_t> WithIptcResource(std::span<const std::uint8_t> blob,
         } else if (!placed) {
             out.insert(out.end(), iptc.begin(), iptc.end());
             placed = true;
+        } else {
+            AppendLaterIptc(out, blob, resource, iim);
         }
     }
     if (!placed)

@@ -19,7 +19,10 @@ bool MayChange(const std::string& tag) {
                                            "IPTC:CodedCharacterSet",  "IFD0:ImageDescription",
                                            "Photoshop:IPTCDigest",    "File:CurrentIPTCDigest",
                                            "ExifTool:ExifToolVersion"};
-    return tag.starts_with("System:") ||
+    // Each IPTC block's (IPTC, IPTC2 ...) caption and character set.
+    const bool iptcWritten = tag.starts_with("IPTC") && (tag.ends_with(":Caption-Abstract") ||
+                                                         tag.ends_with(":CodedCharacterSet"));
+    return tag.starts_with("System:") || iptcWritten ||
            std::any_of(std::begin(kWritten), std::end(kWritten),
                        [&](const char* written) { return tag == written; });
 }
@@ -42,15 +45,18 @@ std::vector<std::uint8_t> Segment(std::uint8_t marker, const std::string& payloa
     return segment;
 }
 
-// IPTC records in a Photoshop resource, as an APP13 segment holds them.
-std::string PhotoshopIptc(const std::string& records) {
-    std::string resource("8BIM\x04\x04\0\0", 8);
-    for (int shift = 24; shift >= 0; shift -= 8)
-        resource += static_cast<char>(records.size() >> shift);
-    resource += records;
-    if (records.size() % 2)
-        resource += '\0';
-    return std::string("Photoshop 3.0\0", 14) + resource;
+// IPTC records in Photoshop resources, one resource per block, as an APP13 segment holds them.
+std::string PhotoshopIptc(const std::vector<std::string>& blocks) {
+    std::string resources("Photoshop 3.0\0", 14);
+    for (const std::string& records : blocks) {
+        resources += std::string("8BIM\x04\x04\0\0", 8);
+        for (int shift = 24; shift >= 0; shift -= 8)
+            resources += static_cast<char>(records.size() >> shift);
+        resources += records;
+        if (records.size() % 2)
+            resources += '\0';
+    }
+    return resources;
 }
 
 std::string IptcRecord(int record, int dataset, const std::string& data) {
@@ -84,7 +90,7 @@ struct ForeignRow {
     const char* file;
     std::vector<std::string> assignments; // as exiftool takes them
     std::string xmp;                      // a packet of another program's
-    std::string iptc;                     // IPTC records of another program's
+    std::vector<std::string> iptc;        // IPTC blocks of another program's
 };
 
 class ForeignMetadataKept : public testing::TestWithParam<ForeignRow> {};
@@ -118,6 +124,7 @@ TEST_P(ForeignMetadataKept, EveryOtherTagReadsTheSame) {
               PictureMetadata::Outcome::Written);
     const fixtures::ExiftoolTags after(checked);
     EXPECT_EQ(after.Get("XMP-dc:Description"), "New words");
+    EXPECT_TRUE(after.TagsHolding("Old words").empty()) << after.TagsHolding("Old words")[0];
     const auto kept = Kept(after);
     for (const auto& [tag, value] : Kept(before)) {
         const auto [first, last] = kept.equal_range(tag);
@@ -147,22 +154,30 @@ const ForeignRow kForeignRows[] = {
       "-XMP-iptcCore:CreatorWorkEmail=alice@example.org",
       "-XMP-exif:GPSDateTime=2019:06:01 09:54:34Z"},
      "",
-     ""},
-    {"XmpOfACustomSchemaWithStructures", "picture.jpg", {}, kCustomPacket, ""},
-    {"SidecarStructuresStayStructures", "anim.gif", {}, kCustomPacket, ""},
+     {}},
+    {"XmpOfACustomSchemaWithStructures", "picture.jpg", {}, kCustomPacket, {}},
+    {"SidecarStructuresStayStructures", "anim.gif", {}, kCustomPacket, {}},
     {"IptcTimesAndHistory",
      "picture.jpg",
      {"-IPTC:Caption-Abstract=Old words", "-IPTC:TimeCreated=09:54:34",
       "-IPTC:DateCreated=2019:06:01", "-IPTC:By-line=Alice", "-IPTC:Keywords=pier",
       "-IPTC:Keywords=night"},
      "",
-     ""},
+     {}},
     {"IptcTimeWithoutZone",
      "picture.jpg",
      {},
      "",
-     IptcRecord(2, 0, std::string("\0\4", 2)) + IptcRecord(2, 60, "095434") +
-         IptcRecord(2, 55, "20190601") + IptcRecord(2, 120, "Old words")},
+     {IptcRecord(2, 0, std::string("\0\4", 2)) + IptcRecord(2, 60, "095434") +
+      IptcRecord(2, 55, "20190601") + IptcRecord(2, 120, "Old words")}},
+    {"SecondIptcBlockKeepsItsDatasets",
+     "picture.jpg",
+     {},
+     "",
+     {IptcRecord(2, 0, std::string("\0\4", 2)) + IptcRecord(2, 80, "Alice") +
+          IptcRecord(2, 120, "Old words"),
+      IptcRecord(2, 0, std::string("\0\4", 2)) + IptcRecord(2, 25, "second") +
+          IptcRecord(2, 120, "Old words")}},
     {"ExifOfTheCamera",
      "picture.jpg",
      {"-IFD0:ImageDescription=Old words", "-IFD0:Make=Canon", "-IFD0:Model=Canon EOS 5D",
@@ -170,13 +185,13 @@ const ForeignRow kForeignRows[] = {
       "-ExifIFD:DateTimeOriginal=2019:06:01 09:54:34", "-GPS:GPSLatitude=60.39",
       "-GPS:GPSLatitudeRef=N"},
      "",
-     ""},
+     {}},
     {"PngOfOtherSchemas",
      "picture.png",
      {"-XMP-dc:Rights=Alice 2019", "-XMP-dc:Title=Harbour", "-XMP-dc:Description=Old words",
       "-IFD0:Make=Canon", "-IFD0:ImageDescription=Old words"},
      "",
-     ""},
+     {}},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, ForeignMetadataKept, testing::ValuesIn(kForeignRows), RowName);
 
