@@ -152,7 +152,9 @@ PictureMetadata::WriteResult WriteInside(const std::string& path, ImageFormat fo
                                   ascii ? std::optional<std::string>(text) : std::nullopt,
                                   format == ImageFormat::Jpeg ? ExifDescription::NewBlock::Jpeg
                                                               : ExifDescription::NewBlock::Other);
-    if (!changed.xmp && !changed.iptc && !changed.exif)
+    // A family that wanted the text and cannot take it would keep its old one.
+    if ((xmpWanted && !changed.xmp) || (iptcWanted && !changed.iptc) ||
+        (exifWanted && !changed.exif))
         return Result(Outcome::Damaged, path);
     const auto written = WriteBlocks(format, bytes, changed);
     if (!written)
