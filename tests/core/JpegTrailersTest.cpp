@@ -49,7 +49,8 @@ TEST_P(GainMapKept, TurnMovesTheGainMapsBlocksAndKeepsTheVideoLast) {
     fixtures::WriteFile(dir.File("before.jpg"), file);
     ASSERT_EQ(GainMapOf(dir.File("before.jpg")), gainMap);
 
-    const TransformResult result = LosslessJpeg::Transform(file, row.turn);
+    LosslessJpeg::Reversal reversal;
+    const TransformResult result = LosslessJpeg::Transform(file, row.turn, &reversal);
     ASSERT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(result));
     const auto& turned = std::get<std::vector<std::uint8_t>>(result);
     const std::string path = dir.File("turned.jpg");
@@ -71,6 +72,16 @@ TEST_P(GainMapKept, TurnMovesTheGainMapsBlocksAndKeepsTheVideoLast) {
     ASSERT_GE(turned.size(), video.size());
     EXPECT_TRUE(std::equal(video.begin(), video.end(), turned.end() - video.size()));
     EXPECT_EQ(tags.Get("XMP-GCamera:MicroVideoOffset"), std::to_string(video.size()));
+
+    // The undo turns both pictures back.
+    const TransformResult back = LosslessJpeg::Reverse(turned, reversal);
+    ASSERT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(back));
+    fixtures::WriteFile(dir.File("back.jpg"), std::get<std::vector<std::uint8_t>>(back));
+    EXPECT_TRUE(*JpegCoefficients::Read(std::get<std::vector<std::uint8_t>>(back)) ==
+                *JpegCoefficients::Read(file));
+    const auto restoredGainMap = GainMapOf(dir.File("back.jpg"));
+    ASSERT_TRUE(JpegCoefficients::Read(restoredGainMap));
+    EXPECT_TRUE(*JpegCoefficients::Read(restoredGainMap) == *JpegCoefficients::Read(gainMap));
 }
 
 TEST_P(GainMapKept, CaptionLeavesTheGainMapWhereTheIndexSays) {
