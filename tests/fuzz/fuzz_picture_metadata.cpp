@@ -32,7 +32,11 @@ std::optional<std::vector<std::uint8_t>> ImageData(std::span<const std::uint8_t>
     const auto segments = JpegMarkers::Scan(jpeg);
     if (!segments)
         return std::nullopt;
-    const std::size_t from = segments->empty() ? 2 : segments->back().end;
+    std::size_t from = segments->empty() ? 2 : segments->back().end;
+    // Stray bytes before SOS are no image data, as Scan passes over them: a write that drops a
+    // segment may leave those of two gaps side by side.
+    while (from < jpeg.size() && jpeg[from] != 0xFF)
+        ++from;
     return std::vector<std::uint8_t>(jpeg.begin() + static_cast<std::ptrdiff_t>(from), jpeg.end());
 }
 
