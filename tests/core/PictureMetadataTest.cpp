@@ -375,7 +375,9 @@ TEST(DescriptionWrite, SplitExifTakesItAcrossItsSegments) {
     const auto written = fixtures::ReadFile(path);
     // Still two segments, the first holding as much as it did.
     std::vector<std::size_t> exifLengths;
-    for (const auto& segment : *JpegMarkers::Scan(written)) {
+    const auto writtenSegments = JpegMarkers::Scan(written);
+    ASSERT_TRUE(writtenSegments);
+    for (const auto& segment : *writtenSegments) {
         if (segment.marker == 0xE1 && written[segment.payload] == 'E')
             exifLengths.push_back(segment.end - segment.payload);
     }
