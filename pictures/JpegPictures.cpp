@@ -159,8 +159,9 @@ std::optional<JpegPictures::Layout> JpegPictures::Read(std::span<const std::uint
     for (const std::size_t entry : index->entries) {
         const MpEntry mp = ReadEntry(jpeg, *index, entry);
         const std::size_t start = index->header + mp.offset;
-        if (mp.offset == 0 || mp.size == 0 || start < *end || start > jpeg.size() ||
-            jpeg.size() - start < mp.size)
+        // Only a JPEG is turned with the primary; anything else the index names is trailer.
+        if (mp.offset == 0 || mp.size < 2 || start < *end || start > jpeg.size() ||
+            jpeg.size() - start < mp.size || jpeg[start] != 0xFF || jpeg[start + 1] != 0xD8)
             continue;
         layout.secondaries.push_back({start - *end, mp.size});
     }

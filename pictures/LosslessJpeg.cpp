@@ -168,6 +168,10 @@ TransformResult WithTrailer(std::vector<std::uint8_t> primary, std::span<const s
     std::vector<std::vector<std::uint8_t>> secondaries;
     for (const auto& secondary : layout->secondaries) {
         const auto bytes = jpeg.subspan(layout->primaryEnd + secondary.start, secondary.size);
+        if (operation == TJXOP_NONE) {
+            secondaries.emplace_back(bytes.begin(), bytes.end());
+            continue;
+        }
         TransformResult moved = MoveBlocks(bytes, operation);
         auto* turned = std::get_if<std::vector<std::uint8_t>>(&moved);
         if (!turned)

@@ -130,6 +130,22 @@ TEST(JpegTrailer, UnknownTrailerStaysAsItWasThroughATurnAndItsUndo) {
     EXPECT_TRUE(std::equal(record.begin(), record.end(), restored.end() - record.size()));
 }
 
+// An MPF entry naming bytes that are no JPEG (another program's data) leaves them as trailer:
+// the turn goes ahead and keeps them byte for byte.
+TEST(JpegTrailer, EntryThatIsNoPictureStaysTrailer) {
+    const auto video = Video();
+    const std::vector<std::uint8_t> notAPicture(video.begin(), video.begin() + 500);
+    const auto file = fixtures::GainMapJpeg(fixtures::EncodeJpeg(fixtures::MakePattern(64, 48), 90),
+                                            notAPicture, video, false);
+    const TransformResult result = LosslessJpeg::Transform(file, Transformation::Rotate90);
+    ASSERT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(result));
+    const auto& turned = std::get<std::vector<std::uint8_t>>(result);
+    std::vector<std::uint8_t> trailer = notAPicture;
+    trailer.insert(trailer.end(), video.begin(), video.end());
+    ASSERT_GE(turned.size(), trailer.size());
+    EXPECT_TRUE(std::equal(trailer.begin(), trailer.end(), turned.end() - trailer.size()));
+}
+
 const GainMapRow kGainMapRows[] = {
     {"QuarterTurn", Transformation::Rotate90, false},
     {"HalfTurnMpfFirst", Transformation::Rotate180, true},
