@@ -163,7 +163,7 @@ std::string LoadedLibraries(const TempDir& scratch, const std::vector<std::strin
     return loaded;
 }
 
-TEST(Velcat, OpensTheHeifAndJpegXlDecodersOnlyForTheirFiles) {
+TEST(Velcat, OpensTheHeifAndJpegXlDecodersAndGioOnlyWhenNeeded) {
     TempDir jpegs;
     fixtures::WriteJpeg(jpegs.File("a.jpg"), 64, 48);
     {
@@ -172,6 +172,7 @@ TEST(Velcat, OpensTheHeifAndJpegXlDecodersOnlyForTheirFiles) {
         EXPECT_NE(loaded.find("libjpeg"), std::string::npos) << loaded;
         EXPECT_EQ(loaded.find("libheif"), std::string::npos);
         EXPECT_EQ(loaded.find("libjxl"), std::string::npos);
+        EXPECT_EQ(loaded.find("libgio"), std::string::npos) << "only the Trash needs GIO";
     }
     TempDir others;
     fixtures::WriteFile(others.File("f.heic"),
