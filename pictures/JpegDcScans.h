@@ -15,8 +15,8 @@ class JpegDcScans {
 public:
     // The file's markers before and between its scans (tables, restart interval, frame) with
     // the scans needed, DC first and refinements, ended by EOI. nullopt where the pixels could
-    // differ or nothing is saved: not a progressive Huffman frame, a malformed or cut file, a
-    // coefficient that no scan completes, more scans than a decode takes, or DC that is finished
-    // only late in the file.
+    // differ or too little is saved: not a progressive Huffman frame, a malformed or cut file, a
+    // coefficient that no scan completes, more scans than a decode takes, or scans needed that
+    // are most of the file (a script that leaves DC, or the chroma a 4:2:0 file needs, late).
     static std::optional<std::vector<std::uint8_t>> Extract(std::span<const std::uint8_t> jpeg);
 };

@@ -47,6 +47,26 @@ std::vector<std::uint8_t> CrossedSampling() {
                                            {{2, 1}, {1, 2}, {1, 2}});
 }
 
+// CMYK as TurboJPEG writes it (YCCK, with Adobe's marker), chroma halved both ways.
+std::vector<std::uint8_t> Cmyk() {
+    const RgbImage rgb = fixtures::MakePattern(kWidth, kHeight);
+    std::vector<std::uint8_t> cmyk(rgb.pixels.size() / 3 * 4);
+    for (std::size_t i = 0; i < rgb.pixels.size() / 3; ++i) {
+        for (std::size_t c = 0; c < 3; ++c)
+            cmyk[i * 4 + c] = static_cast<std::uint8_t>(255 - rgb.pixels[i * 3 + c]);
+        cmyk[i * 4 + 3] = static_cast<std::uint8_t>(rgb.pixels[i * 3 + 1] / 4);
+    }
+    std::unique_ptr<void, int (*)(tjhandle)> handle(tjInitCompress(), tjDestroy);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    if (tjCompress2(handle.get(), cmyk.data(), kWidth, 0, kHeight, TJPF_CMYK, &out, &size,
+                    TJSAMP_420, 90, 0) != 0)
+        return {};
+    std::vector<std::uint8_t> bytes(out, out + size);
+    tjFree(out);
+    return bytes;
+}
+
 // jpegtran's scan script file format: components: first-last coefficient, Ah, Al;
 const std::string kNoDcRefinement = "0,1,2: 0-0, 0, 0; 0: 1-5, 0, 0; 2: 1-63, 0, 0;"
                                     "1: 1-63, 0, 0; 0: 6-63, 0, 0;";
@@ -80,6 +100,7 @@ const Row kRows[] = {
     {"libjpeg_script_444", [] { return Baseline(Subsampling::S444); }, {"-progressive"}, "", true},
     {"libjpeg_script_grey", [] { return Baseline(Subsampling::Gray); }, {"-progressive"}, "", true},
     {"libjpeg_script_crossed_sampling", CrossedSampling, {"-progressive"}, "", true},
+    {"libjpeg_script_cmyk", Cmyk, {"-progressive", "-restart", "2"}, "", true},
     {"restart_every_row",
      [] { return Baseline(Subsampling::S420); },
      {"-progressive", "-restart", "1"},
