@@ -17,6 +17,8 @@ public:
     // the scans needed, DC first and refinements, ended by EOI. nullopt where the pixels could
     // differ or too little is saved: not a progressive Huffman frame, a malformed or cut file, a
     // coefficient that no scan completes, more scans than a decode takes, or scans needed that
-    // are most of the file (a script that leaves DC, or the chroma a 4:2:0 file needs, late).
+    // are most of the file (a flat picture, whose DC is most of its bits). Where the DC scans
+    // lie among the others does not matter: the file is in memory, and passing over a scan costs
+    // a search for its end.
     static std::optional<std::vector<std::uint8_t>> Extract(std::span<const std::uint8_t> jpeg);
 };
