@@ -79,13 +79,17 @@ CVelApp::~CVelApp() {
     ExitInstance();
 }
 
-bool CVelApp::InitInstance(const std::vector<std::string>& arguments) {
-    // One heap for every thread. glibc gives each thread that meets another in malloc a heap of
-    // its own and keeps what was freed there for that thread: after a cold folder of progressive
-    // camera JPEGs each thumbnail worker kept the coefficients of its largest decode, and the
-    // window held 650 MB where the decodes at any one time needed 300. The workers allocate
-    // little and in large pieces, so sharing one heap costs them no measurable time.
+void CVelApp::UseOneHeap() {
+    // glibc gives each thread that meets another in malloc a heap of its own and keeps what was
+    // freed there for that thread: after a cold folder of progressive camera JPEGs each
+    // thumbnail worker kept the coefficients of its largest decode, and the window held 650 MB
+    // where the decodes at any one time needed 300. The workers allocate little and in large
+    // pieces, so sharing one heap costs them no measurable time.
     ::mallopt(M_ARENA_MAX, 1);
+}
+
+bool CVelApp::InitInstance(const std::vector<std::string>& arguments) {
+    UseOneHeap();
     m_pSettings = std::make_unique<QSettings>(kOrganisation, kApplication);
     ListSettings::SetStore(m_pSettings.get());
     ThumbnailSize::Set(ListSettings::LoadThumbnailSize());
