@@ -4,6 +4,7 @@
 #include "catalogue/CatalogueFileCache.h"
 #include "catalogue/CatalogueWriter.h"
 #include "support/TempDir.h"
+#include "support/TestRows.h"
 
 #include <chrono>
 #include <fcntl.h>

@@ -57,10 +57,6 @@ struct FormatCase {
     bool animated = false;
 };
 
-std::ostream& operator<<(std::ostream& out, const FormatCase& c) {
-    return out << c.name;
-}
-
 fixtures::RgbaImage Source(const FormatCase& c) {
     return c.alpha ? fixtures::QuartersWithAlpha(64, 48)
                    : fixtures::Opaque(fixtures::MakePattern(64, 48));

@@ -11,6 +11,7 @@
 #include "support/FormatFixtures.h"
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"
+#include "support/TestRows.h"
 
 #include <gtest/gtest.h>
 #include <libheif/heif.h>

@@ -8,6 +8,7 @@
 #include "support/FormatFixtures.h"
 #include "support/MetadataFixtures.h"
 #include "support/TempDir.h"
+#include "support/TestRows.h"
 
 #include <gtest/gtest.h>
 

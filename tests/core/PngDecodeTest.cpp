@@ -18,10 +18,6 @@ struct PngDecodeCase {
     std::optional<std::uint8_t> transparentGrey;
 };
 
-std::ostream& operator<<(std::ostream& out, const PngDecodeCase& c) {
-    return out << c.name;
-}
-
 // Every grey level from left to right and top to bottom, or for a palette the four opaque
 // quarters.
 fixtures::RgbaImage Source(PngKind kind) {

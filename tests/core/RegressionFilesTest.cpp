@@ -20,6 +20,7 @@
 #include "support/MetadataFixtures.h"
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"
+#include "support/TestRows.h"
 
 #include <algorithm>
 #include <filesystem>

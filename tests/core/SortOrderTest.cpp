@@ -4,6 +4,7 @@
 #include "pictures/ExifOrientation.h"
 #include "support/Fixtures.h"
 #include "support/TempDir.h"
+#include "support/TestRows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "catalogue/ThumbnailScheduler.h"
+#include "support/TestRows.h"
 
 #include <algorithm>
 #include <chrono>

@@ -13,6 +13,7 @@
 #include "support/MetadataFixtures.h"
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"
+#include "support/TestRows.h"
 
 #include <filesystem>
 #include <functional>

@@ -3,6 +3,7 @@
 #include "catalogue/CVelDoc.h"
 #include "pictures/CPicture.h"
 #include "support/Fixtures.h"
+#include "support/TestRows.h"
 #include "views/CVelView.h"
 #include "views/PictureListModel.h"
 #include "views/QtText.h"

@@ -11,6 +11,7 @@
 #include "pictures/Image.h"
 #include "pictures/Trash.h"
 #include "support/Fixtures.h"
+#include "support/TestRows.h"
 #include "views/CImageViewer.h"
 #include "views/Resource.h"
 

@@ -24,10 +24,6 @@ struct SampleCase {
     int shownHeight;
 };
 
-std::ostream& operator<<(std::ostream& out, const SampleCase& c) {
-    return out << c.name;
-}
-
 std::vector<std::uint8_t> PngTurnedByExif() {
     fixtures::PngOptions options;
     options.exifOrientation = 6;

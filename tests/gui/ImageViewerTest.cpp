@@ -2,6 +2,7 @@
 
 #include "pictures/CPicture.h"
 #include "support/Fixtures.h"
+#include "support/TestRows.h"
 #include "views/CImageViewer.h"
 #include "views/PictureCanvas.h"
 #include "views/Resource.h"

@@ -16,6 +16,7 @@
 #include "support/Fixtures.h"
 #include "support/MetadataFixtures.h"
 #include "support/TempDir.h"
+#include "support/TestRows.h"
 #include "views/CVelView.h"
 #include "views/PictureListModel.h"
 #include "views/Resource.h"

@@ -2,6 +2,7 @@
 
 #include "app/ResourceTables.h"
 #include "catalogue/CVelDoc.h"
+#include "support/TestRows.h"
 #include "views/Resource.h"
 
 #include <QMdiArea>

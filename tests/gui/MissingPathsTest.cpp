@@ -2,6 +2,7 @@
 
 #include "catalogue/CVelDoc.h"
 #include "support/Fixtures.h"
+#include "support/TestRows.h"
 #include "views/Resource.h"
 
 #include <QLoggingCategory>

@@ -1,6 +1,7 @@
 #include "CatalogueListFixture.h"
 
 #include "support/Fixtures.h"
+#include "support/TestRows.h"
 
 #include <QPixmap>
 
