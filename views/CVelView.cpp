@@ -195,7 +195,12 @@ CVelView::CVelView(QWidget* parent)
     AddCommands();
 }
 
-CVelView::~CVelView() = default;
+CVelView::~CVelView() {
+    // The model and the selection go with the widget's children, after this part of the view:
+    // what they still signal on their way (an open label editor's end, say) must not reach it.
+    disconnect(m_pModel, nullptr, this, nullptr);
+    disconnect(m_pSelection, nullptr, this, nullptr);
+}
 
 void CVelView::ShowSortIndicator() {
     const PictureListModel::ListSort sort = m_pModel->GetSort();
