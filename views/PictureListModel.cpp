@@ -194,8 +194,11 @@ void PictureListModel::Rearrange(std::vector<int> rowSlots) {
     std::vector<int> selectedSlots;
     int currentSlot = -1;
     if (m_pKeptSelection) {
-        for (const QModelIndex& index : m_pKeptSelection->selectedRows())
-            selectedSlots.push_back(SlotOfRow(index.row()));
+        // By its ranges: selectedRows() looks at every range for every row.
+        for (const QItemSelectionRange& range : m_pKeptSelection->selection()) {
+            for (int row = range.top(); row <= range.bottom(); ++row)
+                selectedSlots.push_back(SlotOfRow(row));
+        }
         const QModelIndex current = m_pKeptSelection->currentIndex();
         if (current.isValid())
             currentSlot = SlotOfRow(current.row());
@@ -218,13 +221,27 @@ void PictureListModel::Rearrange(std::vector<int> rowSlots) {
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     if (!m_pKeptSelection)
         return;
-    QItemSelection selection;
+    // As runs of rows: Qt compares a selection with the last range by range, so a hundred
+    // thousand single rows would cost the square of that.
+    std::vector<int> rows;
+    rows.reserve(selectedSlots.size());
     for (const int slot : selectedSlots) {
-        const int row = RowOfSlot(slot);
-        if (row >= 0)
-            selection.select(index(row, 0), index(row, ColumnCount - 1));
+        if (const int row = RowOfSlot(slot); row >= 0)
+            rows.push_back(row);
     }
-    m_pKeptSelection->select(selection, QItemSelectionModel::ClearAndSelect);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    QItemSelection selection;
+    for (std::size_t first = 0; first < rows.size();) {
+        std::size_t last = first;
+        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1)
+            ++last;
+        selection.select(index(rows[first], 0), index(rows[last], ColumnCount - 1));
+        first = last + 1;
+    }
+    // Cleared first, so that Qt has no old selection to compare the new one with.
+    m_pKeptSelection->clearSelection();
+    m_pKeptSelection->select(selection, QItemSelectionModel::Select);
     const int currentRow = RowOfSlot(currentSlot);
     m_pKeptSelection->setCurrentIndex(currentRow < 0 ? QModelIndex()
                                                      : index(currentRow, ImageColumn),
