@@ -5,6 +5,7 @@
 #include "pictures/AtomicFile.h"
 #include "pictures/ExifOrientation.h"
 #include "pictures/FileOperations.h"
+#include "pictures/FileStamp.h"
 #include "pictures/JpegEncoder.h"
 #include "pictures/LosslessTransform.h"
 #include "pictures/ThumbnailPlace.h"
@@ -406,16 +407,26 @@ bool CPicture::SaveTransformed(Transformation transformation, TurnReversal* reve
     UnloadImage();
     // A refused transform leaves the file and so its thumbnails as they were, and a second
     // message about the same file would only repeat the first.
+    const auto before = FileStamp::Of(GetFullPath());
     if (!LosslessTransform::ApplyOrReport(GetFullPath(), transformation, reversal))
         return false;
-    UpdateThumbnails();
+    RemakeThumbnails(before);
     return true;
 }
 
 bool CPicture::SaveTurnedBack(const TurnReversal& reversal) {
     UnloadImage();
+    const auto before = FileStamp::Of(GetFullPath());
     if (!LosslessTransform::ReverseOrReport(GetFullPath(), reversal))
         return false;
-    UpdateThumbnails();
+    RemakeThumbnails(before);
     return true;
+}
+
+void CPicture::RemakeThumbnails(const std::optional<FileStamp>& before) {
+    // A RAW turns in its sidecar and stays as it was: its thumbnails, newer than it, would
+    // pass for fresh.
+    if (before && FileStamp::Of(GetFullPath()) == before)
+        DeleteThumbnails();
+    UpdateThumbnails();
 }

@@ -11,6 +11,7 @@
 namespace {
 
 const char* const kXmpDescription = "Xmp.dc.description";
+const char* const kXmpOrientation = "Xmp.tiff.Orientation";
 const char* const kIptcCaption = "Iptc.Application2.Caption";
 const char* const kIptcCharacterSet = "Iptc.Envelope.CharacterSet";
 const char* const kExifDescription = "Exif.Image.ImageDescription";
@@ -81,6 +82,14 @@ std::optional<Exiv2::XmpData> DecodeXmp(const std::string& packet) {
     if (Exiv2::XmpParser::decode(xmp, packet) != 0)
         return std::nullopt;
     return xmp;
+}
+
+std::optional<std::string> EncodeXmp(const Exiv2::XmpData& xmp) {
+    std::string encoded;
+    const std::lock_guard lock(g_xmpMutex);
+    if (Exiv2::XmpParser::encode(encoded, xmp, Exiv2::XmpParser::useCompactFormat) != 0)
+        return std::nullopt;
+    return encoded;
 }
 
 bool MarkedUtf8(const Exiv2::IptcData& iptc) {
@@ -329,11 +338,35 @@ std::optional<std::string> Exiv2Metadata::WithXmpDescription(const std::string& 
         }
         languages.value_["x-default"] = text;
         xmp->add(Exiv2::XmpKey(kXmpDescription), &languages);
-        std::string encoded;
-        const std::lock_guard lock(g_xmpMutex);
-        if (Exiv2::XmpParser::encode(encoded, *xmp, Exiv2::XmpParser::useCompactFormat) != 0)
+        return EncodeXmp(*xmp);
+    });
+}
+
+std::optional<int> Exiv2Metadata::XmpOrientation(const std::string& packet) {
+    return Guarded<int>([&]() -> std::optional<int> {
+        const auto xmp = DecodeXmp(packet);
+        if (!xmp)
             return std::nullopt;
-        return encoded;
+        const auto orientation = xmp->findKey(Exiv2::XmpKey(kXmpOrientation));
+        if (orientation == xmp->end() || orientation->count() == 0)
+            return 0;
+        const long value = orientation->toLong(0);
+        return value >= 1 && value <= 8 ? static_cast<int>(value) : 0;
+    });
+}
+
+std::optional<std::string> Exiv2Metadata::WithXmpOrientation(const std::string& packet,
+                                                             int orientation) {
+    return Guarded<std::string>([&]() -> std::optional<std::string> {
+        auto xmp = DecodeXmp(packet);
+        if (!xmp)
+            return std::nullopt;
+        const auto existing = xmp->findKey(Exiv2::XmpKey(kXmpOrientation));
+        if (existing != xmp->end())
+            xmp->erase(existing);
+        if (orientation != 0)
+            (*xmp)[kXmpOrientation] = std::to_string(orientation);
+        return EncodeXmp(*xmp);
     });
 }
 

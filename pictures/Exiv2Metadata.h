@@ -46,6 +46,14 @@ public:
     static std::optional<std::vector<std::uint8_t>>
     WithExifDescription(std::span<const std::uint8_t> tiff, const std::optional<std::string>& text);
 
+    // XMP tiff:Orientation, as darktable, digiKam and Lightroom keep a RAW's turn in its sidecar:
+    // 0 when the packet has none (or one outside 1 to 8); nullopt when it cannot be parsed.
+    static std::optional<int> XmpOrientation(const std::string& packet);
+    // The packet with tiff:Orientation set to the value, or taken out for 0; everything else it
+    // holds is kept, and an empty packet makes a new one.
+    static std::optional<std::string> WithXmpOrientation(const std::string& packet,
+                                                         int orientation);
+
     // The IPTC caption as WithIptcCaption stores the text.
     static std::string IptcCaptionOf(const std::string& text);
     static constexpr std::size_t kIptcCaptionBytes = 2000;

@@ -8,6 +8,8 @@
 #include "pictures/JxlImage.h"
 #include "pictures/PixelBudget.h"
 #include "pictures/PngImage.h"
+#include "pictures/RawImage.h"
+#include "pictures/RawSidecar.h"
 #include "pictures/UnreadableImage.h"
 #include "pictures/WebPImage.h"
 
@@ -48,6 +50,10 @@ std::unique_ptr<Image> Image::FromFile(const std::string& path) {
         break;
     case ImageFormat::Jxl:
         image = std::make_unique<JxlImage>(std::move(bytes));
+        break;
+    case ImageFormat::Raw:
+        // A turn of a RAW lives in its sidecar.
+        image = RawImage::Open(std::move(bytes), RawSidecar::ReadOrientation(path));
         break;
     case ImageFormat::Unknown:
         break;

@@ -12,6 +12,7 @@ packages=(
     e2fsprogs mount
     libjpeg62-turbo-dev
     libexiv2-dev libimage-exiftool-perl
+    libraw-dev libtiff-dev
     clang-14 libclang-rt-14-dev
     chromium nginx-light libnginx-mod-http-xslt-filter
 )

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "pictures/CameraRecord.h"
+#include "pictures/RgbImage.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+class LibRaw;
+
+// A camera RAW file through LibRaw, the one file that includes LibRaw's headers: what the file
+// says about itself, the JPEG the camera embedded (LibRaw picks the largest it knows of), and
+// the sensor data decoded at half size for a file without one. No LibRaw type or exception gets
+// past it. The bytes must outlive the reader; each reader is used on one thread at a time.
+class RawFile {
+public:
+    explicit RawFile(std::span<const std::uint8_t> bytes);
+    ~RawFile();
+    RawFile(const RawFile&) = delete;
+    RawFile& operator=(const RawFile&) = delete;
+
+    // Whether LibRaw recognised the file as a RAW at all.
+    bool IsValid() const { return m_valid; }
+
+    struct Facts {
+        // The picture the sensor data gives, as stored (before the orientation).
+        int width = 0;
+        int height = 0;
+        // EXIF's numbering, from the file's orientation tag or the maker's own.
+        int orientation = 1;
+        std::string make;
+        std::string model;
+        // Whether LibRaw can render the sensor data with this camera's colours: a body newer
+        // than the library decodes wrongly (magenta, dark) or not at all.
+        bool cameraKnown = false;
+    };
+    const Facts& GetFacts() const { return m_facts; }
+
+    // The embedded JPEG as stored; nullopt when the file carries none (or only a bitmap).
+    std::optional<std::vector<std::uint8_t>> JpegPreview();
+    // The width and height a half-size decode gives, as stored.
+    std::pair<int, int> HalfSize() const;
+    // The sensor data demosaicked at half size with LibRaw's default colour, not turned; nullopt
+    // when it cannot be decoded. The decode needs about `WorkingPixels` pixels of memory at once.
+    std::optional<RgbImage> DecodeHalfSize();
+    std::int64_t WorkingPixels() const;
+
+    // What LibRaw read of the camera's record, for files whose EXIF is not a TIFF block exiv2
+    // reads: camera, date, exposure, aperture, ISO and focal length.
+    CameraRecord ReadCameraRecord() const;
+
+private:
+    std::unique_ptr<LibRaw> m_raw;
+    bool m_valid = false;
+    Facts m_facts;
+};
