@@ -134,7 +134,8 @@ std::vector<std::uint8_t> MakeDng(const DngOptions& options) {
     Check(file != nullptr, "temporary file");
     TIFF* tiff = TIFFFdOpen(dup(fileno(file)), "fixture.dng", "w");
     Check(tiff != nullptr, "libtiff open");
-    const bool preview = options.previewWidth > 0 && options.previewHeight > 0;
+    const bool preview =
+        !options.preview.IsEmpty() || (options.previewWidth > 0 && options.previewHeight > 0);
     const int subIfds = (options.smallThumbnail ? 1 : 0) + (options.smallThumbnail && preview);
 
     // IFD0: the file's own tags, with the small thumbnail or the sensor data.
@@ -165,7 +166,10 @@ std::vector<std::uint8_t> MakeDng(const DngOptions& options) {
     if (options.smallThumbnail) {
         // As cameras write them: each directory before its data, and the sensor data last.
         if (preview) {
-            WritePreview(tiff, Resized(options.scene, options.previewWidth, options.previewHeight));
+            WritePreview(tiff,
+                         options.preview.IsEmpty()
+                             ? Resized(options.scene, options.previewWidth, options.previewHeight)
+                             : options.preview);
             Check(TIFFWriteDirectory(tiff) != 0, "preview IFD");
         }
         WriteSensor(tiff, options.scene);

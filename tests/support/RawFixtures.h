@@ -20,9 +20,11 @@ struct DngOptions {
     // The scene the sensor saw: each pixel becomes one 2 x 2 cell of the colour filter array
     // (red, green / green, blue), so the sensor picture is twice as large each way.
     RgbImage scene = Quarters(32, 24);
-    // The camera's JPEG of the scene, this large (none when 0 x 0).
+    // The camera's JPEG of the scene, this large (none when 0 x 0), or of this picture when
+    // one is given.
     int previewWidth = 480;
     int previewHeight = 360;
+    RgbImage preview;
     // IFD0 as a small uncompressed thumbnail, as converters write it.
     bool smallThumbnail = true;
     int orientation = 1;
