@@ -67,6 +67,8 @@ const std::map<int, std::string>& MenuTexts() {
         {ID_VIEW_FIRST_PICTURE, "Fi&rst Picture\tHome"},
         {ID_VIEW_LAST_PICTURE, "L&ast Picture\tEnd"},
         {ID_VIEW_FULL_SCREEN, "F&ull Screen\tF11"},
+        {ID_VIEW_COMPARE, "&Compare with Next\tC"},
+        {ID_VIEW_COMPARE_FOUR, "Compare with Next Thr&ee\tShift+C"},
         {ID_VIEW_SLIDESHOW, "Slides&how\tShift+F5"},
         {ID_VIEW_REFRESH, "R&efresh\tF5"},
         {ID_VIEW_SORT_NAME, "Sort by &Name"},
@@ -152,6 +154,10 @@ const std::map<int, std::string>& Strings() {
         {ID_VIEW_FIRST_PICTURE, "Show the catalogue's first picture in this window\nFirst Picture"},
         {ID_VIEW_LAST_PICTURE, "Show the catalogue's last picture in this window\nLast Picture"},
         {ID_VIEW_FULL_SCREEN, "Show the picture alone on the whole screen\nFull Screen"},
+        {ID_VIEW_COMPARE, "Show the picture beside the next one at the same zoom; Space keeps it "
+                          "and steps the other on\nCompare with Next"},
+        {ID_VIEW_COMPARE_FOUR, "Show the picture beside the next three at the same zoom; Space "
+                               "keeps it and steps the others on\nCompare with Next Three"},
         {ID_VIEW_SLIDESHOW, "Show the catalogue's pictures one after another on the whole "
                             "screen\nSlideshow"},
         {ID_VIEW_SORT_NAME, "List the pictures by file name\nSort by Name"},
@@ -246,7 +252,8 @@ const std::vector<Popup>& MenuBar(int resourceId) {
          {ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_FIT, ID_VIEW_ZOOM_100, kSeparator,
           ID_VIEW_NEVER_ENLARGE, kSeparator, ID_VIEW_NEXT_PICTURE, ID_VIEW_PREV_PICTURE,
           ID_VIEW_FIRST_PICTURE, ID_VIEW_LAST_PICTURE, kSeparator, ID_VIEW_FULL_SCREEN,
-          ID_VIEW_SLIDESHOW, ID_VIEW_SLIDESHOW_INTERVAL}},
+          ID_VIEW_SLIDESHOW, ID_VIEW_SLIDESHOW_INTERVAL, kSeparator, ID_VIEW_COMPARE,
+          ID_VIEW_COMPARE_FOUR}},
         {"&Image",
          {ID_IMAGE_ROTATE90, ID_IMAGE_ROTATE180, ID_IMAGE_ROTATE270, kSeparator, ID_IMAGE_FLIPX,
           ID_IMAGE_FLIPY, kSeparator, ID_IMAGE_DELETE, ID_IMAGE_DELETE_PERMANENTLY}},
@@ -334,14 +341,23 @@ const std::vector<Accelerator>& Accelerators(int resourceId) {
         {"F11", ID_VIEW_FULL_SCREEN},
     };
     static const std::vector<Accelerator> image{
-        {"Del", ID_IMAGE_DELETE},         {"+", ID_VIEW_ZOOM_IN},
-        {"=", ID_VIEW_ZOOM_IN},           {"Ctrl++", ID_VIEW_ZOOM_IN},
-        {"Ctrl+=", ID_VIEW_ZOOM_IN},      {"-", ID_VIEW_ZOOM_OUT},
-        {"Ctrl+-", ID_VIEW_ZOOM_OUT},     {"Ctrl+0", ID_VIEW_ZOOM_FIT},
-        {"Ctrl+1", ID_VIEW_ZOOM_100},     {"Space", ID_VIEW_NEXT_PICTURE},
-        {"PgDown", ID_VIEW_NEXT_PICTURE}, {"Backspace", ID_VIEW_PREV_PICTURE},
-        {"PgUp", ID_VIEW_PREV_PICTURE},   {"Home", ID_VIEW_FIRST_PICTURE},
+        {"Del", ID_IMAGE_DELETE},
+        {"+", ID_VIEW_ZOOM_IN},
+        {"=", ID_VIEW_ZOOM_IN},
+        {"Ctrl++", ID_VIEW_ZOOM_IN},
+        {"Ctrl+=", ID_VIEW_ZOOM_IN},
+        {"-", ID_VIEW_ZOOM_OUT},
+        {"Ctrl+-", ID_VIEW_ZOOM_OUT},
+        {"Ctrl+0", ID_VIEW_ZOOM_FIT},
+        {"Ctrl+1", ID_VIEW_ZOOM_100},
+        {"Space", ID_VIEW_NEXT_PICTURE},
+        {"PgDown", ID_VIEW_NEXT_PICTURE},
+        {"Backspace", ID_VIEW_PREV_PICTURE},
+        {"PgUp", ID_VIEW_PREV_PICTURE},
+        {"Home", ID_VIEW_FIRST_PICTURE},
         {"End", ID_VIEW_LAST_PICTURE},
+        {"C", ID_VIEW_COMPARE},
+        {"Shift+C", ID_VIEW_COMPARE_FOUR},
     };
     static const std::vector<Accelerator> none;
     switch (resourceId) {
