@@ -2,6 +2,7 @@
 
 #include "catalogue/CPictureHint.h"
 #include "catalogue/CVelDoc.h"
+#include "catalogue/DeleteQuestions.h"
 #include "pictures/Image.h"
 #include "views/Loupe.h"
 #include "views/PictureCanvas.h"
@@ -71,14 +72,60 @@ PictureCanvas* CompareView::GetCanvas(int pane) const {
     return m_panes.at(static_cast<std::size_t>(pane)).canvas;
 }
 
+std::size_t CompareView::IndexOf(const CPicture* picture) const {
+    return static_cast<std::size_t>(std::find(m_order.begin(), m_order.end(), picture) -
+                                    m_order.begin());
+}
+
 std::size_t CompareView::IndexAfterShown() const {
     std::size_t after = 0;
     for (const Pane& pane : m_panes) {
-        const auto at = std::find(m_order.begin(), m_order.end(), pane.picture);
-        if (at != m_order.end())
-            after = std::max(after, static_cast<std::size_t>(at - m_order.begin()) + 1);
+        const std::size_t at = IndexOf(pane.picture);
+        if (at < m_order.size())
+            after = std::max(after, at + 1);
     }
     return after;
+}
+
+void CompareView::DeletePicture(bool permanently) {
+    auto* document = dynamic_cast<CVelDoc*>(GetDocument());
+    const auto focused = std::find_if(m_panes.begin(), m_panes.end(), [](const Pane& pane) {
+        return pane.picture && pane.canvas->hasFocus();
+    });
+    CPicture* picture = focused != m_panes.end() ? focused->picture
+                        : m_panes[1].picture     ? m_panes[1].picture
+                                                 : m_panes.front().picture;
+    if (!document || !picture)
+        return;
+    if (permanently) {
+        if (!DeleteQuestions::Ask(DeleteQuestions::DeletePermanently(1)))
+            return;
+        document->DeletePicture(picture, this);
+    } else if (!DeleteQuestions::Ask(DeleteQuestions::MoveToTrash({picture})) ||
+               !DeleteQuestions::TrashOrOfferDelete(*document, {picture}, this)) {
+        return;
+    }
+    // The document tells every view but this one.
+    Forget(picture);
+}
+
+void CompareView::Forget(CPicture* picture) {
+    const std::size_t first = IndexOf(m_panes.front().picture);
+    const std::size_t second = IndexOf(m_panes[1].picture);
+    const std::size_t gone = IndexOf(picture);
+    if (gone >= m_order.size())
+        return;
+    const bool secondShown = second < m_order.size();
+    m_order.erase(m_order.begin() + static_cast<std::ptrdiff_t>(gone));
+    if (gone == first) {
+        ShowInPane(m_panes.front(), gone < m_order.size() ? m_order[gone] : nullptr);
+        ShowOthersFrom(gone + 1);
+        return;
+    }
+    if (!secondShown)
+        ShowOthersFrom(m_order.size());
+    else
+        ShowOthersFrom(gone < second ? second - 1 : second);
 }
 
 bool CompareView::KeepFirstStepOthers() {
@@ -200,6 +247,10 @@ void CompareView::keyPressEvent(QKeyEvent* event) {
         StepOthersBack();
         return;
     }
+    if (event->key() == Qt::Key_Delete && (event->modifiers() & ~Qt::ShiftModifier) == 0) {
+        DeletePicture(event->modifiers() == Qt::ShiftModifier);
+        return;
+    }
     if (event->key() == Qt::Key_Escape) {
         close();
         return;
@@ -209,15 +260,8 @@ void CompareView::keyPressEvent(QKeyEvent* event) {
 
 void CompareView::OnUpdate(CView*, int hint, CObject* pHint) {
     if (hint == HINT_PICTURE_DELETED) {
-        const auto* deleted = dynamic_cast<CPictureHint*>(pHint);
-        if (!deleted)
-            return;
-        for (Pane& pane : m_panes) {
-            if (pane.picture == deleted->m_pPicture)
-                ShowInPane(pane, nullptr);
-        }
-        std::erase(m_order, deleted->m_pPicture);
-        UpdateTitle();
+        if (const auto* deleted = dynamic_cast<CPictureHint*>(pHint))
+            Forget(deleted->m_pPicture);
         return;
     }
     if (hint == HINT_PICTURE_TURNED) {

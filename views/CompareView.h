@@ -15,8 +15,9 @@ class PictureCanvas;
 // zoom and the same place as the others, so one detail is compared across a burst. The first
 // pane keeps its picture (the one to beat); Space steps the others on to the pictures that
 // follow in the order given, Backspace back, and the picture that follows is decoded ahead. Z
-// held shows a pane at 100 % under the pointer (Loupe). A picture that leaves the catalogue
-// leaves the view; a turned one is shown anew.
+// held shows a pane at 100 % under the pointer (Loupe); Delete and Shift+Delete take a picture
+// out as everywhere. A picture that leaves the catalogue leaves the view, the others closing up
+// over it; a turned one is shown anew.
 class CompareView : public QWidget, public CView {
     Q_OBJECT
 public:
@@ -36,6 +37,9 @@ public:
     bool KeepFirstStepOthers();
     // The others show the pictures before them again, down to the one after the first pane's.
     bool StepOthersBack();
+    // Delete (to the Trash) and Shift+Delete (for good), after asking as everywhere: the picture
+    // of the pane with the focus, else of the second pane. The panes then close up over it.
+    void DeletePicture(bool permanently);
     // Whether the pixels of the picture last stepped to were decoded ahead.
     bool WasDecodedAhead() const { return m_bDecodedAhead; }
 
@@ -51,6 +55,10 @@ private:
         ImageLease image;
     };
 
+    // The place of the picture in the order, or the order's end.
+    std::size_t IndexOf(const CPicture* picture) const;
+    // The picture left the catalogue: the panes show the pictures around it.
+    void Forget(CPicture* picture);
     // The place in the order of the picture after those shown, or the order's end.
     std::size_t IndexAfterShown() const;
     // Shows the pictures from `start` in the order in every pane but the first.

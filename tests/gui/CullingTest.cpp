@@ -112,13 +112,30 @@ TEST(CompareView, EveryPaneShowsTheSameZoomAndPlace) {
 
 TEST(CompareView, APictureThatLeavesTheCatalogueLeavesTheView) {
     Shoot shoot;
-    CompareView view(shoot.doc, shoot.order, shoot.order[0], 2);
-    CPicture* second = shoot.order[1];
-    CPictureHint hint(second, 1);
+    CompareView view(shoot.doc, shoot.order, shoot.order[0], 4);
+    CPictureHint hint(shoot.order[2], 2);
     shoot.doc.UpdateAllViews(nullptr, HINT_PICTURE_DELETED, &hint);
-    EXPECT_EQ(shoot.Shown(view), (Names{"DSC_0001", "-"}));
-    view.KeepFirstStepOthers();
+    EXPECT_EQ(shoot.Shown(view), (Names{"DSC_0001", "DSC_0002", "DSC_0004", "DSC_0005"}));
+    CPictureHint first(shoot.order[0], 0);
+    shoot.doc.UpdateAllViews(nullptr, HINT_PICTURE_DELETED, &first);
+    EXPECT_EQ(shoot.Shown(view), (Names{"DSC_0002", "DSC_0004", "DSC_0005", "DSC_0006"}));
+}
+
+// Culling's verdict on the candidate: Shift+Delete asks, then deletes it for good, and the next
+// picture takes its pane; No leaves everything as it was.
+TEST(CompareView, ShiftDeleteTakesTheCandidateOutAfterAsking) {
+    Shoot shoot;
+    CompareView view(shoot.doc, shoot.order, shoot.order[0], 2);
+    const std::string second = shoot.order[1]->GetFullPath();
+    shoot.prompt.QueueAnswer(PromptAnswer::No);
+    QTest::keyClick(&view, Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_TRUE(fixtures::Exists(second));
+    EXPECT_EQ(shoot.Shown(view), (Names{"DSC_0001", "DSC_0002"}));
+    shoot.prompt.QueueAnswer(PromptAnswer::Yes);
+    QTest::keyClick(&view, Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_FALSE(fixtures::Exists(second));
     EXPECT_EQ(shoot.Shown(view), (Names{"DSC_0001", "DSC_0003"}));
+    EXPECT_EQ(shoot.prompt.Texts().size(), 2u);
 }
 
 // From an image window: Compare with Next shows its picture beside the next in the list's order;
