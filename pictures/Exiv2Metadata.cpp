@@ -370,6 +370,46 @@ std::optional<std::string> Exiv2Metadata::WithXmpOrientation(const std::string& 
     });
 }
 
+std::optional<Exiv2Metadata::Preview>
+Exiv2Metadata::LargestJpegPreview(std::span<const std::uint8_t> tiffFile) {
+    // Only TIFF files, which exiv2 reads with the same parser as every EXIF block Vel hands it.
+    const bool tiff =
+        tiffFile.size() >= 4 &&
+        ((tiffFile[0] == 'I' && tiffFile[1] == 'I' && tiffFile[2] == 42 && tiffFile[3] == 0) ||
+         (tiffFile[0] == 'M' && tiffFile[1] == 'M' && tiffFile[2] == 0 && tiffFile[3] == 42));
+    if (!tiff || tiffFile.size() > 0x7FFFFFFFu)
+        return std::nullopt;
+    return Guarded<Preview>([&]() -> std::optional<Preview> {
+        auto image = Exiv2::ImageFactory::open(tiffFile.data(), static_cast<long>(tiffFile.size()));
+        if (!image.get())
+            return std::nullopt;
+        {
+            // Reading may parse an XMP packet the file holds.
+            const std::lock_guard lock(g_xmpMutex);
+            image->readMetadata();
+        }
+        Exiv2::PreviewManager previews(*image);
+        const Exiv2::PreviewPropertiesList list = previews.getPreviewProperties();
+        // The list comes smallest first.
+        for (auto at = list.rbegin(); at != list.rend(); ++at) {
+            if (at->mimeType_ != "image/jpeg")
+                continue;
+            const Exiv2::PreviewImage preview = previews.getPreviewImage(*at);
+            if (preview.size() < 4)
+                continue;
+            Preview found{{preview.pData(), preview.pData() + preview.size()}, 1};
+            const auto orientation =
+                image->exifData().findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
+            if (orientation != image->exifData().end() && orientation->count() > 0) {
+                const long value = orientation->toLong(0);
+                found.orientation = value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
+            }
+            return found;
+        }
+        return std::nullopt;
+    });
+}
+
 std::string Exiv2Metadata::IptcCaptionOf(const std::string& text) {
     return CutAtCharacter(text, kIptcCaptionBytes);
 }

@@ -54,6 +54,16 @@ public:
     static std::optional<std::string> WithXmpOrientation(const std::string& packet,
                                                          int orientation);
 
+    // The largest JPEG preview exiv2's preview manager finds in a TIFF-based camera RAW (its
+    // EXIF thumbnail, a maker's JpgFromRaw or PreviewImage), with the file's EXIF orientation:
+    // what is left of a RAW whose sensor data the decoder cannot read. nullopt when there is
+    // none or the file is no TIFF.
+    struct Preview {
+        std::vector<std::uint8_t> jpeg;
+        int orientation = 1;
+    };
+    static std::optional<Preview> LargestJpegPreview(std::span<const std::uint8_t> tiffFile);
+
     // The IPTC caption as WithIptcCaption stores the text.
     static std::string IptcCaptionOf(const std::string& text);
     static constexpr std::size_t kIptcCaptionBytes = 2000;

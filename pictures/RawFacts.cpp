@@ -24,10 +24,17 @@ std::optional<CameraRecord> RawFacts::ReadCameraRecord(const std::string& path) 
     if (ReadWholeFile(path, bytes) != 0)
         return std::nullopt;
     const RawFile file(bytes);
-    if (!file.IsValid())
-        return std::nullopt;
     // A TIFF-based RAW is an EXIF block from its first byte.
-    CameraRecord record = Exiv2Metadata::ReadCameraRecord(bytes).value_or(CameraRecord{});
+    const auto exif = Exiv2Metadata::ReadCameraRecord(bytes);
+    if (!file.IsValid()) {
+        // Shown from its preview, if at all, with the record exiv2 read.
+        if (file.IsCut() || !exif || !Exiv2Metadata::LargestJpegPreview(bytes))
+            return std::nullopt;
+        CameraRecord record = *exif;
+        record.rawNote = kUnknownCamera;
+        return record;
+    }
+    CameraRecord record = exif.value_or(CameraRecord{});
     const CameraRecord own = file.ReadCameraRecord();
     FillEmpty(record.dateTaken, own.dateTaken);
     FillEmpty(record.camera, own.camera);

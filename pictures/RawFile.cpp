@@ -57,9 +57,9 @@ RawFile::RawFile(std::span<const std::uint8_t> bytes) {
     // still shows: it gets no thumbnail, as a cut JPEG gets none.
     const unpacker_data_t& unpacker = m_raw->get_internal_data_pointer()->unpacker_data;
     const auto size = static_cast<std::int64_t>(bytes.size());
-    const bool cut = unpacker.data_offset >= size ||
-                     unpacker.data_offset + std::int64_t{unpacker.data_size} > size;
-    m_valid = m_facts.width > 0 && m_facts.height > 0 && !cut;
+    m_cut = unpacker.data_offset >= size ||
+            unpacker.data_offset + std::int64_t{unpacker.data_size} > size;
+    m_valid = m_facts.width > 0 && m_facts.height > 0 && !m_cut;
 }
 
 RawFile::~RawFile() = default;

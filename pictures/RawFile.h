@@ -23,8 +23,11 @@ public:
     RawFile(const RawFile&) = delete;
     RawFile& operator=(const RawFile&) = delete;
 
-    // Whether LibRaw recognised the file as a RAW at all.
+    // Whether LibRaw recognised the file as a RAW whose data is all there.
     bool IsValid() const { return m_valid; }
+    // Whether the file ends before its sensor data does: no picture at all, whatever else it
+    // still holds.
+    bool IsCut() const { return m_cut; }
 
     struct Facts {
         // The picture the sensor data gives, as stored (before the orientation).
@@ -56,5 +59,6 @@ public:
 private:
     std::unique_ptr<LibRaw> m_raw;
     bool m_valid = false;
+    bool m_cut = false;
     Facts m_facts;
 };

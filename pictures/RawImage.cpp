@@ -1,5 +1,6 @@
 #include "pictures/RawImage.h"
 
+#include "pictures/Exiv2Metadata.h"
 #include "pictures/JpegImage.h"
 #include "pictures/RawFile.h"
 
@@ -7,8 +8,17 @@
 
 std::unique_ptr<Image> RawImage::Open(std::vector<std::uint8_t> bytes, int orientation) {
     RawFile file(bytes);
-    if (!file.IsValid())
+    if (file.IsCut())
         return nullptr;
+    if (!file.IsValid()) {
+        // LibRaw does not know the file's sensor data at all (a body newer than the library):
+        // the camera's JPEG is what there is.
+        auto preview = Exiv2Metadata::LargestJpegPreview(bytes);
+        if (!preview)
+            return nullptr;
+        return std::make_unique<JpegImage>(std::move(preview->jpeg),
+                                           orientation != 0 ? orientation : preview->orientation);
+    }
     const RawFile::Facts& facts = file.GetFacts();
     const int shown = orientation != 0 ? orientation : facts.orientation;
     std::unique_ptr<Image> preview;

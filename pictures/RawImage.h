@@ -11,7 +11,9 @@
 // RAW's own orientation, not the preview's. A file without a preview large enough for the 400-pixel
 // thumbnail (and larger than the sensor data at half size) has its sensor data decoded by LibRaw
 // at half size with its default colour, within the pixel budget; a camera LibRaw does not know is
-// shown from its preview alone, whatever its size.
+// shown from its preview alone, whatever its size, and a TIFF-based RAW whose sensor data LibRaw
+// cannot read at all from the largest JPEG exiv2 finds in it. A file cut short before the end of
+// its sensor data shows nothing.
 class RawImage final : public DecodedImage {
 public:
     // The picture the file's bytes show, turned by `orientation` (EXIF's numbering; 0 for the

@@ -1,7 +1,10 @@
 #include "pictures/Image.h"
 #include "pictures/ImageFormats.h"
+#include "pictures/PictureMetadata.h"
+#include "pictures/RawFacts.h"
 #include "pictures/RawFile.h"
 #include "support/Fixtures.h"
+#include "support/MetadataFixtures.h"
 #include "support/RawFixtures.h"
 #include "support/ScopedPixelBudget.h"
 #include "support/TempDir.h"
@@ -119,6 +122,31 @@ TEST(RawImage, AnUnknownCameraIsShownFromItsPreviewAlone) {
     options.previewWidth = 0;
     options.previewHeight = 0;
     EXPECT_FALSE(OpenDng(dir, options, "none.dng")->IsValid());
+}
+
+// A body newer than LibRaw writes sensor data it cannot read at all: the camera's JPEG, found by
+// exiv2, is shown, turned by the RAW's orientation, and Image Information says why.
+TEST(RawImage, SensorDataLibRawCannotReadIsShownFromThePreviewExiv2Finds) {
+    TempDir dir;
+    fixtures::DngOptions options = Sized(32, 24, 0, 0);
+    options.smallThumbnail = false;
+    options.sensorCompression = 5;
+    options.orientation = 6;
+    const std::string path = dir.File("DSC_0001.NEF");
+    fixtures::WriteFile(path, fixtures::MakeDng(options));
+    fixtures::MetadataFields fields;
+    fields.exifThumbnail = fixtures::EncodeJpeg(fixtures::Quarters(480, 360));
+    fixtures::WriteMetadata(path, fields);
+    ASSERT_FALSE(RawFile(fixtures::ReadFile(path)).IsValid());
+
+    const auto image = Image::FromFile(path);
+    ASSERT_TRUE(image->IsValid());
+    EXPECT_EQ(image->GetWidth(), 360);
+    EXPECT_EQ(image->GetHeight(), 480);
+    EXPECT_EQ(CornersOf(*image), "BRWG");
+    const auto record = PictureMetadata::ReadCameraRecord(path);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->rawNote, RawFacts::kUnknownCamera);
 }
 
 TEST(RawImage, TheSensorDecodeKeepsToThePixelBudget) {

@@ -24,7 +24,7 @@ void Check(bool ok, const char* what) {
         throw std::runtime_error(std::string("DNG fixture: ") + what);
 }
 
-void WriteSensor(TIFF* tiff, const RgbImage& scene) {
+void WriteSensor(TIFF* tiff, const RgbImage& scene, int compression) {
     const int width = scene.width * 2;
     const int height = scene.height * 2;
     TIFFSetField(tiff, TIFFTAG_SUBFILETYPE, 0);
@@ -32,7 +32,7 @@ void WriteSensor(TIFF* tiff, const RgbImage& scene) {
     TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 16);
     TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
-    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, 32803); // colour filter array
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, height);
@@ -53,8 +53,8 @@ void WriteSensor(TIFF* tiff, const RgbImage& scene) {
                 static_cast<std::uint16_t>(pixel[channel] * 257);
         }
     }
-    Check(TIFFWriteEncodedStrip(tiff, 0, samples.data(),
-                                static_cast<tmsize_t>(samples.size() * 2)) >= 0,
+    Check(TIFFWriteRawStrip(tiff, 0, samples.data(), static_cast<tmsize_t>(samples.size() * 2)) >=
+              0,
           "sensor strip");
 }
 
@@ -161,7 +161,7 @@ std::vector<std::uint8_t> MakeDng(const DngOptions& options) {
     if (options.smallThumbnail)
         WriteRgb(tiff, Resized(options.scene, 16, 12), FILETYPE_REDUCEDIMAGE);
     else
-        WriteSensor(tiff, options.scene);
+        WriteSensor(tiff, options.scene, options.sensorCompression);
     Check(TIFFWriteDirectory(tiff) != 0, "IFD0");
     if (options.smallThumbnail) {
         // As cameras write them: each directory before its data, and the sensor data last.
@@ -172,7 +172,7 @@ std::vector<std::uint8_t> MakeDng(const DngOptions& options) {
                              : options.preview);
             Check(TIFFWriteDirectory(tiff) != 0, "preview IFD");
         }
-        WriteSensor(tiff, options.scene);
+        WriteSensor(tiff, options.scene, options.sensorCompression);
         Check(TIFFWriteDirectory(tiff) != 0, "sensor IFD");
     }
     TIFFClose(tiff);

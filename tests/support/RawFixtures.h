@@ -30,6 +30,10 @@ struct DngOptions {
     int orientation = 1;
     // Without colour matrices LibRaw has no colours for the camera.
     bool colorMatrix = true;
+    // The sensor data's compression as TIFF numbers it; the samples are stored as they are
+    // whatever it says, so another value than 1 makes data LibRaw cannot read, as a body newer
+    // than the library writes.
+    int sensorCompression = 1;
     std::string make = "Vel";
     std::string model = "Fixture Camera";
 };
