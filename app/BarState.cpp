@@ -21,8 +21,13 @@ constexpr int kAssumedTitleBar = 36;
 void BarState::Load(QMainWindow& window, QSettings& settings) {
     settings.beginGroup(kBarStateGroup);
     const QByteArray geometry = settings.value("Geometry").toByteArray();
-    if (!geometry.isEmpty())
+    if (!geometry.isEmpty()) {
         window.restoreGeometry(geometry);
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect frame = FirstRunFrame(screen->availableGeometry());
+        window.resize(frame.size() - QSize(2 * kAssumedBorder, kAssumedTitleBar + kAssumedBorder));
+        window.move(frame.topLeft());
+    }
     const QByteArray state = settings.value("ToolBars").toByteArray();
     if (!state.isEmpty())
         window.restoreState(state);
@@ -38,6 +43,26 @@ void BarState::Save(const QMainWindow& window, QSettings& settings) {
     settings.setValue("ToolBars", window.saveState());
     settings.setValue("StatusBar", !window.statusBar()->isHidden());
     settings.endGroup();
+}
+
+bool BarState::LoadCataloguesMaximised(QSettings& settings) {
+    settings.beginGroup(kBarStateGroup);
+    const bool maximised = settings.value("CataloguesMaximised", true).toBool();
+    settings.endGroup();
+    return maximised;
+}
+
+void BarState::SaveCataloguesMaximised(QSettings& settings, bool maximised) {
+    settings.beginGroup(kBarStateGroup);
+    settings.setValue("CataloguesMaximised", maximised);
+    settings.endGroup();
+}
+
+QRect BarState::FirstRunFrame(const QRect& available) {
+    const QSize size = available.size() * 9 / 10;
+    return {available.left() + (available.width() - size.width()) / 2,
+            available.top() + (available.height() - size.height()) / 2, size.width(),
+            size.height()};
 }
 
 QRect BarState::FitInside(const QRect& frame, const QRect& available) {

@@ -8,9 +8,16 @@ class QSettings;
 // toolbars stood and which were shown, and whether the status bar was.
 class BarState {
 public:
-    // Restores the layout, then brings the window onto the screen it opens on.
+    // Restores the layout, then brings the window onto the screen it opens on. On a first run,
+    // with no layout kept, the window takes most of the screen's free area.
     static void Load(QMainWindow& window, QSettings& settings);
     static void Save(const QMainWindow& window, QSettings& settings);
+    // Whether catalogue windows open maximised: as the user left the last one, and so on a first
+    // run, which shows as many thumbnails as the screen holds.
+    static bool LoadCataloguesMaximised(QSettings& settings);
+    static void SaveCataloguesMaximised(QSettings& settings, bool maximised);
+    // The main window's frame on a first run: nine tenths of the free area, in its middle.
+    static QRect FirstRunFrame(const QRect& available);
 
     // The window's frame moved and shrunk as little as it takes to lie wholly inside the
     // screen's free area: a window saved at one scale factor or on a larger screen (or the

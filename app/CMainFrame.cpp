@@ -83,7 +83,13 @@ CMainFrame::CMainFrame(CDocManager& docManager, ViewKit views, ProcessLauncher l
     m_router.SetFrameCommands(&m_commands);
 
     // What the menus and the title show follows the documents and the recent-file list.
-    m_docManager.SetDocumentChanged([this](CDocument&) {
+    m_docManager.SetDocumentChanged([this](CDocument& changed) {
+        // A catalogue with changes not yet saved shows it in its windows' captions.
+        for (QMdiSubWindow* window : m_pMdiArea->subWindowList()) {
+            auto* frame = qobject_cast<CChildFrame*>(window);
+            if (frame && frame->GetDocument() == &changed)
+                frame->setWindowModified(changed.IsModified());
+        }
         UpdateTitle();
         m_router.RefreshAll();
     });
@@ -265,9 +271,11 @@ void CMainFrame::UpdateTitle() {
     const std::string name = catalogue  ? catalogue->GetDisplayName()
                              : document ? document->GetTitle()
                                         : std::string();
-    m_strCaption = name.empty() ? QString("Vel") : "Vel - " + ToQString(name);
+    // Qt draws "[*]" as "*" while the window is marked modified, else not at all.
+    m_strCaption = name.empty() ? QString("Vel") : "Vel - " + ToQString(name) + "[*]";
     if (windowTitle() != m_strCaption)
         setWindowTitle(m_strCaption);
+    setWindowModified(document && document->IsModified());
 }
 
 void CMainFrame::changeEvent(QEvent* event) {
@@ -312,10 +320,18 @@ CChildFrame* CMainFrame::CreateChildFrame(int resourceId, CDocument& document) {
         const QSize client = m_pMdiArea->viewport()->size();
         frame->resize(std::max(320, client.width() * 3 / 4),
                       std::max(240, client.height() * 3 / 4));
+        connect(frame, &QMdiSubWindow::windowStateChanged, this,
+                [this](Qt::WindowStates, Qt::WindowStates now) {
+                    if (!(now & Qt::WindowMinimized))
+                        m_bMaximiseCatalogues = now.testFlag(Qt::WindowMaximized);
+                });
     }
     document.AddView(docView);
     docView->OnInitialUpdate();
-    frame->show();
+    if (resourceId != IDR_IMAGETYPE && m_bMaximiseCatalogues)
+        frame->showMaximized();
+    else
+        frame->show();
     ActivateFrame(frame);
     m_pLastCreatedFrame = frame;
     OnActiveFrameChanged();

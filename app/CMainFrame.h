@@ -58,6 +58,9 @@ public:
     // The frame factory of both document types: a child frame with the type's view, attached
     // to the document, initially updated, shown and active. nullptr when no view was made.
     CChildFrame* CreateChildFrame(int resourceId, CDocument& document);
+    // Catalogue windows open maximised, as the user left the last one.
+    void SetMaximiseCatalogues(bool maximise) { m_bMaximiseCatalogues = maximise; }
+    bool GetMaximiseCatalogues() const { return m_bMaximiseCatalogues; }
     // A new window of the type for the document, made through the document manager, or nullptr.
     CChildFrame* NewFrame(const CDocTemplate& docTemplate, CDocument& document);
 
@@ -133,6 +136,7 @@ private:
     QLabel* m_pMessagePane = nullptr;
     // The caption UpdateTitle gave the window.
     QString m_strCaption;
+    bool m_bMaximiseCatalogues = false;
     // The view whose status the status line shows, and the text it showed last.
     QPointer<QWidget> m_pStatusView;
     QString m_strIdleStatus;

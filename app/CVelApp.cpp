@@ -87,7 +87,7 @@ bool CVelApp::InitInstance(const std::vector<std::string>& arguments) {
     ThumbnailScheduler::SetJobs(m_pSettings->value("Jobs", 0).toInt());
     CVelDoc::SetWriteDescriptionsOnSave(
         m_pSettings->value(kWriteDescriptionsOnSave, false).toBool());
-    CImageViewer::SetNeverEnlarge(m_pSettings->value(kNeverEnlargeKey, false).toBool());
+    CImageViewer::SetNeverEnlarge(m_pSettings->value(kNeverEnlargeKey, true).toBool());
     // Seconds each picture of a slideshow stays; a fraction of a second is fine too.
     CImageViewer::SetSlideshowInterval(static_cast<int>(
         m_pSettings->value(kSlideshowIntervalKey, CImageViewer::kDefaultSlideshowInterval / 1000.0)
@@ -107,6 +107,7 @@ bool CVelApp::InitInstance(const std::vector<std::string>& arguments) {
     QObject::connect(&ThumbnailSize::Instance(), &ThumbnailSize::Changed, m_pMainFrame.get(),
                      [](int side) { ListSettings::SaveThumbnailSize(side); });
     BarState::Load(*m_pMainFrame, *m_pSettings);
+    m_pMainFrame->SetMaximiseCatalogues(BarState::LoadCataloguesMaximised(*m_pSettings));
     m_qtFileDialogs.SetParent(m_pMainFrame.get());
     m_docManager.SetActivateDocument(
         [this](CDocument& document) { m_pMainFrame->ActivateDocument(document); });
@@ -178,7 +179,10 @@ bool CVelApp::ProcessShellCommand(const CommandLineInfo& info) {
         m_docManager.OnFileNew();
         return true;
     case Command::FileOpen:
-        return OpenDocumentFile(info.m_strFileName) != nullptr;
+        // A path that opens nothing has said why; the program stays, as after a recent file
+        // that is gone, so another can be opened.
+        OpenDocumentFile(info.m_strFileName);
+        return true;
     case Command::FilePrint:
     case Command::FilePrintTo:
         // Nobody watches a print started from the command line: a failure says so and ends
@@ -221,9 +225,12 @@ int CVelApp::ExitInstance() {
         return m_nExitCode;
     m_bExited = true;
     if (m_pMainFrame) {
+        const bool cataloguesMaximised = m_pMainFrame->GetMaximiseCatalogues();
         m_docManager.CloseAllDocuments();
-        if (!m_bUnregistered)
+        if (!m_bUnregistered) {
             BarState::Save(*m_pMainFrame, *m_pSettings);
+            BarState::SaveCataloguesMaximised(*m_pSettings, cataloguesMaximised);
+        }
         m_docManager.SetActivateDocument({});
         m_docManager.SetCloseDocumentViews({});
         m_pMainFrame.reset();

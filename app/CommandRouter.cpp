@@ -101,6 +101,12 @@ CommandRouter::CommandRouter(QWidget& window) : m_window(window) {
     auto* viewModes = new QActionGroup(this);
     for (int id : {ID_VIEW_ICON, ID_VIEW_SMALLICON, ID_VIEW_LIST, ID_VIEW_REPORT})
         viewModes->addAction(m_actions.at(id));
+    // So do the orders of View > Sort by; sorted by a report column's heading, none is checked.
+    auto* sorts = new QActionGroup(this);
+    sorts->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    for (int id :
+         {ID_VIEW_SORT_NAME, ID_VIEW_SORT_DATE_TAKEN, ID_VIEW_SORT_FILE_DATE, ID_VIEW_SORT_SIZE})
+        sorts->addAction(m_actions.at(id));
     // So do the thumbnail sizes, but a size between them (from the slider) checks none.
     auto* thumbnailSides = new QActionGroup(this);
     thumbnailSides->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);

@@ -21,13 +21,13 @@ const std::map<int, std::string>& MenuTexts() {
         {ID_FILE_PRINT_PREVIEW, "Print Pre&view"},
         {ID_FILE_PRINT_SETUP, "P&rint Setup..."},
         {ID_FILE_MRU_FILE1, "Recent File"},
-        {ID_APP_EXIT, "E&xit"},
+        {ID_APP_EXIT, "E&xit\tCtrl+Q"},
         {ID_EDIT_UNDO, "&Undo\tCtrl+Z"},
         {ID_EDIT_REDO, "&Redo\tCtrl+Shift+Z"},
         {ID_EDIT_CUT, "Cu&t\tCtrl+X"},
         {ID_EDIT_COPY, "&Copy\tCtrl+C"},
         {ID_EDIT_PASTE, "&Paste\tCtrl+V"},
-        {ID_EDIT_PROPERTIES, "Properties ..."},
+        {ID_EDIT_PROPERTIES, "Pr&operties..."},
         {ID_EDIT_FIND_IN_FOLDERS, "&Find in Folders...\tCtrl+Shift+F"},
         {ID_VIEW_ICON, "&Icon"},
         {ID_VIEW_SMALLICON, "&Small Icon"},
@@ -43,9 +43,9 @@ const std::map<int, std::string>& MenuTexts() {
         {ID_IMAGE_DELETE_PERMANENTLY, "Delete &Permanently\tShift+Del"},
         {ID_IMAGE_WRITE_DESCRIPTIONS, "&Write Descriptions into Pictures"},
         {ID_IMAGE_WRITE_DESCRIPTIONS_ON_SAVE, "Write descriptions into the pictures on save"},
-        {ID_IMAGE_ROTATE90, "Rotate 90 Right"},
+        {ID_IMAGE_ROTATE90, "Rotate 90 Right\tCtrl+R"},
         {ID_IMAGE_ROTATE180, "Rotate 180 Right"},
-        {ID_IMAGE_ROTATE270, "Rotate 270 Right"},
+        {ID_IMAGE_ROTATE270, "Rotate 270 Right\tCtrl+L"},
         {ID_IMAGE_FLIPX, "Flip X"},
         {ID_IMAGE_FLIPY, "Flip Y"},
         {ID_WINDOW_NEW, "&New Window"},
@@ -241,8 +241,10 @@ const std::vector<Popup>& MenuBar(int resourceId) {
           ID_VIEW_STATUS_BAR,
           ID_VIEW_FOLDERS}},
         {"&Image",
-         {ID_IMAGE_OPEN, kSeparator, ID_IMAGE_DELETE, ID_IMAGE_DELETE_PERMANENTLY, kSeparator,
-          ID_IMAGE_WRITE_DESCRIPTIONS, ID_IMAGE_WRITE_DESCRIPTIONS_ON_SAVE}},
+         {ID_IMAGE_OPEN, kSeparator, ID_IMAGE_ROTATE90, ID_IMAGE_ROTATE180, ID_IMAGE_ROTATE270,
+          kSeparator, ID_IMAGE_FLIPX, ID_IMAGE_FLIPY, kSeparator, ID_IMAGE_DELETE,
+          ID_IMAGE_DELETE_PERMANENTLY, kSeparator, ID_IMAGE_WRITE_DESCRIPTIONS,
+          ID_IMAGE_WRITE_DESCRIPTIONS_ON_SAVE}},
         window,
         help};
     static const std::vector<Popup> image{
@@ -321,9 +323,13 @@ const std::vector<Accelerator>& Accelerators(int resourceId) {
         {"Ctrl+S", ID_FILE_SAVE},
         {"Ctrl+V", ID_EDIT_PASTE},
         {"Alt+Backspace", ID_EDIT_UNDO},
-        // The label editor keeps Shift+Del as its own Cut: a focused line edit takes the keys it
-        // edits with before the window's shortcuts see them.
+        // The label editor and the filter keep Del and Shift+Del as their own: a focused line
+        // edit takes the keys it edits with before the window's shortcuts see them.
+        {"Del", ID_IMAGE_DELETE},
         {"Shift+Del", ID_IMAGE_DELETE_PERMANENTLY},
+        {"Ctrl+Q", ID_APP_EXIT},
+        {"Ctrl+R", ID_IMAGE_ROTATE90},
+        {"Ctrl+L", ID_IMAGE_ROTATE270},
         {"F6", ID_NEXT_PANE},
         {"Shift+F6", ID_PREV_PANE},
         {"Ctrl+Ins", ID_EDIT_COPY},
@@ -341,7 +347,6 @@ const std::vector<Accelerator>& Accelerators(int resourceId) {
         {"F11", ID_VIEW_FULL_SCREEN},
     };
     static const std::vector<Accelerator> image{
-        {"Del", ID_IMAGE_DELETE},
         {"+", ID_VIEW_ZOOM_IN},
         {"=", ID_VIEW_ZOOM_IN},
         {"Ctrl++", ID_VIEW_ZOOM_IN},
@@ -371,9 +376,10 @@ const std::vector<Accelerator>& Accelerators(int resourceId) {
 }
 
 const std::vector<int>& ToolBar(int resourceId) {
-    static const std::vector<int> mainBar{ID_FILE_NEW,   ID_FILE_OPEN, ID_FILE_SAVE,    kSeparator,
-                                          ID_EDIT_CUT,   ID_EDIT_COPY, ID_EDIT_PASTE,   kSeparator,
-                                          ID_FILE_PRINT, kSeparator,   ID_OPEN_EXPLORER};
+    static const std::vector<int> mainBar{
+        ID_FILE_NEW,  ID_FILE_OPEN,  ID_FILE_SAVE, kSeparator,         ID_EDIT_CUT,
+        ID_EDIT_COPY, ID_EDIT_PASTE, kSeparator,   ID_IMAGE_ROTATE270, ID_IMAGE_ROTATE90,
+        kSeparator,   ID_FILE_PRINT, kSeparator,   ID_OPEN_EXPLORER};
     static const std::vector<int> imageBar{
         ID_WINDOW_CLOSE_IMAGES, ID_WINDOW_ARRANGE_IMAGES, kSeparator,
         ID_WINDOW_PREV_IMAGE,   ID_WINDOW_NEXT_IMAGE,     kSeparator,
@@ -396,6 +402,8 @@ std::string IconPath(int commandId) {
         {ID_EDIT_PASTE, ":/icons/paste.svg"},
         {ID_FILE_PRINT, ":/icons/print.svg"},
         {ID_OPEN_EXPLORER, ":/icons/explorer.svg"},
+        {ID_IMAGE_ROTATE90, ":/icons/rotate-right.svg"},
+        {ID_IMAGE_ROTATE270, ":/icons/rotate-left.svg"},
         {ID_WINDOW_CLOSE_IMAGES, ":/icons/close-images.svg"},
         {ID_WINDOW_ARRANGE_IMAGES, ":/icons/arrange-images.svg"},
         {ID_WINDOW_PREV_IMAGE, ":/icons/previous-image.svg"},

@@ -1,5 +1,7 @@
 #include "app/WindowNavigator.h"
 
+#include "views/ShownCaption.h"
+
 #include "app/CChildFrame.h"
 #include "app/CMainFrame.h"
 #include "app/GridLayout.h"
@@ -145,7 +147,7 @@ void WindowNavigator::FillWindowMenu(QMenu& menu, int fixedCount) {
     CChildFrame* active = m_frame.MDIGetActive();
     for (std::size_t k = 0; k < frames.size() && k < kWindowListLength; ++k) {
         CChildFrame* frame = frames[k];
-        QString caption = frame->windowTitle();
+        QString caption = ShownCaption(*frame);
         caption.replace("&", "&&");
         QAction* item = menu.addAction(QString("&%1 %2").arg(k + 1).arg(caption));
         item->setCheckable(true);
@@ -171,7 +173,7 @@ void WindowNavigator::ChooseWindow() {
     for (CChildFrame* frame : frames) {
         if (frame == m_frame.MDIGetActive())
             current = static_cast<int>(captions.size());
-        captions << frame->windowTitle();
+        captions << ShownCaption(*frame);
     }
     QInputDialog dialog(&m_frame);
     dialog.setWindowTitle("Select Window");

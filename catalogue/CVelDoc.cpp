@@ -119,6 +119,11 @@ void CVelDoc::DeletePicture(CPicture* pPicture, CView* pSender) {
     const std::unique_ptr<CPicture> leaving = std::move(m_pictures[static_cast<std::size_t>(slot)]);
     leaving->DeleteFiles();
     PromoteAfterLeaving(*leaving);
+    // A change no undo reaches: what was undone before it is not made again over it.
+    if (!m_bReplaying) {
+        m_history.EndRedo();
+        HistoryChanged();
+    }
 }
 
 CVelDoc::TrashResult CVelDoc::TrashPictures(const std::vector<CPicture*>& pictures,
@@ -303,6 +308,10 @@ bool CVelDoc::Replay(bool (UndoHistory::*step)(CVelDoc&)) {
 void CVelDoc::Record(std::unique_ptr<UndoableEdit> edit) {
     if (m_bReplaying)
         return;
+    if (m_pGathering) {
+        m_pGathering->Add(std::move(edit));
+        return;
+    }
     m_history.Record(std::move(edit));
     HistoryChanged();
 }
@@ -790,6 +799,12 @@ std::string CVelDoc::GetDisplayName() const {
     return m_strName.empty() ? m_strDirectory : m_strName;
 }
 
+std::string CVelDoc::GetSaveQuestionName() const {
+    if (m_strDirectory.empty())
+        return CDocument::GetSaveQuestionName();
+    return m_strName.empty() ? m_strDirectory : "\"" + m_strName + "\" in " + m_strDirectory;
+}
+
 std::string CVelDoc::GetCatalogueFilePath() const {
     return JoinPath(m_strDirectory, kCatalogueFileName);
 }
@@ -961,6 +976,33 @@ bool CVelDoc::TransformPicture(CPicture* pPicture, Transformation transformation
     if (reversal)
         *reversal = std::move(made);
     return true;
+}
+
+int CVelDoc::TransformPictures(const std::vector<CPicture*>& pictures,
+                               Transformation transformation) {
+    PromptRecorder refusals;
+    int turned = 0;
+    m_pGathering = std::make_unique<EditGroup>();
+    {
+        const ScopedThreadPrompt recording(refusals);
+        for (CPicture* picture : pictures)
+            turned += TransformPicture(picture, transformation) ? 1 : 0;
+    }
+    std::unique_ptr<EditGroup> group = std::move(m_pGathering);
+    if (!group->IsEmpty())
+        Record(std::move(group));
+    const std::vector<PromptRecorder::Message>& messages = refusals.GetMessages();
+    if (messages.size() == 1) {
+        ShowPrompt(messages.front().text);
+    } else if (!messages.empty()) {
+        std::string text = std::to_string(messages.size()) + " of the " +
+                           std::to_string(pictures.size()) +
+                           " pictures were not turned; the others were.";
+        for (const PromptRecorder::Message& message : messages)
+            text += "\n\n" + message.text;
+        ShowPrompt(text);
+    }
+    return turned;
 }
 
 bool CVelDoc::TurnPictureBack(CPicture* pPicture, const TurnReversal& reversal) {

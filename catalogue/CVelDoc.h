@@ -4,6 +4,7 @@
 #include "catalogue/CPictureHint.h"
 #include "catalogue/CatalogueFileCache.h"
 #include "catalogue/CatalogueMerge.h"
+#include "catalogue/EditGroup.h"
 #include "catalogue/EmbeddedDescriptions.h"
 #include "catalogue/ICatalogueCompanion.h"
 #include "catalogue/UndoHistory.h"
@@ -198,6 +199,8 @@ public:
     // How windows, captions and printouts name the catalogue: its name, or its directory when
     // it has none (its file is pictures.xml for every catalogue, which tells none apart).
     std::string GetDisplayName() const;
+    // Every catalogue's file is pictures.xml: the question names the catalogue and its folder.
+    std::string GetSaveQuestionName() const override;
 
     // Turns or mirrors the picture on disk (CPicture::SaveTransformed) holding the directory's
     // CatalogueLock, so that a second turn of the same picture, here or in another program,
@@ -207,6 +210,10 @@ public:
     // waited for first. The reversal, when given, learns how to turn the file back exactly.
     bool TransformPicture(CPicture* pPicture, Transformation transformation,
                           TurnReversal* reversal = nullptr);
+    // The turn of every picture given (the list's selection), one step of the history; those
+    // that stayed as they were are named in one message at the end, the others turned. Returns
+    // how many were turned.
+    int TransformPictures(const std::vector<CPicture*>& pictures, Transformation transformation);
     // The undo of a turn: turns the file back as the turn's reversal says, in the same way
     // (lock, thumbnails, HINT_PICTURE_TURNED), but records nothing.
     bool TurnPictureBack(CPicture* pPicture, const TurnReversal& reversal);
@@ -304,6 +311,8 @@ private:
     UndoHistory m_history;
     // True while the history undoes or redoes an edit, whose steps are no new edits.
     bool m_bReplaying = false;
+    // While one command edits several pictures, their edits gather here to make one step.
+    std::unique_ptr<EditGroup> m_pGathering;
     // The companion outlives the work that tells it of its progress.
     std::unique_ptr<ICatalogueCompanion> m_pCompanion;
     std::unique_ptr<BackgroundThumbnails> m_pThumbnails;

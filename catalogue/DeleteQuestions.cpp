@@ -3,17 +3,40 @@
 #include "catalogue/CVelDoc.h"
 #include "framework/Prompt.h"
 
+namespace {
+
+// So many names are listed under a question about several pictures; the rest are counted.
+constexpr std::size_t kNamesListed = 5;
+
+// The pictures a question is about, one file name a line after a blank line.
+std::string NameList(const std::vector<CPicture*>& pictures) {
+    std::string text = "\n";
+    for (std::size_t k = 0; k < pictures.size() && k < kNamesListed; ++k)
+        text += "\n" + pictures[k]->GetImageName();
+    if (pictures.size() > kNamesListed)
+        text += "\nand " + std::to_string(pictures.size() - kNamesListed) + " more";
+    return text;
+}
+
+std::string PermanentQuestion(const std::vector<CPicture*>& pictures) {
+    if (pictures.size() == 1)
+        return "Are you sure you want to permanently delete \"" + pictures.front()->GetImageName() +
+               "\" from your hard drive?";
+    return "Are you sure you want to permanently delete these " + std::to_string(pictures.size()) +
+           " images from your hard drive?";
+}
+
+} // namespace
+
 std::string DeleteQuestions::MoveToTrash(const std::vector<CPicture*>& pictures) {
     if (pictures.size() == 1)
         return "Move \"" + pictures.front()->GetImageName() + "\" to the Trash?";
-    return "Move these " + std::to_string(pictures.size()) + " images to the Trash?";
+    return "Move these " + std::to_string(pictures.size()) + " images to the Trash?" +
+           NameList(pictures);
 }
 
-std::string DeleteQuestions::DeletePermanently(std::size_t count) {
-    if (count == 1)
-        return "Are you sure you want to permanently delete this image from your hard drive?";
-    return "Are you sure you want to permanently delete these " + std::to_string(count) +
-           " images from your hard drive?";
+std::string DeleteQuestions::DeletePermanently(const std::vector<CPicture*>& pictures) {
+    return PermanentQuestion(pictures) + (pictures.size() == 1 ? "" : NameList(pictures));
 }
 
 std::string DeleteQuestions::NoTrash(const std::vector<CPicture*>& pictures) {
@@ -22,7 +45,7 @@ std::string DeleteQuestions::NoTrash(const std::vector<CPicture*>& pictures) {
                                               "system:";
     for (const CPicture* picture : pictures)
         text += "\n" + picture->GetFullPath();
-    return text + "\n\n" + DeletePermanently(pictures.size());
+    return text + "\n\n" + PermanentQuestion(pictures);
 }
 
 bool DeleteQuestions::Ask(const std::string& question) {

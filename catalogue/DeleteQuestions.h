@@ -13,10 +13,11 @@ class CVelDoc;
 // deletes nothing.
 class DeleteQuestions {
 public:
-    // "Move "NAME" to the Trash?", or the number of pictures for several.
+    // "Move "NAME" to the Trash?", or the number of pictures for several and the first few of
+    // their names.
     static std::string MoveToTrash(const std::vector<CPicture*>& pictures);
-    // The question of the permanent delete: one image, or the number of them.
-    static std::string DeletePermanently(std::size_t count);
+    // The question of the permanent delete, which names what it destroys in the same way.
+    static std::string DeletePermanently(const std::vector<CPicture*>& pictures);
     // Where no Trash can take the pictures: says so, then asks the permanent delete's question.
     static std::string NoTrash(const std::vector<CPicture*>& pictures);
 

@@ -49,39 +49,42 @@ int PictureOrder::ComparePictures(const CPicture* pLeft, const CPicture* pRight)
     return CompareBaseNames(pLeft->GetBaseName(), pRight->GetBaseName());
 }
 
+PictureOrder::Key PictureOrder::KeyOf(const CPicture& picture, SortKey key) {
+    Key value;
+    if (key == SortKey::DateTaken) {
+        value.text = picture.GetDateTaken();
+        return value;
+    }
+    if (key == SortKey::Name)
+        return value;
+    struct stat info {};
+    if (::stat(picture.GetFullPath().c_str(), &info) != 0)
+        return value;
+    value.number =
+        key == SortKey::FileSize
+            ? static_cast<std::int64_t>(info.st_size)
+            : static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+    return value;
+}
+
+int PictureOrder::CompareKeys(const Key& left, const Key& right, SortKey key) {
+    if (key == SortKey::DateTaken)
+        return left.text.compare(right.text);
+    if (key == SortKey::Name)
+        return 0;
+    return left.number < right.number ? -1 : left.number > right.number ? 1 : 0;
+}
+
 std::vector<std::size_t> PictureOrder::SortedPositions(const std::vector<const CPicture*>& pictures,
                                                        SortOrder order) {
     // One key per picture, read before sorting: a file is looked at once, not once per compare.
-    struct Key {
-        std::string text;
-        std::int64_t number = 0;
-    };
     std::vector<Key> keys(pictures.size());
-    for (std::size_t k = 0; k < pictures.size(); ++k) {
-        if (order.key == SortKey::DateTaken) {
-            keys[k].text = pictures[k]->GetDateTaken();
-            continue;
-        }
-        if (order.key == SortKey::Name)
-            continue;
-        struct stat info {};
-        if (::stat(pictures[k]->GetFullPath().c_str(), &info) != 0)
-            continue;
-        keys[k].number = order.key == SortKey::FileSize
-                             ? static_cast<std::int64_t>(info.st_size)
-                             : static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 +
-                                   info.st_mtim.tv_nsec;
-    }
+    for (std::size_t k = 0; k < pictures.size(); ++k)
+        keys[k] = KeyOf(*pictures[k], order.key);
     std::vector<std::size_t> positions(pictures.size());
     std::iota(positions.begin(), positions.end(), std::size_t{0});
     std::stable_sort(positions.begin(), positions.end(), [&](std::size_t left, std::size_t right) {
-        int difference = 0;
-        if (order.key == SortKey::DateTaken)
-            difference = keys[left].text.compare(keys[right].text);
-        else if (order.key != SortKey::Name)
-            difference = keys[left].number < keys[right].number   ? -1
-                         : keys[left].number > keys[right].number ? 1
-                                                                  : 0;
+        int difference = CompareKeys(keys[left], keys[right], order.key);
         if (difference == 0)
             difference = ComparePictures(pictures[left], pictures[right]);
         return order.descending ? difference > 0 : difference < 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +30,14 @@ public:
     // from the files once per call.
     static std::vector<std::size_t> SortedPositions(const std::vector<const CPicture*>& pictures,
                                                     SortOrder order);
+    // What one picture is sorted by under a key, read from its file; compared by CompareKeys
+    // (equal for every picture under the name key, which the names then order).
+    struct Key {
+        std::string text;
+        std::int64_t number = 0;
+    };
+    static Key KeyOf(const CPicture& picture, SortKey key);
+    static int CompareKeys(const Key& left, const Key& right, SortKey key);
     // "name", "date", "file-date", "size", each with "-descending" after it for the other
     // direction; nullopt for anything else.
     static std::string ToText(SortOrder order);

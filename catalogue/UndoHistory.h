@@ -14,6 +14,8 @@ class UndoHistory {
 public:
     void Record(std::unique_ptr<UndoableEdit> edit);
     void Clear();
+    // A change outside the history (a delete for good) ends the way back to the undone edits.
+    void EndRedo() { m_undone.clear(); }
 
     bool CanUndo() const { return !m_done.empty(); }
     bool CanRedo() const { return !m_undone.empty(); }

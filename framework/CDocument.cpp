@@ -91,8 +91,7 @@ bool CDocument::DoSave(const std::string& path, bool) {
 bool CDocument::SaveModified() {
     if (!IsModified())
         return true;
-    const std::string name = m_strPathName.empty() ? m_strTitle : FileNameOf(m_strPathName);
-    switch (ShowPrompt("Save changes to " + name + "?", PromptButtons::YesNoCancel)) {
+    switch (ShowPrompt("Save changes to " + GetSaveQuestionName() + "?", PromptButtons::YesNoCancel)) {
     case PromptAnswer::Yes:
         return DoSave(m_strPathName);
     case PromptAnswer::No:
@@ -100,6 +99,10 @@ bool CDocument::SaveModified() {
     default:
         return false;
     }
+}
+
+std::string CDocument::GetSaveQuestionName() const {
+    return m_strPathName.empty() ? m_strTitle : FileNameOf(m_strPathName);
 }
 
 void CDocument::DeleteContents() {}

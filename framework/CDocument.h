@@ -37,6 +37,8 @@ public:
     virtual bool DoSave(const std::string& path, bool replace = true);
     // The close prompt: true when closing may go on.
     virtual bool SaveModified();
+    // What the question of SaveModified calls the document: its file's name, or its title.
+    virtual std::string GetSaveQuestionName() const;
     virtual void DeleteContents();
     // Called as the document closes, before it is destroyed.
     virtual void OnCloseDocument();

@@ -32,13 +32,15 @@
 #include <QMenu>
 #include <QPainter>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
 
-bool g_neverEnlarge = false;
+// Fit shows a small picture at 100 %, as other viewers do, until the user asks otherwise.
+bool g_neverEnlarge = true;
 int g_slideshowInterval = CImageViewer::kDefaultSlideshowInterval;
 
 CImageViewer::KeyTable& WindowKeys() {
@@ -339,6 +341,11 @@ void CImageViewer::StepPicture(Step step) {
         }
     }
     ShowPicture(target);
+    // Back in the list, the picture looked at last is where the list stands.
+    for (CView* view : document->GetViews()) {
+        if (auto* list = dynamic_cast<CVelView*>(view))
+            list->MakeCurrent(*target);
+    }
     DecodeNextAhead(step == Step::Previous || step == Step::Last ? -1 : 1);
 }
 
@@ -357,6 +364,7 @@ void CImageViewer::ShowPicture(CPicture* pPicture) {
     }
     setWindowTitle(ToQString(pPicture->GetBaseName()));
     UpdateToolTip();
+    UpdateCaption();
     m_commands.Refresh();
 }
 
@@ -495,6 +503,7 @@ void CImageViewer::SetPicture(CPicture* pPicture) {
     }
     setWindowTitle(pPicture ? ToQString(pPicture->GetBaseName()) : QString());
     UpdateToolTip();
+    UpdateCaption();
     update();
     m_commands.Refresh();
     if (pPicture)
@@ -507,11 +516,30 @@ QString CImageViewer::GetStatusText() const {
         return {};
     const QSize size = m_pCanvas->GetPictureSize();
     const qint64 bytes = QFileInfo(ToQString(m_pPicture->GetFullPath())).size();
-    return tr("%1 × %2, %3, %4 %")
-        .arg(size.width())
-        .arg(size.height())
-        .arg(QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat))
-        .arg(qRound(m_pCanvas->GetZoom() * 100));
+    return GetCaptionText() + "  ·  " +
+           tr("%1 × %2, %3, %4 %")
+               .arg(size.width())
+               .arg(size.height())
+               .arg(QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat))
+               .arg(qRound(m_pCanvas->GetZoom() * 100));
+}
+
+QString CImageViewer::GetCaptionText() const {
+    if (!m_pPicture)
+        return {};
+    const std::vector<CPicture*> order = GetListOrder();
+    const auto at = std::find(order.begin(), order.end(), m_pPicture);
+    QString text = ToQString(m_pPicture->GetImageName());
+    if (at != order.end())
+        text = tr("%1 of %2").arg(at - order.begin() + 1).arg(order.size()) + "  ·  " + text;
+    if (!m_pPicture->GetDescription().empty())
+        text += "  ·  " + PictureListModel::OneLine(m_pPicture->GetDescription());
+    return text;
+}
+
+void CImageViewer::UpdateCaption() {
+    m_pCanvas->SetCaption(GetCaptionText());
+    StatusChanged();
 }
 
 void CImageViewer::UpdateToolTip() {
@@ -528,19 +556,14 @@ bool CImageViewer::event(QEvent* event) {
 }
 
 void CImageViewer::FillContextMenu(QMenu& menu) {
-    const auto add = [&](const char* text, int id) {
-        menu.addAction(tr(text), this, [this, id] { m_commands.Run(id); })->setEnabled(m_pPicture);
+    static constexpr CommandSet::MenuItem kDeletes[] = {
+        {nullptr, 0},
+        {QT_TR_NOOP("Delete"), ID_IMAGE_DELETE},
+        {QT_TR_NOOP("Delete Permanently"), ID_IMAGE_DELETE_PERMANENTLY},
+        {nullptr, 0},
     };
-    add("Rotate 90 Right", ID_IMAGE_ROTATE90);
-    add("Rotate 180 Right", ID_IMAGE_ROTATE180);
-    add("Rotate 270 Right", ID_IMAGE_ROTATE270);
-    menu.addSeparator();
-    add("Flip X", ID_IMAGE_FLIPX);
-    add("Flip Y", ID_IMAGE_FLIPY);
-    menu.addSeparator();
-    add("Delete", ID_IMAGE_DELETE);
-    add("Delete Permanently", ID_IMAGE_DELETE_PERMANENTLY);
-    menu.addSeparator();
+    m_commands.AddToMenu(menu, CommandSet::kTurnItems, m_pPicture != nullptr);
+    m_commands.AddToMenu(menu, kDeletes, m_pPicture != nullptr);
     menu.addAction(tr("Close"), this, &CImageViewer::CloseFrame);
 }
 
@@ -585,7 +608,7 @@ void CImageViewer::OnImageDelete() {
 void CImageViewer::OnImageDeletePermanently() {
     CPicture* picture = m_pPicture;
     CVelDoc* doc = GetVelDoc();
-    if (!picture || !doc || !DeleteQuestions::Ask(DeleteQuestions::DeletePermanently(1)))
+    if (!picture || !doc || !DeleteQuestions::Ask(DeleteQuestions::DeletePermanently({picture})))
         return;
     doc->DeletePicture(picture, this);
     DropPicture();
@@ -621,15 +644,24 @@ void CImageViewer::OnUpdate(CView* pSender, int hint, CObject* pHint) {
         const auto* deleted = dynamic_cast<CPictureHint*>(pHint);
         if (deleted && m_pPicture && deleted->m_pPicture == m_pPicture)
             DropPicture();
+        else
+            // The list's count changes when the hint's work is done.
+            QTimer::singleShot(0, this, &CImageViewer::UpdateCaption);
         break;
     }
+    case HINT_PICTURE_ADDED:
+        UpdateCaption();
+        break;
     case HINT_PICTURE_NAME_CHANGED:
         if (m_pPicture)
             setWindowTitle(ToQString(m_pPicture->GetBaseName()));
+        UpdateCaption();
         break;
     case HINT_PICTURE_DESCRIBED:
-        if (m_pPicture && pHint == m_pPicture)
+        if (m_pPicture && pHint == m_pPicture) {
             UpdateToolTip();
+            UpdateCaption();
+        }
         break;
     case HINT_PICTURE_TURNED:
         if (m_pPicture && pHint == m_pPicture)

@@ -58,6 +58,9 @@ public:
     // The catalogue's pictures in the order its list window shows them; in name order when it
     // has none open.
     std::vector<CPicture*> GetListOrder() const;
+    // "3 of 12  ·  NAME.jpg  ·  its description": which picture this is, in the status bar and
+    // over the picture in full screen.
+    QString GetCaptionText() const;
     // Whether the pixels shown were decoded ahead, before the step to this picture.
     bool WasDecodedAhead() const { return m_bDecodedAhead; }
 
@@ -136,6 +139,7 @@ private:
     void ShowTurned();
     void CloseFrame();
     void UpdateToolTip();
+    void UpdateCaption();
     void AddCommands();
     // The picture is gone from this window (deleted): it shows nothing and closes.
     void DropPicture();

@@ -26,6 +26,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -37,8 +38,10 @@ namespace {
 
 // A column fitted to a long description stops here; the user may widen it further.
 constexpr int kWidestFittedColumn = 480;
-constexpr int kSmallIconCellWidth = 150;
-constexpr int kListCellWidth = 220;
+constexpr int kSmallIconCellWidth = 200;
+// The list mode's columns are as wide as its longest label, within these.
+constexpr int kNarrowestListColumn = 150;
+constexpr int kWidestListColumn = 600;
 
 void SetUpItemView(QAbstractItemView& view) {
     view.setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -68,6 +71,7 @@ CVelView::CVelView(QWidget* parent)
     m_pTree->setSelectionModel(m_pSelection);
     SetUpItemView(*m_pList);
     SetUpItemView(*m_pTree);
+    m_pModel->KeepSelection(m_pSelection);
 
     m_pList->setItemDelegate(new PictureItemDelegate(m_pList));
     m_pList->setMovement(QListView::Static);
@@ -105,16 +109,32 @@ CVelView::CVelView(QWidget* parent)
     // A header click sorts every mode's rows; the catalogue keeps that order.
     connect(m_pModel, &PictureListModel::SortChanged, this, [this] {
         const PictureListModel::ListSort sort = m_pModel->GetSort();
-        m_pTree->header()->setSortIndicator(sort.column, sort.order);
+        ShowSortIndicator();
         if (const CVelDoc* doc = GetVelDoc())
             ListSettings::SaveSort(doc->m_strDirectory, sort);
         m_commands.Refresh();
     });
 
     // The status bar counts the pictures and the selection as they change.
-    connect(m_pSelection, &QItemSelectionModel::selectionChanged, this,
-            [this] { StatusChanged(); });
+    connect(m_pSelection, &QItemSelectionModel::selectionChanged, this, [this] {
+        StatusChanged();
+        m_commands.Refresh();
+    });
     connect(m_pModel, &QAbstractItemModel::rowsInserted, this, [this] { StatusChanged(); });
+    // The list mode's columns follow the longest label, once the changes of a moment are in.
+    m_listRefit.setSingleShot(true);
+    connect(&m_listRefit, &QTimer::timeout, this, [this] {
+        if (m_viewType == ViewType::List)
+            LayOutList();
+    });
+    const auto refitList = [this] {
+        if (m_viewType == ViewType::List)
+            m_listRefit.start(0);
+    };
+    connect(m_pModel, &QAbstractItemModel::rowsInserted, this, refitList);
+    connect(m_pModel, &QAbstractItemModel::layoutChanged, this, refitList);
+    connect(m_pModel, &QAbstractItemModel::dataChanged, this, refitList);
+    connect(m_pModel, &QAbstractItemModel::modelReset, this, refitList);
     connect(m_pModel, &QAbstractItemModel::rowsRemoved, this, [this] { StatusChanged(); });
     connect(m_pModel, &QAbstractItemModel::modelReset, this, [this] { StatusChanged(); });
 
@@ -158,6 +178,14 @@ CVelView::CVelView(QWidget* parent)
 
 CVelView::~CVelView() = default;
 
+void CVelView::ShowSortIndicator() {
+    const PictureListModel::ListSort sort = m_pModel->GetSort();
+    // Only shown: the heading would sort by itself again, and the file's date by the file name.
+    const QSignalBlocker quiet(m_pTree->header());
+    m_pTree->header()->setSortIndicator(PictureListModel::IndicatorColumn(sort), sort.order);
+    m_pTree->header()->viewport()->update();
+}
+
 CVelDoc* CVelView::GetVelDoc() const {
     return dynamic_cast<CVelDoc*>(GetDocument());
 }
@@ -169,9 +197,9 @@ void CVelView::OnInitialUpdate() {
         doc ? ListSettings::LoadSort(doc->m_strDirectory) : PictureListModel::ListSort();
     m_pModel->SetSort(sort);
     m_pModel->SetDocument(doc);
-    m_pTree->header()->setSortIndicator(sort.column, sort.order);
+    ShowSortIndicator();
     SizeColumns();
-    setWindowTitle(doc ? ToQString(doc->m_strDirectory) : QString());
+    setWindowTitle(doc ? ToQString(doc->m_strDirectory) + "[*]" : QString());
     m_commands.Refresh();
 }
 
@@ -185,16 +213,19 @@ void CVelView::OnUpdate(CView* pSender, int hint, CObject* pHint) {
         break;
     case HINT_PICTURE_ADDED:
         if (const auto* added = dynamic_cast<CPictureHint*>(pHint))
-            m_pModel->InsertSlot(added->m_nIndex);
+            m_pModel->PlaceSlot(added->m_nIndex);
         break;
     case HINT_PICTURE_NAME_CHANGED:
         m_pModel->Resort();
         break;
     case HINT_PICTURE_DESCRIBED:
         if (const CVelDoc* doc = GetVelDoc())
-            m_pModel->SlotChanged(doc->FindSlot(dynamic_cast<CPicture*>(pHint)));
+            m_pModel->PlaceSlot(doc->FindSlot(dynamic_cast<CPicture*>(pHint)));
         break;
     case HINT_PICTURE_TURNED:
+        // A turned file has a new size and time, which the list may be sorted by.
+        if (const CVelDoc* doc = GetVelDoc())
+            m_pModel->PlaceSlot(doc->FindSlot(dynamic_cast<CPicture*>(pHint)));
         // New thumbnails: the cells are drawn again, so a turned picture is not shown the old way
         // round. (The item views' own viewports: a widget's update leaves its opaque children.)
         for (QAbstractItemView* itemView :
@@ -305,7 +336,8 @@ void CVelView::SetViewType(ViewType type) {
         return;
     const bool hadFocus = GetItemView()->hasFocus();
     m_viewType = type;
-    m_pModel->SetShowThumbnails(type == ViewType::Icon);
+    m_pModel->SetShowThumbnails(type == ViewType::Icon || type == ViewType::SmallIcon);
+    m_pModel->SetSmallIcons(type == ViewType::SmallIcon);
     LayOutList();
     m_pList->setMovement(QListView::Static);
     m_pStack->setCurrentWidget(GetItemView());
@@ -338,12 +370,15 @@ void CVelView::LayOutList() {
     }
     case ViewType::SmallIcon:
     case ViewType::List: {
-        const int width = m_viewType == ViewType::SmallIcon ? kSmallIconCellWidth : kListCellWidth;
+        const bool small = m_viewType == ViewType::SmallIcon;
+        const int width = small ? kSmallIconCellWidth : ListColumnWidth();
+        const int side = PictureListModel::kSmallIconSide;
+        const int height = small ? std::max(lineHeight, side + 4) : lineHeight;
         m_pList->setViewMode(QListView::ListMode);
-        m_pList->setIconSize(QSize());
+        m_pList->setIconSize(small ? QSize(side, side) : QSize());
         m_pList->setWordWrap(false);
-        m_pModel->SetItemSize(QSize(width - 4, lineHeight));
-        m_pList->setGridSize(QSize(width, lineHeight));
+        m_pModel->SetItemSize(QSize(width - 4, height));
+        m_pList->setGridSize(QSize(width, height));
         // Small icons run in rows from the left, the list in columns from the top.
         m_pList->setFlow(m_viewType == ViewType::SmallIcon ? QListView::LeftToRight
                                                            : QListView::TopToBottom);
@@ -355,6 +390,17 @@ void CVelView::LayOutList() {
         m_pModel->SetItemSize(QSize());
         break;
     }
+}
+
+int CVelView::ListColumnWidth() const {
+    const QFontMetrics metrics(m_pList->font());
+    int widest = 0;
+    for (int row = 0; row < m_pModel->rowCount() && widest < kWidestListColumn; ++row)
+        widest = std::max(
+            widest, metrics.horizontalAdvance(
+                        m_pModel->index(row, PictureListModel::ImageColumn).data().toString()));
+    // The item's margins and a gap to the next column.
+    return std::clamp(widest + 16, kNarrowestListColumn, kWidestListColumn);
 }
 
 std::vector<int> CVelView::GetSelectedRows() const {
@@ -375,8 +421,21 @@ std::vector<CPicture*> CVelView::GetSelectedPictures() const {
     return pictures;
 }
 
+void CVelView::MakeCurrent(const CPicture& picture) {
+    const CVelDoc* doc = GetVelDoc();
+    const int row = doc ? m_pModel->RowOfSlot(doc->FindSlot(&picture)) : -1;
+    if (row < 0)
+        return;
+    const QModelIndex index = m_pModel->index(row, PictureListModel::ImageColumn);
+    m_pSelection->setCurrentIndex(index,
+                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    GetItemView()->scrollTo(index);
+}
+
 void CVelView::FillContextMenu(QMenu& menu) {
     menu.addAction(tr("Open"), this, &CVelView::OpenSelectedImages);
+    menu.addSeparator();
+    m_commands.AddToMenu(menu, CommandSet::kTurnItems, m_pSelection->hasSelection());
     menu.addSeparator();
     menu.addAction(tr("Delete"), this, &CVelView::OnImageDelete);
     menu.addAction(tr("Delete Permanently"), this, &CVelView::OnImageDeletePermanently);
@@ -401,10 +460,17 @@ void CVelView::OnImageDeletePermanently() {
     const std::vector<CPicture*> pictures = PicturesToDelete();
     CVelDoc* doc = GetVelDoc();
     if (!doc || pictures.empty() ||
-        !DeleteQuestions::Ask(DeleteQuestions::DeletePermanently(pictures.size())))
+        !DeleteQuestions::Ask(DeleteQuestions::DeletePermanently(pictures)))
         return;
     for (CPicture* picture : pictures)
         doc->DeletePicture(picture, nullptr);
+}
+
+void CVelView::TurnSelection(Transformation transformation) {
+    CVelDoc* doc = GetVelDoc();
+    const std::vector<CPicture*> pictures = GetSelectedPictures();
+    if (doc && !pictures.empty())
+        doc->TransformPictures(pictures, transformation);
 }
 
 void CVelView::OpenSelectedImages() {
@@ -479,6 +545,16 @@ void CVelView::AddCommands() {
     m_commands.Add(ID_IMAGE_DELETE, [this] { OnImageDelete(); }).EnabledWhen(hasDocument);
     m_commands.Add(ID_IMAGE_DELETE_PERMANENTLY, [this] { OnImageDeletePermanently(); })
         .EnabledWhen(hasDocument);
+    const auto hasSelection = [this] { return m_pSelection->hasSelection(); };
+    for (const auto& [id, transformation] :
+         {std::pair{ID_IMAGE_ROTATE90, Transformation::Rotate90},
+          std::pair{ID_IMAGE_ROTATE180, Transformation::Rotate180},
+          std::pair{ID_IMAGE_ROTATE270, Transformation::Rotate270},
+          std::pair{ID_IMAGE_FLIPX, Transformation::FlipX},
+          std::pair{ID_IMAGE_FLIPY, Transformation::FlipY}}) {
+        m_commands.Add(id, [this, turn = transformation] { TurnSelection(turn); })
+            .EnabledWhen(hasSelection);
+    }
     AddHistoryCommands(m_commands, [this] { return GetVelDoc(); });
     m_commands.Add(ID_EDIT_PROPERTIES, [this] { OnEditProperties(); }).EnabledWhen(hasDocument);
     m_commands.Add(ID_FILE_PRINT, [this] { OnFilePrint(); }).EnabledWhen(hasDocument);

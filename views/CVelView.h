@@ -1,10 +1,12 @@
 #pragma once
 
 #include "framework/CView.h"
+#include "pictures/Transformation.h"
 #include "views/CommandSet.h"
 #include "views/ICommandTarget.h"
 #include "views/IStatusSource.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -65,11 +67,16 @@ public:
     std::vector<int> GetSelectedRows() const;
     // The selected pictures in list order.
     std::vector<CPicture*> GetSelectedPictures() const;
+    // Selects the picture alone, as the current item, scrolled into view (nothing when the list
+    // leaves it out).
+    void MakeCurrent(const CPicture& picture);
 
     // Moves the selected pictures to the Trash, after asking.
     void OnImageDelete();
     // Deletes the selected pictures from the disk, after asking.
     void OnImageDeletePermanently();
+    // Turns or mirrors every selected picture, as one step of the history.
+    void TurnSelection(Transformation transformation);
     void OpenSelectedImages();
     void OnEditProperties();
     void FillContextMenu(QMenu& menu);
@@ -96,10 +103,14 @@ private:
     QPrinter& PrinterFor(const CVelDoc& document, QPrinter& local) const;
     void PrintOrReport(const CVelDoc& document, QPrinter& printer);
     void LayOutList();
+    // As wide as the longest label, within bounds.
+    int ListColumnWidth() const;
     // The report's columns as the user last set them, else fitted to their text.
     void SizeColumns();
     std::vector<int> GetColumnWidths() const;
     void AddCommands();
+    // The report's heading arrow on the column of the order in force.
+    void ShowSortIndicator();
     void ShowFilter();
     // Escape in the filter field: every picture again, and the keys back to the list.
     void HideFilter();
@@ -123,4 +134,5 @@ private:
     ListGestures* m_pGestures;
     bool m_bSizingColumns = false;
     CommandSet m_commands;
+    QTimer m_listRefit;
 };

@@ -1,5 +1,35 @@
 #include "views/CommandSet.h"
 
+#include "views/Resource.h"
+
+#include <QMenu>
+
+namespace {
+
+constexpr CommandSet::MenuItem kTurns[] = {
+    {QT_TR_NOOP("Rotate 90 Right"), ID_IMAGE_ROTATE90},
+    {QT_TR_NOOP("Rotate 180 Right"), ID_IMAGE_ROTATE180},
+    {QT_TR_NOOP("Rotate 270 Right"), ID_IMAGE_ROTATE270},
+    {nullptr, 0},
+    {QT_TR_NOOP("Flip X"), ID_IMAGE_FLIPX},
+    {QT_TR_NOOP("Flip Y"), ID_IMAGE_FLIPY},
+};
+
+} // namespace
+
+const std::span<const CommandSet::MenuItem> CommandSet::kTurnItems = kTurns;
+
+void CommandSet::AddToMenu(QMenu& menu, std::span<const MenuItem> items, bool enabled) {
+    for (const MenuItem& item : items) {
+        if (!item.text) {
+            menu.addSeparator();
+            continue;
+        }
+        const int id = item.id;
+        menu.addAction(tr(item.text), this, [this, id] { Run(id); })->setEnabled(enabled);
+    }
+}
+
 CommandSet::Definition& CommandSet::Definition::EnabledWhen(Rule rule) {
     m_set.m_commands.at(m_id).enabled = std::move(rule);
     m_set.Update(m_id);

@@ -4,8 +4,11 @@
 
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
+
+class QMenu;
 
 // The commands one part of Vel carries out (a view, the main window, the application), each
 // with the rules that say whether it is enabled, and checked, right now. The owner calls
@@ -53,6 +56,16 @@ public:
     bool Run(int id);
     // Asks every rule again and signals each command whose state changed.
     void Refresh();
+
+    // An item of a context menu that runs one of the set's commands; a null text is a separator.
+    struct MenuItem {
+        const char* text;
+        int id;
+    };
+    // The turns of the Image menu, in both views' context menus.
+    static const std::span<const MenuItem> kTurnItems;
+    // Adds the items to the menu, each running its command, enabled or not as a whole.
+    void AddToMenu(QMenu& menu, std::span<const MenuItem> items, bool enabled);
 
 signals:
     void StateChanged(int id);

@@ -54,7 +54,8 @@ bool Covers(const QImage& image, QSize needed) {
 
 } // namespace
 
-PictureCanvas::PictureCanvas(QWidget* parent) : QAbstractScrollArea(parent) {
+PictureCanvas::PictureCanvas(QWidget* parent)
+    : QAbstractScrollArea(parent), m_pCaption(new QLabel(viewport())) {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -62,6 +63,13 @@ PictureCanvas::PictureCanvas(QWidget* parent) : QAbstractScrollArea(parent) {
     viewport()->setAutoFillBackground(true);
     viewport()->setBackgroundRole(QPalette::Window);
     viewport()->setMouseTracking(true);
+    SetFullScreenLook(false);
+    m_pCaption->setObjectName("PictureCaption");
+    m_pCaption->setTextFormat(Qt::PlainText);
+    m_pCaption->setStyleSheet("QLabel { color: #f0f0f0; background: rgba(0, 0, 0, 160); "
+                              "padding: 4px 8px; border-radius: 3px; }");
+    m_pCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_pCaption->hide();
     m_pointerTimer.setSingleShot(true);
     m_pointerTimer.setInterval(kPointerStillMs);
     connect(&m_pointerTimer, &QTimer::timeout, this, &PictureCanvas::HidePointerIfStill);
@@ -285,6 +293,7 @@ void PictureCanvas::paintEvent(QPaintEvent*) {
 
 void PictureCanvas::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
+    PlaceCaption();
     // A zoomed picture keeps its scroll place, so scroll bars that come or go cover or bare the
     // edge and move nothing under the pointer.
     UpdatePlacement();
@@ -380,10 +389,11 @@ void PictureCanvas::keyPressEvent(QKeyEvent* event) {
 }
 
 void PictureCanvas::SetFullScreenLook(bool fullScreen) {
+    // A neutral dark grey around a picture in its window, as in other viewers, so its colours
+    // are not judged against the desktop's; black on the whole screen.
     QPalette look = palette();
-    if (fullScreen)
-        look.setColor(QPalette::Window, Qt::black);
-    viewport()->setPalette(fullScreen ? look : QPalette());
+    look.setColor(QPalette::Window, fullScreen ? QColor(Qt::black) : QColor(0x33, 0x33, 0x33));
+    viewport()->setPalette(look);
     const Qt::ScrollBarPolicy bars = fullScreen ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
     setHorizontalScrollBarPolicy(bars);
     setVerticalScrollBarPolicy(bars);
@@ -417,7 +427,21 @@ void PictureCanvas::WakePointer() {
     }
 }
 
+void PictureCanvas::SetCaption(const QString& caption) {
+    m_pCaption->setText(caption);
+    PlaceCaption();
+}
+
+void PictureCanvas::PlaceCaption() {
+    m_pCaption->setVisible(m_bHidesStillPointer && !m_bPointerHidden &&
+                           !m_pCaption->text().isEmpty());
+    m_pCaption->adjustSize();
+    constexpr int kMargin = 12;
+    m_pCaption->move(kMargin, viewport()->height() - m_pCaption->height() - kMargin);
+}
+
 void PictureCanvas::UpdateCursor() {
+    PlaceCaption();
     if (m_bPointerHidden)
         viewport()->setCursor(Qt::BlankCursor);
     else if (m_bDragging)

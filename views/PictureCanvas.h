@@ -4,6 +4,7 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QLabel>
 #include <QTimer>
 
 #include <functional>
@@ -68,6 +69,9 @@ public:
     // pointer hidden once it has been still for a moment.
     void SetFullScreenLook(bool fullScreen);
     bool IsPointerHidden() const { return m_bPointerHidden; }
+    // Which picture this is, shown over it in full screen while the pointer shows.
+    void SetCaption(const QString& caption);
+    QLabel* GetCaptionLabel() const { return m_pCaption; }
     // What the stillness timer does when it runs out.
     void HidePointerIfStill();
     static constexpr int kPointerStillMs = 2000;
@@ -98,6 +102,7 @@ private:
     const QImage& LevelCovering(QSize needed);
     void PrepareFitted();
     void UpdateCursor();
+    void PlaceCaption();
     void SetHidesStillPointer(bool hides);
     void WakePointer();
 
@@ -121,4 +126,5 @@ private:
     bool m_bHidesStillPointer = false;
     bool m_bPointerHidden = false;
     QTimer m_pointerTimer;
+    QLabel* m_pCaption;
 };

@@ -2,6 +2,21 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPixmap>
+
+void PictureItemDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                          const QModelIndex& index) const {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const QVariant decoration = index.data(Qt::DecorationRole);
+    if (decoration.typeId() != QMetaType::QPixmap)
+        return;
+    // The same pixels whether selected or not: a selected mode of its own stops the tint.
+    const QPixmap pixmap = decoration.value<QPixmap>();
+    QIcon icon;
+    icon.addPixmap(pixmap, QIcon::Normal);
+    icon.addPixmap(pixmap, QIcon::Selected);
+    option->icon = icon;
+}
 
 void PictureItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                 const QModelIndex& index) const {

@@ -2,8 +2,10 @@
 
 #include <QStyledItemDelegate>
 
-// Draws the catalogue list's items as Qt does, and frames the thumbnail of a selected item in
-// the highlight colour: a picture without a description has no label to show its selection.
+// Draws the catalogue list's items as Qt does, but a selected thumbnail keeps its colours (Qt's
+// styles tint a selected icon with the highlight): its selection shows as a frame in the
+// highlight colour around it, which a picture without a description needs, having no label to
+// show it.
 class PictureItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -11,4 +13,7 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };

@@ -9,6 +9,7 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmapCache>
@@ -75,58 +76,6 @@ QString PictureListModel::DateText(const std::string& date) {
     return text;
 }
 
-QString PictureListModel::SortKey(const CPicture& picture, int column) {
-    switch (column) {
-    case ImageColumn:
-        return LabelOf(picture);
-    default:
-        return ToQString(picture.GetDescription());
-    }
-}
-
-void PictureListModel::SortRows() {
-    const CVelDoc& document = *m_pDocument;
-    const bool descending = m_sort.order == Qt::DescendingOrder;
-    // The Date Taken heading sorts as View > Sort by Date Taken does.
-    const bool byDateTaken = m_sort.column == DateTakenColumn;
-    if (byDateTaken || (m_sort.column == FileColumn && m_sort.key != PictureOrder::SortKey::Name)) {
-        const PictureOrder::SortKey key =
-            byDateTaken ? PictureOrder::SortKey::DateTaken : m_sort.key;
-        std::vector<const CPicture*> pictures;
-        pictures.reserve(m_slots.size());
-        for (const int slot : m_slots)
-            pictures.push_back(document.GetPicture(slot));
-        std::vector<int> sorted;
-        sorted.reserve(m_slots.size());
-        for (const std::size_t position :
-             PictureOrder::SortedPositions(pictures, {key, descending}))
-            sorted.push_back(m_slots[position]);
-        m_slots = std::move(sorted);
-        return;
-    }
-    // The texts compared, made once per row rather than once per comparison.
-    std::vector<QString> keys(static_cast<std::size_t>(document.GetPictureCount()));
-    if (m_sort.column != FileColumn) {
-        for (const int slot : m_slots) {
-            const CPicture* picture = document.GetPicture(slot);
-            if (picture)
-                keys[static_cast<std::size_t>(slot)] = SortKey(*picture, m_sort.column);
-        }
-    }
-    std::stable_sort(m_slots.begin(), m_slots.end(), [&](int left, int right) {
-        int order = 0;
-        if (m_sort.column != FileColumn)
-            order = keys[static_cast<std::size_t>(left)].compare(
-                keys[static_cast<std::size_t>(right)], Qt::CaseInsensitive);
-        // Equal texts stand in name order, so the order is the same on every sort.
-        if (order == 0)
-            order = PictureOrder::ComparePictures(document.GetPicture(left),
-                                                  document.GetPicture(right));
-        return descending ? order > 0 : order < 0;
-    });
-    IndexRows();
-}
-
 QPixmap PictureListModel::MakeCell(const RgbImage* pListBitmap, qreal devicePixelRatio,
                                    int cellSide) {
     const qreal ratio = std::max<qreal>(devicePixelRatio, 1.0);
@@ -179,46 +128,107 @@ QPixmap PictureListModel::MakePlaceholderCell(const QPalette& palette, int side)
     return QPixmap::fromImage(cell);
 }
 
-void PictureListModel::IndexRows() {
-    m_rowOfSlot.assign(m_pDocument ? static_cast<std::size_t>(m_pDocument->GetPictureCount()) : 0,
-                       -1);
-    for (std::size_t row = 0; row < m_slots.size(); ++row) {
-        const auto slot = static_cast<std::size_t>(m_slots[row]);
-        if (slot >= m_rowOfSlot.size())
-            m_rowOfSlot.resize(slot + 1, -1);
-        m_rowOfSlot[slot] = static_cast<int>(row);
+ListRows::Order PictureListModel::OrderOf(ListSort sort) {
+    ListRows::Order order{ListRows::By::Name, sort.order == Qt::DescendingOrder};
+    switch (sort.column) {
+    case ImageColumn:
+        order.by = ListRows::By::Label;
+        break;
+    case DescriptionColumn:
+        order.by = ListRows::By::Description;
+        break;
+    default:
+        switch (sort.key) {
+        case PictureOrder::SortKey::Name:
+            order.by = ListRows::By::Name;
+            break;
+        case PictureOrder::SortKey::DateTaken:
+            order.by = ListRows::By::DateTaken;
+            break;
+        case PictureOrder::SortKey::FileDate:
+            order.by = ListRows::By::FileDate;
+            break;
+        case PictureOrder::SortKey::FileSize:
+            order.by = ListRows::By::FileSize;
+            break;
+        }
+        break;
     }
+    return order;
 }
 
 void PictureListModel::SetDocument(CVelDoc* pDocument) {
     beginResetModel();
     m_pDocument = pDocument;
-    FillRows();
+    m_rows.SetDocument(pDocument);
+    m_rows.SetOrder(OrderOf(m_sort));
+    m_rows.Assign(m_rows.Compute());
     static std::atomic<quint64> documentsShown{0};
     m_strCellKeyPrefix = QStringLiteral("vel-list-%1-").arg(++documentsShown);
     m_bitmaps.Clear();
     endResetModel();
 }
 
-void PictureListModel::FillRows() {
-    m_slots = m_pDocument ? SortedSlots(*m_pDocument) : std::vector<int>();
-    if (!m_pDocument)
+void PictureListModel::Rearrange(std::vector<int> rowSlots) {
+    if (rowSlots == m_rows.Slots())
         return;
-    if (!m_strFoldedFilter.empty()) {
-        std::erase_if(m_slots, [this](int slot) {
-            const CPicture* picture = m_pDocument->GetPicture(slot);
-            return !TextFolding::Contains(picture->GetImageName(), m_strFoldedFilter) &&
-                   !TextFolding::Contains(picture->GetDescription(), m_strFoldedFilter);
-        });
+    // Kept by picture here: Qt's own keeping of a selection across a layout change assumes the
+    // rows stay the same, which a filter does not keep.
+    std::vector<int> selectedSlots;
+    int currentSlot = -1;
+    if (m_pKeptSelection) {
+        for (const QModelIndex& index : m_pKeptSelection->selectedRows())
+            selectedSlots.push_back(SlotOfRow(index.row()));
+        const QModelIndex current = m_pKeptSelection->currentIndex();
+        if (current.isValid())
+            currentSlot = SlotOfRow(current.row());
     }
-    SortRows();
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<int> beforeSlots;
+    beforeSlots.reserve(static_cast<std::size_t>(before.size()));
+    for (const QModelIndex& index : before)
+        beforeSlots.push_back(index.row() < rowCount() ? SlotOfRow(index.row()) : -1);
+    m_rows.Assign(std::move(rowSlots));
+    // The focus item and an editor follow their pictures to the new places.
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const int row = RowOfSlot(beforeSlots[static_cast<std::size_t>(i)]);
+        after.push_back(row < 0 ? QModelIndex() : index(row, before[i].column()));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    if (!m_pKeptSelection)
+        return;
+    QItemSelection selection;
+    for (const int slot : selectedSlots) {
+        const int row = RowOfSlot(slot);
+        if (row >= 0)
+            selection.select(index(row, 0), index(row, ColumnCount - 1));
+    }
+    m_pKeptSelection->select(selection, QItemSelectionModel::ClearAndSelect);
+    const int currentRow = RowOfSlot(currentSlot);
+    m_pKeptSelection->setCurrentIndex(currentRow < 0 ? QModelIndex()
+                                                     : index(currentRow, ImageColumn),
+                                      QItemSelectionModel::NoUpdate);
 }
 
 void PictureListModel::SetShowThumbnails(bool show) {
     if (show == m_bShowThumbnails)
         return;
     m_bShowThumbnails = show;
-    if (!m_slots.empty())
+    if (rowCount() > 0)
+        emit dataChanged(index(0, ImageColumn), index(rowCount() - 1, ImageColumn),
+                         {Qt::DecorationRole});
+}
+
+void PictureListModel::SetSmallIcons(bool small) {
+    if (small == m_bSmallIcons)
+        return;
+    m_bSmallIcons = small;
+    m_placeholder = QPixmap();
+    if (rowCount() > 0 && m_bShowThumbnails)
         emit dataChanged(index(0, ImageColumn), index(rowCount() - 1, ImageColumn),
                          {Qt::DecorationRole});
 }
@@ -227,7 +237,7 @@ void PictureListModel::SetItemSize(QSize size) {
     if (size == m_itemSize)
         return;
     m_itemSize = size;
-    if (!m_slots.empty())
+    if (rowCount() > 0)
         emit dataChanged(index(0, ImageColumn), index(rowCount() - 1, ImageColumn),
                          {Qt::SizeHintRole});
 }
@@ -239,15 +249,9 @@ void PictureListModel::SetCellSize(int side) {
     m_placeholder = QPixmap();
     // The cells of the old side stay in the pixmap cache under their own keys until it needs the
     // room; the bitmaps decoded for them are drawn, scaled, until those of the new side come.
-    if (!m_slots.empty() && m_bShowThumbnails)
+    if (rowCount() > 0 && m_bShowThumbnails)
         emit dataChanged(index(0, ImageColumn), index(rowCount() - 1, ImageColumn),
                          {Qt::DecorationRole});
-}
-
-int PictureListModel::RowOfSlot(int slot) const {
-    if (slot < 0 || static_cast<std::size_t>(slot) >= m_rowOfSlot.size())
-        return -1;
-    return m_rowOfSlot[static_cast<std::size_t>(slot)];
 }
 
 CPicture* PictureListModel::PictureOfRow(int row) const {
@@ -259,30 +263,42 @@ CPicture* PictureListModel::PictureOfRow(int row) const {
 
 void PictureListModel::RemoveSlot(int slot) {
     const int row = RowOfSlot(slot);
-    if (row < 0)
-        return;
-    beginRemoveRows(QModelIndex(), row, row);
-    m_slots.erase(m_slots.begin() + row);
-    IndexRows();
+    if (row >= 0)
+        RemoveRow(row);
     m_bitmaps.Forget(slot);
+}
+
+void PictureListModel::RemoveRow(int row) {
+    beginRemoveRows(QModelIndex(), row, row);
+    m_rows.Erase(row);
     endRemoveRows();
 }
 
-void PictureListModel::InsertSlot(int slot) {
-    if (!m_pDocument || !m_pDocument->GetPictureInSlot(slot) || RowOfSlot(slot) >= 0)
+void PictureListModel::PlaceSlot(int slot) {
+    if (!m_pDocument)
         return;
-    const int row = rowCount();
-    beginInsertRows(QModelIndex(), row, row);
-    m_slots.push_back(slot);
-    IndexRows();
-    endInsertRows();
-    Resort();
-}
-
-void PictureListModel::SlotChanged(int slot) {
+    const CPicture* picture = m_pDocument->GetPictureInSlot(slot);
     const int row = RowOfSlot(slot);
-    if (row >= 0)
-        emit dataChanged(index(row, ImageColumn), index(row, DescriptionColumn));
+    if (!picture || !m_rows.Passes(*picture)) {
+        if (row >= 0)
+            RemoveRow(row);
+        return;
+    }
+    const int place = m_rows.PlaceAmongOthers(slot);
+    if (row < 0) {
+        beginInsertRows(QModelIndex(), place, place);
+        m_rows.Insert(place, slot);
+        endInsertRows();
+        return;
+    }
+    if (place != row) {
+        // Qt counts the destination among the rows before the move.
+        beginMoveRows(QModelIndex(), row, row, QModelIndex(), place > row ? place + 1 : place);
+        m_rows.Move(row, place);
+        endMoveRows();
+    }
+    const int now = RowOfSlot(slot);
+    emit dataChanged(index(now, ImageColumn), index(now, ColumnCount - 1));
 }
 
 void PictureListModel::ThumbnailMade(int slot) {
@@ -294,26 +310,12 @@ void PictureListModel::ThumbnailMade(int slot) {
 void PictureListModel::Resort() {
     if (!m_pDocument)
         return;
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList before = persistentIndexList();
-    std::vector<int> beforeSlots;
-    beforeSlots.reserve(static_cast<std::size_t>(before.size()));
-    for (const QModelIndex& index : before)
-        beforeSlots.push_back(SlotOfRow(index.row()));
-    SortRows();
-    // Selections and the focus item follow their pictures to the new places.
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (qsizetype i = 0; i < before.size(); ++i) {
-        const int slot = beforeSlots[static_cast<std::size_t>(i)];
-        after.push_back(index(RowOfSlot(slot), before[i].column()));
-    }
-    changePersistentIndexList(before, after);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    m_rows.SetOrder(OrderOf(m_sort));
+    Rearrange(m_rows.Compute());
 }
 
 int PictureListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_slots.size());
+    return parent.isValid() ? 0 : m_rows.Count();
 }
 
 int PictureListModel::columnCount(const QModelIndex& parent) const {
@@ -325,10 +327,10 @@ QPixmap PictureListModel::ThumbnailOfSlot(int slot) const {
     // Drawn for the densest screen, so a cell is sharp wherever its window is.
     const qreal ratio = DensestScreenRatio();
     if (!picture)
-        return MakeCell(nullptr, ratio, m_nCellSide);
+        return MakeCell(nullptr, ratio, ShownSide());
     if (picture->GetListBitmapPath().empty()) {
         if (m_placeholder.isNull())
-            m_placeholder = MakePlaceholderCell(QGuiApplication::palette(), m_nCellSide);
+            m_placeholder = MakePlaceholderCell(QGuiApplication::palette(), ShownSide());
         return m_placeholder;
     }
     const std::uint64_t version = picture->GetListBitmapVersion();
@@ -338,8 +340,8 @@ QPixmap PictureListModel::ThumbnailOfSlot(int slot) const {
     if (QPixmapCache::find(key, &cell) && cell.devicePixelRatio() == ratio)
         return cell;
     const ListBitmapCache::Lookup lookup =
-        m_bitmaps.Get(slot, version, SourceOf(*picture, m_nCellSide, ratio));
-    cell = MakeCell(lookup.bitmap.get(), ratio, m_nCellSide);
+        m_bitmaps.Get(slot, version, SourceOf(*picture, ShownSide(), ratio));
+    cell = MakeCell(lookup.bitmap.get(), ratio, ShownSide());
     // Until it is ready, the bitmap of the old size scaled (while the slider is dragged), else
     // blank: drawn, not kept.
     if (lookup.ready)
@@ -359,7 +361,7 @@ ListBitmapCache::Source PictureListModel::SourceOf(const CPicture& picture, int 
 
 QString PictureListModel::CellKey(int slot, std::uint64_t version) const {
     return m_strCellKeyPrefix + QString::number(slot) + '-' + QString::number(version) + '-' +
-           QString::number(m_nCellSide);
+           QString::number(ShownSide());
 }
 
 void PictureListModel::PrefetchThumbnails(int firstRow, int lastRow) const {
@@ -373,7 +375,7 @@ void PictureListModel::PrefetchThumbnails(int firstRow, int lastRow) const {
         QPixmap drawn;
         if (picture && !QPixmapCache::find(CellKey(slot, picture->GetListBitmapVersion()), &drawn))
             m_bitmaps.Get(slot, picture->GetListBitmapVersion(),
-                          SourceOf(*picture, m_nCellSide, ratio));
+                          SourceOf(*picture, ShownSide(), ratio));
     }
 }
 
@@ -439,10 +441,10 @@ bool PictureListModel::setData(const QModelIndex& index, const QVariant& value, 
     if (text == OneLine(picture->GetDescription()))
         return true;
     // An edited label is a change to the catalogue (closing must offer to save it) and an edit
-    // Undo takes back; every view of the catalogue draws the row anew.
+    // Undo takes back; every view of the catalogue puts the row in its place and draws it anew.
+    const int slot = SlotOfRow(index.row());
     m_pDocument->DescribePicture(picture, ToStdString(text));
-    emit dataChanged(this->index(index.row(), ImageColumn),
-                     this->index(index.row(), DescriptionColumn));
+    PlaceSlot(slot);
     return true;
 }
 
@@ -459,10 +461,10 @@ void PictureListModel::sort(int column, Qt::SortOrder order) {
     if (column < 0 || column >= ColumnCount)
         return;
     // A click on the file column's heading turns its order round and keeps what it sorts by.
-    const ListSort sort{column, order,
-                        column == FileColumn && m_sort.column == FileColumn
-                            ? m_sort.key
-                            : PictureOrder::SortKey::Name};
+    const ListSort sort = Normalised({column, order,
+                                      column == FileColumn && m_sort.column == FileColumn
+                                          ? m_sort.key
+                                          : PictureOrder::SortKey::Name});
     if (sort == m_sort)
         return;
     m_sort = sort;
@@ -470,8 +472,37 @@ void PictureListModel::sort(int column, Qt::SortOrder order) {
     emit SortChanged();
 }
 
+PictureListModel::ListSort PictureListModel::Normalised(ListSort sort) {
+    if (sort.column < 0 || sort.column >= ColumnCount)
+        return ListSort();
+    // The Date Taken heading and View > Sort by Date Taken are one order.
+    if (sort.column == DateTakenColumn)
+        return {FileColumn, sort.order, PictureOrder::SortKey::DateTaken};
+    if (sort.column != FileColumn)
+        sort.key = PictureOrder::SortKey::Name;
+    return sort;
+}
+
+int PictureListModel::IndicatorColumn(ListSort sort) {
+    sort = Normalised(sort);
+    if (sort.column != FileColumn)
+        return sort.column;
+    switch (sort.key) {
+    case PictureOrder::SortKey::Name:
+        return FileColumn;
+    case PictureOrder::SortKey::DateTaken:
+        return DateTakenColumn;
+    default:
+        // No column shows the file's date or size.
+        return -1;
+    }
+}
+
 void PictureListModel::ChooseSort(ListSort sort) {
-    if (sort.column < 0 || sort.column >= ColumnCount || sort == m_sort)
+    if (sort.column < 0 || sort.column >= ColumnCount)
+        return;
+    sort = Normalised(sort);
+    if (sort == m_sort)
         return;
     m_sort = sort;
     Resort();
@@ -482,17 +513,14 @@ void PictureListModel::SetFilter(const QString& text) {
     if (text == m_strFilter)
         return;
     m_strFilter = text;
-    m_strFoldedFilter = TextFolding::Fold(text.toStdString());
-    // Rows come and go: the views are told anew; the thumbnails already decoded stay.
-    beginResetModel();
-    FillRows();
-    endResetModel();
+    m_rows.SetFoldedFilter(TextFolding::Fold(text.toStdString()));
+    // Rows come and go, the selection staying with the pictures still shown; the thumbnails
+    // already decoded stay.
+    Resort();
 }
 
 void PictureListModel::SetSort(ListSort sort) {
-    if (sort.column < 0 || sort.column >= ColumnCount)
-        sort = ListSort();
-    m_sort = sort;
+    m_sort = Normalised(sort);
     Resort();
 }
 

@@ -2,6 +2,7 @@
 
 #include "catalogue/PictureOrder.h"
 #include "pictures/ListBitmapCache.h"
+#include "views/ListRows.h"
 
 #include <QAbstractTableModel>
 #include <QPixmap>
@@ -11,12 +12,14 @@
 
 class CPicture;
 class CVelDoc;
+class QItemSelectionModel;
 struct RgbImage;
 
-// The catalogue list's items over a document: one row per picture, in list order, holding the
-// picture's slot index. Texts are read from the pictures when asked for, so they are always
-// current; thumbnails come from the pictures' list thumbnail files, decoded in the background for
-// the items the list draws (a blank cell until then) and kept within a budget of bytes.
+// The catalogue list's items over a document: one row per picture that passes the filter, in
+// list order (ListRows), holding the picture's slot index. Texts are read from the pictures when
+// asked for, so they are always current; thumbnails come from the pictures' list thumbnail files,
+// decoded in the background for the items the list draws (a blank cell until then) and kept within
+// a budget of bytes.
 class PictureListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -81,8 +84,13 @@ public:
     // first.
     void PrefetchThumbnails(int firstRow, int lastRow) const;
 
-    // Icon mode shows thumbnails; the other modes show text only.
+    // The icon modes show thumbnails; the others text only.
     void SetShowThumbnails(bool show);
+    // Small Icon mode draws them kSmallIconSide pixels wide, beside the label.
+    void SetSmallIcons(bool small);
+    static constexpr int kSmallIconSide = 32;
+    // The side the cells are drawn at now.
+    int ShownSide() const { return m_bSmallIcons ? kSmallIconSide : m_nCellSide; }
     // The size of every item in the list modes (none: the view measures).
     void SetItemSize(QSize size);
     // The side of the thumbnail cells in logical pixels (ThumbnailSize); the cells are drawn
@@ -90,22 +98,31 @@ public:
     void SetCellSize(int side);
     int GetCellSize() const { return m_nCellSide; }
 
-    int SlotOfRow(int row) const { return m_slots[static_cast<std::size_t>(row)]; }
-    int RowOfSlot(int slot) const;
+    int SlotOfRow(int row) const { return m_rows.SlotAt(row); }
+    int RowOfSlot(int slot) const { return m_rows.RowOf(slot); }
     CPicture* PictureOfRow(int row) const;
+    // The selection that follows its pictures when the rows are put in order again (the views'
+    // own): what was selected and current stays so, wherever it goes.
+    void KeepSelection(QItemSelectionModel* pSelection) { m_pKeptSelection = pSelection; }
 
     // The picture in the slot left the catalogue.
     void RemoveSlot(int slot);
-    // A picture came (back) into the slot: its row takes its place in list order.
-    void InsertSlot(int slot);
-    // The picture in the slot has a new description: its row is drawn anew.
-    void SlotChanged(int slot);
+    // The picture in the slot came (back), or changed (its description, its file, its names):
+    // its row comes, goes or moves to its place in list order, and is drawn anew.
+    void PlaceSlot(int slot);
     // The picture in the slot has new thumbnails: its items are drawn again.
     void ThumbnailMade(int slot);
-    // A name changed: the rows take their places in list order again.
+    // The rows as the document, the filter and the order make them now (after a rename, which
+    // may change other pictures' names too), the selection following its pictures.
     void Resort();
 
     ListSort GetSort() const { return m_sort; }
+    // One way of writing each order: the Date Taken heading's is the file column's by date
+    // taken, and only the file column has a key of its own.
+    static ListSort Normalised(ListSort sort);
+    // The column whose heading shows the order in force; -1 for the file's date or size, which
+    // no column shows.
+    static int IndicatorColumn(ListSort sort);
     // The user's choice of order, told with SortChanged as a header click is.
     void ChooseSort(ListSort sort);
     // Shows only the pictures whose file name or description holds the text, without regard to
@@ -137,27 +154,24 @@ private:
     // The one place the list reads a picture's bitmap.
     QPixmap ThumbnailOfSlot(int slot) const;
     QString CellKey(int slot, std::uint64_t version) const;
-    void SortRows();
-    // The rows of the document's pictures that the filter lets through, sorted.
-    void FillRows();
-    // The text a column sorts the picture by.
-    static QString SortKey(const CPicture& picture, int column);
+    // What the rows are sorted by for the sort chosen.
+    static ListRows::Order OrderOf(ListSort sort);
+    // Puts in the rows `rowSlots`, telling the views as a change of layout; the selection and the
+    // focus item follow their pictures, and those whose rows went are no longer selected.
+    void Rearrange(std::vector<int> rowSlots);
+    void RemoveRow(int row);
     // On the interface thread: the slot's bitmap is decoded, its item can be drawn again.
     void OnBitmapReady(int slot);
-    // After the rows changed: where each slot's row is.
-    void IndexRows();
 
     CVelDoc* m_pDocument = nullptr;
-    std::vector<int> m_slots;
+    ListRows m_rows;
     ListSort m_sort;
     QString m_strFilter;
-    std::string m_strFoldedFilter;
-    // The row of each slot, -1 for a slot without one: a thumbnail made for one picture of a
-    // hundred thousand must not search them all.
-    std::vector<int> m_rowOfSlot;
+    QItemSelectionModel* m_pKeptSelection = nullptr;
     bool m_bShowThumbnails = true;
     QSize m_itemSize;
     int m_nCellSide = kCellSize;
+    bool m_bSmallIcons = false;
     // The cell of a picture whose thumbnail is being made, at the present side.
     mutable QPixmap m_placeholder;
     // Names this model's cells in the process's pixmap cache, which bounds them.

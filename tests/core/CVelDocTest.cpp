@@ -281,7 +281,8 @@ TEST(CVelDocOpen, OpenedCatalogueSavesToPicturesXmlWithoutAsking) {
     doc->SetModifiedFlag(true);
     prompt.QueueAnswer(PromptAnswer::Yes);
     EXPECT_TRUE(doc->SaveModified());
-    ASSERT_EQ(prompt.Texts(), std::vector<std::string>{"Save changes to album.xml?"});
+    ASSERT_EQ(prompt.Texts(),
+              std::vector<std::string>{"Save changes to \"Album\" in " + dir.Path() + "?"});
     EXPECT_EQ(doc->GetPathName(), dir.File("pictures.xml"));
     EXPECT_EQ(manager.GetRecentFiles().GetPaths().front(), dir.File("pictures.xml"));
     EXPECT_NE(fixtures::ReadText(dir.File("pictures.xml")).find("<Name>Album</Name>"),

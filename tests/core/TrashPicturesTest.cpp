@@ -109,20 +109,28 @@ TEST(TrashPictures, ReadOnlyPictureStaysWithItsThumbnails) {
                                        album.File("pier.jpg") + "\n\nFile is read-only."});
 }
 
-TEST(DeleteQuestions, NameThePictureOrTheCount) {
-    CPicture one("/p/beach.jpg", "", CPicture::Thumbnails::Defer);
-    CPicture two("/p/pier.gif", "", CPicture::Thumbnails::Defer);
-    CPicture* first = &one;
-    CPicture* second = &two;
-    EXPECT_EQ(DeleteQuestions::MoveToTrash({first}), "Move \"beach.jpg\" to the Trash?");
-    EXPECT_EQ(DeleteQuestions::MoveToTrash({first, second}), "Move these 2 images to the Trash?");
-    EXPECT_EQ(DeleteQuestions::DeletePermanently(1),
-              "Are you sure you want to permanently delete this image from your hard drive?");
-    EXPECT_EQ(DeleteQuestions::DeletePermanently(3),
-              "Are you sure you want to permanently delete these 3 images from your hard drive?");
-    EXPECT_EQ(DeleteQuestions::NoTrash({first}),
+TEST(DeleteQuestions, NameWhatTheyRemoveTheFirstFewOfManyCounted) {
+    std::vector<std::unique_ptr<CPicture>> owned;
+    std::vector<CPicture*> pictures;
+    for (const char* name : {"beach.jpg", "pier.gif", "dune.png", "sea.jpg", "tide.webp",
+                             "cliff.heic", "meadow.jxl"}) {
+        owned.push_back(
+            std::make_unique<CPicture>(std::string("/p/") + name, "", CPicture::Thumbnails::Defer));
+        pictures.push_back(owned.back().get());
+    }
+    const std::vector<CPicture*> one(pictures.begin(), pictures.begin() + 1);
+    const std::vector<CPicture*> two(pictures.begin(), pictures.begin() + 2);
+    EXPECT_EQ(DeleteQuestions::MoveToTrash(one), "Move \"beach.jpg\" to the Trash?");
+    EXPECT_EQ(DeleteQuestions::MoveToTrash(two),
+              "Move these 2 images to the Trash?\n\nbeach.jpg\npier.gif");
+    EXPECT_EQ(DeleteQuestions::DeletePermanently(one),
+              "Are you sure you want to permanently delete \"beach.jpg\" from your hard drive?");
+    EXPECT_EQ(DeleteQuestions::DeletePermanently(pictures),
+              "Are you sure you want to permanently delete these 7 images from your hard drive?"
+              "\n\nbeach.jpg\npier.gif\ndune.png\nsea.jpg\ntide.webp\nand 2 more");
+    EXPECT_EQ(DeleteQuestions::NoTrash(one),
               "There is no Trash for this image on its file system:\n/p/beach.jpg\n\n"
-              "Are you sure you want to permanently delete this image from your hard drive?");
+              "Are you sure you want to permanently delete \"beach.jpg\" from your hard drive?");
 }
 
 TEST(DeleteQuestions, WithoutATrashThePermanentDeleteIsOfferedNeverTaken) {

@@ -5,11 +5,15 @@
 #include "support/Fixtures.h"
 #include "views/CVelView.h"
 #include "views/PictureListModel.h"
+#include "views/QtText.h"
+#include "views/ShownCaption.h"
 
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLocale>
 #include <QStatusBar>
+
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +30,10 @@ struct CaptionCase {
     std::string expected; // "DIR" stands for the catalogue's directory
 };
 
+void PrintTo(const CaptionCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class Caption : public StartedShell, public ::testing::WithParamInterface<CaptionCase> {};
 
 TEST_P(Caption, IsVelAndTheCataloguesNameOnce) {
@@ -33,8 +41,10 @@ TEST_P(Caption, IsVelAndTheCataloguesNameOnce) {
     CatalogueOnDisk catalogue;
     CVelDoc* doc = shell.Open(catalogue.FilePath());
     ASSERT_NE(doc, nullptr);
-    if (!c.catalogueName.empty())
+    if (!c.catalogueName.empty()) {
         doc->SetProperties(c.catalogueName, "");
+        ASSERT_TRUE(doc->DoSave(doc->GetCatalogueFilePath()));
+    }
     if (c.imageWindow)
         shell.Frame().OpenImageWindow(*doc, *doc->GetPicture(0));
     if (c.maximised)
@@ -43,7 +53,7 @@ TEST_P(Caption, IsVelAndTheCataloguesNameOnce) {
     std::string expected = c.expected;
     if (const auto at = expected.find("DIR"); at != std::string::npos)
         expected.replace(at, 3, catalogue.dir.Path());
-    EXPECT_EQ(shell.Frame().windowTitle().toStdString(), expected);
+    EXPECT_EQ(ShownCaption(shell.Frame()).toStdString(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,14 +66,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CaptionCase>& info) { return info.param.name; });
 
 TEST_F(StartedShell, CaptionFollowsARenamedCatalogueAndIsVelAloneWithNothingOpen) {
-    EXPECT_EQ(shell.Frame().windowTitle(), "Vel");
+    EXPECT_EQ(ShownCaption(shell.Frame()), "Vel");
     CatalogueOnDisk catalogue;
     CVelDoc* doc = shell.Open(catalogue.FilePath());
     ASSERT_NE(doc, nullptr);
     doc->SetProperties("Harbour", "");
-    EXPECT_EQ(shell.Frame().windowTitle(), "Vel - Harbour");
+    // A change not yet saved shows in the caption, of the main window and the list's.
+    EXPECT_EQ(ShownCaption(shell.Frame()), "Vel - Harbour*");
+    EXPECT_EQ(ShownCaption(*shell.Active()).toStdString(), catalogue.dir.Path() + "*");
     doc->SetProperties("", "");
-    EXPECT_EQ(shell.Frame().windowTitle().toStdString(), "Vel - " + catalogue.dir.Path());
+    EXPECT_EQ(ShownCaption(shell.Frame()).toStdString(), "Vel - " + catalogue.dir.Path() + "*");
+    ASSERT_TRUE(doc->DoSave(doc->GetCatalogueFilePath()));
+    EXPECT_EQ(ShownCaption(shell.Frame()).toStdString(), "Vel - " + catalogue.dir.Path());
+    EXPECT_EQ(ShownCaption(*shell.Active()).toStdString(), catalogue.dir.Path());
 }
 
 TEST_F(StartedShell, StatusBarCountsThePicturesAndTheSelectionAtOnce) {
@@ -92,7 +107,11 @@ TEST_F(StartedShell, StatusBarShowsAnImageWindowsPictureSizeFileSizeAndZoom) {
     const QString text = shell.Frame().GetStatusMessage();
     const qint64 bytes = static_cast<qint64>(fixtures::ReadFile(picture->GetFullPath()).size());
     const QString size = QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
-    EXPECT_TRUE(text.startsWith("48 × 32, " + size + ", ")) << text.toStdString();
+    // Which picture of how many, then its size, its file's size and the zoom.
+    EXPECT_TRUE(text.contains(QRegularExpression(
+        "^[1-3] of 3  ·  " + QRegularExpression::escape(ToQString(picture->GetImageName())) +
+        "  ·  48 × 32, " + QRegularExpression::escape(size) + ", ")))
+        << text.toStdString();
     EXPECT_TRUE(text.endsWith(" %")) << text.toStdString();
     // No window: nothing to tell.
     shell.App().GetDocManager().CloseAllDocuments();

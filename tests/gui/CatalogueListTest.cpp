@@ -6,6 +6,7 @@
 #include "views/CVelView.h"
 #include "views/PictureListModel.h"
 #include "views/Resource.h"
+#include "views/ShownCaption.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,7 +26,7 @@ namespace {
 TEST_F(CatalogueList, SortsByBaseNameWithLettersComparedAsLowerCase) {
     Open({"b.jpg", "A.jpg", "_x.jpg", "c.jpg"});
     EXPECT_EQ(FileColumn(), QStringList({"_x", "A", "b", "c"}));
-    EXPECT_EQ(view->windowTitle().toStdString(), catalogue->dir.Path());
+    EXPECT_EQ(ShownCaption(*view).toStdString(), catalogue->dir.Path());
 }
 
 TEST_F(CatalogueList, SortsGifsAmongJpegs) {
@@ -151,7 +152,8 @@ TEST_F(CatalogueList, DeleteAsksForEverySelectedPictureAndNoKeepsThemAll) {
     catalogue->prompt.QueueAnswer(PromptAnswer::No);
     view->GetCommands().Run(ID_IMAGE_DELETE);
     ASSERT_EQ(catalogue->prompt.GetShown().size(), 1u);
-    EXPECT_EQ(catalogue->prompt.GetShown()[0].text, "Move these 2 images to the Trash?");
+    EXPECT_EQ(catalogue->prompt.GetShown()[0].text,
+              "Move these 2 images to the Trash?\n\na.jpg\nc.jpg");
     EXPECT_EQ(catalogue->prompt.GetShown()[0].buttons, PromptButtons::YesNoDefaultNo);
     EXPECT_EQ(Model().rowCount(), 3);
     EXPECT_TRUE(fixtures::Exists(catalogue->dir.File("a.jpg")));
@@ -219,8 +221,8 @@ TEST_F(CatalogueList, RenameThroughImageInformationResortsAndRetitlesEveryImageW
     Select("a");
     QTest::mouseDClick(ViewerOf(frameA), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(FileColumn(), QStringList({"b", "c", "zebra"}));
-    EXPECT_EQ(frameA->windowTitle(), "zebra");
-    EXPECT_EQ(frameB->windowTitle(), "b");
+    EXPECT_EQ(ShownCaption(*frameA), "zebra");
+    EXPECT_EQ(ShownCaption(*frameB), "b");
     EXPECT_TRUE(fixtures::Exists(catalogue->dir.File("zebra.jpg")));
     // The selection follows the renamed item to its new place.
     EXPECT_EQ(view->GetSelectedPictures(), std::vector<CPicture*>{catalogue->Picture("zebra")});
@@ -286,16 +288,20 @@ TEST_F(CatalogueList, IconModeAfterListModeRunsInRowsAgain) {
     }
 }
 
-TEST_F(CatalogueList, ContextMenuOffersOpenAndBothDeletes) {
+TEST_F(CatalogueList, ContextMenuOffersOpenTheTurnsAndBothDeletes) {
     Open({"a.jpg"});
     QMenu menu;
     view->FillContextMenu(menu);
     QStringList texts;
     for (QAction* action : menu.actions())
         texts << (action->isSeparator() ? QString("-") : action->text());
-    EXPECT_EQ(texts, QStringList({"Open", "-", "Delete", "Delete Permanently"}));
-    // Each delete with nothing selected.
-    for (QAction* action : {menu.actions()[2], menu.actions()[3]}) {
+    EXPECT_EQ(texts,
+              QStringList({"Open", "-", "Rotate 90 Right", "Rotate 180 Right", "Rotate 270 Right",
+                           "-", "Flip X", "Flip Y", "-", "Delete", "Delete Permanently"}));
+    // The turns wait for a selection; each delete with nothing selected says what it needs.
+    for (int turn : {2, 3, 4, 6, 7})
+        EXPECT_FALSE(menu.actions()[turn]->isEnabled()) << texts[turn].toStdString();
+    for (QAction* action : {menu.actions()[9], menu.actions()[10]}) {
         catalogue->prompt.Clear();
         action->trigger();
         EXPECT_EQ(catalogue->prompt.Texts(),
@@ -326,6 +332,57 @@ TEST_F(CatalogueList, SelectedThumbnailIsFramedEvenWithoutALabel) {
     };
     EXPECT_GT(HighlightPixelsAtTheTop(shot, device(ItemRect("a")), highlight), 50);
     EXPECT_EQ(HighlightPixelsAtTheTop(shot, device(ItemRect("b")), highlight), 0);
+}
+
+TEST_F(CatalogueList, SelectedThumbnailsKeepTheirColours) {
+    Open({"a.jpg"});
+    bool ready = false;
+    QObject::connect(&Model(), &PictureListModel::ThumbnailReady, [&ready] { ready = true; });
+    QApplication::processEvents();
+    for (int tries = 0; !ready && tries < 200; ++tries)
+        QTest::qWait(10);
+    ASSERT_TRUE(ready) << "the list bitmap is decoded in the background";
+    const auto middle = [this] {
+        QApplication::processEvents();
+        const QImage shot = Viewport()->grab().toImage();
+        return shot.pixelColor(IconPoint("a") * shot.devicePixelRatio());
+    };
+    const QColor unselected = middle();
+    view->GetSelectionModel()->select(Model().index(0, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    EXPECT_EQ(middle(), unselected) << "no tint of the highlight over the picture";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CatalogueList, SmallIconModeDrawsSmallThumbnailsBesideTheLabels) {
+    Open({"a.jpg"});
+    ASSERT_TRUE(view->GetCommands().Run(ID_VIEW_SMALLICON));
+    const QPixmap cell = Model().index(0, 0).data(Qt::DecorationRole).value<QPixmap>();
+    ASSERT_FALSE(cell.isNull());
+    EXPECT_EQ(cell.deviceIndependentSize().toSize(),
+              QSize(PictureListModel::kSmallIconSide, PictureListModel::kSmallIconSide));
+    ASSERT_TRUE(view->GetCommands().Run(ID_VIEW_LIST));
+    EXPECT_FALSE(Model().index(0, 0).data(Qt::DecorationRole).isValid()) << "text alone";
+}
+
+TEST_F(CatalogueList, ListModeColumnsAreAsWideAsTheLongestLabel) {
+    Open({"a.jpg", "b.jpg"});
+    const std::string longest = "The harbour of Saint-Malo at low tide, with the boats";
+    catalogue->doc.DescribePicture(catalogue->Picture("b"), longest);
+    ASSERT_TRUE(view->GetCommands().Run(ID_VIEW_LIST));
+    QApplication::processEvents();
+    const int text =
+        view->GetItemView()->fontMetrics().horizontalAdvance(QString::fromStdString(longest));
+    auto* list = qobject_cast<QListView*>(view->GetItemView());
+    ASSERT_NE(list, nullptr);
+    EXPECT_GT(list->gridSize().width(), text);
+    // A longer one widens them once it is there.
+    catalogue->doc.DescribePicture(catalogue->Picture("a"), longest + " and the ferry");
+    QApplication::processEvents();
+    EXPECT_GT(list->gridSize().width(), text + 20);
 }
 
 } // namespace

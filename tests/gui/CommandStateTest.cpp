@@ -5,6 +5,7 @@
 #include "views/CImageViewer.h"
 #include "views/CVelView.h"
 #include "views/Resource.h"
+#include "views/ShownCaption.h"
 
 #include <QAction>
 #include <QStatusBar>
@@ -107,7 +108,7 @@ TEST_F(CommandState, RecentFilesFollowTheListAtOnce) {
 TEST_F(CommandState, TitleFollowsTheActiveCataloguesName) {
     doc->SetModifiedFlag(true);
     doc->SetProperties("Summer", "");
-    EXPECT_EQ(shell.Frame().windowTitle(), "Vel - Summer");
+    EXPECT_EQ(ShownCaption(shell.Frame()), "Vel - Summer*");
 }
 
 TEST_F(CommandState, DeleteMeansWhatTheActiveViewMeans) {

@@ -46,11 +46,12 @@ void PrintTo(const DeleteCase& c, std::ostream* out) {
 
 const DeleteCase kDeleteCases[] = {
     {"ToTheTrash", ID_IMAGE_DELETE, "Move \"b.jpg\" to the Trash?",
-     "Move these 2 images to the Trash?", true, "Delete"},
+     "Move these 2 images to the Trash?\n\na.jpg\nc.jpg", true, "Delete"},
     {"Permanently", ID_IMAGE_DELETE_PERMANENTLY,
-     "Are you sure you want to permanently delete this image from your hard drive?",
-     "Are you sure you want to permanently delete these 2 images from your hard drive?", false,
-     "Delete Permanently"},
+     "Are you sure you want to permanently delete \"b.jpg\" from your hard drive?",
+     "Are you sure you want to permanently delete these 2 images from your hard drive?\n\na.jpg\n"
+     "c.jpg",
+     false, "Delete Permanently"},
 };
 
 std::string Name(const testing::TestParamInfo<DeleteCase>& info) {
@@ -249,9 +250,8 @@ TEST_F(UndoInTheShell, ADeletedPictureComesBackIntoTheListWithItsDescriptionAndT
     SelectOnly("b");
     shell.prompt.QueueAnswer(PromptAnswer::Yes);
     Key(Qt::Key_Delete, Qt::NoModifier);
-    // Del is an image window's key only; the list deletes through its menu.
-    EXPECT_TRUE(shell.prompt.GetShown().empty());
-    ASSERT_TRUE(shell.Frame().ExecuteCommand(ID_IMAGE_DELETE));
+    EXPECT_EQ(shell.prompt.Texts(), std::vector<std::string>{"Move \"b.jpg\" to the Trash?"});
+    shell.prompt.Clear();
     ASSERT_EQ(doc->FindPicture("b"), nullptr);
     EXPECT_EQ(Text(ID_EDIT_UNDO), "&Undo Delete\tCtrl+Z");
 
@@ -416,13 +416,17 @@ TEST_F(UndoInTheShell, ATurnInAnImageWindowIsUndoneFromTheList) {
     EXPECT_TRUE(shell.prompt.GetShown().empty());
 }
 
-TEST_F(UndoInTheShell, ShiftDeleteDeletesForGoodInTheListAndCutsInTheLabelEditor) {
+TEST_F(UndoInTheShell, DeleteAndShiftDeleteAskInTheListAndCutInTheLabelEditor) {
     SelectOnly("a");
+    shell.prompt.QueueAnswer(PromptAnswer::No);
+    Key(Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_EQ(shell.prompt.Texts(), std::vector<std::string>{"Move \"a.jpg\" to the Trash?"});
+    shell.prompt.Clear();
     shell.prompt.QueueAnswer(PromptAnswer::No);
     Key(Qt::Key_Delete, Qt::ShiftModifier);
     EXPECT_EQ(shell.prompt.Texts(),
               std::vector<std::string>{
-                  "Are you sure you want to permanently delete this image from your hard drive?"});
+                  "Are you sure you want to permanently delete \"a.jpg\" from your hard drive?"});
     shell.prompt.Clear();
 
     list->GetItemView()->edit(Item("a"));
@@ -434,6 +438,10 @@ TEST_F(UndoInTheShell, ShiftDeleteDeletesForGoodInTheListAndCutsInTheLabelEditor
     QTest::keyClick(editor, Qt::Key_Delete, Qt::ShiftModifier);
     EXPECT_EQ(editor->text(), "");
     EXPECT_EQ(QApplication::clipboard()->text(), "Harbour");
+    editor->setText("Harbour");
+    editor->setCursorPosition(0);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    EXPECT_EQ(editor->text(), "arbour");
     EXPECT_TRUE(shell.prompt.GetShown().empty());
     EXPECT_NE(doc->FindPicture("a"), nullptr);
 }

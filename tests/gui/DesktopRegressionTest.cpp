@@ -10,6 +10,7 @@
 #include "views/CVelView.h"
 #include "views/PictureListModel.h"
 #include "views/Resource.h"
+#include "views/ShownCaption.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -70,7 +71,7 @@ TEST(DirectoryArgument, WithoutCatalogueFileOpensQuietlyAsANewCatalogue) {
     EXPECT_EQ(doc->GetPictureCount(), 2);
     EXPECT_TRUE(doc->GetPathName().empty());
     EXPECT_FALSE(doc->IsModified());
-    EXPECT_EQ(shell.Active()->windowTitle().toStdString(), dir.Path());
+    EXPECT_EQ(ShownCaption(*shell.Active()).toStdString(), dir.Path());
     EXPECT_FALSE(fixtures::Exists(dir.File("pictures.xml")));
 
     // The directory again brings the same catalogue forward; Save writes its file.
@@ -205,6 +206,8 @@ public:
 };
 
 TEST_F(TurnedPicture, IsDrawnAnewInTheCatalogueListBesideItsWindow) {
+    // Windows side by side, as a user who left a catalogue window unmaximised has them.
+    shell.Frame().SetMaximiseCatalogues(false);
     CatalogueOnDisk catalogue({"turn.jpg"});
     fixtures::WriteJpeg(catalogue.dir.File("turn.jpg"), 64, 48);
     CVelDoc* doc = shell.Open(catalogue.FilePath());
@@ -244,7 +247,7 @@ TEST(PictureArgument, OpensItsDirectorysCatalogueAndItsOwnWindow) {
     EXPECT_TRUE(shell.prompt.Texts().empty());
     ASSERT_NE(shell.Active(), nullptr);
     EXPECT_TRUE(shell.Active()->IsImageWindow());
-    EXPECT_EQ(shell.Active()->windowTitle(), "b");
+    EXPECT_EQ(ShownCaption(*shell.Active()), "b");
     auto* doc = dynamic_cast<CVelDoc*>(shell.Active()->GetDocument());
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->GetPathName(), catalogue.FilePath());
@@ -336,7 +339,7 @@ TEST_F(WindowMenu, ReachesWindowsPastTheNinthThroughMoreWindows) {
     more->trigger();
     EXPECT_EQ(listed.size(), 12);
     EXPECT_EQ(shell.Active(), frames.back());
-    EXPECT_EQ(shell.Active()->windowTitle().toStdString(), pictures.back()->GetBaseName());
+    EXPECT_EQ(ShownCaption(*shell.Active()).toStdString(), pictures.back()->GetBaseName());
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "GuiCatalogue.h"
 #include "ShellFixture.h"
 
 #include "app/WindowNavigator.h"
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QSettings>
 #include <QTest>
@@ -47,6 +49,8 @@ QWidget* ActiveScreen(CImageViewer* viewer) {
 TEST(FullScreen, F11ShowsThePictureAloneOnBlackAndEscapeBringsItBack) {
     ShellFixture shell;
     ASSERT_TRUE(shell.Start());
+    // Filling the screen, as when the user lets fit enlarge (the small fixture would not).
+    const EnlargingFit enlarging;
     ShownCatalogue shown(shell, "b");
     PictureCanvas* canvas = shown.viewer->GetCanvas();
     QTest::keyClick(&shell.Frame(), Qt::Key_F11);
@@ -83,25 +87,47 @@ TEST(FullScreen, F11ShowsThePictureAloneOnBlackAndEscapeBringsItBack) {
     EXPECT_TRUE(canvas->hasFocus());
 }
 
-TEST(FullScreen, ThePointerHidesWhileStill) {
+TEST(FullScreen, ThePointerAndTheCaptionHideWhileStill) {
     ShellFixture shell;
     ASSERT_TRUE(shell.Start());
     ShownCatalogue shown(shell, "a");
+    shown.doc->DescribePicture(shown.doc->FindPicture("b"), "The harbour\nat dawn");
     PictureCanvas* canvas = shown.viewer->GetCanvas();
+    QLabel* caption = canvas->GetCaptionLabel();
     canvas->HidePointerIfStill();
     EXPECT_FALSE(canvas->IsPointerHidden()) << "only in full screen";
+    EXPECT_FALSE(caption->isVisible()) << "the status bar says it in a window";
     shown.viewer->EnterFullScreen();
+    ProcessEvents();
+    EXPECT_TRUE(caption->isVisible());
+    EXPECT_EQ(caption->text(), "1 of 3  ·  a.jpg");
+    shown.viewer->StepPicture(CImageViewer::Step::Next);
+    EXPECT_EQ(caption->text(), "2 of 3  ·  b.jpg  ·  The harbour at dawn");
+    // Where it stands: inside the screen, at the bottom.
+    EXPECT_TRUE(canvas->viewport()->rect().contains(caption->geometry()));
+    EXPECT_GT(caption->geometry().top(), canvas->viewport()->height() / 2);
     canvas->HidePointerIfStill();
     EXPECT_TRUE(canvas->IsPointerHidden());
+    EXPECT_FALSE(caption->isVisible());
     EXPECT_EQ(canvas->viewport()->cursor().shape(), Qt::BlankCursor);
     QMouseEvent move(QEvent::MouseMove, QPointF(20, 20),
                      canvas->viewport()->mapToGlobal(QPointF(20, 20)), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QCoreApplication::sendEvent(canvas->viewport(), &move);
     EXPECT_FALSE(canvas->IsPointerHidden());
+    EXPECT_TRUE(caption->isVisible());
     EXPECT_NE(canvas->viewport()->cursor().shape(), Qt::BlankCursor);
     shown.viewer->LeaveFullScreen();
     EXPECT_FALSE(canvas->IsPointerHidden());
+    EXPECT_FALSE(caption->isVisible());
+    // Back in the list, the picture looked at last is the one selected and current.
+    auto* list =
+        qobject_cast<CVelView*>(shell.Frame().GetFrames(*shown.doc).front()->GetViewWidget());
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetSelectedPictures().size(), 1u);
+    EXPECT_EQ(list->GetSelectedPictures().front()->GetBaseName(), "b");
+    EXPECT_EQ(list->GetModel()->PictureOfRow(list->GetSelectionModel()->currentIndex().row()),
+              shown.doc->FindPicture("b"));
 }
 
 TEST(Slideshow, PlaysTheCatalogueRoundFromThePicturePausesAndEnds) {

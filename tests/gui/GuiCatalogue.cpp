@@ -35,6 +35,14 @@ QMdiSubWindow* OpenViewerFrame(QMdiArea& area, CVelDoc& doc, CPicture* picture, 
     return frame;
 }
 
+EnlargingFit::EnlargingFit() {
+    CImageViewer::SetNeverEnlarge(false);
+}
+
+EnlargingFit::~EnlargingFit() {
+    CImageViewer::SetNeverEnlarge(true);
+}
+
 CImageViewer* ViewerOf(QMdiSubWindow* frame) {
     return qobject_cast<CImageViewer*>(frame->widget());
 }

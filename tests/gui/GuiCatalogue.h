@@ -49,6 +49,15 @@ template <class Dialog> void WhenShown(std::function<void(Dialog&)> act) {
     });
 }
 
+// Fit enlarging a picture smaller than the window, as the user may choose (View > Never Enlarge
+// off), for the scope's life.
+struct EnlargingFit {
+    EnlargingFit();
+    ~EnlargingFit();
+    EnlargingFit(const EnlargingFit&) = delete;
+    EnlargingFit& operator=(const EnlargingFit&) = delete;
+};
+
 // Records what the list asks of the main window.
 class RecordingImageWindowHost : public IImageWindowHost {
 public:

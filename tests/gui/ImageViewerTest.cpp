@@ -3,6 +3,7 @@
 #include "pictures/CPicture.h"
 #include "support/Fixtures.h"
 #include "views/CImageViewer.h"
+#include "views/PictureCanvas.h"
 #include "views/Resource.h"
 
 #include <QAction>
@@ -68,7 +69,19 @@ void DeleteClosedFrames() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-TEST_F(ImageViewer, SmallPictureIsEnlargedAndTheFrameShrinksAroundIt) {
+TEST_F(ImageViewer, SmallPictureStaysAt100PercentInTheMiddleOfADarkGreySurround) {
+    GuiCatalogue catalogue({"small.jpg"}, 50, 30);
+    CPicture* picture = catalogue.Picture("small");
+    ASSERT_TRUE(Decodes(picture));
+    QMdiSubWindow* frame = OpenViewerFrame(area, catalogue.doc, picture, QSize(600, 400));
+    CImageViewer* viewer = ViewerOf(frame);
+    EXPECT_EQ(viewer->GetImageRect(), (Rect{275, 165, 50, 30}));
+    const QImage shot = viewer->GetCanvas()->viewport()->grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(10, 10)), QColor(0x33, 0x33, 0x33));
+}
+
+TEST_F(ImageViewer, SmallPictureIsEnlargedWhenAskedAndTheFrameShrinksAroundIt) {
+    const EnlargingFit enlarging;
     GuiCatalogue catalogue({"small.jpg"}, 50, 30);
     CPicture* picture = catalogue.Picture("small");
     ASSERT_TRUE(Decodes(picture));
@@ -80,6 +93,7 @@ TEST_F(ImageViewer, SmallPictureIsEnlargedAndTheFrameShrinksAroundIt) {
 }
 
 TEST_F(ImageViewer, MaximizedWindowStaysMaximized) {
+    const EnlargingFit enlarging;
     GuiCatalogue catalogue({"small.jpg"}, 50, 30);
     CPicture* picture = catalogue.Picture("small");
     ASSERT_TRUE(Decodes(picture));
@@ -209,6 +223,7 @@ TEST_F(ImageViewer, DoubleClickOpensImageInformationAndPropertiesOpensTheCatalog
 }
 
 TEST_F(ImageViewer, RotationRefitsWithoutResizingTheFrame) {
+    const EnlargingFit enlarging;
     GuiCatalogue catalogue({"wide.jpg"}, 64, 32);
     CPicture* picture = catalogue.Picture("wide");
     ASSERT_TRUE(Decodes(picture));

@@ -130,6 +130,8 @@ TEST_F(ImageWindows, TwoPicturesOpenedTogetherShareTheWidth) {
 }
 
 TEST_F(ImageWindows, ASinglePictureKeepsTheSizeItsViewerChose) {
+    // Windows side by side, as a user who left a catalogue window unmaximised has them.
+    shell.Frame().SetMaximiseCatalogues(false);
     OpenCatalogue catalogue(shell);
     CVelDoc& doc = *catalogue.doc;
     CChildFrame* alone = shell.Frame().GetNavigator().OpenImageFrame(doc, *doc.FindPicture("b"));
@@ -160,7 +162,8 @@ TEST_F(ImageWindows, CloseAllImagesAsksFirstWhenItWouldCloseAModifiedCatalogue) 
     shell.prompt.QueueAnswer(PromptAnswer::Cancel);
     shell.Frame().GetNavigator().CloseAllImages();
     ProcessEvents();
-    EXPECT_EQ(shell.prompt.Texts(), (std::vector<std::string>{"Save changes to pictures.xml?"}));
+    EXPECT_EQ(shell.prompt.Texts(),
+              (std::vector<std::string>{"Save changes to " + doc->m_strDirectory + "?"}));
     EXPECT_EQ(shell.Frame().GetImageFrames(*doc).size(), 2u);
 
     shell.prompt.Clear();

@@ -337,11 +337,12 @@ TEST(ImageZoomKeys, ImageWindowKeysZoomAndFit) {
 TEST(ImageZoomKeys, NeverEnlargeIsKeptAcrossRuns) {
     ShellFixture shell;
     ASSERT_TRUE(shell.Start());
-    EXPECT_FALSE(CImageViewer::GetNeverEnlarge());
-    CImageViewer::SetNeverEnlarge(true);
-    ASSERT_TRUE(shell.Restart());
+    // Fit, but never enlarge, is where a first run starts.
     EXPECT_TRUE(CImageViewer::GetNeverEnlarge());
     CImageViewer::SetNeverEnlarge(false);
+    ASSERT_TRUE(shell.Restart());
+    EXPECT_FALSE(CImageViewer::GetNeverEnlarge());
+    CImageViewer::SetNeverEnlarge(true);
     shell.Stop();
 }
 

@@ -5,13 +5,18 @@
 #include "pictures/CPicture.h"
 #include "support/Fixtures.h"
 #include "support/TempDir.h"
+#include "support/TestRows.h"
 #include "views/CImageViewer.h"
 #include "views/CVelView.h"
 #include "views/PictureListModel.h"
 #include "views/Resource.h"
 
+#include <QAction>
+#include <QActionGroup>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -123,5 +128,54 @@ TEST_F(ListSortFilter, ImageWindowsStepInTheSortedAndFilteredOrder) {
     viewer->StepPicture(CImageViewer::Step::First);
     EXPECT_EQ(shown(), "d");
 }
+
+} // namespace
+
+namespace {
+
+struct IndicatorCase {
+    const char* name;
+    int command;
+    int column; // -1: no heading shows it
+};
+
+class SortIndicator : public ListSortFilter, public testing::WithParamInterface<IndicatorCase> {};
+
+TEST_P(SortIndicator, TheHeadingArrowAndTheOneCheckedSortFollowTheOrderInForce) {
+    ASSERT_TRUE(shell.Frame().ExecuteCommand(ID_VIEW_REPORT));
+    ASSERT_TRUE(shell.Frame().ExecuteCommand(GetParam().command));
+    QTreeView* report = qobject_cast<QTreeView*>(list->GetItemView());
+    ASSERT_NE(report, nullptr);
+    EXPECT_EQ(report->header()->sortIndicatorSection(), GetParam().column);
+    int checked = 0;
+    for (int id :
+         {ID_VIEW_SORT_NAME, ID_VIEW_SORT_DATE_TAKEN, ID_VIEW_SORT_FILE_DATE, ID_VIEW_SORT_SIZE}) {
+        QAction* action = shell.Frame().GetAction(id);
+        checked += action->isChecked() ? 1 : 0;
+        ASSERT_NE(action->actionGroup(), nullptr) << id;
+        EXPECT_EQ(action->actionGroup()->exclusionPolicy(),
+                  QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    }
+    EXPECT_EQ(checked, 1);
+    EXPECT_TRUE(shell.Checked(GetParam().command));
+}
+
+TEST_F(ListSortFilter, TheDateTakenHeadingIsSortByDateTaken) {
+    ASSERT_TRUE(shell.Frame().ExecuteCommand(ID_VIEW_REPORT));
+    list->GetModel()->sort(PictureListModel::DateTakenColumn, Qt::AscendingOrder);
+    EXPECT_TRUE(shell.Checked(ID_VIEW_SORT_DATE_TAKEN));
+    list->GetModel()->sort(PictureListModel::DescriptionColumn, Qt::AscendingOrder);
+    EXPECT_FALSE(shell.Checked(ID_VIEW_SORT_DATE_TAKEN));
+    EXPECT_FALSE(shell.Checked(ID_VIEW_SORT_NAME));
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, SortIndicator,
+                         testing::Values(IndicatorCase{"Name", ID_VIEW_SORT_NAME,
+                                                       PictureListModel::FileColumn},
+                                         IndicatorCase{"DateTaken", ID_VIEW_SORT_DATE_TAKEN,
+                                                       PictureListModel::DateTakenColumn},
+                                         IndicatorCase{"FileDate", ID_VIEW_SORT_FILE_DATE, -1},
+                                         IndicatorCase{"FileSize", ID_VIEW_SORT_SIZE, -1}),
+                         RowName);
 
 } // namespace

@@ -25,7 +25,7 @@ TEST_F(MainFrame, StartsWithNoDocumentAndTheMainMenu) {
     EXPECT_EQ(shell.MenuTitles(), (Items{"&File", "&Edit", "&View", "&Help"}));
     EXPECT_EQ(shell.MenuItems("&File"),
               (Items{"&New\tCtrl+N", "&Open...\tCtrl+O", "-", "P&rint Setup...", "-", "Recent File",
-                     "-", "E&xit"}));
+                     "-", "E&xit\tCtrl+Q"}));
     EXPECT_EQ(shell.MenuItems("&Edit"), (Items{"&Find in Folders...\tCtrl+Shift+F"}));
     EXPECT_EQ(shell.MenuItems("&View"), (Items{"&Toolbars", "Status &Bar", "F&olders"}));
     EXPECT_EQ(shell.MenuItems("&Help"), (Items{"&About Vel..."}));
@@ -44,13 +44,14 @@ TEST_F(MainFrame, MenuBarFollowsTheActiveWindow) {
     EXPECT_EQ(shell.Frame().GetMenuBarId(), IDR_VELTYPE);
     EXPECT_EQ(shell.MenuTitles(), (Items{"&File", "&Edit", "&View", "&Image", "&Window", "&Help"}));
     EXPECT_EQ(shell.MenuItems("&Image"),
-              (Items{"&Open", "-", "&Delete\tDel", "Delete &Permanently\tShift+Del", "-",
-                     "&Write Descriptions into Pictures",
+              (Items{"&Open", "-", "Rotate 90 Right\tCtrl+R", "Rotate 180 Right",
+                     "Rotate 270 Right\tCtrl+L", "-", "Flip X", "Flip Y", "-", "&Delete\tDel",
+                     "Delete &Permanently\tShift+Del", "-", "&Write Descriptions into Pictures",
                      "Write descriptions into the pictures on save"}));
     EXPECT_EQ(
         shell.MenuItems("&Edit"),
         (Items{"&Undo\tCtrl+Z", "&Redo\tCtrl+Shift+Z", "-", "Cu&t\tCtrl+X", "&Copy\tCtrl+C",
-               "&Paste\tCtrl+V", "-", "Properties ...", "-", "&Find in Folders...\tCtrl+Shift+F"}));
+               "&Paste\tCtrl+V", "-", "Pr&operties...", "-", "&Find in Folders...\tCtrl+Shift+F"}));
 
     shell.Frame().OpenImageWindow(*doc, *doc->GetPicture(0));
     ProcessEvents();
@@ -63,8 +64,8 @@ TEST_F(MainFrame, MenuBarFollowsTheActiveWindow) {
                      "Slides&how\tShift+F5", "Slidesho&w Interval", "-", "&Compare with Next\tC",
                      "Compare with Next Thr&ee\tShift+C"}));
     EXPECT_EQ(shell.MenuItems("&Image"),
-              (Items{"Rotate 90 Right", "Rotate 180 Right", "Rotate 270 Right", "-", "Flip X",
-                     "Flip Y", "-", "&Delete\tDel", "Delete &Permanently\tShift+Del"}));
+              (Items{"Rotate 90 Right\tCtrl+R", "Rotate 180 Right", "Rotate 270 Right\tCtrl+L", "-",
+                     "Flip X", "Flip Y", "-", "&Delete\tDel", "Delete &Permanently\tShift+Del"}));
 
     shell.Frame().ActivateFrame(list);
     EXPECT_EQ(shell.Frame().GetMenuBarId(), IDR_VELTYPE);
@@ -310,7 +311,7 @@ TEST_F(MainFrame, ChildCaptionsComeFromTheViewsOnly) {
     const auto frames = shell.Frame().GetFrames(*doc);
     ASSERT_EQ(frames.size(), 2u);
     for (CChildFrame* frame : frames)
-        EXPECT_EQ(frame->windowTitle().toStdString(), catalogue.dir.Path());
+        EXPECT_EQ(frame->windowTitle().toStdString(), catalogue.dir.Path() + "[*]");
     frames[1]->GetViewWidget()->setWindowTitle("renamed");
     EXPECT_EQ(frames[1]->windowTitle(), "renamed");
 }

@@ -56,4 +56,23 @@ TEST_F(MainWindowOnScreen, AWindowThatFitsKeepsItsPlaceAndSize) {
     EXPECT_EQ(shell.Frame().geometry(), geometry);
 }
 
+TEST_F(MainWindowOnScreen,
+       AFirstRunTakesMostOfTheScreenAndMaximisesTheCatalogueUntilLeftOtherwise) {
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_GE(shell.Frame().width(), available.width() * 8 / 10);
+    EXPECT_GE(shell.Frame().height(), available.height() * 7 / 10);
+    EXPECT_TRUE(available.contains(shell.Frame().frameGeometry()));
+    CatalogueOnDisk catalogue;
+    ASSERT_NE(shell.Open(catalogue.FilePath()), nullptr);
+    EXPECT_TRUE(shell.Active()->isMaximized());
+    shell.Active()->showNormal();
+    ASSERT_TRUE(shell.Restart());
+    ASSERT_NE(shell.Open(catalogue.FilePath()), nullptr);
+    EXPECT_FALSE(shell.Active()->isMaximized()) << "as the user left it";
+}
+
+TEST(FirstRunFrame, IsNineTenthsOfTheFreeAreaInItsMiddle) {
+    EXPECT_EQ(BarState::FirstRunFrame(QRect(0, 30, 1600, 970)), QRect(80, 78, 1440, 873));
+}
+
 } // namespace

@@ -3,7 +3,9 @@
 #include "app/CAboutDlg.h"
 #include "catalogue/CVelDoc.h"
 #include "support/Fixtures.h"
+#include "support/TempDir.h"
 #include "views/Resource.h"
+#include "views/ShownCaption.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -67,6 +69,18 @@ TEST_F(VelApp, OpeningAnOpenPathActivatesItsFirstWindow) {
     EXPECT_EQ(shell.App().GetDocManager().GetDocuments().size(), 2u);
 }
 
+TEST(VelAppStartUp, AMissingPathOnTheCommandLineSaysSoAndTheMainWindowStays) {
+    TempDir dir;
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start({dir.File("sumer")}));
+    ProcessEvents();
+    EXPECT_EQ(shell.prompt.Texts(),
+              std::vector<std::string>{"The folder " + dir.File("sumer") + " does not exist."});
+    EXPECT_TRUE(shell.Frame().isVisible());
+    EXPECT_EQ(shell.Active(), nullptr);
+    EXPECT_EQ(shell.Frame().GetMenuBarId(), IDR_MAINFRAME);
+}
+
 TEST(VelAppStartUp, CommandLineFileOpensAsACatalogueOfItsDirectory) {
     CatalogueOnDisk catalogue;
     // A file that is there but no catalogue (one that is not there opens nothing).
@@ -127,7 +141,7 @@ TEST_F(VelApp, FileNewMakesACatalogueAndAsksForItsDirectory) {
     ProcessEvents();
     EXPECT_EQ(shell.chooser.asked, 2);
     ASSERT_NE(shell.Active(), nullptr);
-    EXPECT_EQ(shell.Active()->windowTitle().toStdString(), catalogue.dir.Path());
+    EXPECT_EQ(ShownCaption(*shell.Active()).toStdString(), catalogue.dir.Path());
 }
 
 TEST_F(VelApp, ExitAsksAboutModifiedCataloguesAndCancelKeepsRunning) {
@@ -138,7 +152,8 @@ TEST_F(VelApp, ExitAsksAboutModifiedCataloguesAndCancelKeepsRunning) {
     QCloseEvent close;
     QApplication::sendEvent(&shell.Frame(), &close);
     EXPECT_FALSE(close.isAccepted());
-    EXPECT_EQ(shell.prompt.Texts(), (std::vector<std::string>{"Save changes to pictures.xml?"}));
+    EXPECT_EQ(shell.prompt.Texts(),
+              (std::vector<std::string>{"Save changes to " + catalogue.dir.Path() + "?"}));
     EXPECT_EQ(shell.App().GetDocManager().GetDocuments().size(), 1u);
 
     shell.prompt.QueueAnswer(PromptAnswer::No);

@@ -1,0 +1,152 @@
+#include "views/ListRows.h"
+
+#include "catalogue/CVelDoc.h"
+#include "catalogue/TextFolding.h"
+#include "pictures/CPicture.h"
+#include "views/PictureListModel.h"
+#include "views/QtText.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+std::optional<PictureOrder::SortKey> FileKeyOf(ListRows::By by) {
+    switch (by) {
+    case ListRows::By::DateTaken:
+        return PictureOrder::SortKey::DateTaken;
+    case ListRows::By::FileDate:
+        return PictureOrder::SortKey::FileDate;
+    case ListRows::By::FileSize:
+        return PictureOrder::SortKey::FileSize;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+void ListRows::SetDocument(const CVelDoc* pDocument) {
+    m_pDocument = pDocument;
+    m_slots.clear();
+    m_rowOfSlot.clear();
+    m_keys.clear();
+}
+
+bool ListRows::Passes(const CPicture& picture) const {
+    return m_strFoldedFilter.empty() ||
+           TextFolding::Contains(picture.GetImageName(), m_strFoldedFilter) ||
+           TextFolding::Contains(picture.GetDescription(), m_strFoldedFilter);
+}
+
+std::vector<int> ListRows::Compute() {
+    std::vector<int> rowSlots;
+    if (!m_pDocument)
+        return rowSlots;
+    for (int slot = 0; slot < m_pDocument->GetPictureCount(); ++slot) {
+        const CPicture* picture = m_pDocument->GetPicture(slot);
+        if (picture && Passes(*picture)) {
+            ReadKey(slot);
+            rowSlots.push_back(slot);
+        }
+    }
+    std::sort(rowSlots.begin(), rowSlots.end(),
+              [this](int left, int right) { return Before(left, right); });
+    return rowSlots;
+}
+
+void ListRows::Assign(std::vector<int> rowSlots) {
+    m_slots = std::move(rowSlots);
+    m_rowOfSlot.assign(m_pDocument ? static_cast<std::size_t>(m_pDocument->GetPictureCount()) : 0,
+                       -1);
+    IndexFrom(0);
+}
+
+int ListRows::RowOf(int slot) const {
+    if (slot < 0 || static_cast<std::size_t>(slot) >= m_rowOfSlot.size())
+        return -1;
+    return m_rowOfSlot[static_cast<std::size_t>(slot)];
+}
+
+void ListRows::ReadKey(int slot) {
+    const CPicture* picture = m_pDocument->GetPicture(slot);
+    if (static_cast<std::size_t>(slot) >= m_keys.size())
+        m_keys.resize(static_cast<std::size_t>(slot) + 1);
+    Key& key = m_keys[static_cast<std::size_t>(slot)];
+    key = Key();
+    if (!picture)
+        return;
+    if (const auto fileKey = FileKeyOf(m_order.by))
+        key.file = PictureOrder::KeyOf(*picture, *fileKey);
+    else if (m_order.by == By::Label)
+        key.text = PictureListModel::LabelOf(*picture);
+    else if (m_order.by == By::Description)
+        key.text = ToQString(picture->GetDescription());
+}
+
+bool ListRows::Before(int leftSlot, int rightSlot) const {
+    const Key& left = m_keys[static_cast<std::size_t>(leftSlot)];
+    const Key& right = m_keys[static_cast<std::size_t>(rightSlot)];
+    int order = 0;
+    if (const auto fileKey = FileKeyOf(m_order.by))
+        order = PictureOrder::CompareKeys(left.file, right.file, *fileKey);
+    else if (m_order.by != By::Name)
+        order = left.text.compare(right.text, Qt::CaseInsensitive);
+    // Equal keys stand in name order, so the order is the same on every sort.
+    if (order == 0)
+        order = PictureOrder::ComparePictures(m_pDocument->GetPicture(leftSlot),
+                                              m_pDocument->GetPicture(rightSlot));
+    // Pictures that share a base name stand as the folder listed them, either way round.
+    if (order == 0)
+        return leftSlot < rightSlot;
+    return m_order.descending ? order > 0 : order < 0;
+}
+
+int ListRows::PlaceAmongOthers(int slot) {
+    ReadKey(slot);
+    const int own = RowOf(slot);
+    int low = 0;
+    int high = Count() - (own >= 0 ? 1 : 0);
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        const int row = own >= 0 && middle >= own ? middle + 1 : middle;
+        if (Before(SlotAt(row), slot))
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+bool ListRows::InOrder(int row) const {
+    const int slot = SlotAt(row);
+    return (row == 0 || Before(SlotAt(row - 1), slot)) &&
+           (row + 1 == Count() || Before(slot, SlotAt(row + 1)));
+}
+
+void ListRows::Insert(int row, int slot) {
+    m_slots.insert(m_slots.begin() + row, slot);
+    IndexFrom(row);
+}
+
+void ListRows::Erase(int row) {
+    m_rowOfSlot[static_cast<std::size_t>(SlotAt(row))] = -1;
+    m_slots.erase(m_slots.begin() + row);
+    IndexFrom(row);
+}
+
+void ListRows::Move(int from, int to) {
+    const int slot = SlotAt(from);
+    m_slots.erase(m_slots.begin() + from);
+    m_slots.insert(m_slots.begin() + to, slot);
+    IndexFrom(std::min(from, to));
+}
+
+void ListRows::IndexFrom(int row) {
+    for (std::size_t at = static_cast<std::size_t>(row); at < m_slots.size(); ++at) {
+        const auto slot = static_cast<std::size_t>(m_slots[at]);
+        if (slot >= m_rowOfSlot.size())
+            m_rowOfSlot.resize(slot + 1, -1);
+        m_rowOfSlot[slot] = static_cast<int>(at);
+    }
+}
