@@ -98,7 +98,7 @@ void CompareView::DeletePicture(bool permanently) {
     if (!document || !picture)
         return;
     if (permanently) {
-        if (!DeleteQuestions::Ask(DeleteQuestions::DeletePermanently(1)))
+        if (!DeleteQuestions::Ask(DeleteQuestions::DeletePermanently({picture})))
             return;
         document->DeletePicture(picture, this);
     } else if (!DeleteQuestions::Ask(DeleteQuestions::MoveToTrash({picture})) ||
