@@ -12,7 +12,8 @@
 // 0, pixels are empty). Sizes and pixels are as the picture is shown: the file's own orientation
 // (EXIF, HEIF's irot and imir, JPEG XL's header; a RAW's sidecar, else its own tag) is applied.
 //
-// The file is read into memory whole and closed at once: an Image never keeps its file open.
+// The file is read into memory whole and closed at once (of a camera RAW shown from its preview,
+// only what the preview needs): an Image never keeps its file open.
 // Images may be used on several threads at once, each image on one thread at a time.
 class Image {
 public:

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <new>
+#include <sys/stat.h>
 
 namespace {
 
@@ -41,6 +42,24 @@ RawFile::RawFile(std::span<const std::uint8_t> bytes) {
     } catch (...) {
         return;
     }
+    Describe(static_cast<std::int64_t>(bytes.size()));
+}
+
+RawFile::RawFile(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0)
+        return;
+    try {
+        m_raw = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
+        if (m_raw->open_file(path.c_str()) != LIBRAW_SUCCESS)
+            return;
+    } catch (...) {
+        return;
+    }
+    Describe(static_cast<std::int64_t>(info.st_size));
+}
+
+void RawFile::Describe(std::int64_t size) {
     const libraw_data_t& data = m_raw->imgdata;
     m_facts.width = data.sizes.width;
     m_facts.height = data.sizes.height;
@@ -56,7 +75,6 @@ RawFile::RawFile(std::span<const std::uint8_t> bytes) {
     // A file cut short before the end of its sensor data is no picture, whatever its preview
     // still shows: it gets no thumbnail, as a cut JPEG gets none.
     const unpacker_data_t& unpacker = m_raw->get_internal_data_pointer()->unpacker_data;
-    const auto size = static_cast<std::int64_t>(bytes.size());
     m_cut = unpacker.data_offset >= size ||
             unpacker.data_offset + std::int64_t{unpacker.data_size} > size;
     m_valid = m_facts.width > 0 && m_facts.height > 0 && !m_cut;

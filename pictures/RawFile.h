@@ -15,9 +15,13 @@ class LibRaw;
 // A camera RAW file through LibRaw, the one file that includes LibRaw's headers: what the file
 // says about itself, the JPEG the camera embedded (LibRaw picks the largest it knows of), and
 // the sensor data decoded at half size for a file without one. No LibRaw type or exception gets
-// past it. The bytes must outlive the reader; each reader is used on one thread at a time.
+// past it. Each reader is used on one thread at a time.
 class RawFile {
 public:
+    // The file read as far as each question needs (a preview is a few megabytes at the start of
+    // a file ten times that size), and closed with the reader; only a regular file is read.
+    explicit RawFile(const std::string& path);
+    // The file's bytes, which must outlive the reader.
     explicit RawFile(std::span<const std::uint8_t> bytes);
     ~RawFile();
     RawFile(const RawFile&) = delete;
@@ -57,6 +61,9 @@ public:
     CameraRecord ReadCameraRecord() const;
 
 private:
+    // What the opened file says of itself; the file is `size` bytes long.
+    void Describe(std::int64_t size);
+
     std::unique_ptr<LibRaw> m_raw;
     bool m_valid = false;
     bool m_cut = false;

@@ -1,18 +1,29 @@
 #include "pictures/RawImage.h"
 
 #include "pictures/Exiv2Metadata.h"
+#include "pictures/FileOperations.h"
 #include "pictures/JpegImage.h"
 #include "pictures/RawFile.h"
 
 #include <algorithm>
 
-std::unique_ptr<Image> RawImage::Open(std::vector<std::uint8_t> bytes, int orientation) {
-    RawFile file(bytes);
+namespace {
+
+// No RAW comes near this (a 150 MP back writes 300 MB); a larger file is not read whole.
+constexpr std::int64_t kMaxFileSize = std::int64_t{1} << 30;
+
+} // namespace
+
+std::unique_ptr<Image> RawImage::Open(const std::string& path, int orientation) {
+    RawFile file(path);
     if (file.IsCut())
         return nullptr;
+    std::vector<std::uint8_t> bytes;
     if (!file.IsValid()) {
         // LibRaw does not know the file's sensor data at all (a body newer than the library):
         // the camera's JPEG is what there is.
+        if (ReadWholeFile(path, bytes, kMaxFileSize) != 0)
+            return nullptr;
         auto preview = Exiv2Metadata::LargestJpegPreview(bytes);
         if (!preview)
             return nullptr;
@@ -31,8 +42,9 @@ std::unique_ptr<Image> RawImage::Open(std::vector<std::uint8_t> bytes, int orien
     if (previewUsable && (!facts.cameraKnown || previewSide >= kSmallestPreview ||
                           previewSide >= std::max(width, height)))
         return preview;
-    if (!facts.cameraKnown)
+    if (!facts.cameraKnown || ReadWholeFile(path, bytes, kMaxFileSize) != 0)
         return nullptr;
+    // The sensor data is read once, now, as every other picture is.
     auto sensor = std::make_unique<RawImage>(std::move(bytes), width, height, shown);
     if (sensor->IsValid())
         return sensor;

@@ -16,9 +16,10 @@
 // its sensor data shows nothing.
 class RawImage final : public DecodedImage {
 public:
-    // The picture the file's bytes show, turned by `orientation` (EXIF's numbering; 0 for the
-    // file's own); nullptr when the file gives none.
-    static std::unique_ptr<Image> Open(std::vector<std::uint8_t> bytes, int orientation);
+    // The picture the file at the path shows, turned by `orientation` (EXIF's numbering; 0 for
+    // the file's own); nullptr when the file gives none. Only as much of the file is read as the
+    // preview needs, unless its sensor data is to be decoded.
+    static std::unique_ptr<Image> Open(const std::string& path, int orientation);
 
     // A preview whose longer side is shorter than this is passed over for the sensor data.
     static constexpr int kSmallestPreview = 400;

@@ -1,6 +1,7 @@
 #include "pictures/RawSidecar.h"
 
 #include "pictures/AtomicFile.h"
+#include "pictures/ExifOrientation.h"
 #include "pictures/Exiv2Metadata.h"
 #include "pictures/FileOperations.h"
 #include "pictures/Orientation.h"
@@ -40,12 +41,15 @@ int OrientationIn(const std::string& sidecar) {
     return Exiv2Metadata::XmpOrientation(packet).value_or(0);
 }
 
+// As RawImage shows the file: LibRaw's orientation, or for a file LibRaw cannot read, the EXIF
+// tag of its first directory, where its preview's comes from.
 int OwnOrientation(const std::string& rawPath) {
-    std::vector<std::uint8_t> bytes;
-    if (ReadWholeFile(rawPath, bytes) != 0)
-        return 1;
-    const RawFile file(bytes);
-    return file.IsValid() ? file.GetFacts().orientation : 1;
+    const RawFile file(rawPath);
+    if (file.IsValid())
+        return file.GetFacts().orientation;
+    constexpr std::size_t kHead = 256 * 1024;
+    std::vector<std::uint8_t> head;
+    return ReadFileStart(rawPath, head, kHead) == 0 ? ExifOrientation::ReadExif(head) : 1;
 }
 
 TransformFailure Damaged(const std::string& sidecar) {

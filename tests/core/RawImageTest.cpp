@@ -3,6 +3,7 @@
 #include "pictures/PictureMetadata.h"
 #include "pictures/RawFacts.h"
 #include "pictures/RawFile.h"
+#include "pictures/RawSidecar.h"
 #include "support/Fixtures.h"
 #include "support/MetadataFixtures.h"
 #include "support/RawFixtures.h"
@@ -147,6 +148,9 @@ TEST(RawImage, SensorDataLibRawCannotReadIsShownFromThePreviewExiv2Finds) {
     const auto record = PictureMetadata::ReadCameraRecord(path);
     ASSERT_TRUE(record);
     EXPECT_EQ(record->rawNote, RawFacts::kUnknownCamera);
+    // A turn starts from the orientation it is shown in.
+    ASSERT_EQ(RawSidecar::Turn(path, Transformation::Rotate90, nullptr), std::nullopt);
+    EXPECT_EQ(CornersOf(*Image::FromFile(path)), "WBGR");
 }
 
 TEST(RawImage, TheSensorDecodeKeepsToThePixelBudget) {
