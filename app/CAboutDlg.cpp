@@ -1,22 +1,28 @@
 #include "app/CAboutDlg.h"
 
 #include "framework/Prompt.h"
+#include "framework/Version.h"
 #include "views/QtText.h"
 
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QUrl>
 
-CAboutDlg::CAboutDlg(ProcessLauncher launcher, QString homePage, QWidget* parent)
+QString CAboutDlg::InstalledManual() {
+    return QStringLiteral(VEL_MANUAL_PATH);
+}
+
+CAboutDlg::CAboutDlg(ProcessLauncher launcher, QString homePage, QWidget* parent, QString manual)
     : QDialog(parent), m_launcher(std::move(launcher)), m_strHomePage(std::move(homePage)),
-      m_pHomePage(new QPushButton("Home Page", this)) {
+      m_strManual(std::move(manual)), m_pHomePage(new QPushButton("Home Page", this)) {
     setWindowTitle("About Vel");
     setModal(true);
     auto* icon = new QLabel(this);
     icon->setPixmap(QIcon(":/icons/vel.svg").pixmap(32, 32));
-    auto* version = new QLabel("Vel Version 1.0", this);
+    auto* version = new QLabel(QString("Vel Version ") + VelVersion(), this);
     version->setTextFormat(Qt::PlainText);
     auto* line = new QLabel("A picture catalogue for Linux", this);
     line->setTextFormat(Qt::PlainText);
@@ -33,9 +39,19 @@ CAboutDlg::CAboutDlg(ProcessLauncher launcher, QString homePage, QWidget* parent
 
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_pHomePage, &QPushButton::clicked, this, &CAboutDlg::OnHomePage);
+    m_pHomePage->setVisible(!m_strHomePage.isEmpty() || OpensManual());
+}
+
+bool CAboutDlg::OpensManual() const {
+    return m_strHomePage.isEmpty() && QFileInfo(m_strManual).isFile();
 }
 
 void CAboutDlg::OnHomePage() {
+    if (OpensManual()) {
+        OpenWithDesktop(m_launcher, QUrl::fromLocalFile(m_strManual).toString(),
+                        tr("in a text viewer"));
+        return;
+    }
     // The address comes from the settings: only a web address goes to the opener.
     const QUrl url(m_strHomePage, QUrl::StrictMode);
     const bool web = url.isValid() && (url.scheme() == "http" || url.scheme() == "https");

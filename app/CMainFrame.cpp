@@ -77,7 +77,16 @@ CMainFrame::CMainFrame(CDocManager& docManager, ViewKit views, ProcessLauncher l
     // A notice (thumbnails kept in the cache, say) waits in the status bar for a while instead
     // of stopping the user with a box.
     SetNoticeSink([this](const std::string& text) {
+        // The slider gives the notice its room for as long as it shows.
+        m_bNoticeShown = true;
+        ShowThumbnailSizeSlider();
         statusBar()->showMessage(ToQString(text), kNoticeMilliseconds);
+    });
+    connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
+        if (message.isEmpty() && m_bNoticeShown) {
+            m_bNoticeShown = false;
+            ShowThumbnailSizeSlider();
+        }
     });
     AddCommands();
     m_router.SetFrameCommands(&m_commands);
@@ -260,9 +269,15 @@ void CMainFrame::OnActiveFrameChanged() {
     if (const auto* catalogue = dynamic_cast<const CVelDoc*>(GetActiveDocument()))
         m_pFolderDock->SelectFolder(catalogue->m_strDirectory);
     m_pThumbnailStatus->Follow(CatalogueCompanion::Of(GetActiveDocument()));
-    m_pThumbnailSize->setVisible(active && active->GetResourceId() == IDR_VELTYPE);
+    ShowThumbnailSizeSlider();
     UpdateTitle();
     FollowStatusOf(active ? active->GetViewWidget() : nullptr);
+}
+
+void CMainFrame::ShowThumbnailSizeSlider() {
+    const CChildFrame* active = MDIGetActive();
+    m_pThumbnailSize->setVisible(!m_bNoticeShown && active &&
+                                 active->GetResourceId() == IDR_VELTYPE);
 }
 
 void CMainFrame::UpdateTitle() {

@@ -118,6 +118,8 @@ private:
     void OnActiveFrameChanged();
     void OnOpenExplorer();
     void UpdateTitle();
+    // Shown while a catalogue window is active and no notice needs the room.
+    void ShowThumbnailSizeSlider();
     // What the status line shows when no prompt is shown: the active view's status, or
     // "Ready".
     QString IdleStatus() const;
@@ -144,6 +146,8 @@ private:
     FindInFoldersDialog* m_pFindInFolders = nullptr;
     ThumbnailStatus* m_pThumbnailStatus = nullptr;
     ThumbnailSizeSlider* m_pThumbnailSize = nullptr;
+    // A notice is in the status bar.
+    bool m_bNoticeShown = false;
     CommandRouter m_router;
     MenuBuilder m_menus;
     WindowNavigator m_navigator;

@@ -288,7 +288,7 @@ CDocument* CVelApp::OpenDocumentFile(const std::string& path) {
 }
 
 QString CVelApp::GetHomePage() const {
-    return m_pSettings->value("HomePage", kDefaultHomePage).toString();
+    return m_pSettings->value("HomePage").toString();
 }
 
 CDocument* CVelApp::GetActiveDocument() const {

@@ -26,7 +26,6 @@ class CVelApp : public ICommandTarget {
 public:
     static constexpr const char* kOrganisation = "Local AppWizard-Generated Applications";
     static constexpr const char* kApplication = "Vel";
-    static constexpr const char* kDefaultHomePage = "https://vel.example.org/";
     static constexpr std::size_t kRecentFileCount = 4;
 
     struct Services {

@@ -4,7 +4,8 @@
 #include <vector>
 
 // What Vel's command line asks for. Switches start with "-"; a leading "/" is a path here, never
-// a switch. "p", "pt" and "dde" are compared with their case, the others without.
+// a switch, and so is every argument after "--". "p", "pt" and "dde" are compared with their
+// case, the others without; "--help", "-h" and "--version" only as written.
 class CommandLineInfo {
 public:
     enum class ShellCommand {
@@ -19,6 +20,8 @@ public:
 
     // The arguments after the program name.
     static CommandLineInfo Parse(const std::vector<std::string>& arguments);
+    // What `vel --help` prints: every form of the command line.
+    static const char* Usage();
 
     ShellCommand m_nShellCommand = ShellCommand::FileNew;
     std::string m_strFileName;
@@ -27,6 +30,9 @@ public:
     std::string m_strPortName;
     bool m_bRunEmbedded = false;
     bool m_bRunAutomated = false;
+    // Answered on the terminal before any window exists.
+    bool m_bShowHelp = false;
+    bool m_bShowVersion = false;
 
 private:
     void ParseFlag(const std::string& flag);

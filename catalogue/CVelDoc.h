@@ -126,10 +126,11 @@ public:
 
     // Asks the installed IDirectoryChooser; true when m_strDirectory now holds a directory.
     bool ChooseDirectory();
-    // One picture for every .jpg and .gif entry of m_strDirectory (any case), in the order the
-    // directory gives them; then the title becomes the directory. A scan that brings the
-    // thumbnails up to date first deletes the temporaries killed writes left in the directory
-    // and its thumbnail folders (AtomicFile::RemoveLeftovers).
+    // One picture for every entry of m_strDirectory whose name ends in one of
+    // DirectoryScan::kPictureExtensions (any case), in the order the directory gives them; then the
+    // title becomes the directory. A scan that brings the thumbnails up to date first deletes the
+    // temporaries killed writes left in the directory and its thumbnail folders
+    // (AtomicFile::RemoveLeftovers).
     void ScanDirectory();
     // How the scan's pictures treat their thumbnails: Update (the default) brings them up to
     // date during the scan; Defer leaves the files alone, for read-only uses.

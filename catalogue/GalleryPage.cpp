@@ -38,21 +38,16 @@ std::string PageTitle(const CVelDoc& document) {
     return folder.empty() ? document.m_strDirectory : folder;
 }
 
-// Name order, as the list shows the pictures; pictures that share a base name keep the order of
-// their file names, so every page of one catalogue comes out the same.
+// Name order, as the list shows the pictures.
 std::vector<const CPicture*> PicturesInNameOrder(const CVelDoc& document) {
     std::vector<const CPicture*> pictures;
     for (int slot = 0; slot < document.GetPictureCount(); ++slot) {
         if (const CPicture* picture = document.GetPicture(slot))
             pictures.push_back(picture);
     }
-    std::stable_sort(pictures.begin(), pictures.end(),
-                     [](const CPicture* left, const CPicture* right) {
-                         const int order = PictureOrder::ComparePictures(left, right);
-                         if (order != 0)
-                             return order < 0;
-                         return left->GetImageName() < right->GetImageName();
-                     });
+    std::ranges::sort(pictures, [](const CPicture* left, const CPicture* right) {
+        return PictureOrder::ComparePictures(left, right) < 0;
+    });
     return pictures;
 }
 

@@ -46,7 +46,9 @@ int PictureOrder::ComparePictures(const CPicture* pLeft, const CPicture* pRight)
         return 1;
     if (pLeft == pRight)
         return 0;
-    return CompareBaseNames(pLeft->GetBaseName(), pRight->GetBaseName());
+    if (const int byBaseName = CompareBaseNames(pLeft->GetBaseName(), pRight->GetBaseName()))
+        return byBaseName;
+    return pLeft->GetImageName().compare(pRight->GetImageName());
 }
 
 PictureOrder::Key PictureOrder::KeyOf(const CPicture& picture, SortKey key) {

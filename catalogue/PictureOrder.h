@@ -11,7 +11,9 @@ class CPicture;
 
 // The order of the catalogue list: base names compared byte by byte with A-Z taken as a-z, bytes
 // unsigned, a name that ends first is smaller ("A", "b", "c"; "_x" before "a"). An empty slot
-// (nullptr) comes first. Negative, 0 or positive like strcmp.
+// (nullptr) comes first. Pictures that share a base name ("a.jpg", "a.GIF") go by the bytes of
+// their whole file names ("a.GIF" first), so every list, page and listing of a catalogue has one
+// order whatever order the folder lists them in. Negative, 0 or positive like strcmp.
 class PictureOrder {
 public:
     static int CompareBaseNames(std::string_view left, std::string_view right);

@@ -41,7 +41,12 @@ CVelDoc* CatalogueSession::OpenForChange(const std::string& directory) {
     }
     CVelDoc* document = Open(directory);
     if (document && !document->GetPathName().empty() && !document->WasCatalogueFileRead()) {
-        ShowPrompt("Nothing was changed: the catalogue file " + document->GetPathName() +
+        // The scan that read the folder made its thumbnails alongside: the message says so.
+        const std::string done = m_options.thumbnails == CPicture::Thumbnails::Update
+                                     ? "The thumbnails were brought up to date, but nothing "
+                                       "else was changed"
+                                     : "Nothing was changed";
+        ShowPrompt(done + ": the catalogue file " + document->GetPathName() +
                    " could not be read, and saving would lose its descriptions. Repair or "
                    "remove it first.");
         return nullptr;

@@ -1,6 +1,6 @@
-#include "catalogue/DeleteQuestions.h"
 #include "cli/CatalogueSession.h"
 #include "cli/Command.h"
+#include "framework/Prompt.h"
 #include "pictures/FileOperations.h"
 
 #include <algorithm>
@@ -35,10 +35,15 @@ public:
             return kExitFailed;
         const std::string imagePath = picture->GetFullPath();
         CVelDoc* document = session.Document();
-        if (permanent)
+        if (permanent) {
             document->DeletePicture(picture, nullptr);
-        else
-            DeleteQuestions::TrashOrOfferDelete(*document, {picture}, nullptr);
+        } else if (!document->TrashPictures({picture}, nullptr).withoutTrash.empty()) {
+            // velcat asks nothing: it names the command that deletes for good instead.
+            ShowPrompt("There is no Trash for this image on its file system:\n" + imagePath +
+                       "\n\nNothing was deleted. velcat delete --permanent deletes it from the "
+                       "disk for good.");
+            return kExitFailed;
+        }
         // An image the file system kept (read-only, say, or no Trash to take it) is still a
         // picture of the directory: saving now would drop its description from the catalogue.
         if (EntryExists(imagePath))

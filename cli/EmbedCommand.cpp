@@ -12,8 +12,9 @@ public:
     std::string Synopsis() const override { return "DIR [BASENAME...]"; }
     std::string Summary() const override {
         return "Writes the descriptions of the catalogue's pictures (or of those named) into the "
-               "picture files, where other programs read them: XMP, IPTC and EXIF inside a JPEG, "
-               "an XMP sidecar beside a GIF. Pictures without a description are left alone.";
+               "picture files, where other programs read them: XMP, IPTC and EXIF inside a JPEG "
+               "or a PNG, XMP and EXIF inside a WebP, an XMP sidecar beside a GIF, HEIF, AVIF or "
+               "JPEG XL picture. Pictures without a description are left alone.";
     }
     std::string Example() const override { return "velcat embed ~/Pictures/2024-summer beach"; }
 

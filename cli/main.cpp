@@ -4,6 +4,7 @@
 #include "cli/Command.h"
 #include "cli/StderrPrompt.h"
 #include "framework/Prompt.h"
+#include "framework/Version.h"
 
 #include <charconv>
 #include <cstdio>
@@ -13,18 +14,48 @@
 
 namespace {
 
+// The text broken at blanks into lines of at most 80 characters, each indented by `indent`.
+std::string Wrapped(const std::string& text, std::size_t indent) {
+    constexpr std::size_t kWidth = 80;
+    std::string wrapped;
+    std::size_t lineLength = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string word = text.substr(start, end - start);
+        if (lineLength > 0 && lineLength + 1 + word.size() > kWidth) {
+            wrapped += '\n';
+            lineLength = 0;
+        }
+        if (lineLength == 0) {
+            wrapped += std::string(indent, ' ') + word;
+            lineLength = indent + word.size();
+        } else {
+            wrapped += ' ' + word;
+            lineLength += 1 + word.size();
+        }
+        start = end + 1;
+    }
+    return wrapped + '\n';
+}
+
 void PrintHelp(std::FILE* out, const std::vector<std::unique_ptr<Command>>& commands) {
     std::fputs("Usage: velcat [-v] [--jobs N] COMMAND [OPTIONS] ARGUMENTS\n"
+               "       velcat --help | --version\n"
+               "       velcat COMMAND --help\n"
                "Keeps the pictures.xml catalogue of an image directory, as Vel does.\n"
                "--jobs N makes thumbnails on N threads (default: one per processor core) and\n"
                "-v (--verbose) writes diagnostics (failed XML and file calls) on stderr; they\n"
                "stand before the command. A command's options stand after its name; -- ends\n"
-               "them, so an argument after it is never taken for one.\n\n"
+               "them, so an argument after it is never taken for one. COMMAND --help (or -h)\n"
+               "prints that command's usage and does nothing else.\n\n"
                "Commands:\n",
                out);
     for (const auto& command : commands) {
-        std::fprintf(out, "  %s %s\n      %s\n      e.g. %s\n", command->Name().c_str(),
-                     command->Synopsis().c_str(), command->Summary().c_str(),
+        std::fprintf(out, "  %s %s\n%s      e.g. %s\n", command->Name().c_str(),
+                     command->Synopsis().c_str(), Wrapped(command->Summary(), 6).c_str(),
                      command->Example().c_str());
     }
     std::fputs("\nExit status: 0 done, 1 a message on stderr reported a failure, 2 usage "
@@ -32,8 +63,21 @@ void PrintHelp(std::FILE* out, const std::vector<std::unique_ptr<Command>>& comm
                out);
 }
 
+// A command's own --help, printed without running it.
+void PrintCommandHelp(const Command& command) {
+    std::printf("Usage: velcat %s %s\n%se.g. %s\n", command.Name().c_str(),
+                command.Synopsis().c_str(), Wrapped(command.Summary(), 0).c_str(),
+                command.Example().c_str());
+}
+
+// Every command answers these, before its own options; after "--" they are names like any other.
+bool AsksForHelp(const CommandArguments& arguments) {
+    return arguments.Has("--help") || arguments.Has("-h");
+}
+
 struct VelcatOptions {
     bool help = false;
+    bool version = false;
     bool verbose = false;
     std::optional<int> jobs;
     std::size_t commandIndex = 0; // where the command's name stands
@@ -54,6 +98,10 @@ std::optional<VelcatOptions> ParseVelcatOptions(const std::vector<std::string>& 
         }
         if (argument == "--help" || argument == "-h") {
             options.help = true;
+            continue;
+        }
+        if (argument == "--version") {
+            options.version = true;
             continue;
         }
         if (argument == "--verbose" || argument == "-v") {
@@ -97,6 +145,10 @@ int main(int argc, char** argv) {
         PrintHelp(stdout, commands);
         return kExitOk;
     }
+    if (options->version) {
+        std::printf("velcat %s\n", VelVersion());
+        return kExitOk;
+    }
     if (options->commandIndex == arguments.size()) {
         PrintHelp(stderr, commands);
         return kExitUsage;
@@ -107,10 +159,17 @@ int main(int argc, char** argv) {
     for (const auto& command : commands) {
         if (command->Name() != name)
             continue;
+        std::vector<CommandArguments::Option> accepted = command->Options();
+        accepted.push_back({"--help"});
+        accepted.push_back({"-h"});
         const std::optional<CommandArguments> parsed = CommandArguments::Parse(
             {arguments.begin() + static_cast<std::ptrdiff_t>(options->commandIndex) + 1,
              arguments.end()},
-            command->Options());
+            accepted);
+        if (parsed && AsksForHelp(*parsed)) {
+            PrintCommandHelp(*command);
+            return kExitOk;
+        }
         // Diagnostics stay off stdout, which scripts read, and are written only when asked for.
         if (options->verbose)
             debuglog::SetSink(

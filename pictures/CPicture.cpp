@@ -7,6 +7,7 @@
 #include "pictures/FileOperations.h"
 #include "pictures/FileStamp.h"
 #include "pictures/JpegEncoder.h"
+#include "pictures/JpegMetadata.h"
 #include "pictures/LosslessTransform.h"
 #include "pictures/ThumbnailPlace.h"
 
@@ -91,11 +92,11 @@ std::string CPicture::GetThumbDirectory(const std::string& kind) const {
 const std::string& CPicture::GetDateTaken() const {
     if (m_dateTaken)
         return *m_dateTaken;
-    // An EXIF segment is at most 64 KiB, after at most a JFIF segment or two.
-    constexpr std::size_t kExifHead = 256 * 1024;
+    // The EXIF segment may stand behind megabytes of other metadata (a Photoshop file's XMP):
+    // the whole head of the file up to its image data is read, as for its captions.
     std::vector<std::uint8_t> head;
     const std::string path = GetFullPath();
-    if (ReadFileStart(path, head, kExifHead) == 0) {
+    if (JpegMetadata::ReadHead(path, head) == 0) {
         if (auto taken = ExifOrientation::ReadDateTaken(head))
             return *(m_dateTaken = std::move(taken));
     }
@@ -148,11 +149,7 @@ bool CPicture::Rename(const std::string& newBaseName, bool storedByImageName) {
         return false;
     }
     m_bStoredByImageName = storedByImageName;
-    if (!MayWriteThumbnails())
-        return true;
-    if (RenameFileOrReport(oldThumb100, GetThumbFullPath(kThumb100)))
-        FollowListBitmap(oldThumb100);
-    RenameFileOrReport(oldThumb400, GetThumbFullPath(kThumb400));
+    MoveThumbnailFiles(oldThumb100, oldThumb400);
     return true;
 }
 
@@ -162,6 +159,10 @@ void CPicture::MoveThumbnails(bool storedByImageName) {
     const std::string oldThumb100 = GetThumbFullPath(kThumb100);
     const std::string oldThumb400 = GetThumbFullPath(kThumb400);
     m_bStoredByImageName = storedByImageName;
+    MoveThumbnailFiles(oldThumb100, oldThumb400);
+}
+
+void CPicture::MoveThumbnailFiles(const std::string& oldThumb100, const std::string& oldThumb400) {
     if (!MayWriteThumbnails())
         return;
     // A thumbnail that was never made is no failure: the next update makes it.

@@ -154,6 +154,8 @@ private:
     // False, after saying so, when a thumbnail folder is a link Vel must not write through.
     bool MayWriteThumbnails() const;
     // Keeps the list bitmap's source when the 100-pixel thumbnail moved from that name.
+    // Moves the thumbnails from their old names to the picture's present ones, where they exist.
+    void MoveThumbnailFiles(const std::string& oldThumb100, const std::string& oldThumb400);
     void FollowListBitmap(const std::string& oldThumb100);
     // Makes the thumbnail at the path unless it is newer than the image; the image is leased into
     // held on first need, so that both sizes come from one decode and fresh ones from none.

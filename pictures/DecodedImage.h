@@ -5,7 +5,7 @@
 
 #include <optional>
 
-// What JPEG and GIF images share: the size as shown, the one decode kept and reused for every
+// What the images of every format share: the size as shown, the one decode kept and reused for every
 // request it covers, the turn to the EXIF orientation, and thumbnails scaled from the decode.
 class DecodedImage : public Image {
 public:

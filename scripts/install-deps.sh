@@ -1,26 +1,45 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Vel needs on Debian 12, skipping what is there.
+# Installs what Vel needs on Debian 12, skipping what is there: `install-deps.sh run` what
+# building and running vel and velcat needs, `install-deps.sh test` (the default) that and what
+# the tests, the benchmarks, the fuzz build and the Debian package need.
 set -euo pipefail
-packages=(
-    cmake ninja-build g++ pkg-config clang-format
-    libturbojpeg0-dev libgif-dev libpugixml-dev libglib2.0-dev
-    libpng-dev zlib1g-dev libwebp-dev libheif-dev libjxl-dev
-    libheif-examples webp libjxl-tools netpbm
+set_name="${1:-test}"
+run_packages=(
+    cmake ninja-build g++ pkg-config
+    libturbojpeg0-dev libjpeg62-turbo-dev libgif-dev libpugixml-dev libglib2.0-dev
+    libpng-dev zlib1g-dev libwebp-dev libheif-dev libjxl-dev libexiv2-dev libraw-dev
     qt6-base-dev qt6-svg-dev libgl-dev
+)
+test_packages=(
+    clang-format
     libgtest-dev libgmock-dev libbenchmark-dev
+    libheif-examples webp libjxl-tools netpbm
     libjpeg-turbo-progs libxml2-utils tidy
     e2fsprogs mount
-    libjpeg62-turbo-dev
-    libexiv2-dev libimage-exiftool-perl
-    libraw-dev libtiff-dev
+    libimage-exiftool-perl
+    # The camera RAW fixtures are DNG files written with libtiff.
+    libtiff-dev
     clang-14 libclang-rt-14-dev
     chromium nginx-light libnginx-mod-http-xslt-filter
+    # The man pages are checked with man itself; the Debian package is built and checked.
+    man-db groff-base debhelper devscripts dpkg-dev fakeroot lintian appstream
+    desktop-file-utils librsvg2-bin
 )
+case "$set_name" in
+run) packages=("${run_packages[@]}") ;;
+test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+*)
+    echo "usage: $0 [run|test]" >&2
+    exit 2
+    ;;
+esac
 # From Debian 13 on, libheif's decoders (and the encoders the tests write HEIC and AVIF with) are
 # plugins in packages of their own; Debian 12 builds them into libheif1.
 if [ -r /etc/os-release ] && . /etc/os-release && [ "${VERSION_ID%%.*}" -ge 13 ] 2>/dev/null; then
-    packages+=(libheif-plugin-libde265 libheif-plugin-dav1d libheif-plugin-x265
-        libheif-plugin-aomenc)
+    packages+=(libheif-plugin-libde265 libheif-plugin-dav1d)
+    if [ "$set_name" = test ]; then
+        packages+=(libheif-plugin-x265 libheif-plugin-aomenc)
+    fi
 fi
 missing=()
 for package in "${packages[@]}"; do

@@ -3,9 +3,10 @@
 # the parallel jobs, for a machine shared with other builds).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh test
 git ls-files -co --exclude-standard -- '*.cpp' '*.h' | xargs -r clang-format --dry-run -Werror
-scripts/build.sh build
+# The tests and benchmarks are built even where scripts/run.sh configured build/ without them.
+scripts/build.sh build -DVEL_BUILD_TESTS=ON -DVEL_BUILD_BENCH=ON
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure --parallel "${VEL_JOBS:-$(nproc)}"
 

@@ -1,6 +1,7 @@
 #include "views/PictureItemDelegate.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 
@@ -36,4 +37,26 @@ void PictureItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     painter->setBrush(Qt::NoBrush);
     painter->drawRect(thumbnail.adjusted(1, 1, -2, -2));
     painter->restore();
+}
+
+QWidget* PictureItemDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                                           const QModelIndex&) const {
+    auto* editor = new QLineEdit(parent);
+    editor->setAutoFillBackground(true);
+    return editor;
+}
+
+void PictureItemDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                                               const QModelIndex& index) const {
+    QStyleOptionViewItem item = option;
+    initStyleOption(&item, index);
+    const QWidget* widget = option.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    QRect text = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
+    const int height = std::max(text.height(), editor->sizeHint().height());
+    text.setTop(std::min(text.top(), option.rect.bottom() - height + 1));
+    text.setHeight(height);
+    text.setLeft(option.rect.left());
+    text.setRight(option.rect.right());
+    editor->setGeometry(text);
 }

@@ -168,7 +168,12 @@ TEST_F(HostileNames, CatalogueFileStaysWellFormedAndKeepsEveryDescription) {
 TEST_F(HostileNames, VelcatTakesEachNameAsOneArgumentAndNoShell) {
     Update();
     for (const std::string& base : kHostileBases) {
-        const auto described = Velcat({"describe", m_dir.Path(), base, "Seen \x01 \xff & <b>"});
+        // A name spelt as the help option every command answers is reached after "--".
+        std::vector<std::string> arguments = {"describe", m_dir.Path(), base,
+                                              "Seen \x01 \xff & <b>"};
+        if (base == "--help" || base == "-h")
+            arguments.insert(arguments.begin() + 1, "--");
+        const auto described = Velcat(arguments);
         EXPECT_TRUE(described.Succeeded()) << base << ": " << described.Describe();
     }
     ExpectWellFormed();

@@ -63,4 +63,22 @@ TEST(PictureOrder, EmptySlotsFirstAndSortsAListLikeTheCatalogueView) {
     EXPECT_EQ(names, (std::vector<std::string>{"_x", "A", "b", "c"}));
 }
 
+// Pictures sharing a base name are listed by their whole file names, whichever the folder
+// lists first.
+TEST(PictureOrder, ASharedBaseNameGoesByTheWholeFileName) {
+    for (const auto& paths : {std::vector<std::string>{"/d/a.jpg", "/d/a.GIF", "/d/A.png"},
+                              std::vector<std::string>{"/d/A.png", "/d/a.jpg", "/d/a.GIF"}}) {
+        std::vector<std::unique_ptr<CPicture>> owned;
+        std::vector<const CPicture*> pictures;
+        for (const std::string& path : paths) {
+            owned.push_back(std::make_unique<CPicture>(path, "", CPicture::Thumbnails::Defer));
+            pictures.push_back(owned.back().get());
+        }
+        std::vector<std::string> names;
+        for (std::size_t position : PictureOrder::SortedPositions(pictures, {}))
+            names.push_back(pictures[position]->GetImageName());
+        EXPECT_EQ(names, (std::vector<std::string>{"A.png", "a.GIF", "a.jpg"}));
+    }
+}
+
 } // namespace

@@ -164,17 +164,16 @@ TEST_F(PictureOnDisk, RenameOntoAnExistingFileChangesNothing) {
     EXPECT_EQ(fixtures::ReadText(dir.File("taken.jpg")), "other");
 }
 
-TEST_F(PictureOnDisk, RenameWithMissingThumbnailsReportsBoth) {
+// Thumbnails never made (a picture not yet catalogued) are no failure of a rename: the next
+// update makes them under the new name.
+TEST_F(PictureOnDisk, RenameWithMissingThumbnailsIsQuiet) {
     std::filesystem::remove(Thumb("100", "photo"));
     std::filesystem::remove(Thumb("400", "photo"));
-    picture->Rename("new");
+    EXPECT_TRUE(picture->Rename("new"));
     EXPECT_EQ(picture->GetBaseName(), "new");
     EXPECT_TRUE(fixtures::Exists(dir.File("new.jpg")));
-    ASSERT_EQ(prompt.Texts().size(), 2u);
-    EXPECT_EQ(prompt.Texts()[0], "Could not rename file '" + Thumb("100", "photo") + "' to '" +
-                                     Thumb("100", "new") + "'\n\nFile not found.");
-    EXPECT_EQ(prompt.Texts()[1], "Could not rename file '" + Thumb("400", "photo") + "' to '" +
-                                     Thumb("400", "new") + "'\n\nFile not found.");
+    EXPECT_FALSE(fixtures::Exists(Thumb("100", "new")));
+    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{});
 }
 
 struct RefusedNameRow {

@@ -143,7 +143,11 @@ TEST_P(RegularFiles, NothingWaitsAndOnlyRegularFilesAreRead) {
     }
     if (!c.updates) {
         EXPECT_EQ(result.exitCode, 1) << result.Describe();
-        EXPECT_NE(result.output.find("Nothing was changed"), std::string::npos) << result.output;
+        // The update made the thumbnails as it read the folder, and says that it did.
+        EXPECT_NE(result.output.find("The thumbnails were brought up to date, but nothing else "
+                                     "was changed: the catalogue file"),
+                  std::string::npos)
+            << result.output;
         // The odd catalogue file is left as it was: nothing was saved over it.
         struct stat after {};
         ASSERT_EQ(::lstat((dir + "/pictures.xml").c_str(), &after), 0);

@@ -98,6 +98,25 @@ TEST(DateTaken, AFileWithoutExifHasNone) {
               std::nullopt);
 }
 
+// Photoshop can write megabytes of XMP (its history, an extended packet) ahead of the EXIF
+// segment: the date taken still comes from the camera, not from the file's time.
+TEST(DateTaken, IsReadBehindMegabytesOfMetadata) {
+    std::vector<std::uint8_t> jpeg =
+        WithDateTaken(fixtures::EncodeJpeg(fixtures::MakePattern(16, 16)), "2021:07:14 09:30:05");
+    const std::string xmpId = "http://ns.adobe.com/xap/1.0/";
+    std::vector<std::uint8_t> segment = {0xFF, 0xE1, 0xFF, 0xF0};
+    segment.insert(segment.end(), xmpId.begin(), xmpId.end());
+    segment.resize(2 + 0xFFF0, ' ');
+    for (int k = 0; k < 40; ++k) // 2.6 MB
+        jpeg.insert(jpeg.begin() + 2, segment.begin(), segment.end());
+    TempDir dir;
+    const std::string path = dir.File("wallpaper.jpg");
+    fixtures::WriteFile(path, jpeg);
+    SetFileTime(path, 1'700'000'000);
+    const CPicture picture(path, "", CPicture::Thumbnails::Defer);
+    EXPECT_EQ(picture.GetDateTaken(), "2021:07:14 09:30:05");
+}
+
 // Four pictures: two with EXIF dates (taken in an order unlike their names and file times),
 // two without, whose file times stand in.
 class SortKeys : public ::testing::Test {

@@ -175,6 +175,43 @@ TEST(Velcat, RenameAndDeleteKeepTheCatalogueInStep) {
     EXPECT_NE(clash.err.find("File exists already."), std::string::npos);
 }
 
+// A damaged pictures.xml is never saved over; each command says what it did do: describe
+// nothing, update the thumbnails it made while reading the folder.
+TEST(Velcat, ADamagedCatalogueIsKeptAndTheMessageSaysWhatWasDone) {
+    Pictures p;
+    TempDir scratch;
+    const std::string damaged = "<?xml version=\"1.0\"?><Pictures><Document>";
+    fixtures::WriteFile(p.File("pictures.xml"), damaged);
+    const Result described = Velcat(scratch, {"describe", p.Album(), "beach", "sand"});
+    EXPECT_EQ(described.status, 1);
+    EXPECT_NE(described.err.find("velcat: Nothing was changed: the catalogue file " +
+                                 p.File("pictures.xml") + " could not be read"),
+              std::string::npos)
+        << described.err;
+    EXPECT_FALSE(fixtures::Exists(p.File("THUMB100")));
+
+    const Result updated = Velcat(scratch, {"update", p.Album()});
+    EXPECT_EQ(updated.status, 1);
+    EXPECT_NE(updated.err.find("velcat: The thumbnails were brought up to date, but nothing else "
+                               "was changed: the catalogue file " +
+                               p.File("pictures.xml") + " could not be read"),
+              std::string::npos)
+        << updated.err;
+    EXPECT_TRUE(fixtures::Exists(p.File("THUMB100/beach_THUMB100.jpg")));
+    EXPECT_EQ(fixtures::ReadText(p.File("pictures.xml")), damaged);
+}
+
+// A picture never catalogued has no thumbnails to move: renaming it is no failure.
+TEST(Velcat, RenameOfAPictureWithoutThumbnailsSucceedsInSilence) {
+    Pictures p;
+    TempDir scratch;
+    const Result renamed = Velcat(scratch, {"rename", p.File("beach.jpg"), "Shore"});
+    EXPECT_EQ(renamed.status, 0) << renamed.err;
+    EXPECT_EQ(renamed.err, "");
+    EXPECT_TRUE(fixtures::Exists(p.File("Shore.jpg")));
+    EXPECT_FALSE(fixtures::Exists(p.File("beach.jpg")));
+}
+
 // velcat's own options stand before the command, each command's own after its name, and "--"
 // ends them: a name that looks like an option is still a name.
 TEST(Velcat, OptionsStandWhereTheyBelongAndDoubleDashEndsThem) {

@@ -131,11 +131,10 @@ TEST(VelcatTrash, WithoutATrashNothingIsDeletedAndThePermanentDeleteIsNamed) {
 
     const auto refused = RunVelcat({"delete", album + "/beach.jpg"});
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_NE(refused.output.find("There is no Trash for this image on its file system:\n" + album +
-                                  "/beach.jpg\n\nAre you sure you want to permanently "
-                                  "delete this image from your hard drive?"),
-              std::string::npos)
-        << refused.output;
+    EXPECT_EQ(refused.output, "velcat: There is no Trash for this image on its file system:\n" +
+                                  album +
+                                  "/beach.jpg\n\nNothing was deleted. velcat delete --permanent "
+                                  "deletes it from the disk for good.\n");
     EXPECT_TRUE(fixtures::Exists(album + "/beach.jpg"));
     EXPECT_TRUE(fixtures::Exists(album + "/THUMB100/beach_THUMB100.jpg"));
     EXPECT_EQ(fixtures::ReadText(album + "/pictures.xml"), catalogue);

@@ -386,3 +386,20 @@ TEST_F(CatalogueList, ListModeColumnsAreAsWideAsTheLongestLabel) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CatalogueList, TheLabelEditorStaysWithinItsItemHoweverLongTheText) {
+    Open({"a.jpg", "b.jpg", "c.jpg"});
+    view->GetItemView()->edit(Item("a"));
+    QLineEdit* editor = OpenEditor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, "A long description typed over the label, longer than the cell");
+    QApplication::processEvents();
+    EXPECT_FALSE(editor->geometry().intersects(ItemRect("b")));
+    EXPECT_GE(editor->geometry().left(), ItemRect("a").left());
+    EXPECT_LE(editor->geometry().right(), ItemRect("a").right());
+    EXPECT_TRUE(editor->autoFillBackground());
+}
+
+} // namespace

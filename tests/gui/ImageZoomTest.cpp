@@ -265,11 +265,12 @@ TEST_F(ImageZoom, DraggingTheArrowKeysAndTheScrollBarsPan) {
 }
 
 TEST_F(ImageZoom, NeverEnlargeShowsASmallPictureAtItsSize) {
+    const EnlargingFit enlarging;
     GuiCatalogue catalogue({"small.jpg"}, 50, 30);
     QMdiSubWindow* frame =
         OpenViewerFrame(area, catalogue.doc, catalogue.Picture("small"), QSize(600, 400));
     CImageViewer* viewer = ViewerOf(frame);
-    ASSERT_EQ(viewer->GetImageRect().width, 600); // the first view enlarges
+    ASSERT_EQ(viewer->GetImageRect().width, 600); // enlarged, with Never Enlarge turned off
     ASSERT_TRUE(viewer->GetCommands().Run(ID_VIEW_NEVER_ENLARGE));
     EXPECT_TRUE(CImageViewer::GetNeverEnlarge());
     EXPECT_TRUE(viewer->GetCommands().GetState(ID_VIEW_NEVER_ENLARGE).checked);

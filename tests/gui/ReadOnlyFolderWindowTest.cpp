@@ -5,6 +5,7 @@
 #include "pictures/ThumbnailPlace.h"
 #include "support/Fixtures.h"
 #include "views/CVelView.h"
+#include "views/ThumbnailSizeSlider.h"
 #include "views/PictureListModel.h"
 
 #include <QPixmap>
@@ -33,6 +34,10 @@ TEST(ReadOnlyFolderWindow, ShowsItsThumbnailsFromTheCacheWithOneNoticeInTheStatu
     EXPECT_EQ(shell.Frame().statusBar()->currentMessage().toStdString(),
               "The folder " + dir.Path() + " is read-only: its thumbnails are kept in " +
                   TrimDirectory(ThumbnailPlace::CacheRootFor(dir.Path())) + ".");
+    // The thumbnail size slider gives the notice its room until it goes.
+    EXPECT_FALSE(shell.Frame().GetThumbnailSizeSlider()->isVisible());
+    shell.Frame().statusBar()->clearMessage();
+    EXPECT_TRUE(shell.Frame().GetThumbnailSizeSlider()->isVisible());
     auto* list = qobject_cast<CVelView*>(shell.Active()->GetViewWidget());
     ASSERT_NE(list, nullptr);
     const PictureListModel& model = *list->GetModel();

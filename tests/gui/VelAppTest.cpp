@@ -9,7 +9,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
+#include <QPushButton>
 #include <QSettings>
+#include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -178,11 +182,35 @@ TEST(VelAppStartUp, HomePageOpensTheAddressFromTheSettings) {
     EXPECT_TRUE(shell.prompt.GetShown().empty());
 }
 
+// Without an address in the settings the button opens the installed manual, and where that is
+// not installed it is not shown.
+TEST_F(VelApp, HomePageWithoutAnAddressIsTheInstalledManual) {
+    EXPECT_EQ(shell.App().GetHomePage(), "");
+    const QTemporaryDir dir;
+    const QString manual = dir.filePath("manual.md");
+    CAboutDlg missing(shell.App().GetServices().launcher, "", nullptr, manual);
+    EXPECT_TRUE(missing.GetHomePageButton()->isHidden());
+
+    QFile file(manual);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("# Using Vel\n");
+    file.close();
+    CAboutDlg about(shell.App().GetServices().launcher, "", nullptr, manual);
+    EXPECT_FALSE(about.GetHomePageButton()->isHidden());
+    about.OnHomePage();
+    ASSERT_EQ(shell.launched.size(), 1u);
+    EXPECT_EQ(shell.launched[0].program, "xdg-open");
+    EXPECT_EQ(shell.launched[0].arguments, QStringList{QUrl::fromLocalFile(manual).toString()});
+    EXPECT_TRUE(shell.prompt.GetShown().empty());
+    EXPECT_TRUE(CAboutDlg::InstalledManual().endsWith("/share/doc/vel/manual.md"));
+}
+
 TEST_F(VelApp, HomePageThatIsNoWebAddressIsNotStarted) {
     for (const char* address : {"--help", "file:///etc/passwd", ""}) {
         SCOPED_TRACE(address);
         shell.prompt.Clear();
-        CAboutDlg about(shell.App().GetServices().launcher, address);
+        // No manual either, wherever one may be installed on this machine.
+        CAboutDlg about(shell.App().GetServices().launcher, address, nullptr, QString());
         about.OnHomePage();
         EXPECT_TRUE(shell.launched.empty());
         EXPECT_EQ(

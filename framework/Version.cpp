@@ -1,0 +1,5 @@
+#include "framework/Version.h"
+
+const char* VelVersion() {
+    return VEL_VERSION;
+}
