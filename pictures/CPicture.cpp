@@ -150,6 +150,11 @@ bool CPicture::Rename(const std::string& newBaseName, bool storedByImageName) {
     }
     m_bStoredByImageName = storedByImageName;
     MoveThumbnailFiles(oldThumb100, oldThumb400);
+    // The words and the turn kept beside the picture (a RAW's, a GIF's) go with it; one already
+    // under the new name is left as it is, and the move says so.
+    const std::string oldSidecar = PictureMetadata::SidecarPath(oldPath);
+    if (EntryExists(oldSidecar))
+        RenameFileOrReport(oldSidecar, PictureMetadata::SidecarPath(GetFullPath()));
     return true;
 }
 

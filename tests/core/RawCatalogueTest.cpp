@@ -135,6 +135,21 @@ TEST(RawCatalogue, ATurnKeepsTheSidecarsWordsAndItsUndoOnlyTheTag) {
     EXPECT_TRUE(prompt.Texts().empty()) << prompt.Texts().front();
 }
 
+// The turn and the words of a RAW live beside it: a rename takes them along, and its undo back.
+TEST(RawCatalogue, ARenameTakesTheSidecarAlong) {
+    RecordingPrompt prompt;
+    RawAlbum album;
+    CPicture* picture = album.doc.FindPicture("DSC_0042");
+    ASSERT_TRUE(album.doc.TransformPicture(picture, Transformation::Rotate180));
+    ASSERT_TRUE(picture->Rename("harbour"));
+    EXPECT_FALSE(fixtures::Exists(album.sidecar));
+    EXPECT_EQ(SidecarOrientation(album.dir.File("harbour.NEF.xmp")), "Rotate 180");
+    EXPECT_EQ(ShownCorners(album.dir.File("harbour.NEF")), "WBGR");
+    ASSERT_TRUE(picture->Rename("DSC_0042"));
+    EXPECT_EQ(SidecarOrientation(album.sidecar), "Rotate 180");
+    EXPECT_TRUE(prompt.Texts().empty()) << prompt.Texts().front();
+}
+
 // Lightroom keeps its sidecar under the base name; Vel's own, beside the whole name, comes first.
 TEST(RawCatalogue, TheOrientationOfEitherSidecarIsHonoured) {
     TempDir dir;
