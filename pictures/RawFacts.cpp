@@ -21,7 +21,7 @@ void FillEmpty(std::string& field, const std::string& other) {
 
 std::optional<CameraRecord> RawFacts::ReadCameraRecord(const std::string& path) {
     std::vector<std::uint8_t> bytes;
-    if (ReadWholeFile(path, bytes) != 0)
+    if (ReadWholeFile(path, bytes, RawFile::kMaxFileSize) != 0)
         return std::nullopt;
     const RawFile file(bytes);
     // A TIFF-based RAW is an EXIF block from its first byte.

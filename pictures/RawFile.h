@@ -23,6 +23,8 @@ public:
     explicit RawFile(const std::string& path);
     // The file's bytes, which must outlive the reader.
     explicit RawFile(std::span<const std::uint8_t> bytes);
+    // No RAW comes near this (a 150 MP back writes 300 MB); a larger file is not read whole.
+    static constexpr std::int64_t kMaxFileSize = std::int64_t{1} << 30;
     ~RawFile();
     RawFile(const RawFile&) = delete;
     RawFile& operator=(const RawFile&) = delete;

@@ -7,13 +7,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// No RAW comes near this (a 150 MP back writes 300 MB); a larger file is not read whole.
-constexpr std::int64_t kMaxFileSize = std::int64_t{1} << 30;
-
-} // namespace
-
 std::unique_ptr<Image> RawImage::Open(const std::string& path, int orientation) {
     RawFile file(path);
     if (file.IsCut())
@@ -22,7 +15,7 @@ std::unique_ptr<Image> RawImage::Open(const std::string& path, int orientation) 
     if (!file.IsValid()) {
         // LibRaw does not know the file's sensor data at all (a body newer than the library):
         // the camera's JPEG is what there is.
-        if (ReadWholeFile(path, bytes, kMaxFileSize) != 0)
+        if (ReadWholeFile(path, bytes, RawFile::kMaxFileSize) != 0)
             return nullptr;
         auto preview = Exiv2Metadata::LargestJpegPreview(bytes);
         if (!preview)
@@ -42,7 +35,7 @@ std::unique_ptr<Image> RawImage::Open(const std::string& path, int orientation) 
     if (previewUsable && (!facts.cameraKnown || previewSide >= kSmallestPreview ||
                           previewSide >= std::max(width, height)))
         return preview;
-    if (!facts.cameraKnown || ReadWholeFile(path, bytes, kMaxFileSize) != 0)
+    if (!facts.cameraKnown || ReadWholeFile(path, bytes, RawFile::kMaxFileSize) != 0)
         return nullptr;
     // The sensor data is read once, now, as every other picture is.
     auto sensor = std::make_unique<RawImage>(std::move(bytes), width, height, shown);
