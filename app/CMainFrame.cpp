@@ -7,10 +7,12 @@
 #include "framework/CDocTemplate.h"
 #include "framework/CView.h"
 #include "framework/Prompt.h"
+#include "views/CVelView.h"
 #include "views/CatalogueCompanion.h"
 #include "views/FindInFoldersDialog.h"
 #include "views/FolderDock.h"
 #include "views/IStatusSource.h"
+#include "views/KeywordsDock.h"
 #include "views/QtText.h"
 #include "views/Resource.h"
 #include "views/ThumbnailSizeSlider.h"
@@ -47,7 +49,7 @@ CMainFrame::CMainFrame(CDocManager& docManager, ViewKit views, ProcessLauncher l
                        QWidget* parent)
     : QMainWindow(parent), m_docManager(docManager), m_views(std::move(views)),
       m_launcher(std::move(launcher)), m_pMdiArea(new QMdiArea(this)),
-      m_pFolderDock(new FolderDock(this)), m_router(*this),
+      m_pFolderDock(new FolderDock(this)), m_pKeywordsDock(new KeywordsDock(this)), m_router(*this),
       m_menus(*this, m_router,
               {.menuClosed = [this] { m_pMessagePane->setText(IdleStatus()); },
                .windowMenuShown =
@@ -67,6 +69,8 @@ CMainFrame::CMainFrame(CDocManager& docManager, ViewKit views, ProcessLauncher l
     // Hidden until View > Folders shows it; the saved layout brings it back where it was.
     addDockWidget(Qt::LeftDockWidgetArea, m_pFolderDock);
     m_pFolderDock->hide();
+    addDockWidget(Qt::RightDockWidgetArea, m_pKeywordsDock);
+    m_pKeywordsDock->hide();
     connect(m_pFolderDock, &FolderDock::FolderActivated, this, [this](const QString& directory) {
         if (m_openDocumentFile)
             m_openDocumentFile(ToStdString(directory));
@@ -125,6 +129,7 @@ CMainFrame::~CMainFrame() {
     // QWidget's destructor hides the dock after the command set is gone: its visibility must
     // no longer refresh that set (it looped in freed memory).
     disconnect(m_pFolderDock, nullptr, this, nullptr);
+    disconnect(m_pKeywordsDock, nullptr, this, nullptr);
 }
 
 void CMainFrame::SetDocTemplates(const CDocTemplate* catalogueTemplate,
@@ -172,6 +177,11 @@ void CMainFrame::AddCommands() {
         .Add(ID_VIEW_FOLDERS, [this] { m_pFolderDock->setVisible(m_pFolderDock->isHidden()); })
         .CheckedWhen([this] { return !m_pFolderDock->isHidden(); });
     connect(m_pFolderDock, &QDockWidget::visibilityChanged, this, [this] { m_commands.Refresh(); });
+    m_commands
+        .Add(ID_VIEW_KEYWORDS, [this] { m_pKeywordsDock->setVisible(m_pKeywordsDock->isHidden()); })
+        .CheckedWhen([this] { return !m_pKeywordsDock->isHidden(); });
+    connect(m_pKeywordsDock, &QDockWidget::visibilityChanged, this,
+            [this] { m_commands.Refresh(); });
     m_commands.Add(ID_EDIT_FIND_IN_FOLDERS, [this] {
         FindInFoldersDialog& dialog = GetFindInFolders();
         dialog.SetRoots(m_pFolderDock->GetRoots());
@@ -268,6 +278,9 @@ void CMainFrame::OnActiveFrameChanged() {
                            active && active->IsImageWindow());
     if (const auto* catalogue = dynamic_cast<const CVelDoc*>(GetActiveDocument()))
         m_pFolderDock->SelectFolder(catalogue->m_strDirectory);
+    // An image window keeps the keywords of the list last active.
+    if (auto* list = qobject_cast<CVelView*>(active ? active->GetViewWidget() : nullptr))
+        m_pKeywordsDock->Follow(list);
     m_pThumbnailStatus->Follow(CatalogueCompanion::Of(GetActiveDocument()));
     ShowThumbnailSizeSlider();
     UpdateTitle();

@@ -19,6 +19,7 @@
 class CChildFrame;
 class FindInFoldersDialog;
 class FolderDock;
+class KeywordsDock;
 class CDocManager;
 class CDocTemplate;
 class CDocument;
@@ -96,6 +97,7 @@ public:
     QString GetStatusMessage() const;
     // View > Folders, and Edit > Find in Folders over the same roots (made when first asked).
     FolderDock& GetFolderDock() const { return *m_pFolderDock; }
+    KeywordsDock& GetKeywordsDock() const { return *m_pKeywordsDock; }
     FindInFoldersDialog& GetFindInFolders();
     // The active catalogue's thumbnail work in the status bar.
     ThumbnailStatus* GetThumbnailStatus() const { return m_pThumbnailStatus; }
@@ -143,6 +145,7 @@ private:
     QPointer<QWidget> m_pStatusView;
     QString m_strIdleStatus;
     FolderDock* m_pFolderDock;
+    KeywordsDock* m_pKeywordsDock;
     FindInFoldersDialog* m_pFindInFolders = nullptr;
     ThumbnailStatus* m_pThumbnailStatus = nullptr;
     ThumbnailSizeSlider* m_pThumbnailSize = nullptr;

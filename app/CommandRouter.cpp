@@ -24,6 +24,7 @@ bool ShowsCheckMark(int id) {
     case ID_VIEW_IMAGEBAR:
     case ID_VIEW_STATUS_BAR:
     case ID_VIEW_FOLDERS:
+    case ID_VIEW_KEYWORDS:
     case ID_FILE_UPDATE_WEB_PAGE:
     case ID_IMAGE_WRITE_DESCRIPTIONS_ON_SAVE:
     case ID_VIEW_ZOOM_FIT:
@@ -34,6 +35,7 @@ bool ShowsCheckMark(int id) {
     case ID_VIEW_SORT_DATE_TAKEN:
     case ID_VIEW_SORT_FILE_DATE:
     case ID_VIEW_SORT_SIZE:
+    case ID_VIEW_SORT_RATING:
     case ID_VIEW_SORT_DESCENDING:
     case ID_VIEW_SLIDESHOW:
     case ID_VIEW_THUMBNAILS_100:
@@ -104,8 +106,8 @@ CommandRouter::CommandRouter(QWidget& window) : m_window(window) {
     // So do the orders of View > Sort by; sorted by a report column's heading, none is checked.
     auto* sorts = new QActionGroup(this);
     sorts->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    for (int id :
-         {ID_VIEW_SORT_NAME, ID_VIEW_SORT_DATE_TAKEN, ID_VIEW_SORT_FILE_DATE, ID_VIEW_SORT_SIZE})
+    for (int id : {ID_VIEW_SORT_NAME, ID_VIEW_SORT_DATE_TAKEN, ID_VIEW_SORT_FILE_DATE,
+                   ID_VIEW_SORT_SIZE, ID_VIEW_SORT_RATING})
         sorts->addAction(m_actions.at(id));
     // So do the thumbnail sizes, but a size between them (from the slider) checks none.
     auto* thumbnailSides = new QActionGroup(this);

@@ -8,6 +8,7 @@
 #include "pictures/Exiv2Metadata.h"
 #include "pictures/JpegMetadata.h"
 #include "pictures/PictureMetadata.h"
+#include "pictures/PictureTagsMetadata.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -72,6 +73,15 @@ void BM_CaptionReadIn(benchmark::State& state) {
         benchmark::DoNotOptimize(PictureMetadata::ReadDescription(JpegPath(), {}));
 }
 BENCHMARK(BM_CaptionReadIn);
+
+// The same picture's rating, label and keywords, read the same way beside its caption.
+void BM_TagsReadIn(benchmark::State& state) {
+    if (!Ready(state))
+        return;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PictureTagsMetadata::ReadTags(JpegPath(), {}));
+}
+BENCHMARK(BM_TagsReadIn);
 
 } // namespace
 

@@ -15,6 +15,7 @@
 #include "catalogue/PictureOrder.h"
 #include "catalogue/PromptRecorder.h"
 #include "catalogue/SharedBaseNames.h"
+#include "catalogue/TagEdit.h"
 #include "catalogue/TrashEdit.h"
 #include "catalogue/TurnEdit.h"
 #include "framework/PathNames.h"
@@ -44,7 +45,8 @@ CatalogueEntry NamesAfterRename(const CPicture& picture, const std::string& newB
             {},
             imageName,
             CPicture::ThumbPathOf(CPicture::kThumb100, storedName),
-            CPicture::ThumbPathOf(CPicture::kThumb400, storedName)};
+            CPicture::ThumbPathOf(CPicture::kThumb400, storedName),
+            {}};
 }
 
 bool SameNames(const CatalogueEntry& left, const CatalogueEntry& right) {
@@ -52,10 +54,11 @@ bool SameNames(const CatalogueEntry& left, const CatalogueEntry& right) {
            left.thumb100 == right.thumb100 && left.thumb400 == right.thumb400;
 }
 
-// A picture is a regular file, or a link to one, as the scan takes them.
+// A picture is a regular file, or a link to one that is not another user's planted one, as the
+// scan takes them.
 bool IsRegularFile(const std::string& path) {
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && !IsPlantedLink(path);
 }
 
 // Shows the prompts raised while a lock was held, once it is let go: a box left open must not
@@ -158,6 +161,7 @@ CPicture* CVelDoc::RestorePicture(const TrashEntry& entry, int slot) {
     auto picture = std::make_unique<CPicture>(entry.originalPath, entry.description,
                                               CPicture::Thumbnails::Defer);
     CPicture* restored = picture.get();
+    restored->SetTags(entry.tags);
     // Its names as it will have them, for the entry saved before the file comes back.
     restored->SetStoredByImageName(SharedBaseNames::IsPreceded(
         restored->GetBaseName(), restored->GetExtension(), GetPictures(), restored));
@@ -201,8 +205,8 @@ bool CVelDoc::RestoreWithCatalogue(const TrashEntry& entry, const CPicture& rest
         return false;
     const std::string path = GetCatalogueFilePath();
     std::optional<CatalogueContent> disk;
-    if (!entry.description.empty() && CheckFolderWritable(m_strDirectory) != kFolderReadOnly &&
-        EntryExists(path)) {
+    if ((!entry.description.empty() || !entry.tags.IsEmpty()) &&
+        CheckFolderWritable(m_strDirectory) != kFolderReadOnly && EntryExists(path)) {
         int code = 0;
         std::string reason;
         disk = CatalogueReader::Parse(path, code, reason);
@@ -217,11 +221,16 @@ bool CVelDoc::RestoreWithCatalogue(const TrashEntry& entry, const CPicture& rest
         const auto stale =
             std::find_if(bridge.pictures.begin(), bridge.pictures.end(),
                          [&](const CatalogueEntry& e) { return e.imageName == names.imageName; });
-        if (stale != bridge.pictures.end())
+        // A catalogue that still holds the words, as after a delete whose save failed, needs
+        // no save, which a full disk would refuse.
+        if (stale != bridge.pictures.end() && *stale == names)
+            disk.reset();
+        else if (stale != bridge.pictures.end())
             *stale = names;
         else
             bridge.pictures.push_back(names);
-        saveCode = SaveCatalogue(path, bridge);
+        if (disk)
+            saveCode = SaveCatalogue(path, bridge);
     }
     const int code = saveCode != 0 ? saveCode : Trash::Restore(entry);
     // The old state stays: the file as it was before.
@@ -277,6 +286,40 @@ void CVelDoc::DescribePicture(CPicture* pPicture, const std::string& description
     Record(std::make_unique<PictureInfoEdit>(slot, before,
                                              PictureInfoEdit::State{description, before.baseName},
                                              pPicture->GetFullPath()));
+}
+
+int CVelDoc::TagPictures(const std::vector<int>& slots,
+                         const std::function<PictureTags(PictureTags)>& change,
+                         const std::string& name) {
+    std::vector<TagEdit::Change> changes;
+    std::vector<std::pair<int, PictureTags>> tags;
+    for (const int slot : std::set<int>(slots.begin(), slots.end())) {
+        const CPicture* picture = GetPictureInSlot(slot);
+        if (!picture)
+            continue;
+        PictureTags after = change(picture->GetTags());
+        if (after == picture->GetTags())
+            continue;
+        changes.push_back({slot, picture->GetTags(), after, picture->GetFullPath()});
+        tags.emplace_back(slot, std::move(after));
+    }
+    if (changes.empty())
+        return 0;
+    SetPictureTags(tags);
+    const int changed = static_cast<int>(changes.size());
+    Record(std::make_unique<TagEdit>(name, std::move(changes)));
+    return changed;
+}
+
+void CVelDoc::SetPictureTags(const std::vector<std::pair<int, PictureTags>>& tags) {
+    for (const auto& [slot, pictureTags] : tags) {
+        if (CPicture* picture = GetPictureInSlot(slot))
+            picture->SetTags(pictureTags);
+    }
+    SetModifiedFlag(true);
+    // Once for the whole selection: a hint per picture has each view look for its row, so a
+    // selection of all of a big catalogue would cost the square of its size.
+    UpdateAllViews(nullptr, HINT_PICTURES_TAGGED, nullptr);
 }
 
 void CVelDoc::SetProperties(const std::string& name, const std::string& description) {
@@ -364,6 +407,7 @@ bool CVelDoc::RenameWithCatalogue(CPicture* pPicture, const std::string& newBase
             continue;
         CatalogueEntry entry = newNames;
         entry.description = disk->pictures[i].description;
+        entry.tags = disk->pictures[i].tags;
         bridge.pictures.push_back(std::move(entry));
     }
     const bool bridged = bridge.pictures.size() != disk->pictures.size();
@@ -392,6 +436,7 @@ bool CVelDoc::RenameWithCatalogue(CPicture* pPicture, const std::string& newBase
         if (SameNames(now, namesBefore.at(described[i])))
             continue;
         now.description = renamed.pictures[i].description;
+        now.tags = renamed.pictures[i].tags;
         renamed.pictures[i] = std::move(now);
         changed = true;
     }
@@ -553,12 +598,12 @@ bool CVelDoc::FollowFolder(const std::vector<std::string>& names, const Renames&
     }
     // A picture a file manager renamed must not lose its words: the picture under the new name
     // takes them, and the next save keeps them.
-    std::unordered_map<std::string, std::string> carried;
+    std::unordered_map<std::string, const CPicture*> carried;
     for (const auto& [from, to] : renames) {
         const auto known = slotOfName.find(from);
         if (known != slotOfName.end() && !slotOfName.contains(to) &&
             !IsRegularFile(JoinPath(m_strDirectory, from)))
-            carried[to] = GetPicture(known->second)->GetDescription();
+            carried[to] = GetPicture(known->second);
     }
     std::vector<std::string> added;
     std::vector<int> gone;
@@ -579,14 +624,20 @@ bool CVelDoc::FollowFolder(const std::vector<std::string>& names, const Renames&
             written.push_back(known->second);
         }
     }
+    // The words of the pictures that leave, before they go.
+    std::unordered_map<std::string, std::pair<std::string, PictureTags>> words;
+    for (const auto& [to, picture] : carried)
+        words[to] = {picture->GetDescription(), picture->GetTags()};
     for (const int slot : gone)
         RemovePicture(slot);
     std::vector<CPicture*> joining;
     for (const std::string& path : added) {
-        const auto words = carried.find(FileNameOf(path));
-        auto picture =
-            std::make_unique<CPicture>(path, words == carried.end() ? std::string() : words->second,
-                                       CPicture::Thumbnails::Defer);
+        const auto found = words.find(FileNameOf(path));
+        auto picture = std::make_unique<CPicture>(
+            path, found == words.end() ? std::string() : found->second.first,
+            CPicture::Thumbnails::Defer);
+        if (found != words.end())
+            picture->SetTags(found->second.second);
         JoinSharedBaseName(*picture);
         joining.push_back(picture.get());
         AddPicture(std::move(picture));
@@ -818,8 +869,9 @@ EmbeddedDescriptions::WriteSummary CVelDoc::WriteDescriptionsIntoPictures() {
     std::vector<std::optional<FileStamp>> before;
     before.reserve(pictures.size());
     for (const CPicture* picture : pictures)
-        before.push_back(picture->GetDescription().empty() ? std::nullopt
-                                                           : FileStamp::Of(picture->GetFullPath()));
+        before.push_back(picture->GetDescription().empty() && picture->GetTags().IsEmpty()
+                             ? std::nullopt
+                             : FileStamp::Of(picture->GetFullPath()));
     const EmbeddedDescriptions::WriteSummary summary = EmbeddedDescriptions::WriteOut(pictures);
     for (std::size_t k = 0; k < pictures.size(); ++k) {
         if (before[k] && FileStamp::Of(pictures[k]->GetFullPath()) != before[k])

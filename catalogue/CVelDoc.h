@@ -30,6 +30,8 @@ inline constexpr int HINT_PICTURE_ADDED = 44;        // object: a CPictureHint (
 inline constexpr int HINT_PICTURE_DESCRIBED = 45;    // object: the CPicture, its description new
 inline constexpr int HINT_PICTURE_TURNED = 46;       // object: the CPicture, its file turned
 inline constexpr int HINT_THUMBNAIL_MADE = 47;       // object: a CPictureHint
+// object: none; the tags of one or many pictures changed (one hint for a whole selection).
+inline constexpr int HINT_PICTURES_TAGGED = 48;
 
 // One catalogue: an image directory, the pictures found in it, and the catalogue's name and
 // description, kept in the directory's pictures.xml. The document owns its pictures in slots that
@@ -112,6 +114,15 @@ public:
     // A new description for the picture (the list's label editor): marks the catalogue
     // modified, tells every view (HINT_PICTURE_DESCRIBED) and is an edit of the history.
     void DescribePicture(CPicture* pPicture, const std::string& description);
+    // New tags for the pictures of the slots, each made from its own by `change`: marks the
+    // catalogue modified, tells every view once (HINT_PICTURES_TAGGED) and is one edit of the
+    // history named `name` ("Rating"). Pictures whose tags stay as they were are passed over;
+    // returns how many changed (none: nothing is recorded).
+    int TagPictures(const std::vector<int>& slots,
+                    const std::function<PictureTags(PictureTags)>& change, const std::string& name);
+    // Gives the slots' pictures these tags, as TagPictures does, but records nothing: the
+    // history's own step.
+    void SetPictureTags(const std::vector<std::pair<int, PictureTags>>& tags);
     // The catalogue's name and description, as Document Properties sets them: marks the
     // catalogue modified.
     void SetProperties(const std::string& name, const std::string& description);
@@ -132,6 +143,10 @@ public:
     // temporaries killed writes left in the directory and its thumbnail folders
     // (AtomicFile::RemoveLeftovers).
     void ScanDirectory();
+    // Deletes the temporaries killed writes left (AtomicFile::RemoveLeftovers) in the directory
+    // and in the thumbnail folders under the root (ThumbnailPlace): every command that writes
+    // does, so a killed one's leftovers go at its next run.
+    void RemoveLeftovers(const std::string& thumbnailRoot) const;
     // How the scan's pictures treat their thumbnails: Update (the default) brings them up to
     // date during the scan; Defer leaves the files alone, for read-only uses.
     void SetScanThumbnails(CPicture::Thumbnails thumbnails) { m_scanThumbnails = thumbnails; }
@@ -262,8 +277,6 @@ private:
     // Renames the picture's files, and moves the thumbnails of the pictures whose stored names
     // change with it (SharedBaseNames). False when the image kept its name.
     bool MoveFilesForRename(CPicture* pPicture, const std::string& newBaseName);
-    // In the directory and in the thumbnail folders under the root (ThumbnailPlace).
-    void RemoveLeftovers(const std::string& thumbnailRoot) const;
     // RenamePicture's files and saves, holding the lock; false when the picture kept its name.
     bool RenameWithCatalogue(CPicture* pPicture, const std::string& newBaseName);
     // Brings the entry's file back from the Trash, holding the lock, its words saved into

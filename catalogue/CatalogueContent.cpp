@@ -3,8 +3,8 @@
 #include "catalogue/CVelDoc.h"
 
 CatalogueEntry CatalogueEntry::Of(const CPicture& picture) {
-    return {picture.GetStoredName(), picture.GetDescription(), picture.GetImageName(),
-            picture.GetThumb100Path(), picture.GetThumb400Path()};
+    return {picture.GetStoredName(),   picture.GetDescription(),  picture.GetImageName(),
+            picture.GetThumb100Path(), picture.GetThumb400Path(), picture.GetTags()};
 }
 
 CatalogueContent CatalogueContent::Of(const CVelDoc& document) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pictures/PictureTags.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,8 +16,12 @@ struct CatalogueEntry {
     std::string imageName;
     std::string thumb100;
     std::string thumb400;
+    // Written as elements of their own only when set, so a catalogue without them keeps its
+    // file as it was.
+    PictureTags tags;
 
     static CatalogueEntry Of(const CPicture& picture);
+    bool operator==(const CatalogueEntry&) const = default;
 };
 
 // What a pictures.xml holds: the catalogue's name and description (unset when the file has no

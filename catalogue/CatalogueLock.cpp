@@ -11,7 +11,7 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
-#include <sys/file.h>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -34,12 +34,13 @@ struct HeldLock {
     int count = 0;
 };
 
-// The locks this process holds. flock belongs to an open file description, so a second
-// descriptor of the same file in this process would wait for the first forever: a holder's
-// thread takes the lock again through its entry here instead.
+// The locks this process holds. An open-file-description lock belongs to the open file, as a
+// flock does, so a second descriptor of the same file in this process would wait for the first
+// forever: a holder's thread takes the lock again through its entry here instead.
 std::mutex g_mutex;
 std::map<Key, HeldLock> g_held;
 CatalogueLock::WaitHandler g_waitHandler;
+std::optional<std::chrono::seconds> g_waitLimit;
 
 bool AskWhetherToWait(const std::string& directory, const CatalogueLock::Holder& holder, int) {
     return ShowPrompt("The catalogue in " + directory + " is being changed by " +
@@ -71,6 +72,25 @@ bool WriteHolder(int fd, const struct stat& info) {
     return true;
 }
 
+// Whoever may write in the folder may write the catalogue, and so must be able to take its
+// lock: a new lock file is writable by the folder's group or by all as the folder is, whatever
+// the umask of the program that made it first. Not in a sticky folder, where only a file's
+// owner may replace it.
+void ShareLikeTheFolder(int fd, const std::string& directory) {
+    struct stat folder {};
+    if (::stat(directory.c_str(), &folder) == 0 && (folder.st_mode & S_ISVTX) == 0 &&
+        (folder.st_mode & 022) != 0) [[maybe_unused]]
+        const int shared = ::fchmod(fd, 0644 | (folder.st_mode & 022));
+}
+
+// Tells the user why the catalogue cannot be locked; the change that wanted the lock then stops.
+void SayCannotLock(const std::string& path, const std::string& reason) {
+    ShowPrompt("Could not lock the catalogue: " + path + "\n\n" + reason);
+}
+
+constexpr const char* kNoLockFile =
+    "The lock file is no file of its own (a link, a pipe or a folder). Remove it, and try again.";
+
 } // namespace
 
 std::string CatalogueLock::Holder::Describe() const {
@@ -83,6 +103,16 @@ std::string CatalogueLock::Holder::Describe() const {
 void CatalogueLock::SetWaitHandler(WaitHandler handler) {
     const std::lock_guard guard(g_mutex);
     g_waitHandler = std::move(handler);
+}
+
+void CatalogueLock::SetWaitLimit(std::optional<std::chrono::seconds> limit) {
+    const std::lock_guard guard(g_mutex);
+    g_waitLimit = limit;
+}
+
+std::optional<std::chrono::seconds> CatalogueLock::GetWaitLimit() {
+    const std::lock_guard guard(g_mutex);
+    return g_waitLimit;
 }
 
 std::string CatalogueLock::PathFor(const std::string& directory) {
@@ -112,24 +142,43 @@ CatalogueLock CatalogueLock::Acquire(const std::string& directory) {
     const std::string path = PathFor(directory);
     const std::string shown = directory.empty() ? std::string(".") : TrimDirectory(directory);
     const auto started = Clock::now();
+    const std::optional<std::chrono::seconds> limit = GetWaitLimit();
     auto askAt = started + kPatience;
     int asked = 0;
     auto pause = std::chrono::milliseconds(1);
     for (;;) {
         // Never through a link, and never waiting on a pipe someone named so.
         constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-        bool writable = true;
-        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | kFlags, 0666);
-        if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
-            // Another user's lock file, or a read-only folder: a read-only descriptor locks too.
-            writable = false;
-            fd = ::open(path.c_str(), O_RDONLY | kFlags);
-        }
-        if (fd < 0)
+        int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | kFlags, 0666);
+        const bool existed = fd < 0 && errno == EEXIST;
+        if (fd >= 0)
+            ShareLikeTheFolder(fd, shown);
+        else if (existed)
+            fd = ::open(path.c_str(), O_RDWR | kFlags);
+        if (fd < 0) {
+            const int code = errno;
+            // Removed between the two opens: made anew on the next round.
+            if (existed && code == ENOENT)
+                continue;
+            const bool planted = code == ELOOP || code == EISDIR;
+            // A folder this process may not write in (or that is gone): nothing it would change
+            // there can be written either, and each write says why on its own.
+            if (!planted && ::access(shown.c_str(), W_OK) != 0)
+                return lock;
+            std::string reason;
+            if (planted)
+                reason = kNoLockFile;
+            else
+                AppendFileErrorText(reason, code);
+            SayCannotLock(path, reason);
+            lock.m_bGaveUp = true;
             return lock;
+        }
         struct stat info {};
         if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
             ::close(fd);
+            SayCannotLock(path, kNoLockFile);
+            lock.m_bGaveUp = true;
             return lock;
         }
         const Key key{info.st_dev, info.st_ino};
@@ -146,27 +195,43 @@ CatalogueLock CatalogueLock::Acquire(const std::string& directory) {
                 return lock;
             }
             heldHere = found != g_held.end();
-            if (!heldHere && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            // LockForWriting: a user who may only read the lock file cannot hold every writer up,
+            // as a flock on a read-only descriptor did.
+            const int refused = heldHere ? EAGAIN : LockForWriting(fd);
+            if (refused == 0) {
                 // A lock file removed and made anew while this one waited is no longer the one
                 // the others lock: lock the file the name now gives.
                 struct stat named {};
                 if (::stat(path.c_str(), &named) == 0 && named.st_dev == info.st_dev &&
                     named.st_ino == info.st_ino) {
-                    const bool named = writable && WriteHolder(fd, info);
+                    const bool named = WriteHolder(fd, info);
                     g_held.emplace(key, HeldLock{fd, named, std::this_thread::get_id(), 1});
                     lock.m_bHeld = true;
                     lock.m_device = key.first;
                     lock.m_inode = key.second;
                     return lock;
                 }
-            } else if (!heldHere && errno != EWOULDBLOCK && errno != EINTR) {
-                // A file system without locks (ENOLCK): nobody can lock there.
+            } else if (refused != EAGAIN && refused != EACCES && refused != EINTR) {
+                // A file system without locks (ENOLCK): no writer there is safe from another.
                 ::close(fd);
+                std::string reason;
+                AppendFileErrorText(reason, refused);
+                SayCannotLock(path, reason);
+                lock.m_bGaveUp = true;
                 return lock;
             }
         }
         ::close(fd);
         const auto now = Clock::now();
+        if (limit && now - started >= *limit) {
+            const Holder holder = heldHere ? Holder{::getpid(), program_invocation_short_name}
+                                           : ReadHolder(directory);
+            ShowPrompt("The catalogue in " + shown + " is still being changed by " +
+                       holder.Describe() + " after " + std::to_string(limit->count()) +
+                       (limit->count() == 1 ? " second" : " seconds") + ". Nothing was changed.");
+            lock.m_bGaveUp = true;
+            return lock;
+        }
         if (now >= askAt) {
             const Holder holder = heldHere ? Holder{::getpid(), program_invocation_short_name}
                                            : ReadHolder(directory);

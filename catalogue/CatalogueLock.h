@@ -1,11 +1,14 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 // One writer at a time for a catalogue directory. Whatever loads, changes and saves its
-// pictures.xml, and whatever turns one of its pictures, holds the flock of the hidden file
-// ".pictures.xml.lock" beside it; without it, two programs saving at once each wrote what they
+// pictures.xml, and whatever turns one of its pictures, holds the write lock (an
+// open-file-description lock, taken only through a descriptor open for writing) of the hidden
+// file ".pictures.xml.lock" beside it; without it, two programs saving at once each wrote what they
 // had loaded, and the other's words were lost. The lock decides, not the file: a holder that
 // dies lets go with its last descriptor, and a lock file left behind holds nothing. The holder
 // writes its process id and program name into the file, so a program that has waited a few
@@ -33,10 +36,16 @@ public:
     // whether to wait until the holder is done.
     static void SetWaitHandler(WaitHandler handler);
 
-    // Waits for the lock of the directory. Not held when the wait was given up (GaveUp), or when
-    // the lock file cannot be opened or locked (a folder Vel may not write in, a lock file that
-    // is a link or no regular file): whatever would change the catalogue then fails on its own
-    // and says why, or changes a catalogue nobody else can lock either.
+    // How long Acquire waits at most before it says who holds the lock and gives up; unset (the
+    // default) waits as long as the wait handler says.
+    static void SetWaitLimit(std::optional<std::chrono::seconds> limit);
+    static std::optional<std::chrono::seconds> GetWaitLimit();
+
+    // Waits for the lock of the directory. GaveUp, with a message shown, when the wait was given
+    // up or ran out, or when the lock cannot be taken: a lock file that is a link, a pipe or a
+    // folder, one this process may not write, a file system without locks. Nothing is written
+    // unlocked then. Neither held nor given up only in a folder this process may not write in,
+    // where whatever would change the catalogue fails on its own and says why.
     static CatalogueLock Acquire(const std::string& directory);
 
     CatalogueLock() = default;

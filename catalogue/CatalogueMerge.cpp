@@ -24,9 +24,12 @@ void CatalogueMerge::Remember(const CVelDoc& document) {
     m_name = document.m_strName;
     m_description = document.m_strDescription;
     m_descriptions.assign(static_cast<std::size_t>(document.GetPictureCount()), std::nullopt);
+    m_tags.assign(static_cast<std::size_t>(document.GetPictureCount()), PictureTags{});
     for (int slot = 0; slot < document.GetPictureCount(); ++slot) {
-        if (const CPicture* picture = document.GetPicture(slot))
+        if (const CPicture* picture = document.GetPicture(slot)) {
             m_descriptions[static_cast<std::size_t>(slot)] = picture->GetDescription();
+            m_tags[static_cast<std::size_t>(slot)] = picture->GetTags();
+        }
     }
 }
 
@@ -61,11 +64,28 @@ CatalogueContent CatalogueMerge::Merge(const CatalogueContent& disk, CVelDoc& do
         const auto index = static_cast<std::size_t>(slot);
         const std::string remembered =
             index < m_descriptions.size() ? m_descriptions[index].value_or("") : "";
-        if (picture->GetDescription() != remembered ||
-            picture->GetDescription() == found->second->description)
-            continue;
-        picture->SetDescription(found->second->description);
-        if (fromDisk)
+        bool changed = false;
+        if (picture->GetDescription() == remembered &&
+            picture->GetDescription() != found->second->description) {
+            picture->SetDescription(found->second->description);
+            changed = true;
+        }
+        // The rating, the label and the keywords each as a description: this document's where
+        // it changed them, so a rating given here and a keyword given elsewhere both stay.
+        const PictureTags rememberedTags = index < m_tags.size() ? m_tags[index] : PictureTags{};
+        PictureTags merged = picture->GetTags();
+        const PictureTags& saved = found->second->tags;
+        if (merged.rating == rememberedTags.rating)
+            merged.rating = saved.rating;
+        if (merged.label == rememberedTags.label)
+            merged.label = saved.label;
+        if (merged.keywords == rememberedTags.keywords)
+            merged.keywords = saved.keywords;
+        if (merged != picture->GetTags()) {
+            picture->SetTags(std::move(merged));
+            changed = true;
+        }
+        if (changed && fromDisk)
             fromDisk->push_back(picture);
     }
 

@@ -16,8 +16,8 @@ class CVelDoc;
 // everything this document did not change.
 class CatalogueMerge {
 public:
-    // Notes the document's name, description and picture descriptions as the catalogue file
-    // holds them now: after a load, a save, or a scan without a file.
+    // Notes the document's name, description and picture descriptions and tags as the catalogue
+    // file holds them now: after a load, a save, or a scan without a file.
     void Remember(const CVelDoc& document);
 
     // Takes into the document each value it has not changed since Remember and the file holds
@@ -31,6 +31,7 @@ public:
 private:
     std::string m_name;
     std::string m_description;
-    // By slot; a slot made after Remember held no description.
+    // By slot; a slot made after Remember held no description and no tags.
     std::vector<std::optional<std::string>> m_descriptions;
+    std::vector<PictureTags> m_tags;
 };

@@ -8,10 +8,14 @@
 #include "pictures/FileOperations.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <pugixml.hpp>
+#include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -91,12 +95,82 @@ CatalogueElements FindCatalogueElements(pugi::xml_node root) {
     return found;
 }
 
-// The value of the element's first child node: its text for ordinary content, a comment's or an
-// instruction's text when one comes first, empty when the first child is an element or there is
-// none.
+// The element's text, as XML readers give it: its text and CDATA nodes and those of the elements
+// inside it, in order. Comments and processing instructions are no part of it, so a note someone
+// wrote into a description by hand neither becomes the description nor hides it.
 std::string ChildValue(pugi::xml_node element) {
     const pugi::xml_node first = element.first_child();
-    return first ? first.value() : "";
+    // The file Vel writes has one text node in each value.
+    if (first && first.type() == pugi::node_pcdata && !first.next_sibling())
+        return first.value();
+    std::string text;
+    for (pugi::xml_node node = first; node;) {
+        if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata)
+            text += node.value();
+        if (const pugi::xml_node child = node.first_child()) {
+            node = child;
+            continue;
+        }
+        while (!node.next_sibling()) {
+            node = node.parent();
+            if (node == element)
+                return text;
+        }
+        node = node.next_sibling();
+    }
+    return text;
+}
+
+// Where the file holds a character XML does not allow, raw or as a character reference ("&#0;"),
+// which the parser would pass on and a value would end at; nullopt for a well-formed file. Only
+// UTF-8 is looked at, the encoding of every file Vel writes.
+std::optional<std::size_t> FindForbiddenCharacter(const std::vector<std::uint8_t>& bytes) {
+    if (bytes.size() >= 2 &&
+        (bytes[0] == 0 || bytes[1] == 0 || (bytes[0] == 0xFE && bytes[1] == 0xFF) ||
+         (bytes[0] == 0xFF && bytes[1] == 0xFE)))
+        return std::nullopt;
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    // Comments, CDATA sections and instructions hold no references, only characters.
+    constexpr std::pair<std::string_view, std::string_view> kLiteral[] = {
+        {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
+    std::size_t literalEnd = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r')
+            return i;
+        // U+FFFE and U+FFFF.
+        if (byte == 0xEF && text.substr(i + 1, 1) == "\xBF" && i + 2 < text.size() &&
+            (static_cast<unsigned char>(text[i + 2]) & 0xFE) == 0xBE)
+            return i;
+        if (i < literalEnd)
+            continue;
+        if (byte == '<') {
+            for (const auto& [open, close] : kLiteral) {
+                if (text.substr(i, open.size()) == open) {
+                    const std::size_t end = text.find(close, i + open.size());
+                    literalEnd = end == std::string_view::npos ? text.size() : end + close.size();
+                    break;
+                }
+            }
+            continue;
+        }
+        if (byte != '&' || text.substr(i + 1, 1) != "#")
+            continue;
+        const bool hex = text.substr(i + 2, 1) == "x";
+        std::size_t j = i + (hex ? 3 : 2);
+        char32_t value = 0;
+        const std::size_t digits = j;
+        for (; j < text.size() && std::isxdigit(static_cast<unsigned char>(text[j])); ++j) {
+            const auto digit = static_cast<unsigned char>(text[j]);
+            if (!hex && !std::isdigit(digit))
+                break;
+            const char32_t d = std::isdigit(digit) ? digit - '0' : (std::tolower(digit) - 'a' + 10);
+            value = std::min<char32_t>(value * (hex ? 16 : 10) + d, 0x110000);
+        }
+        if (j > digits && j < text.size() && text[j] == ';' && !Utf8Text::IsXmlChar(value))
+            return i;
+    }
+    return std::nullopt;
 }
 
 void ReadDocumentElement(pugi::xml_node element, CatalogueContent& content) {
@@ -125,6 +199,7 @@ std::string WithCrLf(const std::string& text) {
 
 CatalogueEntry ReadPictureElement(pugi::xml_node element, bool restoreCrLf) {
     CatalogueEntry entry;
+    std::vector<std::string> keywords;
     for (pugi::xml_node child : element.children()) {
         if (child.type() != pugi::node_element)
             continue;
@@ -139,7 +214,16 @@ CatalogueEntry ReadPictureElement(pugi::xml_node element, bool restoreCrLf) {
             entry.thumb100 = ChildValue(child);
         else if (name == "Thumb400")
             entry.thumb400 = ChildValue(child);
+        else if (name == "Rating")
+            entry.tags.rating = PictureTags::RatingFromText(ChildValue(child)).value_or(0);
+        else if (name == "Label")
+            entry.tags.label =
+                PictureTags::LabelFromName(ChildValue(child)).value_or(ColourLabel::None);
+        else if (name == "Keyword")
+            keywords.push_back(ChildValue(child));
     }
+    if (!keywords.empty())
+        entry.tags.keywords = PictureTags::MergeKeywords({}, keywords);
     return entry;
 }
 
@@ -164,6 +248,11 @@ CatalogueReader::ParseIfWanted(const std::string& path, int& code, std::string& 
     if (code) {
         LogCallFailed("read(path)", debuglog::kErrnoBase + static_cast<std::uint32_t>(code));
         reason = ReadFailureReason(code);
+        return std::nullopt;
+    }
+    if (const std::optional<std::size_t> forbidden = FindForbiddenCharacter(bytes)) {
+        reason = "A character XML does not allow (" +
+                 Position(bytes, static_cast<std::ptrdiff_t>(*forbidden)) + ")";
         return std::nullopt;
     }
     pugi::xml_document dom;
@@ -203,6 +292,7 @@ std::vector<CPicture*> CatalogueReader::Apply(const CatalogueContent& content, C
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         if (pictures[i]) {
             pictures[i]->SetDescription(content.pictures[i].description);
+            pictures[i]->SetTags(content.pictures[i].tags);
             named.insert(pictures[i]);
         }
     }

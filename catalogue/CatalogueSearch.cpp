@@ -4,6 +4,7 @@
 #include "catalogue/DirectoryScan.h"
 #include "catalogue/FolderTree.h"
 #include "catalogue/PictureOrder.h"
+#include "catalogue/TagFilter.h"
 #include "catalogue/TextFolding.h"
 #include "framework/PathNames.h"
 
@@ -45,11 +46,21 @@ std::string_view BaseName(std::string_view imageName) {
     return imageName.substr(0, std::min(imageName.rfind('.'), imageName.size()));
 }
 
+bool KeywordsHold(const std::vector<std::string>& keywords, std::string_view foldedNeedle) {
+    return std::ranges::any_of(keywords, [&](const std::string& keyword) {
+        return TextFolding::Contains(keyword, foldedNeedle);
+    });
+}
+
 } // namespace
 
-CatalogueSearch::Result CatalogueSearch::Find(const std::string& root, const std::string& text) {
+CatalogueSearch::Result CatalogueSearch::Find(const std::string& root, const std::string& text,
+                                              const std::optional<std::string>& keyword) {
     Result result;
     const std::string needle = TextFolding::Fold(text);
+    TagFilter byKeyword;
+    byKeyword.keyword = keyword ? PictureTags::CleanKeyword(*keyword) : "";
+    const std::string ancestor = TextFolding::Fold(byKeyword.keyword);
     FolderTree::Walk(
         root,
         [&](const std::string& folder) {
@@ -71,8 +82,11 @@ CatalogueSearch::Result CatalogueSearch::Find(const std::string& root, const std
             for (const CatalogueEntry& entry : content->pictures) {
                 if (!IsPlainPictureName(entry.imageName))
                     continue;
+                if (!byKeyword.Passes(entry.tags, ancestor))
+                    continue;
                 if (catalogueMatches || TextFolding::Contains(entry.description, needle) ||
-                    TextFolding::Contains(entry.imageName, needle))
+                    TextFolding::Contains(entry.imageName, needle) ||
+                    KeywordsHold(entry.tags.keywords, needle))
                     entries.push_back(&entry);
             }
             std::ranges::stable_sort(
@@ -85,7 +99,8 @@ CatalogueSearch::Result CatalogueSearch::Find(const std::string& root, const std
                 if (!IsRegularFile(path))
                     continue;
                 result.hits.push_back({path, entry->description, catalogueName,
-                                       ThumbnailPath(folder, entry->thumb100)});
+                                       ThumbnailPath(folder, entry->thumb100),
+                                       entry->tags.keywords});
             }
         },
         [&](const std::string& folder, int error) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,11 @@
 class CatalogueSearch {
 public:
     struct Hit {
-        std::string path;          // the picture
-        std::string description;   // its description in its catalogue
-        std::string catalogueName; // the catalogue's name ("" when it has none)
-        std::string thumb100;      // the 100-pixel thumbnail's path, "" when there is none
+        std::string path;                  // the picture
+        std::string description;           // its description in its catalogue
+        std::string catalogueName;         // the catalogue's name ("" when it has none)
+        std::string thumb100;              // the 100-pixel thumbnail's path, "" when there is none
+        std::vector<std::string> keywords; // its keywords in its catalogue
     };
     struct Failure {
         std::string path; // a pictures.xml or a folder
@@ -25,7 +27,11 @@ public:
         std::vector<Failure> failures;
     };
 
-    // Every picture under the root that matches. An entry whose picture no longer exists is
-    // left out; a catalogue that cannot be read is a failure and the others are still searched.
-    static Result Find(const std::string& root, const std::string& text);
+    // Every picture under the root that matches: the text also finds a picture by one of its
+    // keywords, and a keyword, when given, keeps only the pictures that have it or a keyword
+    // beneath it ("Places" finds "Places|France|Paris"), compared as the text is. An empty
+    // text finds every picture. An entry whose picture no longer exists is left out; a
+    // catalogue that cannot be read is a failure and the others are still searched.
+    static Result Find(const std::string& root, const std::string& text,
+                       const std::optional<std::string>& keyword = std::nullopt);
 };

@@ -80,6 +80,21 @@ public:
     }
 };
 
+// The tags a picture has, each set one in its element; none for a picture without them.
+bool AppendTags(TreeBuilder& build, pugi::xml_node element, const PictureTags& tags) {
+    if (tags.rating != 0 &&
+        !build.AppendTextElement(element, "\n\t\t", "Rating", std::to_string(tags.rating)))
+        return false;
+    if (tags.label != ColourLabel::None &&
+        !build.AppendTextElement(element, "\n\t\t", "Label", PictureTags::LabelName(tags.label)))
+        return false;
+    for (const std::string& keyword : tags.keywords) {
+        if (!build.AppendTextElement(element, "\n\t\t", "Keyword", keyword))
+            return false;
+    }
+    return true;
+}
+
 bool BuildTree(const CatalogueContent& content, pugi::xml_document& dom) {
     TreeBuilder build;
     pugi::xml_node root = build.AppendElement(dom, "Pictures");
@@ -104,8 +119,8 @@ bool BuildTree(const CatalogueContent& content, pugi::xml_document& dom) {
             !build.AppendTextElement(element, "\n\t\t", "ImageName", entry.imageName) ||
             !build.AppendTextElement(element, "\n\t\t", "Thumb100", entry.thumb100) ||
             !build.AppendTextElement(element, "\n\t\t", "Thumb400", entry.thumb400) ||
-            !build.AppendWhitespace(element, "\n\t") || !build.AppendWhitespace(root, "\n") ||
-            !build.AppendWhitespace(root, "\n"))
+            !AppendTags(build, element, entry.tags) || !build.AppendWhitespace(element, "\n\t") ||
+            !build.AppendWhitespace(root, "\n") || !build.AppendWhitespace(root, "\n"))
             return false;
     }
     return build.AppendWhitespace(root, "\n");
@@ -125,9 +140,12 @@ std::optional<std::string> CatalogueWriter::Serialise(const CatalogueContent& co
     // The text's size known beforehand: a string doubling its way to 30 MB spent a third of a
     // save copying and faulting in pages.
     std::size_t size = 256;
-    for (const CatalogueEntry& entry : content.pictures)
+    for (const CatalogueEntry& entry : content.pictures) {
         size += 160 + entry.fileName.size() + entry.description.size() + entry.imageName.size() +
                 entry.thumb100.size() + entry.thumb400.size();
+        for (const std::string& keyword : entry.tags.keywords)
+            size += 24 + keyword.size();
+    }
     writer.text.reserve(size);
     writer.text = kProlog;
     // Raw: the whitespace is in the tree already. The two instructions are written above, in the

@@ -2,6 +2,7 @@
 
 #include "catalogue/SharedBaseNames.h"
 #include "framework/PathNames.h"
+#include "pictures/FileOperations.h"
 
 #include <algorithm>
 #include <dirent.h>
@@ -57,7 +58,7 @@ std::vector<std::string> DirectoryScan::FindPictureFiles(const std::string& dire
         if (!IsPictureName(entry->d_name))
             continue;
         std::string path = JoinPath(directory, entry->d_name);
-        if (IsRegularFile(*entry, path))
+        if (IsRegularFile(*entry, path) && (entry->d_type == DT_REG || !IsPlantedLink(path)))
             paths.push_back(std::move(path));
     }
     return paths;

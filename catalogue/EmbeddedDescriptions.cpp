@@ -6,8 +6,10 @@
 #include "pictures/CPicture.h"
 #include "pictures/FileOperations.h"
 #include "pictures/PictureMetadata.h"
+#include "pictures/PictureTagsMetadata.h"
 
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -63,6 +65,25 @@ void ReportRefusals(const std::vector<PictureMetadata::WriteResult>& refused) {
     ShowPrompt(message);
 }
 
+// The description, then the tags, each only when the picture has them: nothing written is
+// erased. The first refusal counts; else Written when either was.
+PictureMetadata::WriteResult WriteWords(const CPicture& picture, const std::string& text) {
+    using Outcome = PictureMetadata::Outcome;
+    std::optional<PictureMetadata::WriteResult> description;
+    if (!text.empty()) {
+        description = picture.WriteDescriptionIntoFile(text);
+        if (description->outcome != Outcome::Written && description->outcome != Outcome::Unchanged)
+            return *description;
+    }
+    if (picture.GetTags().IsEmpty())
+        return *description;
+    const PictureMetadata::WriteResult tags = picture.WriteTagsIntoFile();
+    if (description && description->outcome == Outcome::Written &&
+        tags.outcome == Outcome::Unchanged)
+        return *description;
+    return tags;
+}
+
 } // namespace
 
 std::vector<std::string> EmbeddedDescriptions::SidecarsOf(const CPicture& picture,
@@ -80,7 +101,7 @@ void EmbeddedDescriptions::ReadIn(std::span<CPicture* const> joining,
                                   std::span<CPicture* const> pictures) {
     std::vector<CPicture*> work;
     for (CPicture* picture : joining) {
-        if (picture && picture->GetDescription().empty())
+        if (picture && (picture->GetDescription().empty() || picture->GetTags().IsEmpty()))
             work.push_back(picture);
     }
     // Sidecars are judged against the whole catalogue before any worker starts.
@@ -90,19 +111,26 @@ void EmbeddedDescriptions::ReadIn(std::span<CPicture* const> joining,
         slotOf.emplace(picture, sidecars.size());
         sidecars.push_back(SidecarsOf(*picture, pictures));
     }
-    std::vector<std::string> captions(work.size());
-    // The workers only read files; the pictures take their captions on this thread.
+    std::vector<std::optional<std::string>> captions(work.size());
+    std::vector<std::optional<PictureTags>> tags(work.size());
+    // The workers only read files; the pictures take their captions and tags on this thread.
     ThumbnailScheduler::Run(
         work,
         [&](int index) {
             const auto slot = static_cast<std::size_t>(index);
-            work[slot]->SetDescription(captions[slot]);
+            if (captions[slot])
+                work[slot]->SetDescription(*captions[slot]);
+            if (tags[slot])
+                work[slot]->SetTags(std::move(*tags[slot]));
         },
         {}, 0,
         [&](CPicture& picture) {
             const std::size_t slot = slotOf.at(&picture);
-            captions[slot] =
-                PictureMetadata::ReadDescription(picture.GetFullPath(), sidecars[slot]);
+            if (picture.GetDescription().empty())
+                captions[slot] =
+                    PictureMetadata::ReadDescription(picture.GetFullPath(), sidecars[slot]);
+            if (picture.GetTags().IsEmpty())
+                tags[slot] = PictureTagsMetadata::ReadTags(picture.GetFullPath(), sidecars[slot]);
         });
 }
 
@@ -115,7 +143,7 @@ EmbeddedDescriptions::WriteOut(std::span<CPicture* const> pictures) {
     for (CPicture* picture : pictures) {
         if (!picture)
             continue;
-        if (picture->GetDescription().empty()) {
+        if (picture->GetDescription().empty() && picture->GetTags().IsEmpty()) {
             ++summary.undescribed;
             continue;
         }
@@ -129,7 +157,7 @@ EmbeddedDescriptions::WriteOut(std::span<CPicture* const> pictures) {
         work, [](int) {}, {}, 0,
         [&](CPicture& picture) {
             const std::size_t slot = slotOf.at(&picture);
-            results[slot] = picture.WriteDescriptionIntoFile(texts[slot]);
+            results[slot] = WriteWords(picture, texts[slot]);
         });
     std::vector<PictureMetadata::WriteResult> refused;
     for (const auto& result : results) {

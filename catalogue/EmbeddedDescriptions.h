@@ -18,19 +18,23 @@ public:
     static std::vector<std::string> SidecarsOf(const CPicture& picture,
                                                std::span<CPicture* const> pictures);
     // Each of the joining pictures takes the first real caption of its sidecars and its file
-    // (none: it stays without a description), read on ThumbnailScheduler's workers. `pictures`
-    // are all of the catalogue's, for the sidecar rule; empty slots are passed over.
+    // (none: it stays without a description), and the tags they hold by the same order
+    // (PictureTagsMetadata::ReadTags), read on ThumbnailScheduler's workers. A picture keeps
+    // the description or tags it has already. `pictures` are all of the catalogue's, for the
+    // sidecar rule; empty slots are passed over.
     static void ReadIn(std::span<CPicture* const> joining, std::span<CPicture* const> pictures);
 
     struct WriteSummary {
         int written = 0;     // pictures (or sidecars) that now hold their description
         int unchanged = 0;   // that held it already
-        int undescribed = 0; // without a description, passed over
+        int undescribed = 0; // without a description or tags, passed over
         int refused = 0;     // read-only, damaged, of a kind without room, or a failed write
     };
-    // Writes each picture's description into its file (CPicture::WriteDescriptionIntoFile), on
-    // ThumbnailScheduler's workers. A picture without a description is passed over: an empty
-    // description never erases a caption another program wrote. Every picture that was not
-    // written is told in one message for the whole run, grouped by the reason.
+    // Writes each picture's description and tags into its file
+    // (CPicture::WriteDescriptionIntoFile, WriteTagsIntoFile), on ThumbnailScheduler's workers.
+    // A picture without a description has none written, one without tags none of those: an
+    // empty description never erases a caption another program wrote, nor a picture without
+    // tags its ratings and keywords. Every picture that was not written is told in one message
+    // for the whole run, grouped by the reason.
     static WriteSummary WriteOut(std::span<CPicture* const> pictures);
 };

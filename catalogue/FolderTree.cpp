@@ -92,7 +92,14 @@ void FolderTree::Walk(const std::string& root, const std::function<void(const st
         const std::string folder = std::move(pending.back());
         pending.pop_back();
         struct stat info {};
-        if (::stat(folder.c_str(), &info) != 0 || !entered.emplace(info.st_dev, info.st_ino).second)
+        if (::stat(folder.c_str(), &info) != 0) {
+            // A folder gone since its parent was listed is no failure; one that cannot be
+            // reached (deeper than a path can name, say) is.
+            if (errno != ENOENT && unreadable)
+                unreadable(folder, errno);
+            continue;
+        }
+        if (!entered.emplace(info.st_dev, info.st_ino).second)
             continue;
         visit(folder);
         int error = 0;

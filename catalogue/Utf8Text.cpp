@@ -44,11 +44,6 @@ std::size_t DecodeFront(std::string_view bytes, char32_t& codePoint) {
     return length;
 }
 
-bool IsXmlChar(char32_t c) {
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
-           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-}
-
 } // namespace
 
 std::string Utf8Text::Clean(std::string_view bytes, bool forXml) {
@@ -62,13 +57,18 @@ std::string Utf8Text::Clean(std::string_view bytes, bool forXml) {
             bytes.remove_prefix(1);
             continue;
         }
-        if (forXml && !IsXmlChar(codePoint))
+        if (forXml && !Utf8Text::IsXmlChar(codePoint))
             out += kReplacement;
         else
             out.append(bytes.substr(0, length));
         bytes.remove_prefix(length);
     }
     return out;
+}
+
+bool Utf8Text::IsXmlChar(char32_t c) {
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+           (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
 std::string Utf8Text::ToValidUtf8(std::string_view bytes) {

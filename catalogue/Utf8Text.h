@@ -14,6 +14,8 @@ public:
     static std::string ToXmlText(std::string_view bytes);
     // True for printable ASCII, tabs and line breaks: text that ToXmlText gives back unchanged.
     static bool IsPlainXmlText(std::string_view bytes);
+    // Whether an XML 1.0 document may hold the character.
+    static bool IsXmlChar(char32_t codePoint);
 
     static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 

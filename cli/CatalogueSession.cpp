@@ -5,6 +5,7 @@
 #include "framework/PathNames.h"
 #include "framework/Prompt.h"
 #include "pictures/FileOperations.h"
+#include "pictures/ThumbnailPlace.h"
 
 CatalogueSession::CatalogueSession(Options options) : m_options(std::move(options)) {
     m_manager.AddDocTemplate(std::make_unique<CDocTemplate>(
@@ -51,6 +52,9 @@ CVelDoc* CatalogueSession::OpenForChange(const std::string& directory) {
                    "remove it first.");
         return nullptr;
     }
+    // A scan that makes thumbnails has cleared them already.
+    if (document && m_options.thumbnails != CPicture::Thumbnails::Update)
+        document->RemoveLeftovers(ThumbnailPlace::Decide(document->m_strDirectory));
     return document;
 }
 

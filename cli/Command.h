@@ -2,12 +2,19 @@
 
 #include "cli/CommandArguments.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 // Exit status of velcat.
 enum ExitStatus : int { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
+
+// How long velcat waits for another program changing a catalogue, unless --wait says otherwise.
+inline constexpr std::chrono::seconds kDefaultWait{60};
+// The start of the line velcat writes once it has waited a few seconds for another writer;
+// update -r passes such a line on as it comes, not with the folder's other messages at its end.
+inline constexpr const char* kWaitingNote = "velcat: waiting for ";
 
 // One velcat command.
 class Command {
@@ -37,4 +44,7 @@ std::unique_ptr<Command> MakeFlipCommand();
 std::unique_ptr<Command> MakePublishCommand();
 std::unique_ptr<Command> MakeEmbedCommand();
 std::unique_ptr<Command> MakeSearchCommand();
+std::unique_ptr<Command> MakeRateCommand();
+std::unique_ptr<Command> MakeLabelCommand();
+std::unique_ptr<Command> MakeTagCommand();
 std::unique_ptr<Command> MakeDemoCommand();

@@ -5,6 +5,9 @@ std::vector<std::unique_ptr<Command>> MakeCommands() {
     commands.push_back(MakeUpdateCommand());
     commands.push_back(MakeListCommand());
     commands.push_back(MakeDescribeCommand());
+    commands.push_back(MakeRateCommand());
+    commands.push_back(MakeLabelCommand());
+    commands.push_back(MakeTagCommand());
     commands.push_back(MakePropsCommand());
     commands.push_back(MakeRenameCommand());
     commands.push_back(MakeDeleteCommand());

@@ -48,7 +48,13 @@ public:
         // picture of the directory: saving now would drop its description from the catalogue.
         if (EntryExists(imagePath))
             return kExitFailed;
-        return session.Save() ? kExitOk : kExitFailed;
+        if (session.Save())
+            return kExitOk;
+        // The catalogue still lists the picture with its words: the picture comes back from the
+        // Trash to match it, so the delete happened wholly or not at all.
+        if (!permanent)
+            document->Undo();
+        return kExitFailed;
     }
 };
 

@@ -11,10 +11,11 @@ public:
     std::string Name() const override { return "embed"; }
     std::string Synopsis() const override { return "DIR [BASENAME...]"; }
     std::string Summary() const override {
-        return "Writes the descriptions of the catalogue's pictures (or of those named) into the "
-               "picture files, where other programs read them: XMP, IPTC and EXIF inside a JPEG "
-               "or a PNG, XMP and EXIF inside a WebP, an XMP sidecar beside a GIF, HEIF, AVIF or "
-               "JPEG XL picture. Pictures without a description are left alone.";
+        return "Writes the descriptions, ratings, labels and keywords of the catalogue's "
+               "pictures (or of those named) into the picture files, where other programs read "
+               "them: XMP, IPTC and EXIF inside a JPEG or a PNG, XMP and EXIF inside a WebP, an "
+               "XMP sidecar beside a GIF, HEIF, AVIF or JPEG XL picture. Pictures without any "
+               "are left alone.";
     }
     std::string Example() const override { return "velcat embed ~/Pictures/2024-summer beach"; }
 

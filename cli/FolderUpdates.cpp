@@ -1,5 +1,6 @@
 #include "cli/FolderUpdates.h"
 
+#include "catalogue/CatalogueLock.h"
 #include "catalogue/CatalogueOpener.h"
 #include "catalogue/DirectoryScan.h"
 #include "catalogue/FolderTree.h"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -20,6 +22,7 @@
 #include <fcntl.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -84,8 +87,10 @@ bool Start(Worker& worker, int jobs) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
-    const std::string jobsText = std::to_string(jobs);
-    std::vector<std::string> argv = {"velcat", "--jobs", jobsText, "update", "--", worker.folder};
+    std::vector<std::string> argv = {"velcat", "--jobs", std::to_string(jobs)};
+    if (const std::optional<std::chrono::seconds> wait = CatalogueLock::GetWaitLimit())
+        argv.insert(argv.end(), {"--wait", std::to_string(wait->count())});
+    argv.insert(argv.end(), {"update", "--", worker.folder});
     std::vector<char*> pointers;
     for (std::string& argument : argv)
         pointers.push_back(argument.data());
@@ -113,6 +118,29 @@ void Drain(Worker& worker) {
         if (got <= 0)
             break;
         worker.messages.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+// A folder that waits for another writer says so as it starts to wait, as velcat update of that
+// one folder would: its other messages wait for its end.
+void PassOnWaitingNotes(Worker& worker, bool terminal) {
+    std::string& messages = worker.messages;
+    for (std::size_t start = 0;;) {
+        const std::size_t note = messages.find(kWaitingNote, start);
+        if (note == std::string::npos)
+            return;
+        const std::size_t end = messages.find('\n', note);
+        if (end == std::string::npos)
+            return;
+        if (note != 0 && messages[note - 1] != '\n') {
+            start = end + 1;
+            continue;
+        }
+        if (terminal)
+            std::fputc('\n', stderr);
+        std::fwrite(messages.data() + note, 1, end + 1 - note, stderr);
+        messages.erase(note, end + 1 - note);
+        start = note;
     }
 }
 
@@ -187,6 +215,7 @@ int FolderUpdates::Run(const std::string& root) {
             const ssize_t got = ::read(worker.output, buffer, sizeof buffer);
             if (got > 0) {
                 worker.messages.append(buffer, static_cast<std::size_t>(got));
+                PassOnWaitingNotes(worker, terminal);
                 continue;
             }
             if (got < 0 && errno == EINTR)

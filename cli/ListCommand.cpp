@@ -14,7 +14,7 @@ namespace {
 class ListCommand : public Command {
 public:
     std::string Name() const override { return "list"; }
-    std::string Synopsis() const override { return "[--json] [--sort ORDER] DIR"; }
+    std::string Synopsis() const override { return "[--json] [--sort ORDER] [--min-rating N] DIR"; }
     std::string Summary() const override {
         return "Prints the pictures of DIR's catalogue in the order of Vel's list: image name, a "
                "tab and the description (\\, tab, CR, LF as \\\\, \\t, \\r, \\n), one a line; "
@@ -22,12 +22,15 @@ public:
                "format: jpeg, gif, png, webp, heif, avif, jxl, raw or null). --sort date lists by "
                "the date taken (EXIF, else the file's time), file-date by the file's time, size "
                "by the file's size, name by name (the default); -descending after any of them "
-               "turns it round. Changes nothing.";
+               "turns it round. --json also gives each picture's rating (-1 rejected, 0 none, "
+               "1 to 5), label (red, yellow, green, blue, purple or null) and keywords (levels "
+               "joined by |). --min-rating N lists only the pictures rated N or more (0 leaves "
+               "the rejects out). Changes nothing.";
     }
     std::string Example() const override { return "velcat list --json ~/Pictures/2024-summer"; }
 
     std::vector<CommandArguments::Option> Options() const override {
-        return {{"--json"}, {"--sort", true}};
+        return {{"--json"}, {"--sort", true}, {"--min-rating", true}};
     }
 
     int Run(const CommandArguments& arguments) override {
@@ -43,13 +46,24 @@ public:
                        "-descending).");
             return kExitUsage;
         }
+        std::optional<int> minRating;
+        if (const auto text = arguments.Value("--min-rating")) {
+            minRating = text->find('.') == std::string::npos ? PictureTags::RatingFromText(*text)
+                                                             : std::nullopt;
+            if (!minRating) {
+                ShowPrompt("The rating \"" + *text +
+                           "\" is no whole number from -1 (rejected) to 5.");
+                return kExitUsage;
+            }
+        }
         CatalogueSession session({});
         const CVelDoc* document = session.Open(rest[0]);
         if (!document)
             return kExitFailed;
         std::vector<const CPicture*> pictures;
         for (int index = 0; index < document->GetPictureCount(); ++index) {
-            if (const CPicture* picture = document->GetPicture(index))
+            const CPicture* picture = document->GetPicture(index);
+            if (picture && (!minRating || picture->GetTags().rating >= *minRating))
                 pictures.push_back(picture);
         }
         // Stable, so names that compare equal keep the directory's order.
@@ -92,7 +106,8 @@ private:
                    ",\"description\":" + ListFormat::JsonString(picture->GetDescription()) +
                    ",\"thumb100\":" + ListFormat::JsonString(picture->GetThumb100Path()) +
                    ",\"thumb400\":" + ListFormat::JsonString(picture->GetThumb400Path()) +
-                   ",\"format\":" + FormatOf(*picture) + "}";
+                   ",\"format\":" + FormatOf(*picture) + ListFormat::JsonTags(picture->GetTags()) +
+                   "}";
         }
         return out + "]}\n";
     }

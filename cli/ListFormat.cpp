@@ -2,6 +2,7 @@
 
 #include "catalogue/Utf8Text.h"
 
+#include <cctype>
 #include <cstdio>
 
 std::string ListFormat::Field(std::string_view text) {
@@ -63,4 +64,21 @@ std::string ListFormat::JsonString(std::string_view text) {
         }
     }
     return out + "\"";
+}
+
+std::string ListFormat::JsonTags(const PictureTags& tags) {
+    std::string label = PictureTags::LabelName(tags.label);
+    for (char& c : label)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::string out = ",\"rating\":" + std::to_string(tags.rating) +
+                      ",\"label\":" + (label.empty() ? "null" : JsonString(label)) +
+                      ",\"keywords\":" + JsonArray(tags.keywords);
+    return out;
+}
+
+std::string ListFormat::JsonArray(const std::vector<std::string>& texts) {
+    std::string out = "[";
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        out += (i ? "," : "") + JsonString(texts[i]);
+    return out + "]";
 }

@@ -6,6 +6,7 @@
 #include "framework/PathNames.h"
 #include "framework/Prompt.h"
 #include "pictures/CPicture.h"
+#include "pictures/ThumbnailPlace.h"
 
 #include <sys/stat.h>
 
@@ -63,6 +64,7 @@ public:
                        path);
             return kExitFailed;
         }
+        document->RemoveLeftovers(ThumbnailPlace::Decide(document->m_strDirectory));
         picture->SaveTransformed(choice->transformation);
         return kExitOk;
     }

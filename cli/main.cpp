@@ -7,6 +7,7 @@
 #include "framework/Version.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -42,15 +43,16 @@ std::string Wrapped(const std::string& text, std::size_t indent) {
 }
 
 void PrintHelp(std::FILE* out, const std::vector<std::unique_ptr<Command>>& commands) {
-    std::fputs("Usage: velcat [-v] [--jobs N] COMMAND [OPTIONS] ARGUMENTS\n"
+    std::fputs("Usage: velcat [-v] [--jobs N] [--wait S] COMMAND [OPTIONS] ARGUMENTS\n"
                "       velcat --help | --version\n"
                "       velcat COMMAND --help\n"
                "Keeps the pictures.xml catalogue of an image directory, as Vel does.\n"
-               "--jobs N makes thumbnails on N threads (default: one per processor core) and\n"
-               "-v (--verbose) writes diagnostics (failed XML and file calls) on stderr; they\n"
-               "stand before the command. A command's options stand after its name; -- ends\n"
-               "them, so an argument after it is never taken for one. COMMAND --help (or -h)\n"
-               "prints that command's usage and does nothing else.\n\n"
+               "--jobs N makes thumbnails on N threads (default: one per processor core),\n"
+               "--wait S waits at most S seconds for another program changing the catalogue\n"
+               "(default: 60) and -v (--verbose) writes diagnostics (failed XML and file calls)\n"
+               "on stderr; they stand before the command. A command's options stand after its\n"
+               "name; -- ends them, so an argument after it is never taken for one. COMMAND\n"
+               "--help (or -h) prints that command's usage and does nothing else.\n\n"
                "Commands:\n",
                out);
     for (const auto& command : commands) {
@@ -80,6 +82,7 @@ struct VelcatOptions {
     bool version = false;
     bool verbose = false;
     std::optional<int> jobs;
+    std::chrono::seconds wait = kDefaultWait;
     std::size_t commandIndex = 0; // where the command's name stands
 };
 
@@ -108,26 +111,35 @@ std::optional<VelcatOptions> ParseVelcatOptions(const std::vector<std::string>& 
             options.verbose = true;
             continue;
         }
-        std::optional<std::string> value;
-        if (argument == "--jobs") {
-            if (i + 1 < arguments.size())
-                value = arguments[++i];
-        } else if (argument.starts_with("--jobs=")) {
-            value = argument.substr(7);
-        } else if (argument.starts_with("-") && argument != "-") {
+        const bool isJobs = argument == "--jobs" || argument.starts_with("--jobs=");
+        const bool isWait = argument == "--wait" || argument.starts_with("--wait=");
+        if (!isJobs && !isWait) {
+            if (!argument.starts_with("-") || argument == "-")
+                break;
             std::fprintf(stderr, "velcat: unknown option '%s' (see velcat --help)\n",
                          argument.c_str());
             return std::nullopt;
-        } else {
-            break;
         }
-        int jobs = 0;
+        std::optional<std::string> value;
+        if (const auto equals = argument.find('='); equals != std::string::npos)
+            value = argument.substr(equals + 1);
+        else if (i + 1 < arguments.size())
+            value = arguments[++i];
+        int number = 0;
         const char* end = value ? value->data() + value->size() : nullptr;
-        if (!value || std::from_chars(value->data(), end, jobs).ptr != end || jobs < 1) {
+        const bool whole = value && std::from_chars(value->data(), end, number).ptr == end;
+        if (isJobs && (!whole || number < 1)) {
             std::fputs("velcat: --jobs needs a number of worker threads, 1 or more\n", stderr);
             return std::nullopt;
         }
-        options.jobs = jobs;
+        if (isWait && (!whole || number < 0)) {
+            std::fputs("velcat: --wait needs a number of seconds, 0 or more\n", stderr);
+            return std::nullopt;
+        }
+        if (isJobs)
+            options.jobs = number;
+        else
+            options.wait = std::chrono::seconds(number);
     }
     options.commandIndex = i;
     return options;
@@ -177,15 +189,14 @@ int main(int argc, char** argv) {
         else
             debuglog::SetSink([](std::string_view) {});
         StderrPrompt prompt;
-        // A script waits as long as the other writer takes, told once whom it waits for; the
-        // note is no failure of the command.
+        // A script waits for the other writer up to its limit, told once whom it waits for; the
+        // note is no failure of the command, running out of time is.
+        CatalogueLock::SetWaitLimit(options->wait);
         CatalogueLock::SetWaitHandler(
             [](const std::string& directory, const CatalogueLock::Holder& holder, int times) {
                 if (times == 1)
-                    std::fprintf(stderr,
-                                 "velcat: waiting for %s, which is changing the "
-                                 "catalogue in %s\n",
-                                 holder.Describe().c_str(), directory.c_str());
+                    std::fprintf(stderr, "%s%s, which is changing the catalogue in %s\n",
+                                 kWaitingNote, holder.Describe().c_str(), directory.c_str());
                 return true;
             });
         // A notice reports no failure: it leaves the exit status alone.

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -43,9 +44,60 @@ mode_t ReplacementMode(const std::string& path) {
     return 0666 & allowed;
 }
 
+// What other programs keep on a file besides its bytes, given to its replacement: the owner and
+// group where this process may give them (root may; a member of the group may give that), the
+// user attributes (desktop tags, ratings and comments: Dolphin and Baloo keep them there) and the
+// access list. A link at the path lends nothing, as for the mode.
+void CarryOver(int fd, const std::string& path) {
+    struct stat old {};
+    if (::lstat(path.c_str(), &old) != 0 || !S_ISREG(old.st_mode))
+        return;
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0) [[maybe_unused]]
+        const int group = ::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+    const ssize_t listed = ::llistxattr(path.c_str(), nullptr, 0);
+    if (listed <= 0)
+        return;
+    std::vector<char> names(static_cast<std::size_t>(listed));
+    const ssize_t size = ::llistxattr(path.c_str(), names.data(), names.size());
+    for (std::size_t at = 0; size > 0 && at < static_cast<std::size_t>(size);) {
+        const std::string name(names.data() + at);
+        at += name.size() + 1;
+        if (!name.starts_with("user.") && name != "system.posix_acl_access")
+            continue;
+        const ssize_t length = ::lgetxattr(path.c_str(), name.c_str(), nullptr, 0);
+        if (length < 0)
+            continue;
+        std::vector<char> value(static_cast<std::size_t>(length));
+        const ssize_t got = ::lgetxattr(path.c_str(), name.c_str(), value.data(), value.size());
+        if (got >= 0) [[maybe_unused]]
+            const int set =
+                ::fsetxattr(fd, name.c_str(), value.data(), static_cast<std::size_t>(got), 0);
+    }
+}
+
 constexpr std::string_view kTemporaryPrefix = ".vel-";
 constexpr std::size_t kTemporaryLetters = 6;
+// A temporary nobody holds that is this old is a killed write's: a live one is held from a
+// moment after it is made.
+constexpr std::time_t kUnheldAge = 2;
+// Where the file system keeps no locks, a live write's temporary is seconds old.
 constexpr std::time_t kLeftoverAge = 60 * 60;
+
+// Whether the temporary in the folder is a dead write's: nobody holds it and it is older than a
+// write needs to take its lock, or, where nothing can be locked, an hour old.
+bool IsLeftover(int folder, const char* name, const struct stat& info, std::time_t now) {
+    const int fd = ::openat(folder, name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return now - info.st_mtime >= kLeftoverAge;
+    struct stat opened {};
+    const int locked = LockForWriting(fd);
+    const bool same =
+        ::fstat(fd, &opened) == 0 && opened.st_dev == info.st_dev && opened.st_ino == info.st_ino;
+    ::close(fd);
+    if (!same || locked == EAGAIN || locked == EACCES)
+        return false;
+    return now - info.st_mtime >= (locked == 0 ? kUnheldAge : kLeftoverAge);
+}
 
 std::string TemplateBeside(const std::string& path) {
     return DirectoryOf(path) + std::string(kTemporaryPrefix) + std::string(kTemporaryLetters, 'X');
@@ -68,7 +120,7 @@ int WriteAll(int fd, std::span<const unsigned char> data) {
 } // namespace
 
 int AtomicFile::Write(const std::string& path, std::span<const unsigned char> data,
-                      Durability durability) {
+                      Durability durability, Time time) {
     if (IsReadOnlyFile(path))
         return EACCES;
     std::string name = TemplateBeside(path);
@@ -78,12 +130,28 @@ int AtomicFile::Write(const std::string& path, std::span<const unsigned char> da
     if (fd < 0)
         return FolderWriteError(errno, path);
     const std::string tempPath(buffer.data());
+    // Held while the write lives, so the next writer can tell a killed write's leftover from it.
+    [[maybe_unused]] const bool held = LockForWriting(fd) == 0;
 
     int code = ::fchmod(fd, ReplacementMode(path)) == 0 ? 0 : errno;
-    if (code == 0)
+    if (code == 0) {
+        CarryOver(fd, path);
         code = WriteAll(fd, data);
+    }
+    // Set on the new file before it takes the name: a time set afterwards reads as a write in
+    // progress to whoever watches the folder.
+    struct stat old {};
+    if (code == 0 && time == Time::Kept && ::lstat(path.c_str(), &old) == 0 &&
+        S_ISREG(old.st_mode)) {
+        const struct timespec times[2] = {{0, UTIME_OMIT}, old.st_mtim};
+        if (::futimens(fd, times) != 0)
+            code = errno;
+    }
     if (code == 0 && durability == Durability::Flushed && ::fsync(fd) != 0)
         code = errno;
+    // The lock goes with the last descriptor: this one keeps it until the temporary has its name,
+    // for one whose time was set back looks like a leftover as soon as nobody holds it.
+    const int holding = ::dup(fd);
     if (::close(fd) != 0 && code == 0)
         code = errno;
     // rename replaces a link at the path itself, never the file it leads to.
@@ -91,6 +159,8 @@ int AtomicFile::Write(const std::string& path, std::span<const unsigned char> da
         code = FolderWriteError(errno, path);
     if (code != 0)
         ::unlink(tempPath.c_str());
+    if (holding >= 0)
+        ::close(holding);
     return code;
 }
 
@@ -119,7 +189,7 @@ int AtomicFile::RemoveLeftovers(const std::string& directory) {
             continue;
         struct stat info {};
         if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISREG(info.st_mode) || now - info.st_mtime < kLeftoverAge)
+            !S_ISREG(info.st_mode) || !IsLeftover(fd, entry->d_name, info, now))
             continue;
         if (::unlinkat(fd, entry->d_name, 0) == 0)
             ++removed;

@@ -1,4 +1,5 @@
 #include "pictures/CPicture.h"
+#include "pictures/PictureTagsMetadata.h"
 
 #include "framework/PathNames.h"
 #include "framework/Prompt.h"
@@ -12,7 +13,6 @@
 #include "pictures/ThumbnailPlace.h"
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <climits>
 #include <ctime>
@@ -209,7 +209,7 @@ Trash::Outcome CPicture::MoveToTrash() {
     if (IsReadOnlyFile(path))
         AppendFileErrorText(outcome.reason, EACCES);
     else
-        outcome = Trash::MoveToTrash(path, m_strDescription);
+        outcome = Trash::MoveToTrash(path, m_strDescription, m_tags);
     if (outcome.status == Trash::Status::Failed)
         ShowPrompt("Could not move file to the Trash: " + path + "\n\n" + outcome.reason);
     if (outcome.status == Trash::Status::Moved)
@@ -229,7 +229,8 @@ void CPicture::UpdateThumbnails() {
         return;
     if (ThumbnailPlace::IsInCache(m_szThumbRoot, m_szDir)) {
         if (const int code = ThumbnailPlace::MakeRoot(m_szThumbRoot)) {
-            ReportThumbnailWriteFailure(TrimDirectory(m_szThumbRoot), code);
+            // A folder on the way refused: the folder's words, not a file's.
+            ReportThumbnailWriteFailure(TrimDirectory(m_szThumbRoot), FolderWriteError(code));
             return;
         }
     }
@@ -381,31 +382,11 @@ std::shared_ptr<const RgbImage> CPicture::GetListBitmap() const {
 }
 
 PictureMetadata::WriteResult CPicture::WriteDescriptionIntoFile(const std::string& text) const {
-    const std::string path = GetFullPath();
-    const std::array<const char*, 2> kinds = {kThumb100, kThumb400};
-    std::array<bool, 2> fresh = {false, false};
-    struct stat image {};
-    if (::stat(path.c_str(), &image) == 0) {
-        for (std::size_t k = 0; k < kinds.size(); ++k) {
-            struct stat thumbnail {};
-            fresh[k] = ::stat(GetThumbFullPath(kinds[k]).c_str(), &thumbnail) == 0 &&
-                       image.st_mtime < thumbnail.st_mtime;
-        }
-    }
-    const auto result = PictureMetadata::WriteDescription(path, text);
-    if (result.outcome != PictureMetadata::Outcome::Written || result.file != path ||
-        ::stat(path.c_str(), &image) != 0)
-        return result;
-    for (std::size_t k = 0; k < kinds.size(); ++k) {
-        // Only through a folder Vel may write in; a thumbnail that is a link is not followed,
-        // and a stale one is made again later as always.
-        if (!fresh[k] || CheckFolderLink(GetThumbDirectory(kinds[k]), m_szThumbRoot) != 0)
-            continue;
-        // Newer by a whole second, as the freshness test counts.
-        const struct timespec times[2] = {{0, UTIME_OMIT}, {image.st_mtime + 1, 0}};
-        ::utimensat(AT_FDCWD, GetThumbFullPath(kinds[k]).c_str(), times, AT_SYMLINK_NOFOLLOW);
-    }
-    return result;
+    return PictureMetadata::WriteDescription(GetFullPath(), text);
+}
+
+PictureMetadata::WriteResult CPicture::WriteTagsIntoFile() const {
+    return PictureTagsMetadata::WriteTags(GetFullPath(), m_tags);
 }
 
 bool CPicture::SaveTransformed(Transformation transformation, TurnReversal* reversal) {

@@ -4,6 +4,7 @@
 #include "pictures/FileStamp.h"
 #include "pictures/Image.h"
 #include "pictures/PictureMetadata.h"
+#include "pictures/PictureTags.h"
 #include "pictures/RgbImage.h"
 #include "pictures/Transformation.h"
 #include "pictures/Trash.h"
@@ -11,9 +12,11 @@
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 // A hold on a picture's decoded image, from CPicture::LeaseImage: the picture reads its file for
 // the first lease and the image goes with the last one, so no caller keeps a count. A lease stays
@@ -69,6 +72,9 @@ public:
     // file is gone. Read from the file the first time it is asked for.
     const std::string& GetDateTaken() const;
     void SetDescription(const std::string& description) { m_strDescription = description; }
+    // Its rating, reject, colour label and keywords.
+    const PictureTags& GetTags() const { return m_tags; }
+    void SetTags(PictureTags tags) { m_tags = std::move(tags); }
 
     // The decoded image, read from the file unless a lease of it is out already. Never null.
     ImageLease LeaseImage();
@@ -124,10 +130,12 @@ public:
                                   int& thumbHeight);
 
     // Writes the text into the picture file or its sidecar, as other programs read descriptions
-    // (PictureMetadata::WriteDescription). Its pixels do not change, so thumbnails that were up
-    // to date are dated after the new file instead of being made again. Any thread, one call
-    // per picture at a time; nothing of the record changes.
+    // (PictureMetadata::WriteDescription). Its pixels do not change, so the file keeps its time
+    // and thumbnails that were up to date stay so. Any thread, one call per picture at a time;
+    // nothing of the record changes.
     PictureMetadata::WriteResult WriteDescriptionIntoFile(const std::string& text) const;
+    // The same for the picture's tags (PictureTagsMetadata::WriteTags).
+    PictureMetadata::WriteResult WriteTagsIntoFile() const;
 
     void Rotate90() { SaveTransformed(Transformation::Rotate90); }
     void Rotate180() { SaveTransformed(Transformation::Rotate180); }
@@ -169,6 +177,7 @@ private:
     std::string m_szThumbRoot;
     bool m_bStoredByImageName = false;
     std::string m_strDescription;
+    PictureTags m_tags;
     std::weak_ptr<Image> m_image;
     std::string m_strListBitmapPath;
     std::uint64_t m_nListBitmapVersion = 0;

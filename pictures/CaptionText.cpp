@@ -150,6 +150,16 @@ std::string CaptionText::WithLineFeeds(std::string_view text) {
     return out;
 }
 
+std::string CaptionText::AsXmpKeepsIt(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\t' && c != '\n' && c != '\r') || byte == 0x7F)
+            c = ' ';
+    }
+    return out;
+}
+
 bool CaptionText::IsPlaceholder(std::string_view caption) {
     const std::string_view text = TrimBlanks(caption);
     if (text.empty())

@@ -17,6 +17,9 @@ public:
     static bool IsPlainAscii(std::string_view text);
     // CR LF and lone CR become LF, the line break of Vel's descriptions and of XMP.
     static std::string WithLineFeeds(std::string_view text);
+    // The text as an XMP packet keeps it: the XMP toolkit writes and reads every ASCII control
+    // character but the tab and the line breaks, and DEL, as a space.
+    static std::string AsXmpKeepsIt(std::string_view text);
     // Blank, or a text cameras write into every picture ("OLYMPUS DIGITAL CAMERA", "SONY DSC"),
     // which describes nothing.
     static bool IsPlaceholder(std::string_view caption);

@@ -5,8 +5,8 @@
 
 #include <optional>
 
-// What the images of every format share: the size as shown, the one decode kept and reused for every
-// request it covers, the turn to the EXIF orientation, and thumbnails scaled from the decode.
+// What the images of every format share: the size as shown, the one decode kept and reused for
+// every request it covers, the turn to the EXIF orientation, and thumbnails scaled from the decode.
 class DecodedImage : public Image {
 public:
     bool IsValid() const override { return m_width > 0 && m_height > 0; }

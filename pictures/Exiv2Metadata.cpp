@@ -4,8 +4,10 @@
 
 #include <exiv2/exiv2.hpp>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 namespace {
@@ -245,6 +247,86 @@ std::string CutAtCharacter(const std::string& text, std::size_t bytes) {
     return text.substr(0, end);
 }
 
+const char* const kXmpRating = "Xmp.xmp.Rating";
+const char* const kXmpLabel = "Xmp.xmp.Label";
+const char* const kXmpSubject = "Xmp.dc.subject";
+const char* const kXmpHierarchicalSubject = "Xmp.lr.hierarchicalSubject";
+const char* const kXmpTagsList = "Xmp.digiKam.TagsList";
+const char* const kXmpPercentRating = "Xmp.MicrosoftPhoto.Rating";
+const char* const kIptcKeywords = "Iptc.Application2.Keywords";
+// digiKam joins the levels of its tags with "/".
+constexpr char kTagsListSeparator = '/';
+
+// Each item of an XMP array (or the one text of a simple property).
+std::vector<std::string> XmpItems(const Exiv2::XmpData& xmp, const char* key) {
+    std::vector<std::string> items;
+    const auto found = xmp.findKey(Exiv2::XmpKey(key));
+    if (found == xmp.end())
+        return items;
+    if (found->typeId() != Exiv2::xmpBag && found->typeId() != Exiv2::xmpSeq &&
+        found->typeId() != Exiv2::xmpAlt) {
+        items.push_back(found->toString());
+        return items;
+    }
+    for (long i = 0; i < found->count(); ++i)
+        items.push_back(found->toString(i));
+    return items;
+}
+
+void SetXmpArray(Exiv2::XmpData& xmp, const char* key, Exiv2::TypeId type,
+                 const std::vector<std::string>& items) {
+    const auto existing = xmp.findKey(Exiv2::XmpKey(key));
+    if (existing != xmp.end())
+        xmp.erase(existing);
+    if (items.empty())
+        return;
+    Exiv2::XmpArrayValue value(type);
+    for (const std::string& item : items)
+        value.read(item);
+    xmp.add(Exiv2::XmpKey(key), &value);
+}
+
+void SetXmpText(Exiv2::XmpData& xmp, const char* key, const std::string& text) {
+    const auto existing = xmp.findKey(Exiv2::XmpKey(key));
+    if (existing != xmp.end())
+        xmp.erase(existing);
+    if (!text.empty())
+        xmp[key] = text;
+}
+
+std::optional<std::string> EncodeXmp(const Exiv2::XmpData& xmp) {
+    std::string encoded;
+    const std::lock_guard lock(g_xmpMutex);
+    if (Exiv2::XmpParser::encode(encoded, xmp, Exiv2::XmpParser::useCompactFormat) != 0)
+        return std::nullopt;
+    return encoded;
+}
+
+// Marking the block UTF-8 would misread every other text it holds in the old character set:
+// those become UTF-8 too.
+void MarkUtf8(Exiv2::IptcData& iptc) {
+    if (!MarkedUtf8(iptc)) {
+        for (Exiv2::Iptcdatum& datum : iptc) {
+            if (datum.typeId() == Exiv2::string)
+                datum.setValue(CaptionText::ToUtf8(datum.toString()));
+        }
+    }
+    iptc[kIptcCharacterSet] = std::string(kIptcUtf8);
+}
+
+std::optional<std::vector<std::uint8_t>> EncodeIptc(const Exiv2::IptcData& iptc) {
+    const Exiv2::DataBuf encoded = Exiv2::IptcParser::encode(iptc);
+    if (encoded.size_ <= 0)
+        return std::nullopt;
+    return std::vector<std::uint8_t>(encoded.pData_, encoded.pData_ + encoded.size_);
+}
+
+// The percent Windows stores for a rating (none for a reject or no rating).
+std::string PercentOf(int rating) {
+    static constexpr std::array<int, 6> kPercent = {0, 1, 25, 50, 75, 99};
+    return rating > 0 ? std::to_string(kPercent[static_cast<std::size_t>(rating)]) : "";
+}
+
 } // namespace
 
 std::optional<std::string> Exiv2Metadata::XmpDescription(const std::string& packet) {
@@ -420,20 +502,9 @@ Exiv2Metadata::WithIptcCaption(std::span<const std::uint8_t> iim, const std::str
         auto iptc = DecodeIptc(iim);
         if (!iptc)
             return std::nullopt;
-        // Marking the block UTF-8 would misread every other text it holds in the old
-        // character set: those become UTF-8 too.
-        if (!MarkedUtf8(*iptc)) {
-            for (Exiv2::Iptcdatum& datum : *iptc) {
-                if (datum.typeId() == Exiv2::string)
-                    datum.setValue(CaptionText::ToUtf8(datum.toString()));
-            }
-        }
-        (*iptc)[kIptcCharacterSet] = std::string(kIptcUtf8);
+        MarkUtf8(*iptc);
         (*iptc)[kIptcCaption] = IptcCaptionOf(text);
-        const Exiv2::DataBuf encoded = Exiv2::IptcParser::encode(*iptc);
-        if (encoded.size_ <= 0)
-            return std::nullopt;
-        return std::vector<std::uint8_t>(encoded.pData_, encoded.pData_ + encoded.size_);
+        return EncodeIptc(*iptc);
     });
 }
 
@@ -465,5 +536,101 @@ Exiv2Metadata::WithExifDescription(std::span<const std::uint8_t> tiff,
         if (blob.empty())
             return std::nullopt;
         return std::vector<std::uint8_t>(blob.begin(), blob.end());
+    });
+}
+
+std::optional<Exiv2Metadata::XmpTags> Exiv2Metadata::ReadXmpTags(const std::string& packet) {
+    return Guarded<XmpTags>([&]() -> std::optional<XmpTags> {
+        const auto xmp = DecodeXmp(packet);
+        if (!xmp)
+            return std::nullopt;
+        XmpTags tags;
+        if (const auto rating = xmp->findKey(Exiv2::XmpKey(kXmpRating)); rating != xmp->end())
+            tags.rating = PictureTags::RatingFromText(rating->toString());
+        const auto percent = xmp->findKey(Exiv2::XmpKey(kXmpPercentRating));
+        if (!tags.rating && percent != xmp->end()) {
+            const std::string text = percent->toString();
+            char* end = nullptr;
+            const long number = std::strtol(text.c_str(), &end, 10);
+            if (end != text.c_str() && number >= 0 && number <= 100)
+                tags.rating = PictureTags::RatingFromPercent(static_cast<int>(number));
+        }
+        if (const auto label = xmp->findKey(Exiv2::XmpKey(kXmpLabel)); label != xmp->end()) {
+            const auto known = PictureTags::LabelFromName(label->toString());
+            if (known && *known != ColourLabel::None)
+                tags.label = known;
+        }
+        std::vector<std::string> paths = XmpItems(*xmp, kXmpHierarchicalSubject);
+        for (const std::string& path : XmpItems(*xmp, kXmpTagsList))
+            paths.push_back(PictureTags::CleanKeyword(path, kTagsListSeparator));
+        tags.keywords = PictureTags::MergeKeywords(XmpItems(*xmp, kXmpSubject), paths);
+        return tags;
+    });
+}
+
+std::optional<std::vector<std::string>>
+Exiv2Metadata::IptcKeywords(std::span<const std::uint8_t> iim) {
+    return Guarded<std::vector<std::string>>([&]() -> std::optional<std::vector<std::string>> {
+        const auto iptc = DecodeIptc(iim);
+        if (!iptc)
+            return std::nullopt;
+        const bool utf8 = MarkedUtf8(*iptc);
+        std::vector<std::string> words;
+        for (const Exiv2::Iptcdatum& datum : *iptc) {
+            if (datum.key() != kIptcKeywords)
+                continue;
+            const std::string bytes = datum.toString();
+            words.push_back(utf8 ? bytes : CaptionText::ToUtf8(bytes));
+        }
+        return words;
+    });
+}
+
+std::optional<std::string> Exiv2Metadata::WithXmpTags(const std::string& packet,
+                                                      const PictureTags& tags) {
+    return Guarded<std::string>([&]() -> std::optional<std::string> {
+        auto xmp = DecodeXmp(packet);
+        if (!xmp)
+            return std::nullopt;
+        SetXmpText(*xmp, kXmpRating, tags.rating != 0 ? std::to_string(tags.rating) : "");
+        if (xmp->findKey(Exiv2::XmpKey(kXmpPercentRating)) != xmp->end())
+            SetXmpText(*xmp, kXmpPercentRating, PercentOf(tags.rating));
+        SetXmpText(*xmp, kXmpLabel, PictureTags::LabelName(tags.label));
+        SetXmpArray(*xmp, kXmpSubject, Exiv2::xmpBag, PictureTags::LevelWords(tags.keywords));
+        SetXmpArray(*xmp, kXmpHierarchicalSubject, Exiv2::xmpBag, tags.keywords);
+        std::vector<std::string> tagsList;
+        // digiKam could only take a "/" within a level for one more level.
+        for (const std::string& keyword : tags.keywords) {
+            if (keyword.find(kTagsListSeparator) == std::string::npos)
+                tagsList.push_back(PictureTags::WithSeparator(keyword, kTagsListSeparator));
+        }
+        SetXmpArray(*xmp, kXmpTagsList, Exiv2::xmpSeq, tagsList);
+        return EncodeXmp(*xmp);
+    });
+}
+
+std::string Exiv2Metadata::IptcKeywordOf(const std::string& word) {
+    return CutAtCharacter(word, kIptcKeywordBytes);
+}
+
+std::optional<std::vector<std::uint8_t>>
+Exiv2Metadata::WithIptcKeywords(std::span<const std::uint8_t> iim,
+                                const std::vector<std::string>& words) {
+    return Guarded<std::vector<std::uint8_t>>([&]() -> std::optional<std::vector<std::uint8_t>> {
+        auto iptc = DecodeIptc(iim);
+        if (!iptc)
+            return std::nullopt;
+        MarkUtf8(*iptc);
+        for (auto datum = iptc->begin(); datum != iptc->end();) {
+            if (datum->key() == kIptcKeywords)
+                datum = iptc->erase(datum);
+            else
+                ++datum;
+        }
+        for (const std::string& word : words) {
+            Exiv2::StringValue value(IptcKeywordOf(word));
+            iptc->add(Exiv2::IptcKey(kIptcKeywords), &value);
+        }
+        return EncodeIptc(*iptc);
     });
 }

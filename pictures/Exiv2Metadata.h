@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pictures/CameraRecord.h"
+#include "pictures/PictureTags.h"
 
 #include <cstdint>
 #include <optional>
@@ -63,6 +64,31 @@ public:
         int orientation = 1;
     };
     static std::optional<Preview> LargestJpegPreview(std::span<const std::uint8_t> tiffFile);
+
+    // The tags an XMP packet holds, each unset when the packet has none of its kind: xmp:Rating
+    // (MicrosoftPhoto:Rating's percent when only that rates), xmp:Label, and the keywords of
+    // dc:subject, lr:hierarchicalSubject and digiKam:TagsList merged into one set.
+    struct XmpTags {
+        std::optional<int> rating;
+        std::optional<ColourLabel> label;
+        std::vector<std::string> keywords;
+    };
+    static std::optional<XmpTags> ReadXmpTags(const std::string& packet);
+    // IPTC Keywords (2:25), in the block's character set as IptcCaption reads it.
+    static std::optional<std::vector<std::string>> IptcKeywords(std::span<const std::uint8_t> iim);
+    // The packet with the tags set as photo tools read them, everything else it holds kept:
+    // xmp:Rating and xmp:Label (removed when unset; a MicrosoftPhoto:Rating there is made to
+    // agree), dc:subject with every level's words, lr:hierarchicalSubject and
+    // digiKam:TagsList with the whole paths (removed when there are no keywords).
+    static std::optional<std::string> WithXmpTags(const std::string& packet,
+                                                  const PictureTags& tags);
+    // The block with Keywords holding exactly the words (each cut to the 64 bytes the field may
+    // hold), in UTF-8 with the character-set record as WithIptcCaption writes.
+    static std::optional<std::vector<std::uint8_t>>
+    WithIptcKeywords(std::span<const std::uint8_t> iim, const std::vector<std::string>& words);
+    // The IPTC keyword as WithIptcKeywords stores it.
+    static std::string IptcKeywordOf(const std::string& word);
+    static constexpr std::size_t kIptcKeywordBytes = 64;
 
     // The IPTC caption as WithIptcCaption stores the text.
     static std::string IptcCaptionOf(const std::string& text);

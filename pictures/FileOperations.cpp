@@ -8,11 +8,14 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <grp.h>
 #include <linux/fs.h>
+#include <pwd.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+#include <vector>
 
 int MakeDirectory(const std::string& path) {
     struct stat info {};
@@ -181,6 +184,50 @@ int CheckFolderLink(const std::string& path, const std::string& parent) {
     return kForeignFolderLink;
 }
 
+namespace {
+
+// Whether the user's groups hold the group, as the permission check counts them.
+bool IsInGroup(uid_t user, gid_t group) {
+    passwd entry{};
+    passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(user, &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+        return false;
+    if (entry.pw_gid == group)
+        return true;
+    int count = 64;
+    std::vector<gid_t> groups(static_cast<std::size_t>(count));
+    if (::getgrouplist(entry.pw_name, entry.pw_gid, groups.data(), &count) < 0) {
+        groups.resize(static_cast<std::size_t>(count));
+        if (::getgrouplist(entry.pw_name, entry.pw_gid, groups.data(), &count) < 0)
+            return false;
+    }
+    groups.resize(static_cast<std::size_t>(count));
+    return std::ranges::find(groups, group) != groups.end();
+}
+
+// By the file's mode alone: an access list may let a few more read it, never fewer.
+bool MayRead(uid_t user, const struct stat& file) {
+    if (user == 0)
+        return true;
+    if (file.st_uid == user)
+        return (file.st_mode & S_IRUSR) != 0;
+    if ((file.st_mode & S_IRGRP) != 0 && IsInGroup(user, file.st_gid))
+        return true;
+    return (file.st_mode & S_IROTH) != 0;
+}
+
+} // namespace
+
+bool IsPlantedLink(const std::string& path) {
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode) || link.st_uid == 0 ||
+        link.st_uid == ::geteuid())
+        return false;
+    struct stat target {};
+    return ::stat(path.c_str(), &target) == 0 && !MayRead(link.st_uid, target);
+}
+
 bool EntryExists(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
@@ -201,6 +248,13 @@ bool DeleteFileOrReport(const std::string& path) {
     AppendFileErrorText(message, code);
     ShowPrompt(message);
     return false;
+}
+
+int LockForWriting(int fd) {
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_OFD_SETLK, &whole) == 0 ? 0 : errno;
 }
 
 int RenameNoReplace(const std::string& oldPath, const std::string& newPath) {

@@ -39,6 +39,10 @@ void AppendFileErrorText(std::string& message, int code);
 int DeleteFileChecked(const std::string& path);
 int RenameNoReplace(const std::string& oldPath, const std::string& newPath);
 bool IsReadOnlyFile(const std::string& path);
+// An open-file-description write lock of the whole open file, without waiting: only a descriptor
+// open for writing can take it, it goes with the last descriptor of its open file (a killed
+// holder's too), and it locks over NFS. 0, or the errno (EAGAIN or EACCES while another holds it).
+int LockForWriting(int fd);
 // Why the file at the path could not leave its folder, as far as can be told without trying:
 // EROFS (a read-only file system), EPERM (marked immutable or append-only), kFolderNotWritable
 // (the folder, or its sticky bit, refuses the user); 0 when nothing stands in the way. For
@@ -65,6 +69,11 @@ bool IsDirectory(const std::string& path);
 // `parent`. Else kForeignFolderLink: someone who may write in `parent` (and so plant a link
 // there) must not make Vel, perhaps running as root, write, rename or delete files elsewhere.
 int CheckFolderLink(const std::string& path, const std::string& parent);
+// Whether the entry at the path is a link another user (not root, not the user running Vel) made
+// to a file that user may not read: Vel, perhaps running as root, would read it for them and
+// put what it holds into files they may read. Such a link is followed neither for a picture nor
+// for a sidecar.
+bool IsPlantedLink(const std::string& path);
 // Any entry, a dangling link included.
 bool EntryExists(const std::string& path);
 // 0 when Vel may make and replace files in the directory, else why not: kFolderReadOnly (no

@@ -17,6 +17,9 @@ struct GKeyFileRelease {
 struct GDirRelease {
     void operator()(GDir* dir) const { g_dir_close(dir); }
 };
+struct GDateTimeRelease {
+    void operator()(GDateTime* time) const { g_date_time_unref(time); }
+};
 struct GFreeRelease {
     void operator()(gpointer memory) const { g_free(memory); }
 };
@@ -25,4 +28,5 @@ using GFilePtr = std::unique_ptr<GFile, GObjectRelease>;
 using GErrorPtr = std::unique_ptr<GError, GErrorRelease>;
 using GKeyFilePtr = std::unique_ptr<GKeyFile, GKeyFileRelease>;
 using GDirPtr = std::unique_ptr<GDir, GDirRelease>;
+using GDateTimePtr = std::unique_ptr<GDateTime, GDateTimeRelease>;
 using GCharPtr = std::unique_ptr<gchar, GFreeRelease>;

@@ -124,11 +124,12 @@ PictureMetadata::WriteResult WriteInside(const std::string& path, ImageFormat fo
     const FamilyState exif = ExifState(*contents);
     const bool ascii = CaptionText::IsPlainAscii(text);
     const std::string iptcText = Exiv2Metadata::IptcCaptionOf(text);
+    const std::string xmpText = CaptionText::AsXmpKeepsIt(text);
 
     // A caption EXIF cannot hold in ASCII leaves no other one there to contradict it.
     const bool exifDiffers =
         ascii ? exif.caption != text : !exif.caption.empty() && exif.caption != text;
-    const bool xmpWanted = xmp.writable && xmp.caption != text;
+    const bool xmpWanted = xmp.writable && xmp.caption != xmpText;
     // A caption right in another character set is written again in UTF-8, with the record.
     const bool iptcWanted = iptc.writable && (iptc.caption != iptcText || !iptc.utf8);
     const bool exifWanted = exif.writable && exifDiffers;
@@ -151,10 +152,13 @@ PictureMetadata::WriteResult WriteInside(const std::string& path, ImageFormat fo
         return Result(Outcome::Damaged, path);
     // What comes out must read back as the description before it replaces the picture.
     const auto check = ReadBlocks(format, *written);
-    if (!check || (changed.xmp && XmpState(check->blocks.xmp).caption != text) ||
+    if (!check || (changed.xmp && XmpState(check->blocks.xmp).caption != xmpText) ||
         (changed.iptc && IptcState(*check).caption != iptcText))
         return Result(Outcome::Damaged, path);
-    if (const int code = AtomicFile::Write(path, *written))
+    // The pixels are the same: the file keeps its time, so a picture without a date of its own
+    // keeps its place by date, and thumbnails that were newer than it stay fresh.
+    if (const int code = AtomicFile::Write(path, *written, AtomicFile::Durability::Flushed,
+                                           AtomicFile::Time::Kept))
         return Result(Outcome::Failed, path, code);
     return Result(Outcome::Written, path);
 }
@@ -163,7 +167,9 @@ PictureMetadata::WriteResult WriteSidecar(const std::string& path, const std::st
     using Outcome = PictureMetadata::Outcome;
     const std::string sidecar = PictureMetadata::SidecarPath(path);
     std::vector<std::uint8_t> bytes;
-    const int read = ReadWholeFile(sidecar, bytes, kMaxSidecarSize);
+    // A link planted to a file its maker may not read is replaced, not read.
+    const int read =
+        IsPlantedLink(sidecar) ? ENOENT : ReadWholeFile(sidecar, bytes, kMaxSidecarSize);
     if (read != 0 && read != ENOENT)
         return Result(read == EFBIG || read == kNotRegularFile ? Outcome::Damaged : Outcome::Failed,
                       sidecar, read);
@@ -173,7 +179,7 @@ PictureMetadata::WriteResult WriteSidecar(const std::string& path, const std::st
     const FamilyState xmp = XmpState(packet);
     if (!xmp.writable)
         return Result(Outcome::Damaged, sidecar);
-    if (read == 0 && xmp.caption == text)
+    if (read == 0 && xmp.caption == CaptionText::AsXmpKeepsIt(text))
         return Result(Outcome::Unchanged, sidecar);
     const auto written = Exiv2Metadata::WithXmpDescription(packet, text);
     if (!written)
@@ -198,7 +204,7 @@ PictureMetadata::Captions PictureMetadata::ReadCaptions(const std::string& path)
 
 std::string PictureMetadata::ReadSidecar(const std::string& sidecarPath) {
     std::vector<std::uint8_t> bytes;
-    if (ReadWholeFile(sidecarPath, bytes, kMaxSidecarSize) != 0)
+    if (IsPlantedLink(sidecarPath) || ReadWholeFile(sidecarPath, bytes, kMaxSidecarSize) != 0)
         return {};
     return XmpState(std::string(bytes.begin(), bytes.end())).caption;
 }
@@ -256,4 +262,19 @@ PictureMetadata::WriteResult PictureMetadata::WriteDescription(const std::string
     if (IsReadOnlyFile(path))
         return Result(Outcome::ReadOnly, path);
     return place == Place::Inside ? WriteInside(path, format, text) : WriteSidecar(path, text);
+}
+
+std::optional<MetadataContents> PictureMetadata::ReadFileBlocks(const std::string& path) {
+    return ReadContents(path);
+}
+
+std::optional<MetadataContents> PictureMetadata::ReadBlocksOf(ImageFormat format,
+                                                              std::span<const std::uint8_t> bytes) {
+    return ReadBlocks(format, bytes);
+}
+
+std::optional<std::vector<std::uint8_t>>
+PictureMetadata::WriteBlocksOf(ImageFormat format, std::span<const std::uint8_t> bytes,
+                               const MetadataBlocks& blocks) {
+    return WriteBlocks(format, bytes, blocks);
 }

@@ -2,6 +2,7 @@
 
 #include "pictures/CameraRecord.h"
 #include "pictures/ImageFormats.h"
+#include "pictures/MetadataBlocks.h"
 
 #include <optional>
 #include <span>
@@ -53,7 +54,18 @@ public:
     // (x-default), IPTC Caption-Abstract (UTF-8) and, when the text is plain ASCII, EXIF
     // ImageDescription (otherwise an old EXIF description goes, so no program shows it). EXIF
     // continued over several segments is left alone. The file is replaced in one step
-    // (AtomicFile); a family whose block cannot be parsed is left as it is. The text must be
-    // valid UTF-8 that XML can hold.
+    // (AtomicFile), keeping its modification time; a family whose block cannot be parsed is
+    // left as it is. The text must be valid UTF-8 that XML can hold.
     static WriteResult WriteDescription(const std::string& path, const std::string& description);
+
+    // The blocks a picture file holds inside, as the caption reader finds them; nullopt when
+    // it cannot be read or its format keeps none. For what other kinds of words go beside the
+    // caption (PictureTagsMetadata).
+    static std::optional<MetadataContents> ReadFileBlocks(const std::string& path);
+    // The blocks of the bytes of a JPEG, PNG or WebP file, and the file with blocks replaced.
+    static std::optional<MetadataContents> ReadBlocksOf(ImageFormat format,
+                                                        std::span<const std::uint8_t> bytes);
+    static std::optional<std::vector<std::uint8_t>>
+    WriteBlocksOf(ImageFormat format, std::span<const std::uint8_t> bytes,
+                  const MetadataBlocks& blocks);
 };

@@ -47,9 +47,13 @@ std::uint64_t HashOf(const std::string& text) {
     return hash;
 }
 
-// True when the thumbnail folder of that kind can be made or written in.
+// True when the thumbnail folder of that kind can be made or written in. Another user's link
+// to elsewhere is not looked through: thumbnails stay beside the pictures, where writing them
+// is refused for what it is, not taken for a read-only folder.
 bool MayWriteBeside(const std::string& directory, const char* kind) {
     const std::string folder = directory + kind;
+    if (CheckFolderLink(folder, directory) != 0)
+        return true;
     struct stat info {};
     if (::stat(folder.c_str(), &info) == 0)
         return !S_ISDIR(info.st_mode) || CheckFolderWritable(folder) == 0;

@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kInfoGroup = "Trash Info";
 constexpr const char* kInfoSuffix = ".trashinfo";
+constexpr const char* kNoRecord = "The Trash took the file but keeps no record of it.";
 
 // A Trash directory (holding info/ and files/) and the directory its relative paths start from;
 // empty for the home Trash, whose paths are absolute.
@@ -91,12 +92,30 @@ std::optional<TrashEntry> ReadEntry(const TrashDirectory& trash, const std::stri
     if (const GCharPtr description{
             g_key_file_get_string(keys.get(), kInfoGroup, Trash::kDescriptionKey, nullptr)})
         entry.description = description.get();
+    if (const GCharPtr rating{
+            g_key_file_get_value(keys.get(), kInfoGroup, Trash::kRatingKey, nullptr)})
+        entry.tags.rating = PictureTags::RatingFromText(rating.get()).value_or(0);
+    if (const GCharPtr label{
+            g_key_file_get_string(keys.get(), kInfoGroup, Trash::kLabelKey, nullptr)})
+        entry.tags.label = PictureTags::LabelFromName(label.get()).value_or(ColourLabel::None);
+    gsize count = 0;
+    if (gchar** keywords = g_key_file_get_string_list(keys.get(), kInfoGroup, Trash::kKeywordsKey,
+                                                      &count, nullptr)) {
+        entry.tags.keywords =
+            PictureTags::MergeKeywords({}, std::vector<std::string>(keywords, keywords + count));
+        g_strfreev(keywords);
+    }
     return entry;
 }
 
-// The entry GIO just made of the file that was at device and inode: GIO names it after the
-// file, or after the file with a number before its first dot.
-std::optional<TrashEntry> FindMovedEntry(const std::string& path, const struct stat& moved) {
+// Where GIO just put the file that was at device and inode: GIO names it after the file, or
+// after the file with a number before its first dot.
+struct MovedFile {
+    TrashDirectory trash;
+    std::string name;
+};
+
+std::optional<MovedFile> FindMovedFile(const std::string& path, const struct stat& moved) {
     const std::string name = FileNameOf(path);
     const std::string stem = name.substr(0, name.find('.'));
     for (const TrashDirectory& trash : TrashDirectoriesFor(DirectoryOf(path))) {
@@ -108,28 +127,72 @@ std::optional<TrashEntry> FindMovedEntry(const std::string& path, const struct s
             if (candidate.rfind(stem, 0) != 0 || ::lstat(it->path().c_str(), &info) != 0 ||
                 info.st_dev != moved.st_dev || info.st_ino != moved.st_ino)
                 continue;
-            return ReadEntry(trash, candidate);
+            return MovedFile{trash, candidate};
         }
     }
     return std::nullopt;
 }
 
-// Adds the description to the entry's info file, replacing the file in one step.
-void KeepDescription(TrashEntry& entry, const std::string& description) {
+// The keys GIO writes, for an info file it left empty or cut short (a full disk lets it create
+// the file and then write nothing into it, and it still reports the file trashed).
+void SetStandardKeys(GKeyFile* keys, const TrashDirectory& trash, const std::string& path) {
+    std::string original = Normalised(RealPath(DirectoryOf(path)) + "/" + FileNameOf(path));
+    if (!trash.topDirectory.empty() && trash.topDirectory != "/")
+        original = original.substr(trash.topDirectory.size() + 1);
+    else if (!trash.topDirectory.empty())
+        original = original.substr(1);
+    const GCharPtr escaped(g_uri_escape_string(original.c_str(), "/", FALSE));
+    g_key_file_set_value(keys, kInfoGroup, "Path", escaped.get());
+    const GDateTimePtr now(g_date_time_new_now_local());
+    const GCharPtr date(g_date_time_format(now.get(), "%Y-%m-%dT%H:%M:%S"));
+    g_key_file_set_value(keys, kInfoGroup, "DeletionDate", date.get());
+}
+
+// Makes sure the moved file's info file says where it came from and holds the description and
+// the tags that are set, replacing the file in one step; 0, or the errno of the write that failed.
+int RecordEntry(const MovedFile& moved, const std::string& path, const std::string& description,
+                const PictureTags& tags, TrashEntry& entry) {
+    if (std::optional<TrashEntry> made = ReadEntry(moved.trash, moved.name);
+        made && description.empty() && tags.IsEmpty()) {
+        entry = std::move(*made);
+        return 0;
+    }
+    const std::string infoFile = moved.trash.path + "/info/" + moved.name + kInfoSuffix;
     GKeyFilePtr keys(g_key_file_new());
     if (!g_key_file_load_from_file(
-            keys.get(), entry.infoFile.c_str(),
+            keys.get(), infoFile.c_str(),
             static_cast<GKeyFileFlags>(G_KEY_FILE_KEEP_COMMENTS | G_KEY_FILE_KEEP_TRANSLATIONS),
-            nullptr))
-        return;
-    // A key file holds UTF-8 only; pictures.xml would have stored the same replacement.
-    const GCharPtr valid(
-        g_utf8_make_valid(description.data(), static_cast<gssize>(description.size())));
-    g_key_file_set_string(keys.get(), kInfoGroup, Trash::kDescriptionKey, valid.get());
+            nullptr) ||
+        !g_key_file_has_key(keys.get(), kInfoGroup, "Path", nullptr)) {
+        keys.reset(g_key_file_new());
+        SetStandardKeys(keys.get(), moved.trash, path);
+    }
+    if (!description.empty()) {
+        // A key file holds UTF-8 only; pictures.xml would have stored the same replacement.
+        const GCharPtr valid(
+            g_utf8_make_valid(description.data(), static_cast<gssize>(description.size())));
+        g_key_file_set_string(keys.get(), kInfoGroup, Trash::kDescriptionKey, valid.get());
+    }
+    if (tags.rating != 0)
+        g_key_file_set_integer(keys.get(), kInfoGroup, Trash::kRatingKey, tags.rating);
+    if (tags.label != ColourLabel::None)
+        g_key_file_set_string(keys.get(), kInfoGroup, Trash::kLabelKey,
+                              PictureTags::LabelName(tags.label).c_str());
+    std::vector<const gchar*> keywords;
+    for (const std::string& keyword : tags.keywords)
+        keywords.push_back(keyword.c_str());
+    if (!keywords.empty())
+        g_key_file_set_string_list(keys.get(), kInfoGroup, Trash::kKeywordsKey, keywords.data(),
+                                   keywords.size());
     gsize length = 0;
     const GCharPtr data(g_key_file_to_data(keys.get(), &length, nullptr));
-    if (data && AtomicFile::Write(entry.infoFile, std::string(data.get(), length)) == 0)
-        entry.description = valid.get();
+    if (const int code = AtomicFile::Write(infoFile, std::string(data.get(), length)))
+        return code;
+    std::optional<TrashEntry> written = ReadEntry(moved.trash, moved.name);
+    if (!written)
+        return EIO;
+    entry = std::move(*written);
+    return 0;
 }
 
 // The errno a GIO error stands for, where Vel has words of its own for it; 0 for the rest.
@@ -158,7 +221,8 @@ std::string TextOf(int code) {
 
 } // namespace
 
-Trash::Outcome Trash::MoveToTrash(const std::string& path, const std::string& description) {
+Trash::Outcome Trash::MoveToTrash(const std::string& path, const std::string& description,
+                                  const PictureTags& tags) {
     Outcome outcome;
     struct stat before {};
     if (::lstat(path.c_str(), &before) != 0) {
@@ -185,13 +249,21 @@ Trash::Outcome Trash::MoveToTrash(const std::string& path, const std::string& de
         outcome.reason = code != 0 ? TextOf(code) : std::string(error->message);
         return outcome;
     }
-    outcome.status = Status::Moved;
-    std::optional<TrashEntry> entry = FindMovedEntry(Normalised(path), before);
-    if (!entry)
+    const std::optional<MovedFile> moved = FindMovedFile(Normalised(path), before);
+    if (!moved) {
+        outcome.reason = kNoRecord;
         return outcome;
-    if (!description.empty())
-        KeepDescription(*entry, description);
-    outcome.entry = std::move(*entry);
+    }
+    // An entry without its record, or without the words, is one no restore can bring back
+    // whole: the file goes back to its place and the delete did not happen.
+    if (const int code = RecordEntry(*moved, path, description, tags, outcome.entry)) {
+        const std::string trashed = moved->trash.path + "/files/" + moved->name;
+        if (RenameNoReplace(trashed, path) == 0)
+            ::unlink((moved->trash.path + "/info/" + moved->name + kInfoSuffix).c_str());
+        outcome.reason = TextOf(code);
+        return outcome;
+    }
+    outcome.status = Status::Moved;
     return outcome;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pictures/PictureTags.h"
+
 #include <optional>
 #include <string>
 
@@ -10,6 +12,7 @@ struct TrashEntry {
     std::string originalPath; // absolute
     std::string deletionDate; // as the info file has it: YYYY-MM-DDThh:mm:ss, local time
     std::string description;  // the picture's description, kept by Vel beside the standard keys
+    PictureTags tags;         // and its rating, label and keywords
 };
 
 // The desktop's Trash (the freedesktop.org Trash standard, through GIO): a file goes to the
@@ -29,12 +32,19 @@ public:
     // reader to ignore keys it does not know, so file managers list and restore the file as
     // usual, and the description goes when the entry goes (emptied or restored elsewhere).
     static constexpr const char* kDescriptionKey = "X-Vel-Description";
+    // The keys of the tags, the same way: a number, a label's name, a list of keywords.
+    static constexpr const char* kRatingKey = "X-Vel-Rating";
+    static constexpr const char* kLabelKey = "X-Vel-Label";
+    static constexpr const char* kKeywordsKey = "X-Vel-Keywords";
     // The reason Vel gives when an entry has left the Trash.
     static constexpr const char* kEntryGone = "The file is no longer in the Trash.";
 
     // NoTrash when no Trash can take the file (a file system GIO will not trash on, such as
-    // tmpfs, or no writable Trash directory there); nothing is moved then.
-    static Outcome MoveToTrash(const std::string& path, const std::string& description);
+    // tmpfs, or no writable Trash directory there); nothing is moved then. Moved only with the
+    // entry read back from its info file and the description and tags in it: where that cannot
+    // be written (a full disk), the file goes back to its place and the outcome is Failed.
+    static Outcome MoveToTrash(const std::string& path, const std::string& description,
+                               const PictureTags& tags = {});
     // The newest entry of the Trashes the path's file system uses whose original path is the
     // path, nullopt when there is none.
     static std::optional<TrashEntry> FindNewest(const std::string& originalPath);

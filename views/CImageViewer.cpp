@@ -19,6 +19,8 @@
 #include "views/QtText.h"
 #include "views/Resource.h"
 #include "views/RgbImageView.h"
+#include "views/TagKeys.h"
+#include "views/TagMarks.h"
 #include "views/ZoomGeometry.h"
 
 #include <QApplication>
@@ -61,6 +63,12 @@ CImageViewer::CImageViewer(QWidget* parent) : QWidget(parent), m_pCanvas(new Pic
         Image* image = GetImage();
         return image ? image->GetPixels(image->GetWidth(), image->GetHeight()) : nullptr;
     });
+    TagKeys::Watch({m_pCanvas}, {[this] { return GetVelDoc(); },
+                                 [this] {
+                                     const CVelDoc* doc = GetVelDoc();
+                                     const int slot = doc ? doc->FindSlot(m_pPicture) : -1;
+                                     return slot < 0 ? std::vector<int>{} : std::vector<int>{slot};
+                                 }});
     m_pCanvas->SetNeverEnlarge(g_neverEnlarge);
     connect(m_pCanvas, &PictureCanvas::ZoomChanged, this, [this] {
         m_commands.Refresh();
@@ -516,12 +524,19 @@ QString CImageViewer::GetStatusText() const {
         return {};
     const QSize size = m_pCanvas->GetPictureSize();
     const qint64 bytes = QFileInfo(ToQString(m_pPicture->GetFullPath())).size();
-    return GetCaptionText() + "  ·  " +
-           tr("%1 × %2, %3, %4 %")
-               .arg(size.width())
-               .arg(size.height())
-               .arg(QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat))
-               .arg(qRound(m_pCanvas->GetZoom() * 100));
+    QString text = GetCaptionText() + "  ·  " +
+                   tr("%1 × %2, %3, %4 %")
+                       .arg(size.width())
+                       .arg(size.height())
+                       .arg(QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat))
+                       .arg(qRound(m_pCanvas->GetZoom() * 100));
+    // What the keys gave the picture, so they are seen to work where no cell shows it.
+    const PictureTags& tags = m_pPicture->GetTags();
+    if (tags.rating != 0)
+        text += ", " + TagMarks::RatingText(tags.rating);
+    if (tags.label != ColourLabel::None)
+        text += ", " + ToQString(PictureTags::LabelName(tags.label));
+    return text;
 }
 
 QString CImageViewer::GetCaptionText() const {
@@ -662,6 +677,9 @@ void CImageViewer::OnUpdate(CView* pSender, int hint, CObject* pHint) {
             UpdateToolTip();
             UpdateCaption();
         }
+        break;
+    case HINT_PICTURES_TAGGED:
+        StatusChanged();
         break;
     case HINT_PICTURE_TURNED:
         if (m_pPicture && pHint == m_pPicture)

@@ -14,9 +14,12 @@
 #include "views/PictureListModel.h"
 #include "views/QtText.h"
 #include "views/Resource.h"
+#include "views/TagFilterBar.h"
+#include "views/TagKeys.h"
 #include "views/ThumbnailSize.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -59,7 +62,7 @@ CVelView::CVelView(QWidget* parent)
     : QWidget(parent), m_pModel(new PictureListModel(this)),
       m_pSelection(new QItemSelectionModel(m_pModel, this)), m_pStack(new QStackedWidget(this)),
       m_pList(new QListView(m_pStack)), m_pTree(new QTreeView(m_pStack)),
-      m_pFilter(new QLineEdit(this)),
+      m_pFilter(new QLineEdit(this)), m_pTagFilter(new TagFilterBar(this)),
       m_pGestures(new ListGestures(
           {[this] { OpenSelectedImages(); }, [this](QMenu& menu) { FillContextMenu(menu); }},
           this)) {
@@ -155,6 +158,13 @@ CVelView::CVelView(QWidget* parent)
     m_pGestures->Watch(*m_pTree);
     m_pList->viewport()->installEventFilter(this);
     m_pTree->viewport()->installEventFilter(this);
+    TagKeys::Watch({m_pList, m_pTree}, {[this] { return GetVelDoc(); },
+                                        [this] {
+                                            std::vector<int> selected;
+                                            for (const int row : GetSelectedRows())
+                                                selected.push_back(m_pModel->SlotOfRow(row));
+                                            return selected;
+                                        }});
 
     m_pStack->addWidget(m_pList);
     m_pStack->addWidget(m_pTree);
@@ -168,9 +178,18 @@ CVelView::CVelView(QWidget* parent)
         PrefetchAroundScreen();
         m_commands.Refresh();
     });
+    m_pTagFilter->hide();
+    connect(m_pTagFilter, &TagFilterBar::Changed, this, [this](const TagFilter& filter) {
+        m_pModel->SetTagFilter(filter);
+        PrefetchAroundScreen();
+        m_commands.Refresh();
+    });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_pFilter);
+    auto* filters = new QHBoxLayout;
+    filters->addWidget(m_pFilter, 1);
+    filters->addWidget(m_pTagFilter, 1);
+    layout->addLayout(filters);
     layout->addWidget(m_pStack);
     setFocusProxy(m_pList);
     AddCommands();
@@ -221,6 +240,9 @@ void CVelView::OnUpdate(CView* pSender, int hint, CObject* pHint) {
     case HINT_PICTURE_DESCRIBED:
         if (const CVelDoc* doc = GetVelDoc())
             m_pModel->PlaceSlot(doc->FindSlot(dynamic_cast<CPicture*>(pHint)));
+        break;
+    case HINT_PICTURES_TAGGED:
+        m_pModel->EveryRowChanged();
         break;
     case HINT_PICTURE_TURNED:
         // A turned file has a new size and time, which the list may be sorted by.
@@ -319,7 +341,8 @@ void CVelView::SizeColumns() {
     m_bSizingColumns = true;
     const std::vector<int> widths = ListSettings::LoadColumnWidths();
     for (int column = 0; column < PictureListModel::ColumnCount; ++column) {
-        if (!widths.empty()) {
+        // The widths the user gave the columns are kept; a column added since is fitted.
+        if (static_cast<std::size_t>(column) < widths.size()) {
             m_pTree->setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
         } else {
             // The rows on screen and the heading: a column of file names shows them whole.
@@ -586,6 +609,13 @@ void CVelView::AddCommands() {
         .CheckedWhen(sortedBy(Key::FileDate));
     m_commands.Add(ID_VIEW_SORT_SIZE, sortBy(Key::FileSize)).CheckedWhen(sortedBy(Key::FileSize));
     m_commands
+        .Add(ID_VIEW_SORT_RATING,
+             [this] {
+                 m_pModel->ChooseSort({PictureListModel::RatingColumn, Qt::AscendingOrder});
+             })
+        .CheckedWhen(
+            [this] { return m_pModel->GetSort().column == PictureListModel::RatingColumn; });
+    m_commands
         .Add(ID_VIEW_SORT_DESCENDING,
              [this] {
                  PictureListModel::ListSort sort = m_pModel->GetSort();
@@ -653,6 +683,14 @@ bool CVelView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CVelView::ShowFilter() {
+    if (const CVelDoc* doc = GetVelDoc()) {
+        std::vector<std::string> keywords;
+        for (const CPicture* picture : doc->GetPictures())
+            keywords.insert(keywords.end(), picture->GetTags().keywords.begin(),
+                            picture->GetTags().keywords.end());
+        m_pTagFilter->SetKeywords(keywords);
+    }
+    m_pTagFilter->show();
     m_pFilter->show();
     m_pFilter->setFocus();
     m_pFilter->selectAll();
@@ -661,5 +699,7 @@ void CVelView::ShowFilter() {
 void CVelView::HideFilter() {
     m_pFilter->clear();
     m_pFilter->hide();
+    m_pTagFilter->Clear();
+    m_pTagFilter->hide();
     GetItemView()->setFocus();
 }

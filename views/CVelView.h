@@ -21,6 +21,7 @@ class QAbstractItemView;
 class QItemSelectionModel;
 class QLineEdit;
 class QListView;
+class TagFilterBar;
 class QMenu;
 class QPrinter;
 class QModelIndex;
@@ -128,6 +129,8 @@ private:
     QListView* m_pList;
     QTreeView* m_pTree;
     QLineEdit* m_pFilter;
+    // Beside the text field, shown and hidden with it.
+    TagFilterBar* m_pTagFilter;
     ViewType m_viewType = ViewType::Icon;
     IImageWindowHost* m_pHost = nullptr;
     std::function<QPrinter*()> m_printerSource;

@@ -33,10 +33,17 @@ void ListRows::SetDocument(const CVelDoc* pDocument) {
     m_keys.clear();
 }
 
+void ListRows::SetTagFilter(const TagFilter& filter) {
+    m_tagFilter = filter;
+    m_strFoldedKeyword = TextFolding::Fold(PictureTags::CleanKeyword(filter.keyword));
+}
+
 bool ListRows::Passes(const CPicture& picture) const {
-    return m_strFoldedFilter.empty() ||
-           TextFolding::Contains(picture.GetImageName(), m_strFoldedFilter) ||
-           TextFolding::Contains(picture.GetDescription(), m_strFoldedFilter);
+    const bool text = m_strFoldedFilter.empty() ||
+                      TextFolding::Contains(picture.GetImageName(), m_strFoldedFilter) ||
+                      TextFolding::Contains(picture.GetDescription(), m_strFoldedFilter);
+    return text &&
+           (m_tagFilter.IsEmpty() || m_tagFilter.Passes(picture.GetTags(), m_strFoldedKeyword));
 }
 
 std::vector<int> ListRows::Compute() {
@@ -82,6 +89,16 @@ void ListRows::ReadKey(int slot) {
         key.text = PictureListModel::LabelOf(*picture);
     else if (m_order.by == By::Description)
         key.text = ToQString(picture->GetDescription());
+    else if (m_order.by == By::Keywords)
+        key.text = PictureListModel::KeywordsText(*picture);
+    // The best first, as a photographer looks for them: five stars to one, none, the rejects;
+    // labels in their order, none last.
+    else if (m_order.by == By::Rating)
+        key.file.number = PictureTags::kMaxRating - picture->GetTags().rating;
+    else if (m_order.by == By::ColourLabel)
+        key.file.number = picture->GetTags().label == ColourLabel::None
+                              ? 9
+                              : static_cast<int>(picture->GetTags().label);
 }
 
 bool ListRows::Before(int leftSlot, int rightSlot) const {
@@ -90,6 +107,10 @@ bool ListRows::Before(int leftSlot, int rightSlot) const {
     int order = 0;
     if (const auto fileKey = FileKeyOf(m_order.by))
         order = PictureOrder::CompareKeys(left.file, right.file, *fileKey);
+    else if (m_order.by == By::Rating || m_order.by == By::ColourLabel)
+        order = left.file.number < right.file.number   ? -1
+                : left.file.number > right.file.number ? 1
+                                                       : 0;
     else if (m_order.by != By::Name)
         order = left.text.compare(right.text, Qt::CaseInsensitive);
     // Equal keys stand in name order, so the order is the same on every sort.

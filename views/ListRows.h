@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/PictureOrder.h"
+#include "catalogue/TagFilter.h"
 
 #include <QString>
 
@@ -18,8 +19,19 @@ class CVelDoc;
 class ListRows {
 public:
     // What the rows are sorted by: the file names' order, the label or description text (without
-    // regard to case), or one of PictureOrder's keys.
-    enum class By { Name, Label, Description, DateTaken, FileDate, FileSize };
+    // regard to case), one of PictureOrder's keys, or a tag (the rating and the colour label best
+    // first, the keywords' text).
+    enum class By {
+        Name,
+        Label,
+        Description,
+        DateTaken,
+        FileDate,
+        FileSize,
+        Rating,
+        ColourLabel,
+        Keywords
+    };
     struct Order {
         By by = By::Name;
         bool descending = false;
@@ -31,6 +43,8 @@ public:
     Order GetOrder() const { return m_order; }
     // The filter's text as TextFolding folds it; empty lets every picture through.
     void SetFoldedFilter(std::string folded) { m_strFoldedFilter = std::move(folded); }
+    // And, of those, only the pictures whose tags pass.
+    void SetTagFilter(const TagFilter& filter);
     bool Passes(const CPicture& picture) const;
 
     // The rows as the document, the filter and the order make them now, every key read anew.
@@ -66,6 +80,8 @@ private:
     const CVelDoc* m_pDocument = nullptr;
     Order m_order;
     std::string m_strFoldedFilter;
+    TagFilter m_tagFilter;
+    std::string m_strFoldedKeyword;
     std::vector<int> m_slots;
     // The row of each slot, -1 for a slot without one: a thumbnail made for one picture of a
     // hundred thousand must not search them all.

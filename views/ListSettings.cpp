@@ -72,7 +72,7 @@ std::vector<int> ListSettings::LoadColumnWidths() {
             return {};
         widths.push_back(width);
     }
-    if (widths.size() != PictureListModel::ColumnCount)
+    if (widths.size() > PictureListModel::ColumnCount)
         widths.clear();
     return widths;
 }

@@ -17,7 +17,8 @@ public:
 
     static PictureListModel::ListSort LoadSort(const std::string& directory);
     static void SaveSort(const std::string& directory, PictureListModel::ListSort sort);
-    // Empty until the user has sized a column.
+    // Empty until the user has sized a column; fewer than the report's columns when they were
+    // saved before the later columns came.
     static std::vector<int> LoadColumnWidths();
     static void SaveColumnWidths(const std::vector<int>& widths);
     // The side of the list's thumbnails (ThumbnailSize), 100 until the user chooses another.

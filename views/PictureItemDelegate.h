@@ -2,10 +2,10 @@
 
 #include <QStyledItemDelegate>
 
-// Draws the catalogue list's items as Qt does, but a selected thumbnail keeps its colours (Qt's
-// styles tint a selected icon with the highlight): its selection shows as a frame in the
-// highlight colour around it, which a picture without a description needs, having no label to
-// show it.
+// Draws the catalogue list's items as Qt does, with a picture's stars and label on its thumbnail
+// (TagMarks), but a selected thumbnail keeps its colours (Qt's styles tint a selected icon with
+// the highlight): its selection shows as a frame in the highlight colour around it, which a
+// picture without a description needs, having no label to show it.
 class PictureItemDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

@@ -6,6 +6,7 @@
 #include "pictures/CPicture.h"
 #include "views/QtText.h"
 #include "views/RgbImageView.h"
+#include "views/TagMarks.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -76,6 +77,13 @@ QString PictureListModel::DateText(const std::string& date) {
     return text;
 }
 
+QString PictureListModel::KeywordsText(const CPicture& picture) {
+    QStringList keywords;
+    for (const std::string& keyword : picture.GetTags().keywords)
+        keywords << ToQString(keyword);
+    return keywords.join(QStringLiteral(", "));
+}
+
 QPixmap PictureListModel::MakeCell(const RgbImage* pListBitmap, qreal devicePixelRatio,
                                    int cellSide) {
     const qreal ratio = std::max<qreal>(devicePixelRatio, 1.0);
@@ -136,6 +144,15 @@ ListRows::Order PictureListModel::OrderOf(ListSort sort) {
         break;
     case DescriptionColumn:
         order.by = ListRows::By::Description;
+        break;
+    case RatingColumn:
+        order.by = ListRows::By::Rating;
+        break;
+    case LabelColumn:
+        order.by = ListRows::By::ColourLabel;
+        break;
+    case KeywordsColumn:
+        order.by = ListRows::By::Keywords;
         break;
     default:
         switch (sort.key) {
@@ -301,6 +318,11 @@ void PictureListModel::PlaceSlot(int slot) {
     emit dataChanged(index(now, ImageColumn), index(now, ColumnCount - 1));
 }
 
+void PictureListModel::EveryRowChanged() {
+    if (rowCount() > 0)
+        emit dataChanged(index(0, ImageColumn), index(rowCount() - 1, ColumnCount - 1));
+}
+
 void PictureListModel::ThumbnailMade(int slot) {
     const int row = RowOfSlot(slot);
     if (row >= 0 && m_bShowThumbnails)
@@ -417,6 +439,23 @@ QVariant PictureListModel::data(const QModelIndex& index, int role) const {
         if (role == Qt::DisplayRole)
             return DateText(picture->GetDateTaken());
         break;
+    case RatingColumn:
+        if (role == Qt::DisplayRole)
+            return TagMarks::RatingText(picture->GetTags().rating);
+        break;
+    case LabelColumn:
+        if (role == Qt::DisplayRole)
+            return ToQString(PictureTags::LabelName(picture->GetTags().label));
+        if (role == Qt::DecorationRole) {
+            if (const QColor colour = TagMarks::LabelColour(picture->GetTags().label);
+                colour.isValid())
+                return colour;
+        }
+        break;
+    case KeywordsColumn:
+        if (role == Qt::DisplayRole)
+            return KeywordsText(*picture);
+        break;
     case DescriptionColumn:
         if (role == Qt::DisplayRole)
             return OneLine(picture->GetDescription());
@@ -519,6 +558,15 @@ void PictureListModel::SetFilter(const QString& text) {
     Resort();
 }
 
+void PictureListModel::SetTagFilter(const TagFilter& filter) {
+    if (filter == m_tagFilter)
+        return;
+    m_tagFilter = filter;
+    m_rows.SetTagFilter(filter);
+    // As the text filter: the selection stays with the pictures still shown.
+    Resort();
+}
+
 void PictureListModel::SetSort(ListSort sort) {
     m_sort = Normalised(sort);
     Resort();
@@ -539,6 +587,12 @@ QVariant PictureListModel::headerData(int section, Qt::Orientation orientation, 
         return tr("Description");
     case DateTakenColumn:
         return tr("Date Taken");
+    case RatingColumn:
+        return tr("Rating");
+    case LabelColumn:
+        return tr("Label");
+    case KeywordsColumn:
+        return tr("Keywords");
     default:
         return {};
     }

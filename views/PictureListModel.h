@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/PictureOrder.h"
+#include "catalogue/TagFilter.h"
 #include "pictures/ListBitmapCache.h"
 #include "views/ListRows.h"
 
@@ -28,7 +29,10 @@ public:
         FileColumn = 1,
         DescriptionColumn = 2,
         DateTakenColumn = 3, // CPicture::GetDateTaken, read when first shown
-        ColumnCount = 4
+        RatingColumn = 4,    // the picture's tags, drawn as TagMarks shows them
+        LabelColumn = 5,
+        KeywordsColumn = 6,
+        ColumnCount = 7
     };
     static constexpr int SlotRole = Qt::UserRole + 1;
     // The side of the smallest cell, the default: that of the 100-pixel thumbnails.
@@ -59,6 +63,8 @@ public:
     // The label under a thumbnail: the description on one line, or the file name when there is
     // no description (shown dimmed), so every picture shows a name in every mode.
     static QString LabelOf(const CPicture& picture);
+    // The picture's keywords as the report shows them: "Places|France|Paris, beach".
+    static QString KeywordsText(const CPicture& picture);
     // A date taken as the report shows it: "2024-06-12 14:03:22".
     static QString DateText(const std::string& date);
     // The slots of the document's pictures in file-name order, empty slots left out.
@@ -110,6 +116,9 @@ public:
     // The picture in the slot came (back), or changed (its description, its file, its names):
     // its row comes, goes or moves to its place in list order, and is drawn anew.
     void PlaceSlot(int slot);
+    // Pictures have new tags: every row is drawn anew (the order and the filter stay until the
+    // next sort or filter, so a picture rated away does not jump from under the key).
+    void EveryRowChanged();
     // The picture in the slot has new thumbnails: its items are drawn again.
     void ThumbnailMade(int slot);
     // The rows as the document, the filter and the order make them now (after a rename, which
@@ -129,6 +138,10 @@ public:
     // case or accents (TextFolding); an empty text shows them all.
     void SetFilter(const QString& text);
     const QString& GetFilter() const { return m_strFilter; }
+    // Shows, of those, only the pictures the tag filter lets through (View > Filter's rating,
+    // rejects, label and keyword).
+    void SetTagFilter(const TagFilter& filter);
+    const TagFilter& GetTagFilter() const { return m_tagFilter; }
     // Sorts the rows without telling (the order a catalogue was last shown in, say).
     void SetSort(ListSort sort);
     // A header click (or a menu) sorts the rows of every mode and tells with SortChanged.
@@ -167,6 +180,7 @@ private:
     ListRows m_rows;
     ListSort m_sort;
     QString m_strFilter;
+    TagFilter m_tagFilter;
     QItemSelectionModel* m_pKeptSelection = nullptr;
     bool m_bShowThumbnails = true;
     QSize m_itemSize;

@@ -30,6 +30,8 @@ constexpr int ID_VIEW_FOLDERS = 33110;
 constexpr int ID_EDIT_FIND_IN_FOLDERS = 33111;
 // Nothing lost by a slip: Shift+Delete's permanent delete (Delete moves to the Trash).
 constexpr int ID_IMAGE_DELETE_PERMANENTLY = 33120;
+// The keyword tree of the catalogue beside its windows.
+constexpr int ID_VIEW_KEYWORDS = 33136;
 // Both toolbars have an item of their own, under View > Toolbars (a submenu, no command).
 constexpr int ID_VIEW_IMAGEBAR = 33130;
 constexpr int ID_VIEW_TOOLBARS = 33131;
@@ -59,6 +61,7 @@ constexpr int ID_VIEW_SORT_SIZE = 32915;
 constexpr int ID_VIEW_SORT_DESCENDING = 32916;
 constexpr int ID_VIEW_FILTER = 32917;
 constexpr int ID_VIEW_REFRESH = 32930;
+constexpr int ID_VIEW_SORT_RATING = 32936;
 // View > Thumbnail Size (a submenu) and its sides, 100 to 400 pixels.
 constexpr int ID_VIEW_THUMBNAIL_SIZE = 32918;
 constexpr int ID_VIEW_THUMBNAILS_100 = 32919;

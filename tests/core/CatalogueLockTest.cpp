@@ -1,6 +1,7 @@
 // The catalogue lock: one holder at a time across processes, taken again by its own thread,
 // named in its file while held and empty at rest, let go when its holder dies, waited for with
-// a word about who holds it, and never taken through a link or a pipe.
+// a word about who holds it and for a bounded time, held only by whoever may write the lock
+// file, and never taken through a link or a pipe, nor left out for one.
 #include "catalogue/CatalogueLock.h"
 #include "VelcatProcess.h"
 #include "catalogue/CVelDoc.h"
@@ -27,10 +28,13 @@ namespace fs = std::filesystem;
 // Whether a descriptor of this process other than the lock's own could lock the file now, as
 // another program would try.
 bool IsFree(const std::string& dir) {
-    const int fd = ::open(CatalogueLock::PathFor(dir).c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(CatalogueLock::PathFor(dir).c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return true;
-    const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    const bool free = ::fcntl(fd, F_OFD_SETLK, &whole) == 0;
     ::close(fd);
     return free;
 }
@@ -244,9 +248,10 @@ void PrintTo(const PlantedLockFile& planted, std::ostream* out) {
 
 class PlantedLockFiles : public testing::TestWithParam<PlantedLockFile> {};
 
-// A lock file that is no regular file of its own is neither written through nor waited on: the
-// change goes ahead unlocked, as in a folder nobody can lock, or locked with nothing written.
-TEST_P(PlantedLockFiles, AreNeitherWrittenThroughNorWaitedOn) {
+// A lock file that is no regular file of its own is neither written through nor waited on, nor
+// passed over: the change stops with a message, as three writers at once would otherwise lose
+// each other's words. A hard link locks, with nothing written into it.
+TEST_P(PlantedLockFiles, AreNeitherWrittenThroughNorWaitedOnNorPassedOver) {
     TempDir dir;
     TempDir other;
     const std::string elsewhere = other.File("precious");
@@ -254,17 +259,29 @@ TEST_P(PlantedLockFiles, AreNeitherWrittenThroughNorWaitedOn) {
     fixtures::WriteJpeg(dir.File("a.jpg"), 32, 32);
     const std::string lockPath = CatalogueLock::PathFor(dir.Path());
     GetParam().plant(lockPath, elsewhere);
+    const std::string refusal = "Could not lock the catalogue: " + lockPath +
+                                "\n\nThe lock file is no file of its own (a link, a pipe or a "
+                                "folder). Remove it, and try again.";
 
     {
+        RecordingPrompt prompt;
         const CatalogueLock lock = CatalogueLock::Acquire(dir.Path());
         EXPECT_EQ(lock.IsHeld(), GetParam().locks);
-        EXPECT_FALSE(lock.GaveUp());
+        EXPECT_EQ(lock.GaveUp(), !GetParam().locks);
+        EXPECT_EQ(prompt.GetShown().size(), GetParam().locks ? 0u : 1u);
+        if (!GetParam().locks && !prompt.GetShown().empty()) {
+            EXPECT_EQ(prompt.GetShown()[0].text, refusal);
+        }
         EXPECT_EQ(fixtures::ReadText(elsewhere), "precious bytes");
     }
     ChildProcess::Limits limits;
     limits.killAfter = std::chrono::seconds(60);
     const auto described = RunVelcat({"describe", dir.Path(), "a", "words"}, limits);
-    EXPECT_TRUE(described.Succeeded()) << described.Describe();
+    EXPECT_EQ(described.Succeeded(), GetParam().locks) << described.Describe();
+    EXPECT_EQ(fixtures::Exists(dir.File("pictures.xml")), GetParam().locks);
+    if (!GetParam().locks) {
+        EXPECT_EQ(described.output, "velcat: " + refusal + "\n");
+    }
     EXPECT_EQ(fixtures::ReadText(elsewhere), "precious bytes");
 }
 
@@ -287,5 +304,105 @@ INSTANTIATE_TEST_SUITE_P(
                                         fs::create_hard_link(elsewhere, lockPath);
                                     }}),
     [](const testing::TestParamInfo<PlantedLockFile>& info) { return info.param.name; });
+
+// Whoever may write in the folder may take the lock: a lock file made in a folder its group may
+// write is writable by the group, whatever the umask; in a sticky folder it is not.
+TEST(CatalogueLock, ALockFileMadeInASharedFolderIsSharedLikeIt) {
+    TempDir dir;
+    const mode_t previous = ::umask(022);
+    for (const auto& [folderMode, lockMode] :
+         {std::pair<mode_t, mode_t>{0755, 0644}, {0775, 0664}, {01777, 0644}}) {
+        const std::string folder = dir.File("mode" + std::to_string(folderMode));
+        fs::create_directory(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), folderMode), 0);
+        const CatalogueLock lock = CatalogueLock::Acquire(folder);
+        EXPECT_TRUE(lock.IsHeld());
+        struct stat info {};
+        ASSERT_EQ(::stat(CatalogueLock::PathFor(folder).c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, lockMode) << std::oct << folderMode;
+    }
+    ::umask(previous);
+}
+
+// velcat waits for another writer no longer than --wait says (60 seconds unless told), then
+// names the holder and changes nothing.
+TEST(CatalogueLock, VelcatGivesUpWaitingAfterItsLimitNamingTheHolder) {
+    TempDir dir;
+    fixtures::WriteJpeg(dir.File("a.jpg"), 32, 32);
+    const CatalogueLock lock = CatalogueLock::Acquire(dir.Path());
+    ASSERT_TRUE(lock.IsHeld());
+    ChildProcess::Limits limits;
+    limits.killAfter = std::chrono::seconds(60);
+    const std::string holder = "vel_core_tests (process " + std::to_string(::getpid()) + ")";
+
+    for (const std::string seconds : {"0", "1"}) {
+        const auto refused =
+            RunVelcat({"--wait", seconds, "describe", dir.Path(), "a", "words"}, limits);
+        EXPECT_EQ(refused.exitCode, 1) << refused.Describe();
+        EXPECT_EQ(refused.output, "velcat: The catalogue in " + dir.Path() +
+                                      " is still being changed by " + holder + " after " + seconds +
+                                      (seconds == "1" ? " second" : " seconds") +
+                                      ". Nothing was changed.\n");
+        EXPECT_FALSE(fixtures::Exists(dir.File("pictures.xml")));
+    }
+    const auto unclear = RunVelcat({"--wait", "soon", "describe", dir.Path(), "a", "words"});
+    EXPECT_EQ(unclear.exitCode, 2);
+    EXPECT_EQ(unclear.output, "velcat: --wait needs a number of seconds, 0 or more\n");
+}
+
+// update -r names the folder it waits on once it has waited three seconds, as update of one
+// folder does, not when the folder is done: here never, as it is cut off before.
+TEST(CatalogueLock, UpdateOfATreeSaysAtOnceWhichFolderWaits) {
+    TempDir dir;
+    const std::string folder = dir.File("2024");
+    fs::create_directory(folder);
+    fixtures::WriteJpeg(folder + "/a.jpg", 32, 32);
+    const CatalogueLock lock = CatalogueLock::Acquire(folder);
+    ASSERT_TRUE(lock.IsHeld());
+    // timeout ends the update and the velcat it started for the folder alike.
+    const auto cut = ChildProcess::Run(
+        {"/usr/bin/timeout", "-s", "KILL", "6", VELCAT_PATH, "update", "-r", dir.Path()});
+    EXPECT_EQ(cut.output, "velcat: waiting for vel_core_tests (process " +
+                              std::to_string(::getpid()) +
+                              "), which is changing the catalogue in " + folder + "\n");
+}
+
+// Whoever may only read the lock file cannot take the lock, so it cannot keep a writer waiting:
+// a read-only descriptor's flock held by another user leaves root's change to go ahead at once.
+TEST(CatalogueLock, AnotherUserWhoMayOnlyReadTheLockFileHoldsNobodyUp) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the holder as another user";
+    TempDir dir;
+    fs::permissions(dir.Path(), fs::perms(0755));
+    fixtures::WriteJpeg(dir.File("a.jpg"), 32, 32);
+    ASSERT_TRUE(RunVelcat({"update", dir.Path()}).Succeeded());
+    const std::string lockPath = CatalogueLock::PathFor(dir.Path());
+    ASSERT_EQ(fs::status(lockPath).permissions() & fs::perms::others_write, fs::perms::none);
+    ChildProcess::Limits asNobody;
+    asNobody.runAsUid = 65534;
+    ChildProcess::Result held;
+    std::thread holder([&] {
+        held = ChildProcess::Run({"/usr/bin/flock", lockPath, "/bin/sleep", "5"}, asNobody);
+    });
+    // Until the other user's flock is on the file.
+    for (int i = 0; i < 500; ++i) {
+        const int fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+        const bool taken = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+        if (fd >= 0)
+            ::close(fd);
+        if (taken)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ChildProcess::Limits limits;
+    limits.killAfter = std::chrono::seconds(60);
+    const auto described = RunVelcat({"describe", dir.Path(), "a", "words"}, limits);
+    holder.join();
+    ASSERT_TRUE(held.Succeeded()) << held.Describe();
+    EXPECT_TRUE(described.Succeeded()) << described.Describe();
+    EXPECT_EQ(described.output, "");
+    EXPECT_NE(fixtures::ReadText(dir.File("pictures.xml")).find("<Description>words<"),
+              std::string::npos);
+}
 
 } // namespace

@@ -111,7 +111,7 @@ TEST_F(SearchArchive, VelcatPrintsPathsAndEscapedDescriptions) {
     EXPECT_EQ(json.output, "{\"text\":\"peak\",\"pictures\":[{\"path\":\"" + File("alps/peak.gif") +
                                "\",\"description\":\"\",\"catalogue\":\"Été dans les Alpes\","
                                "\"thumb100\":\"" +
-                               File("alps/THUMB100/peak_THUMB100.jpg") + "\"}]}\n");
+                               File("alps/THUMB100/peak_THUMB100.jpg") + "\",\"keywords\":[]}]}\n");
 }
 
 TEST_F(SearchArchive, VelcatNamesTheCatalogueItCouldNotReadAndFails) {

@@ -6,8 +6,11 @@
 #include "support/Fixtures.h"
 #include "support/TempDir.h"
 
+#include <climits>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -90,6 +93,36 @@ TEST_F(Archive, AFailingFolderStopsNoOther) {
     EXPECT_TRUE(fixtures::Exists(File("2024/harbour/pictures.xml")));
     EXPECT_TRUE(fixtures::Exists(File("2024/harbour/raw/pictures.xml")));
     EXPECT_EQ(fixtures::ReadText(File("2024/alps/pictures.xml")), "<Pictures><Document>");
+}
+
+// A folder deeper than a path can name cannot be catalogued: it is named and counted as a
+// failure, not passed over in silence.
+TEST_F(Archive, AFolderDeeperThanAPathCanNameIsAFailure) {
+    const std::string deep = File("2024/deep");
+    ASSERT_EQ(::mkdir(deep.c_str(), 0755), 0);
+    const std::string name(250, 'd');
+    std::string path = deep;
+    int parent = ::open(deep.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(parent, 0);
+    while (path.size() < PATH_MAX) {
+        ASSERT_EQ(::mkdirat(parent, name.c_str(), 0755), 0);
+        const int child = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(parent);
+        ASSERT_GE(child, 0);
+        parent = child;
+        path += "/" + name;
+    }
+    ::close(parent);
+
+    const ChildProcess::Result result = RunVelcat({"update", "-r", Root()});
+    // The tree is deeper than std::filesystem can remove.
+    ChildProcess::Run({"/bin/rm", "-rf", deep});
+    EXPECT_EQ(result.exitCode, 1) << result.Describe();
+    EXPECT_NE(result.output.find("velcat: Could not read the folder " + path + ": "),
+              std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("1 failure"), std::string::npos) << result.output;
+    EXPECT_TRUE(fixtures::Exists(File("2024/harbour/pictures.xml")));
 }
 
 TEST_F(Archive, RecursiveUpdateOfNoDirectoryIsAFailure) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <ostream>
+#include <unistd.h>
 
 namespace {
 
@@ -190,6 +191,10 @@ TEST(FollowFolder, ARenamedPictureKeepsItsWordsUnderItsNewName) {
     FollowedCatalogue catalogue;
     catalogue.doc.DescribePicture(catalogue.doc.FindImage("b.jpg"), "Boats at dawn");
     catalogue.doc.DescribePicture(catalogue.doc.FindImage("c.jpg"), "Harbour");
+    PictureTags tags;
+    tags.rating = 3;
+    tags.keywords = {"boats"};
+    catalogue.doc.FindImage("b.jpg")->SetTags(tags);
     fs::rename(catalogue.dir.File("b.jpg"), catalogue.dir.File("e.jpg"));
     // A rename whose old name came back meanwhile, or whose new name the catalogue holds, is
     // a file that went and one that came, or one written.
@@ -198,6 +203,7 @@ TEST(FollowFolder, ARenamedPictureKeepsItsWordsUnderItsNewName) {
     EXPECT_TRUE(catalogue.doc.FollowFolder({"a.jpg", "b.jpg", "c.jpg", "e.jpg", "f.jpg"}, renames));
     EXPECT_EQ(catalogue.doc.FindImage("b.jpg"), nullptr);
     EXPECT_EQ(catalogue.doc.FindImage("e.jpg")->GetDescription(), "Boats at dawn");
+    EXPECT_EQ(catalogue.doc.FindImage("e.jpg")->GetTags(), tags);
     EXPECT_EQ(catalogue.doc.FindImage("c.jpg")->GetDescription(), "Harbour");
     EXPECT_EQ(catalogue.doc.FindImage("f.jpg")->GetDescription(), "");
     catalogue.doc.FinishThumbnails();
@@ -216,6 +222,24 @@ TEST(FollowFolder, RefreshLooksAtEveryEntry) {
     EXPECT_FALSE(catalogue.doc.FindImage("z.jpg")->GetListBitmapPath().empty());
     // Nothing more to follow.
     EXPECT_FALSE(catalogue.doc.RefreshFolder());
+}
+
+// A link another user planted in the folder, to a picture that user may not read, does not join
+// the catalogue when the folder is followed, as the scan would not take it.
+TEST(FollowFolder, AnotherUsersLinkToWhatOnlyRootMayReadDoesNotJoin) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to make a link owned by another user";
+    FollowedCatalogue catalogue;
+    TempDir elsewhere;
+    fixtures::WriteJpeg(elsewhere.File("secret.jpg"), 40, 30);
+    ASSERT_EQ(::chmod(elsewhere.File("secret.jpg").c_str(), 0600), 0);
+    const std::string link = catalogue.dir.File("link.jpg");
+    fs::create_symlink(elsewhere.File("secret.jpg"), link);
+    ASSERT_EQ(::lchown(link.c_str(), 65534, 65534), 0);
+
+    catalogue.doc.FollowFolder({"link.jpg"});
+    EXPECT_EQ(catalogue.ImageNames(), (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg"}));
+    EXPECT_FALSE(fixtures::Exists(catalogue.dir.File("THUMB100/link_THUMB100.jpg")));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-// velcat killed (SIGKILL) at random moments of update, describe, rotate, rename, delete, restore
-// and embed: whenever it dies, the catalogue file is the old one or the new one, whole; each
-// picture holds its old or its new bytes under its old or its new name, or is whole in the
-// Trash; every thumbnail on disk decodes whole. A rename and a restore pass through a catalogue
+// velcat killed (SIGKILL) at random moments of update, describe, rate, tag, rotate, rename,
+// delete, restore and embed: whenever it dies, the catalogue file is the old one or the new one,
+// whole; each picture holds its old or its new bytes under its old or its new name, or is whole in
+// the Trash; every thumbnail on disk decodes whole. A rename and a restore pass through a catalogue
 // of their own between the old one and the new, and whichever file they leave gives every
 // picture in the directory its words under whichever name it has.
 #include "VelcatProcess.h"
@@ -262,6 +262,21 @@ INSTANTIATE_TEST_SUITE_P(
                 [](const std::string& dir) {
                     return std::vector<std::string>{"describe", dir, "beach",
                                                     "A long day\nat the sea & <sun>"};
+                },
+                {},
+                false},
+        Command{"rate",
+                MakeCatalogue,
+                [](const std::string& dir) {
+                    return std::vector<std::string>{"rate", dir + "/beach.jpg", "4"};
+                },
+                {},
+                false},
+        Command{"tag",
+                MakeCatalogue,
+                [](const std::string& dir) {
+                    return std::vector<std::string>{"tag", dir + "/tower.jpg", "+Places|Italy|Pisa",
+                                                    "+tower"};
                 },
                 {},
                 false},

@@ -1,13 +1,16 @@
-// Temporaries that killed saves and turns left behind (".vel-XXXXXX" beside pictures.xml, a
-// picture or a thumbnail) are deleted by the next update once they are an hour old; nothing
-// else is: not a fresh one a live write may still be filling, not a name of another shape, not a
-// link or a folder, and nothing through a thumbnail folder that is another user's link.
+// Temporaries that killed saves, turns and embeds left behind (".vel-XXXXXX" beside
+// pictures.xml, a picture or a thumbnail) are deleted by the next command that writes there,
+// once no live write holds them and they are a few seconds old; nothing else is: not one a live
+// write holds, not a name of another shape, not a link or a folder, and nothing through a
+// thumbnail folder that is another user's link.
 #include "VelcatProcess.h"
 #include "pictures/AtomicFile.h"
 #include "support/Fixtures.h"
 #include "support/TempDir.h"
+#include "support/TestRows.h"
 
 #include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <set>
@@ -63,6 +66,55 @@ TEST(LeftoverTemporaries, AnUpdateDeletesVelsOwnThatAreAnHourOld) {
     EXPECT_TRUE(AtomicFile::IsTemporaryName(".vel-a1B2c3"));
     EXPECT_FALSE(AtomicFile::IsTemporaryName(".vel-a1B2c"));
 }
+
+struct WritingCommand {
+    const char* name;
+    std::vector<std::string> arguments; // DIR stands for the catalogue directory
+};
+
+const WritingCommand kWritingCommands[] = {
+    {"Describe", {"describe", "DIR", "beach", "words"}},
+    {"Rotate", {"rotate", "DIR/beach.jpg", "90"}},
+    {"Embed", {"embed", "DIR"}},
+    {"Rename", {"rename", "DIR/beach.jpg", "shore"}},
+};
+
+class WritingCommands : public testing::TestWithParam<WritingCommand> {};
+
+// A killed write's temporary is held by nobody: the next command that writes deletes it at once,
+// in the folder and in the thumbnail folders; one a live write holds, or one made this moment
+// (a write takes its hold a moment after it makes the file), stays.
+TEST_P(WritingCommands, DeleteTheLeftoversOfKilledWritesAtOnce) {
+    TempDir dir;
+    fixtures::WriteJpeg(dir.File("beach.jpg"), 64, 48);
+    ASSERT_TRUE(RunVelcat({"update", dir.Path()}).Succeeded());
+    ASSERT_TRUE(RunVelcat({"describe", dir.Path(), "beach", "old words"}).Succeeded());
+    const std::time_t aMinuteAgo = std::time(nullptr) - 60;
+    for (const std::string folder : {"", "THUMB100/", "THUMB400/"}) {
+        Plant(dir.File(folder + ".vel-Dead01"), false);
+        fixtures::SetMTime(dir.File(folder + ".vel-Dead01"), aMinuteAgo);
+    }
+    Plant(dir.File(".vel-Born01"), false);
+    Plant(dir.File(".vel-Live01"), false);
+    fixtures::SetMTime(dir.File(".vel-Live01"), aMinuteAgo);
+    const int live = ::open(dir.File(".vel-Live01").c_str(), O_RDWR | O_CLOEXEC);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(live, F_OFD_SETLK, &whole), 0);
+    std::vector<std::string> arguments = GetParam().arguments;
+    for (std::string& argument : arguments) {
+        if (argument.starts_with("DIR"))
+            argument.replace(0, 3, dir.Path());
+    }
+
+    const auto ran = RunVelcat(arguments);
+    ::close(live);
+    ASSERT_TRUE(ran.Succeeded()) << ran.Describe();
+    EXPECT_EQ(Hidden(dir.Path()), (std::set<std::string>{".vel-Born01", ".vel-Live01"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Velcat, WritingCommands, testing::ValuesIn(kWritingCommands), RowName);
 
 // A thumbnail folder that another user planted as a link to a folder elsewhere is not cleaned.
 TEST(LeftoverTemporaries, NothingIsDeletedThroughAnotherUsersLink) {

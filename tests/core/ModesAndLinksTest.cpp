@@ -1,10 +1,12 @@
 // Files someone else planted in a catalogue directory: a replaced file never takes a mode the
 // umask forbids (no setuid, setgid or sticky bit, even for root), a link is replaced rather than
-// written through, and a thumbnail folder that is another user's link to elsewhere is never
-// written, renamed or deleted in.
+// written through, a thumbnail folder that is another user's link to elsewhere is never
+// written, renamed or deleted in, and a picture or sidecar that is another user's link to what
+// only root may read is not read.
 #include "VelcatProcess.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
+#include "support/MetadataFixtures.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
@@ -148,6 +150,75 @@ TEST_F(ModesAndLinks, ThumbnailLinksInsideTheCatalogueOrOfOurOwnAreUsed) {
     ASSERT_TRUE(updated.Succeeded()) << updated.Describe();
     EXPECT_TRUE(fixtures::Exists(m_dir + "/.cache/small/beach_THUMB100.jpg"));
     EXPECT_TRUE(fixtures::Exists(m_elsewhere + "/beach_THUMB400.jpg"));
+}
+
+// The folder's owner may plant links in it to files only root may read: root's update and embed
+// would copy their contents into files anyone may read. A link to a file its maker may read is
+// taken as ever.
+TEST_F(ModesAndLinks, AnotherUsersLinksToWhatOnlyRootMayReadAreNotFollowed) {
+    ASSERT_EQ(::chown(m_dir.c_str(), kNobody, kNobody), 0);
+    fixtures::WriteJpeg(m_elsewhere + "/secret.jpg", 40, 30);
+    fixtures::MetadataFields secretFields;
+    secretFields.xmpDescription = "root's secret";
+    secretFields.xmpLanguages = {{"de-DE", "Geheimnis"}};
+    fixtures::WriteFile(m_elsewhere + "/secret.xmp", fixtures::XmpPacket(secretFields));
+    for (const char* secret : {"/secret.jpg", "/secret.xmp"})
+        ASSERT_EQ(::chmod((m_elsewhere + secret).c_str(), 0600), 0);
+    fixtures::WriteJpeg(m_elsewhere + "/open.jpg", 40, 30);
+    const auto secretXmp = fixtures::ReadFile(m_elsewhere + "/secret.xmp");
+    PlantLink(m_elsewhere + "/secret.jpg", m_dir + "/link.jpg");
+    PlantLink(m_elsewhere + "/open.jpg", m_dir + "/shared.jpg");
+    fixtures::WriteSimpleGif(m_dir + "/a.gif", 40, 30);
+    PlantLink(m_elsewhere + "/secret.xmp", m_dir + "/a.gif.xmp");
+
+    const auto updated = RunVelcat({"update", m_dir});
+    ASSERT_TRUE(updated.Succeeded()) << updated.Describe();
+    const std::string catalogue = fixtures::ReadText(m_dir + "/pictures.xml");
+    EXPECT_EQ(catalogue.find("link.jpg"), std::string::npos);
+    EXPECT_EQ(catalogue.find("root's secret"), std::string::npos);
+    EXPECT_NE(catalogue.find("shared.jpg"), std::string::npos);
+    EXPECT_FALSE(fixtures::Exists(m_dir + "/THUMB100/link_THUMB100.jpg"));
+    EXPECT_TRUE(fixtures::Exists(m_dir + "/THUMB100/shared_THUMB100.jpg"));
+
+    ASSERT_TRUE(RunVelcat({"describe", m_dir, "a", "gif words"}).Succeeded());
+    const auto embedded = RunVelcat({"embed", m_dir});
+    ASSERT_TRUE(embedded.Succeeded()) << embedded.Describe();
+    EXPECT_FALSE(fs::is_symlink(m_dir + "/a.gif.xmp"));
+    const std::string sidecar = fixtures::ReadText(m_dir + "/a.gif.xmp");
+    EXPECT_NE(sidecar.find("gif words"), std::string::npos) << sidecar;
+    EXPECT_EQ(sidecar.find("root's secret"), std::string::npos) << sidecar;
+    EXPECT_EQ(sidecar.find("Geheimnis"), std::string::npos) << sidecar;
+    EXPECT_EQ(fixtures::ReadFile(m_elsewhere + "/secret.xmp"), secretXmp);
+}
+
+// Run as that user, its own links lead where it may read, and are followed.
+TEST_F(ModesAndLinks, AUsersOwnLinksAreFollowedWhenItRunsVelcat) {
+    ::chmod(m_root.Path().c_str(), 0755);
+    const std::string velcat = m_root.File("velcat");
+    fs::copy_file(VELCAT_PATH, velcat);
+    ::chmod(velcat.c_str(), 0755);
+    for (const std::string& folder : {m_dir, m_elsewhere})
+        ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+    fixtures::WriteJpeg(m_elsewhere + "/mine.jpg", 40, 30);
+    fixtures::WriteXmpSidecar(m_elsewhere + "/mine.xmp", "my words");
+    for (const char* mine : {"/mine.jpg", "/mine.xmp"}) {
+        ASSERT_EQ(::chown((m_elsewhere + mine).c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chmod((m_elsewhere + mine).c_str(), 0600), 0);
+    }
+    PlantLink(m_elsewhere + "/mine.jpg", m_dir + "/mine.jpg");
+    fixtures::WriteSimpleGif(m_dir + "/b.gif", 40, 30);
+    PlantLink(m_elsewhere + "/mine.xmp", m_dir + "/b.gif.xmp");
+
+    ChildProcess::Limits asNobody;
+    asNobody.runAsUid = kNobody;
+    asNobody.workingDirectory = m_root.Path();
+    const auto updated = ChildProcess::Run({velcat, "update", m_dir}, asNobody);
+    ASSERT_TRUE(updated.Succeeded()) << updated.Describe();
+    const std::string catalogue = fixtures::ReadText(m_dir + "/pictures.xml");
+    EXPECT_NE(catalogue.find("mine.jpg"), std::string::npos);
+    EXPECT_NE(catalogue.find("<Description>my words</Description>"), std::string::npos)
+        << catalogue;
+    EXPECT_TRUE(fixtures::Exists(m_dir + "/THUMB100/mine_THUMB100.jpg"));
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // Refused writes as a user meets them. Tests run as root, for whom the system refuses nothing, so
 // a read-only file is one without its owner-write bit (Vel's rule, kept even for root), and a
 // directory the user may not write is met by running velcat as the unprivileged user 65534.
+#include "framework/PathNames.h"
 #include "pictures/AtomicFile.h"
+#include "pictures/ThumbnailPlace.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 #include "support/TempDir.h"
@@ -125,6 +127,40 @@ TEST_F(Permissions, ReadOnlyImageIsNeitherTurnedNorDeletedNorDroppedFromTheCatal
               std::string::npos)
         << deleted.output;
     EXPECT_EQ(Changed(before, Snapshot(m_dir)), std::vector<std::string>{});
+}
+
+// The user's cache, where thumbnails go from a folder the user may not write, cannot be made
+// either: the message names the folder's refusal, not a read-only file.
+TEST_F(Permissions, ACacheFolderThatCannotBeMadeIsToldAsAFolderRefusal) {
+    RequireRoot();
+    const auto updated = Velcat({"update", m_dir}, kNobody);
+    EXPECT_EQ(updated.exitCode, 1);
+    const std::string cache = TrimDirectory(ThumbnailPlace::CacheRootFor(m_dir));
+    EXPECT_NE(updated.output.find("velcat: Could not write thumbnails in: " + cache +
+                                  "\n\nYou may not write in this folder.\n"),
+              std::string::npos)
+        << updated.output;
+    EXPECT_EQ(updated.output.find("File is read-only."), std::string::npos) << updated.output;
+}
+
+// A THUMB100 that another user (root here) planted as a link to a folder this user may not
+// write is refused as such a link, not taken for a read-only catalogue folder.
+TEST_F(Permissions, AnotherUsersThumbnailLinkIsRefusedForWhatItIs) {
+    RequireRoot();
+    ASSERT_EQ(::chown(m_dir.c_str(), kNobody, kNobody), 0);
+    const std::string elsewhere = m_temp.File("elsewhere");
+    fs::create_directory(elsewhere);
+    fs::create_symlink(elsewhere, m_dir + "/THUMB100");
+
+    const auto updated = Velcat({"update", m_dir}, kNobody);
+    EXPECT_EQ(updated.exitCode, 1);
+    EXPECT_NE(updated.output.find("velcat: Could not write thumbnails in: " + m_dir +
+                                  "/THUMB100\n\nIt is a link made by another user to a folder "
+                                  "elsewhere.\n"),
+              std::string::npos)
+        << updated.output;
+    EXPECT_EQ(updated.output.find("read-only"), std::string::npos) << updated.output;
+    EXPECT_TRUE(fs::is_empty(elsewhere));
 }
 
 // Each command run by a user who may not write the catalogue directory: it says why in Vel's

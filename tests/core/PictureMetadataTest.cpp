@@ -231,6 +231,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, DescriptionWrite,
                          testing::Values(WriteCase{"AsciiIntoBareFile", "Harbour at dawn", {}},
                                          WriteCase{"NonAsciiIntoBareFile", kNonAscii, {}},
                                          WriteCase{"LineBreaks", "First line\nsecond line", {}},
+                                         WriteCase{"EdgesOfWhatXmlAllows",
+                                                   "\xC2\x85\xED\x9F\xBF\xEE\x80\x80\xEF"
+                                                   "\xBF\xBD\xF4\x8F\xBF\xBF",
+                                                   {}},
                                          WriteCase{"OverOldCaptions", "New words",
                                                    All("Old XMP", kWindows1252, "Old EXIF")},
                                          WriteCase{"NonAsciiDropsTheOldExifCaption", kNonAscii,
@@ -245,6 +249,23 @@ TEST(DescriptionWrite, CarriageReturnsBecomeLineFeeds) {
               PictureMetadata::Outcome::Written);
     EXPECT_EQ(fixtures::ExiftoolTags(path).Get("XMP-dc:Description"), "One\nTwo");
     EXPECT_EQ(PictureMetadata::WriteDescription(path, "One\nTwo").outcome,
+              PictureMetadata::Outcome::Unchanged);
+}
+
+// XML allows DEL, but the XMP toolkit writes and reads it as a space: XMP holds the space, IPTC
+// and EXIF the character itself, and the next write finds every family holding the words.
+TEST(DescriptionWrite, DeleteGoesIntoEveryFamilyAsItCanHoldIt) {
+    TempDir dir;
+    const std::string path = dir.File("picture.jpg");
+    fixtures::WriteFile(path, CameraJpeg());
+    const std::string text = "rub\x7Fout";
+    ASSERT_EQ(PictureMetadata::WriteDescription(path, text).outcome,
+              PictureMetadata::Outcome::Written);
+    const fixtures::ExiftoolTags tags(path);
+    EXPECT_EQ(tags.Get("XMP-dc:Description"), "rub out");
+    EXPECT_EQ(tags.Get("IPTC:Caption-Abstract"), text);
+    EXPECT_EQ(tags.Get("IFD0:ImageDescription"), text);
+    EXPECT_EQ(PictureMetadata::WriteDescription(path, text).outcome,
               PictureMetadata::Outcome::Unchanged);
 }
 

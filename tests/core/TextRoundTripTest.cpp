@@ -62,7 +62,17 @@ INSTANTIATE_TEST_SUITE_P(Texts, TextRoundTrip,
                                          Text{"OnlyLineBreaks", "\r\n\n\r"},
                                          Text{"BlanksAndTabsAround", "  \t lead and trail \t "},
                                          Text{"Markup", "]]> & <x> \"q\" 'a' &amp; &#13;"},
-                                         Text{"Utf8", "caf\xC3\xA9 \xE6\x97\xA5 \xF0\x9F\x93\xB7"}),
+                                         Text{"Utf8", "caf\xC3\xA9 \xE6\x97\xA5 \xF0\x9F\x93\xB7"},
+                                         // Every character XML 1.0 allows, at the edges of its
+                                         // ranges: DEL and the C1 controls, the last before the
+                                         // surrogates and the first after, the last before
+                                         // U+FFFE, the last of all.
+                                         Text{"Delete", "a\x7F"
+                                                        "b"},
+                                         Text{"C1Controls", "\xC2\x80\xC2\x85\xC2\x9F"},
+                                         Text{"AroundTheSurrogates", "\xED\x9F\xBF\xEE\x80\x80"},
+                                         Text{"LastBeforeNonCharacters", "\xEF\xBF\xBD"},
+                                         Text{"LastCodePoint", "\xF4\x8F\xBF\xBF"}),
                          RowName);
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "CatalogueDoubles.h"
 #include "catalogue/CVelDoc.h"
 #include "catalogue/DeleteQuestions.h"
+#include "pictures/Trash.h"
 #include "support/Fixtures.h"
 #include "support/RecordingPrompt.h"
 #include "support/ScratchMount.h"
@@ -35,6 +36,35 @@ struct Album {
     CVelDoc doc;
     RecordingView view;
 };
+
+// Delete in the windows on a full disk, where the Trash can take the file but not its record:
+// the picture stays in its slot with its thumbnails, nothing is announced or recorded for undo,
+// and the user hears why.
+TEST(TrashPictures, OnAFullDiskThePictureStaysAndTheUserHearsWhy) {
+    TempDir temp;
+    const ScratchMount volume(temp.File("volume"), ScratchMount::Kind::Ext4Image);
+    if (!volume.IsMounted())
+        GTEST_SKIP() << "no second file system to fill: " << volume.Failure();
+    Album album(temp.File("volume"));
+    RecordingPrompt prompt;
+    // The volume's Trash is there already, as after any earlier delete.
+    ASSERT_EQ(album.doc.TrashPictures({album.doc.GetPicture(0)}, nullptr).trashed.size(), 1u);
+    ASSERT_TRUE(album.doc.Undo());
+    album.view.m_updates.clear();
+    CPicture* tower = album.doc.GetPicture(1);
+    ASSERT_TRUE(volume.Fill());
+
+    EXPECT_FALSE(DeleteQuestions::TrashOrOfferDelete(album.doc, {tower}, nullptr));
+    EXPECT_EQ(prompt.Texts(),
+              std::vector<std::string>{"Could not move file to the Trash: " +
+                                       album.File("tower.jpg") + "\n\nThe disk is full."});
+    EXPECT_EQ(album.doc.GetPicture(1), tower);
+    EXPECT_TRUE(fixtures::Exists(album.File("tower.jpg")));
+    EXPECT_TRUE(fixtures::Exists(album.File("THUMB100/tower_THUMB100.jpg")));
+    EXPECT_TRUE(album.view.m_updates.empty());
+    EXPECT_FALSE(album.doc.GetHistory().CanUndo());
+    EXPECT_FALSE(Trash::FindNewest(album.File("tower.jpg")));
+}
 
 TEST(TrashPictures, MovedPictureLeavesItsSlotAndComesBackIntoItWithDescriptionAndThumbnails) {
     TempDir temp;

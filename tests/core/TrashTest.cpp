@@ -171,6 +171,31 @@ TEST_F(TrashTest, SecondFileSystemUsesItsOwnTrashWithRelativePaths) {
     EXPECT_EQ(fixtures::ReadFile(path), bytes);
 }
 
+// On a full disk GIO moves the file and leaves its info file empty, yet reports it trashed: an
+// entry no restore could find. The file goes back, with or without words to keep.
+TEST_F(TrashTest, FullDiskPutsTheFileBackAndSaysSo) {
+    const ScratchMount volume(m_dir.File("volume"), ScratchMount::Kind::Ext4Image);
+    if (!volume.IsMounted())
+        GTEST_SKIP() << "no second file system to fill: " << volume.Failure();
+    const std::string path = m_dir.File("volume/pier.jpg");
+    const auto bytes = fixtures::WriteJpeg(path, 48, 32);
+    // The volume's Trash is there already, as after any earlier delete.
+    const Trash::Outcome first = Trash::MoveToTrash(path, "");
+    ASSERT_EQ(first.status, Trash::Status::Moved) << first.reason;
+    ASSERT_EQ(Trash::Restore(first.entry), 0);
+    ASSERT_TRUE(volume.Fill());
+
+    for (const std::string description : {"", "The pier"}) {
+        const Trash::Outcome outcome = Trash::MoveToTrash(path, description);
+        EXPECT_EQ(outcome.status, Trash::Status::Failed) << description;
+        EXPECT_EQ(outcome.reason, "The disk is full.");
+        EXPECT_EQ(fixtures::ReadFile(path), bytes);
+        EXPECT_TRUE(std::filesystem::is_empty(m_dir.File("volume/.Trash-0/info")));
+        EXPECT_TRUE(std::filesystem::is_empty(m_dir.File("volume/.Trash-0/files")));
+        EXPECT_FALSE(Trash::FindNewest(path));
+    }
+}
+
 TEST_F(TrashTest, TmpfsHasNoTrashAndTheFileStays) {
     const ScratchMount volume(m_dir.File("memory"), ScratchMount::Kind::Tmpfs);
     if (!volume.IsMounted())

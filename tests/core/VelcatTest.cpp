@@ -118,7 +118,8 @@ TEST(Velcat, UpdateThenListRoundTripsEveryDescription) {
     EXPECT_NE(json.out.find("{\"fileName\":\"beach\",\"imageName\":\"beach.jpg\",\"description\":"
                             "\"tab\\there \\\\ back\\r\\nline \\\"q\\\" & <x> caf\xC3\xA9\","
                             "\"thumb100\":\"THUMB100\\\\beach_THUMB100.jpg\",\"thumb400\":"
-                            "\"THUMB400\\\\beach_THUMB400.jpg\",\"format\":\"jpeg\"}"),
+                            "\"THUMB400\\\\beach_THUMB400.jpg\",\"format\":\"jpeg\",\"rating\":0,"
+                            "\"label\":null,\"keywords\":[]}"),
               std::string::npos)
         << json.out;
     EXPECT_EQ(Velcat(scratch, {"describe", p.Album(), "BEACH", "x"}).status, 1);
@@ -140,9 +141,9 @@ TEST(Velcat, ListJsonGivesEachPicturesFormatFromItsContent) {
     const Result json = Velcat(scratch, {"list", "--json", dir.Path()});
     EXPECT_EQ(json.status, 0);
     for (const char* expected :
-         {"\"imageName\":\"b.jpeg\"", "\"format\":\"png\"}", "\"format\":\"gif\"}",
-          "\"format\":null}", "\"format\":\"webp\"}", "\"format\":\"heif\"}",
-          "\"format\":\"avif\"}", "\"format\":\"jxl\"}"})
+         {"\"imageName\":\"b.jpeg\"", "\"format\":\"png\",", "\"format\":\"gif\",",
+          "\"format\":null,", "\"format\":\"webp\",", "\"format\":\"heif\",",
+          "\"format\":\"avif\",", "\"format\":\"jxl\","})
         EXPECT_NE(json.out.find(expected), std::string::npos) << expected << "\n" << json.out;
 }
 

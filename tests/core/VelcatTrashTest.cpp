@@ -6,6 +6,7 @@
 #include "support/ScratchMount.h"
 #include "support/TempDir.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -138,6 +139,61 @@ TEST(VelcatTrash, WithoutATrashNothingIsDeletedAndThePermanentDeleteIsNamed) {
     EXPECT_TRUE(fixtures::Exists(album + "/beach.jpg"));
     EXPECT_TRUE(fixtures::Exists(album + "/THUMB100/beach_THUMB100.jpg"));
     EXPECT_EQ(fixtures::ReadText(album + "/pictures.xml"), catalogue);
+}
+
+// The whole delete or none of it: a full disk that leaves the Trash no room for the entry's
+// record keeps the picture, its words and the catalogue as they were, and says why; once there
+// is room again the same delete and its restore work.
+TEST(VelcatTrash, DeleteOnAFullDiskKeepsThePictureAndItsWords) {
+    TempDir temp;
+    const ScratchMount volume(temp.File("volume"), ScratchMount::Kind::Ext4Image);
+    if (!volume.IsMounted())
+        GTEST_SKIP() << "no second file system to fill: " << volume.Failure();
+    const std::string album = temp.File("volume/album");
+    MakeAlbum(album);
+    ASSERT_TRUE(RunVelcat({"delete", album + "/anim.gif"}).Succeeded());
+    ASSERT_TRUE(RunVelcat({"restore", album + "/anim.gif"}).Succeeded());
+    const std::string catalogue = fixtures::ReadText(album + "/pictures.xml");
+    const auto bytes = fixtures::ReadFile(album + "/beach.jpg");
+    ASSERT_TRUE(volume.Fill());
+
+    const auto refused = RunVelcat({"delete", album + "/beach.jpg"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.output.find("velcat: Could not move file to the Trash: " + album +
+                                  "/beach.jpg\n\nThe disk is full.\n"),
+              std::string::npos)
+        << refused.output;
+    EXPECT_EQ(fixtures::ReadFile(album + "/beach.jpg"), bytes);
+    EXPECT_EQ(fixtures::ReadText(album + "/pictures.xml"), catalogue);
+    EXPECT_FALSE(Trash::FindNewest(album + "/beach.jpg"));
+
+    std::filesystem::remove(temp.File("volume/filler"));
+    ASSERT_TRUE(RunVelcat({"delete", album + "/beach.jpg"}).Succeeded());
+    ASSERT_TRUE(RunVelcat({"restore", album + "/beach.jpg"}).Succeeded());
+    EXPECT_NE(Listing(album).find("beach.jpg\tSand\\r\\nand sea\n"), std::string::npos)
+        << Listing(album);
+}
+
+// A catalogue that cannot be saved without the picture brings the picture back from the Trash,
+// so the catalogue that still lists it with its words stays true.
+TEST(VelcatTrash, DeleteWhoseCatalogueCannotBeSavedBringsThePictureBack) {
+    TempDir temp;
+    const std::string album = temp.File("album");
+    MakeAlbum(album);
+    fixtures::MakeReadOnly(album + "/pictures.xml");
+    const std::string catalogue = fixtures::ReadText(album + "/pictures.xml");
+    const auto bytes = fixtures::ReadFile(album + "/beach.jpg");
+
+    const auto refused = RunVelcat({"delete", album + "/beach.jpg"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.output.find("velcat: Could not save file: " + album +
+                                  "/pictures.xml\n\nFile is read-only.\n"),
+              std::string::npos)
+        << refused.output;
+    EXPECT_EQ(fixtures::ReadFile(album + "/beach.jpg"), bytes);
+    EXPECT_TRUE(fixtures::Exists(album + "/THUMB100/beach_THUMB100.jpg"));
+    EXPECT_EQ(fixtures::ReadText(album + "/pictures.xml"), catalogue);
+    EXPECT_FALSE(Trash::FindNewest(album + "/beach.jpg"));
 }
 
 } // namespace

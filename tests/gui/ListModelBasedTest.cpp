@@ -71,7 +71,9 @@ public:
 
 // What the list is told to do, kept as plainly as a user would say it.
 struct ReferenceModel {
-    enum class By { Name, DateTaken, FileDate, FileSize, Label, Description };
+    // Tags: the rating, label and keyword columns, the same for every picture of these
+    // catalogues, which have none.
+    enum class By { Name, DateTaken, FileDate, FileSize, Label, Description, Tags };
     // The column sorted by, and for the file column what it sorts by (View > Sort by).
     int column = PictureListModel::FileColumn;
     By fileKey = By::Name;
@@ -105,8 +107,10 @@ struct ReferenceModel {
             return By::Description;
         case PictureListModel::DateTakenColumn:
             return By::DateTaken;
-        default:
+        case PictureListModel::FileColumn:
             return fileKey;
+        default:
+            return By::Tags;
         }
     }
 
@@ -114,6 +118,7 @@ struct ReferenceModel {
         const By by = SortedBy();
         switch (by) {
         case By::Name:
+        case By::Tags:
             return 0;
         case By::DateTaken:
             return Compare(left.GetDateTaken(), right.GetDateTaken());

@@ -5,8 +5,8 @@
 #include "pictures/ThumbnailPlace.h"
 #include "support/Fixtures.h"
 #include "views/CVelView.h"
-#include "views/ThumbnailSizeSlider.h"
 #include "views/PictureListModel.h"
+#include "views/ThumbnailSizeSlider.h"
 
 #include <QPixmap>
 #include <QStatusBar>

@@ -108,4 +108,61 @@ std::optional<std::string> ExiftoolTags::Get(const std::string& tag) const {
     return found->second;
 }
 
+void RunExiftool(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv = {EXIFTOOL_PATH,         "-q",       "-q",
+                                     "-overwrite_original", "-charset", "iptc=UTF8"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    const auto run = ChildProcess::Run(argv);
+    EXPECT_TRUE(run.Succeeded()) << run.Describe();
+}
+
+constexpr const char* kSeparator = "^^";
+
+std::vector<std::string> ExiftoolValues(const std::string& path, const std::string& tag) {
+    // Items apart by a text no test's keyword holds (exiftool prints control bytes as dots).
+    const auto run = ChildProcess::Run({EXIFTOOL_PATH, "-q", "-q", "-s3", "-sep", kSeparator,
+                                        "-charset", "iptc=UTF8", "-" + tag, path});
+    EXPECT_TRUE(run.Succeeded()) << run.Describe();
+    std::vector<std::string> values;
+    std::string text = run.output;
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    if (text.empty())
+        return values;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find(kSeparator, start);
+        values.push_back(text.substr(start, end - start));
+        if (end == std::string::npos)
+            break;
+        start = end + std::string_view(kSeparator).size();
+    }
+    return values;
+}
+
+std::vector<std::string> Exiv2FileValues(const std::string& path, const std::string& key) {
+    std::vector<std::string> values;
+    try {
+        auto image = Exiv2::ImageFactory::open(path);
+        image->readMetadata();
+        if (key.starts_with("Iptc.")) {
+            for (const Exiv2::Iptcdatum& datum : image->iptcData()) {
+                if (datum.key() == key)
+                    values.push_back(datum.toString());
+            }
+        } else {
+            const auto found = image->xmpData().findKey(Exiv2::XmpKey(key));
+            const auto type = found == image->xmpData().end() ? Exiv2::xmpText : found->typeId();
+            if (type == Exiv2::xmpBag || type == Exiv2::xmpSeq) {
+                for (long i = 0; i < found->count(); ++i)
+                    values.push_back(found->toString(i));
+            } else if (found != image->xmpData().end()) {
+                values.push_back(found->toString());
+            }
+        }
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << "exiv2 could not read " << path << ": " << error.what();
+    }
+    return values;
+}
+
 } // namespace fixtures

@@ -2,8 +2,12 @@
 
 #include "support/ChildProcess.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -40,6 +44,31 @@ ScratchMount::ScratchMount(const std::string& mountPoint, Kind kind) : m_strMoun
         return;
     }
     m_bMounted = true;
+}
+
+bool ScratchMount::Fill(std::size_t room) const {
+    const std::string filler = m_strMountPoint + "/filler";
+    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const std::vector<char> zeros(64 * 1024, 0);
+    // Smaller and smaller writes, flushed between rounds: ext4 reserves room for delayed
+    // allocation and gives it back only once the data is on the disk.
+    int lastError = 0;
+    for (std::size_t chunk = zeros.size(); chunk >= 512; chunk /= 2) {
+        for (int round = 0; round < 2; ++round) {
+            while (::write(fd, zeros.data(), chunk) == static_cast<ssize_t>(chunk)) {
+            }
+            lastError = errno;
+            ::fsync(fd);
+        }
+    }
+    struct stat info {};
+    bool filled = lastError == ENOSPC && ::fstat(fd, &info) == 0;
+    if (filled && room > 0)
+        filled = ::ftruncate(fd, info.st_size - static_cast<off_t>(room)) == 0 && ::fsync(fd) == 0;
+    ::close(fd);
+    return filled;
 }
 
 ScratchMount::~ScratchMount() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // A file system of its own mounted at a directory for one test (root only): an ext4 image on a
@@ -17,6 +18,9 @@ public:
     ScratchMount& operator=(const ScratchMount&) = delete;
 
     bool IsMounted() const { return m_bMounted; }
+    // Fills the file system with one file until no byte more fits, then gives back about
+    // `room` bytes of it; whether it was filled.
+    bool Fill(std::size_t room = 0) const;
     const std::string& Failure() const { return m_strFailure; }
 
 private:

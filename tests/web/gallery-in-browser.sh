@@ -44,6 +44,10 @@ printf 'not a picture' >"$album/broken.jpg"
     $'"><img src=x onerror="window.pwned=1">\r\n<svg onload="window.pwned=1">' 2>/dev/null
 "$velcat" props "$album" --name 'Hostile <i>names</i> & "quotes"' \
     --description $'A test album\r\nwith two lines' 2>/dev/null
+# Ratings, labels and keywords stay out of both pages, never stray text in the XSLT one.
+"$velcat" rate "$sample" 5 2>/dev/null
+"$velcat" label "$sample" purple 2>/dev/null
+"$velcat" tag "$sample" '+Stray|Keyword|Text' '+<b>stray</b>' 2>/dev/null
 "$velcat" publish "$album"
 pictures="$(grep -c '<Picture>' "$album/pictures.xml")"
 cp "$here/gallery-check.html" "$work/site/check.html"
@@ -102,6 +106,15 @@ if [ "$result" != "PASS" ]; then
     exit 1
 fi
 echo "the browser's check passed: $pictures pictures, both pages"
+"${browser[@]}" --virtual-time-budget=10000 --dump-dom "$base/album/pictures.xml" \
+    >"$work/xslt.html" 2>>"$work/chromium.log"
+grep -q '<figure' "$work/xslt.html" || { echo "FAIL: the XSLT page shows no picture"; exit 1; }
+for stray in 'Stray|Keyword' 'stray' 'Purple'; do
+    if grep -q "$stray" "$work/xslt.html" "$album/index.html"; then
+        echo "FAIL: a picture's tags ($stray) show on a page"
+        exit 1
+    fi
+done
 
 mkdir -p "$shots"
 "${browser[@]}" --window-size=390,1100 --screenshot="$shots/gallery-phone.png" \
