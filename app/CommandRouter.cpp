@@ -25,6 +25,7 @@ bool ShowsCheckMark(int id) {
     case ID_VIEW_STATUS_BAR:
     case ID_VIEW_FOLDERS:
     case ID_VIEW_KEYWORDS:
+    case ID_VIEW_ADVANCE_AFTER_TAGGING:
     case ID_FILE_UPDATE_WEB_PAGE:
     case ID_IMAGE_WRITE_DESCRIPTIONS_ON_SAVE:
     case ID_VIEW_ZOOM_FIT:

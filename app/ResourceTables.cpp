@@ -68,6 +68,7 @@ const std::map<int, std::string>& MenuTexts() {
         {ID_VIEW_FIRST_PICTURE, "Fi&rst Picture\tHome"},
         {ID_VIEW_LAST_PICTURE, "L&ast Picture\tEnd"},
         {ID_VIEW_FULL_SCREEN, "F&ull Screen\tF11"},
+        {ID_VIEW_ADVANCE_AFTER_TAGGING, "Next Picture After Ra&ting"},
         {ID_VIEW_COMPARE, "&Compare with Next\tC"},
         {ID_VIEW_COMPARE_FOUR, "Compare with Next Thr&ee\tShift+C"},
         {ID_VIEW_SLIDESHOW, "Slides&how\tShift+F5"},
@@ -158,6 +159,9 @@ const std::map<int, std::string>& Strings() {
         {ID_VIEW_FIRST_PICTURE, "Show the catalogue's first picture in this window\nFirst Picture"},
         {ID_VIEW_LAST_PICTURE, "Show the catalogue's last picture in this window\nLast Picture"},
         {ID_VIEW_FULL_SCREEN, "Show the picture alone on the whole screen\nFull Screen"},
+        {ID_VIEW_ADVANCE_AFTER_TAGGING,
+         "Show the next picture after a rating or label key (0 to 5, X, 6 to 9)\nNext Picture "
+         "After Rating"},
         {ID_VIEW_COMPARE, "Show the picture beside the next one at the same zoom; Space keeps it "
                           "and steps the other on\nCompare with Next"},
         {ID_VIEW_COMPARE_FOUR, "Show the picture beside the next three at the same zoom; Space "
@@ -263,7 +267,7 @@ const std::vector<Popup>& MenuBar(int resourceId) {
           ID_VIEW_NEVER_ENLARGE, kSeparator, ID_VIEW_NEXT_PICTURE, ID_VIEW_PREV_PICTURE,
           ID_VIEW_FIRST_PICTURE, ID_VIEW_LAST_PICTURE, kSeparator, ID_VIEW_FULL_SCREEN,
           ID_VIEW_SLIDESHOW, ID_VIEW_SLIDESHOW_INTERVAL, kSeparator, ID_VIEW_COMPARE,
-          ID_VIEW_COMPARE_FOUR}},
+          ID_VIEW_COMPARE_FOUR, ID_VIEW_ADVANCE_AFTER_TAGGING}},
         {"&Image",
          {ID_IMAGE_ROTATE90, ID_IMAGE_ROTATE180, ID_IMAGE_ROTATE270, kSeparator, ID_IMAGE_FLIPX,
           ID_IMAGE_FLIPY, kSeparator, ID_IMAGE_DELETE, ID_IMAGE_DELETE_PERMANENTLY}},

@@ -86,14 +86,6 @@ std::optional<Exiv2::XmpData> DecodeXmp(const std::string& packet) {
     return xmp;
 }
 
-std::optional<std::string> EncodeXmp(const Exiv2::XmpData& xmp) {
-    std::string encoded;
-    const std::lock_guard lock(g_xmpMutex);
-    if (Exiv2::XmpParser::encode(encoded, xmp, Exiv2::XmpParser::useCompactFormat) != 0)
-        return std::nullopt;
-    return encoded;
-}
-
 bool MarkedUtf8(const Exiv2::IptcData& iptc) {
     const auto charset = iptc.findKey(Exiv2::IptcKey(kIptcCharacterSet));
     return charset != iptc.end() && charset->toString() == kIptcUtf8;

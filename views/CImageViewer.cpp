@@ -68,6 +68,10 @@ CImageViewer::CImageViewer(QWidget* parent) : QWidget(parent), m_pCanvas(new Pic
                                      const CVelDoc* doc = GetVelDoc();
                                      const int slot = doc ? doc->FindSlot(m_pPicture) : -1;
                                      return slot < 0 ? std::vector<int>{} : std::vector<int>{slot};
+                                 },
+                                 [this] {
+                                     if (TagKeys::GetAdvance())
+                                         StepPicture(Step::Next);
                                  }});
     m_pCanvas->SetNeverEnlarge(g_neverEnlarge);
     connect(m_pCanvas, &PictureCanvas::ZoomChanged, this, [this] {
@@ -169,6 +173,13 @@ void CImageViewer::AddCommands() {
              })
         .EnabledWhen(hasPicture)
         .CheckedWhen([this] { return m_bSlideshow; });
+    m_commands
+        .Add(ID_VIEW_ADVANCE_AFTER_TAGGING,
+             [this] {
+                 TagKeys::SetAdvance(!TagKeys::GetAdvance());
+                 m_commands.Refresh();
+             })
+        .CheckedWhen([] { return TagKeys::GetAdvance(); });
     m_commands.Add(ID_VIEW_COMPARE, [this] { OpenCompareView(2); }).EnabledWhen(hasPicture);
     m_commands.Add(ID_VIEW_COMPARE_FOUR, [this] { OpenCompareView(4); }).EnabledWhen(hasPicture);
 }

@@ -8,6 +8,7 @@
 #include "views/PictureCanvas.h"
 #include "views/QtText.h"
 #include "views/RgbImageView.h"
+#include "views/TagKeys.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -36,6 +37,7 @@ CompareView::CompareView(CVelDoc& document, std::vector<CPicture*> order, CPictu
     grid->setSpacing(2);
     const int count = panes >= 4 ? 4 : 2;
     m_panes.resize(static_cast<std::size_t>(count));
+    std::vector<QWidget*> canvases;
     for (int i = 0; i < count; ++i) {
         Pane& pane = m_panes[static_cast<std::size_t>(i)];
         pane.canvas = new PictureCanvas(this);
@@ -44,11 +46,24 @@ CompareView::CompareView(CVelDoc& document, std::vector<CPicture*> order, CPictu
         connect(pane.canvas, &PictureCanvas::ZoomChanged, this, follow);
         connect(pane.canvas->horizontalScrollBar(), &QScrollBar::valueChanged, this, follow);
         connect(pane.canvas->verticalScrollBar(), &QScrollBar::valueChanged, this, follow);
+        canvases.push_back(pane.canvas);
         new Loupe(pane.canvas, [this, i]() -> const RgbImage* {
             Image* image = m_panes[static_cast<std::size_t>(i)].image.get();
             return image ? image->GetPixels(image->GetWidth(), image->GetHeight()) : nullptr;
         });
     }
+    // The rating and label keys tag the picture of the pane with the focus, else the second.
+    TagKeys::Watch(canvases, {[this] { return dynamic_cast<CVelDoc*>(GetDocument()); },
+                              [this] {
+                                  const CVelDoc* doc = dynamic_cast<CVelDoc*>(GetDocument());
+                                  const CPicture* picture = ChosenPicture();
+                                  const int slot = doc && picture ? doc->FindSlot(picture) : -1;
+                                  return slot < 0 ? std::vector<int>{} : std::vector<int>{slot};
+                              },
+                              [this] {
+                                  if (TagKeys::GetAdvance())
+                                      KeepFirstStepOthers();
+                              }});
     document.AddView(this);
     const auto at = std::find(m_order.begin(), m_order.end(), first);
     ShowInPane(m_panes.front(), at == m_order.end() ? nullptr : *at);
@@ -87,14 +102,18 @@ std::size_t CompareView::IndexAfterShown() const {
     return after;
 }
 
-void CompareView::DeletePicture(bool permanently) {
-    auto* document = dynamic_cast<CVelDoc*>(GetDocument());
+CPicture* CompareView::ChosenPicture() const {
     const auto focused = std::find_if(m_panes.begin(), m_panes.end(), [](const Pane& pane) {
         return pane.picture && pane.canvas->hasFocus();
     });
-    CPicture* picture = focused != m_panes.end() ? focused->picture
-                        : m_panes[1].picture     ? m_panes[1].picture
-                                                 : m_panes.front().picture;
+    return focused != m_panes.end() ? focused->picture
+           : m_panes[1].picture     ? m_panes[1].picture
+                                    : m_panes.front().picture;
+}
+
+void CompareView::DeletePicture(bool permanently) {
+    auto* document = dynamic_cast<CVelDoc*>(GetDocument());
+    CPicture* picture = ChosenPicture();
     if (!document || !picture)
         return;
     if (permanently) {

@@ -16,8 +16,9 @@ class PictureCanvas;
 // pane keeps its picture (the one to beat); Space steps the others on to the pictures that
 // follow in the order given, Backspace back, and the picture that follows is decoded ahead. Z
 // held shows a pane at 100 % under the pointer (Loupe); Delete and Shift+Delete take a picture
-// out as everywhere. A picture that leaves the catalogue leaves the view, the others closing up
-// over it; a turned one is shown anew.
+// out as everywhere, and the rating and label keys tag it (TagKeys), stepping on after them when
+// the user asked for that. A picture that leaves the catalogue leaves the view, the others closing
+// up over it; a turned one is shown anew.
 class CompareView : public QWidget, public CView {
     Q_OBJECT
 public:
@@ -55,6 +56,8 @@ private:
         ImageLease image;
     };
 
+    // The picture the keys act on: the focused pane's, else the second's.
+    CPicture* ChosenPicture() const;
     // The place of the picture in the order, or the order's end.
     std::size_t IndexOf(const CPicture* picture) const;
     // The picture left the catalogue: the panes show the pictures around it.

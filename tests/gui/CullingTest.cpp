@@ -14,6 +14,7 @@
 #include "views/Loupe.h"
 #include "views/PictureCanvas.h"
 #include "views/Resource.h"
+#include "views/TagKeys.h"
 
 #include <QApplication>
 #include <QMdiArea>
@@ -163,6 +164,44 @@ TEST(CompareView, OpensFromTheImageWindowOnItsPictureAndTheNext) {
     EXPECT_EQ(four->GetShown().back(), catalogue.Picture("e"));
     // The image window's own canvas carries a loupe.
     EXPECT_NE(viewer->GetCanvas()->viewport()->findChild<Loupe*>(), nullptr);
+}
+
+// Culling by rating: a key rates the candidate (the second pane) and, when the user asked for
+// it, the others step on to the next; the first pane's picture keeps its rating.
+TEST(CompareView, RatingKeysRateTheCandidateAndStepOnWhenAsked) {
+    Shoot shoot;
+    CompareView view(shoot.doc, shoot.order, shoot.order[0], 2);
+    view.resize(800, 400);
+    view.show();
+    TagKeys::SetAdvance(false);
+    QTest::keyClick(view.GetCanvas(1), Qt::Key_4);
+    EXPECT_EQ(shoot.order[1]->GetTags().rating, 4);
+    EXPECT_EQ(shoot.Shown(view), (Names{"DSC_0001", "DSC_0002"}));
+    TagKeys::SetAdvance(true);
+    QTest::keyClick(view.GetCanvas(1), Qt::Key_X);
+    EXPECT_EQ(shoot.order[1]->GetTags().rating, PictureTags::kRejected);
+    EXPECT_EQ(shoot.Shown(view), (Names{"DSC_0001", "DSC_0003"}));
+    TagKeys::SetAdvance(false);
+    EXPECT_EQ(shoot.order[0]->GetTags().rating, 0);
+}
+
+// In an image window, the setting (View > Next Picture After Rating) steps on after a key.
+TEST(CompareView, TheImageWindowStepsOnAfterARatingWhenAsked) {
+    GuiCatalogue catalogue({"a.jpg", "b.jpg", "c.jpg"});
+    QMdiArea area;
+    area.resize(800, 600);
+    area.show();
+    CImageViewer* viewer = ViewerOf(OpenViewerFrame(area, catalogue.doc, catalogue.Picture("a")));
+    TagKeys::SetAdvance(false);
+    ASSERT_TRUE(viewer->GetCommands().Run(ID_VIEW_ADVANCE_AFTER_TAGGING));
+    EXPECT_TRUE(TagKeys::GetAdvance());
+    EXPECT_TRUE(viewer->GetCommands().GetState(ID_VIEW_ADVANCE_AFTER_TAGGING).checked);
+    QTest::keyClick(viewer->GetCanvas(), Qt::Key_5);
+    EXPECT_EQ(catalogue.Picture("a")->GetTags().rating, 5);
+    EXPECT_EQ(viewer->GetPicture(), catalogue.Picture("b"));
+    ASSERT_TRUE(viewer->GetCommands().Run(ID_VIEW_ADVANCE_AFTER_TAGGING));
+    QTest::keyClick(viewer->GetCanvas(), Qt::Key_6);
+    EXPECT_EQ(viewer->GetPicture(), catalogue.Picture("b"));
 }
 
 struct PointCase {
