@@ -40,10 +40,6 @@ namespace {
 // Turns a file of any kind but RAW, which is replaced.
 std::optional<TransformFailure> TurnFile(const std::string& path, Transformation transformation,
                                          const TurnReversal* back, TurnReversal& done) {
-    // Refused before anything is written; the file is replaced, so the check is on the mode
-    // bits, which even root must respect here.
-    if (IsReadOnlyFile(path))
-        return TransformFailure{EACCES, {}};
     std::vector<std::uint8_t> bytes;
     if (const int code = ReadWholeFile(path, bytes))
         return TransformFailure{code, {}};
@@ -81,8 +77,13 @@ bool Turn(const std::string& path, Transformation transformation, const TurnReve
           TurnReversal* made) {
     TurnReversal done{transformation, std::nullopt, std::nullopt};
     std::optional<TransformFailure> failure;
-    if (ImageFormats::SniffFile(path) == ImageFormat::Raw) {
-        // A RAW is never written, so it may be read-only: its turn is its sidecar's.
+    // Refused before anything is written; the file is replaced (a RAW's sidecar is), so the check
+    // is on the mode bits, which even root must respect here. A read-only RAW was frozen as it
+    // is, its sidecar with it, as for its words.
+    if (IsReadOnlyFile(path)) {
+        failure = TransformFailure{EACCES, {}};
+    } else if (ImageFormats::SniffFile(path) == ImageFormat::Raw) {
+        // A RAW is never written: its turn is its sidecar's.
         if (back && back->raw) {
             failure = RawSidecar::Reverse(path, *back->raw);
         } else {

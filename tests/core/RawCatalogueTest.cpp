@@ -6,6 +6,7 @@
 #include "catalogue/CVelDoc.h"
 #include "pictures/Image.h"
 #include "pictures/PictureMetadata.h"
+#include "pictures/PictureTagsMetadata.h"
 #include "pictures/RawFacts.h"
 #include "support/DecodeCheck.h"
 #include "support/Fixtures.h"
@@ -70,12 +71,11 @@ TEST(RawCatalogue, ARawBesideItsJpegKeepsItsOwnThumbnailsAndWords) {
               "the RAW");
 }
 
-// A catalogue of one RAW, read-only as cards and archives often keep them.
+// A catalogue of one RAW.
 struct RawAlbum {
     RawAlbum() {
         doc.m_strDirectory = dir.Path();
         fixtures::WriteFile(path, original);
-        ::chmod(path.c_str(), 0444);
         doc.AddPicture(std::make_unique<CPicture>(path, std::string("a raw")));
     }
     TempDir dir;
@@ -135,6 +135,19 @@ TEST(RawCatalogue, ATurnKeepsTheSidecarsWordsAndItsUndoOnlyTheTag) {
     EXPECT_TRUE(prompt.Texts().empty()) << prompt.Texts().front();
 }
 
+// A read-only RAW was frozen as it is: its turn is refused as any read-only picture's, and no
+// sidecar is written.
+TEST(RawCatalogue, AReadOnlyRawIsNotTurned) {
+    RecordingPrompt prompt;
+    RawAlbum album;
+    ::chmod(album.path.c_str(), 0444);
+    CPicture* picture = album.doc.FindPicture("DSC_0042");
+    EXPECT_FALSE(album.doc.TransformPicture(picture, Transformation::Rotate90));
+    EXPECT_FALSE(fixtures::Exists(album.sidecar));
+    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{"Could not rotate file: " + album.path +
+                                                       "\n\nFile is read-only."});
+}
+
 // The turn and the words of a RAW live beside it: a rename takes them along, and its undo back.
 TEST(RawCatalogue, ARenameTakesTheSidecarAlong) {
     RecordingPrompt prompt;
@@ -147,6 +160,29 @@ TEST(RawCatalogue, ARenameTakesTheSidecarAlong) {
     EXPECT_EQ(ShownCorners(album.dir.File("harbour.NEF")), "WBGR");
     ASSERT_TRUE(picture->Rename("DSC_0042"));
     EXPECT_EQ(SidecarOrientation(album.sidecar), "Rotate 180");
+    EXPECT_TRUE(prompt.Texts().empty()) << prompt.Texts().front();
+}
+
+// A RAW's rating lives in the same sidecar as its turn: each keeps the other, and the RAW stays
+// as it was.
+TEST(RawCatalogue, ItsRatingAndItsTurnShareTheSidecar) {
+    RecordingPrompt prompt;
+    RawAlbum album;
+    const std::string path = album.path;
+    PictureTags tags;
+    tags.rating = 4;
+    ASSERT_EQ(PictureTagsMetadata::WriteTags(path, tags).outcome,
+              PictureMetadata::Outcome::Written);
+    CPicture* picture = album.doc.FindPicture("DSC_0042");
+    ASSERT_TRUE(album.doc.TransformPicture(picture, Transformation::Rotate270));
+    const fixtures::ExiftoolTags turned(album.sidecar);
+    EXPECT_EQ(turned.Get("XMP-xmp:Rating"), "4");
+    EXPECT_EQ(turned.Get("XMP-tiff:Orientation"), "Rotate 270 CW");
+    ASSERT_TRUE(album.doc.Undo());
+    const fixtures::ExiftoolTags back(album.sidecar);
+    EXPECT_EQ(back.Get("XMP-xmp:Rating"), "4");
+    EXPECT_EQ(back.Get("XMP-tiff:Orientation"), std::nullopt);
+    EXPECT_EQ(fixtures::ReadFile(path), album.original);
     EXPECT_TRUE(prompt.Texts().empty()) << prompt.Texts().front();
 }
 
