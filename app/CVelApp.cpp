@@ -18,6 +18,7 @@
 #include "views/CImageViewer.h"
 #include "views/CatalogueCompanion.h"
 #include "views/ContactSheetPrinter.h"
+#include "views/DisplayProfile.h"
 #include "views/FolderDock.h"
 #include "views/ListSettings.h"
 #include "views/QtText.h"
@@ -96,6 +97,8 @@ bool CVelApp::InitInstance(const std::vector<std::string>& arguments) {
         m_pSettings->value(kSlideshowIntervalKey, CImageViewer::kDefaultSlideshowInterval / 1000.0)
             .toDouble() *
         1000));
+    // Image windows show pictures in the display's colours.
+    DisplayProfile::Apply();
     LoadRecentFiles();
     RegisterDocTemplates();
 

@@ -11,50 +11,13 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
 bool ShowsCheckMark(int id) {
-    switch (id) {
-    case ID_VIEW_ICON:
-    case ID_VIEW_SMALLICON:
-    case ID_VIEW_LIST:
-    case ID_VIEW_REPORT:
-    case ID_VIEW_TOOLBAR:
-    case ID_VIEW_IMAGEBAR:
-    case ID_VIEW_STATUS_BAR:
-    case ID_VIEW_FOLDERS:
-    case ID_VIEW_KEYWORDS:
-    case ID_VIEW_ADVANCE_AFTER_TAGGING:
-    case ID_FILE_UPDATE_WEB_PAGE:
-    case ID_IMAGE_WRITE_DESCRIPTIONS_ON_SAVE:
-    case ID_VIEW_ZOOM_FIT:
-    case ID_VIEW_ZOOM_100:
-    case ID_VIEW_NEVER_ENLARGE:
-    case ID_VIEW_FULL_SCREEN:
-    case ID_VIEW_SORT_NAME:
-    case ID_VIEW_SORT_DATE_TAKEN:
-    case ID_VIEW_SORT_FILE_DATE:
-    case ID_VIEW_SORT_SIZE:
-    case ID_VIEW_SORT_RATING:
-    case ID_VIEW_SORT_DESCENDING:
-    case ID_VIEW_SLIDESHOW:
-    case ID_VIEW_THUMBNAILS_100:
-    case ID_VIEW_THUMBNAILS_150:
-    case ID_VIEW_THUMBNAILS_200:
-    case ID_VIEW_THUMBNAILS_250:
-    case ID_VIEW_THUMBNAILS_300:
-    case ID_VIEW_THUMBNAILS_400:
-    case ID_VIEW_SLIDESHOW_2S:
-    case ID_VIEW_SLIDESHOW_3S:
-    case ID_VIEW_SLIDESHOW_4S:
-    case ID_VIEW_SLIDESHOW_5S:
-    case ID_VIEW_SLIDESHOW_8S:
-    case ID_VIEW_SLIDESHOW_10S:
-        return true;
-    default:
-        return false;
-    }
+    const resources::Command* command = resources::FindCommand(id);
+    return command && command->checkable;
 }
 
 // Every command a menu, a toolbar or a key names, and the recent files.
@@ -100,28 +63,23 @@ CommandRouter::CommandRouter(QWidget& window) : m_window(window) {
         if (!m_actions.contains(id))
             m_actions[id] = MakeAction(id);
     }
-    // The four list modes exclude each other, and the menu shows them as a choice of one.
-    auto* viewModes = new QActionGroup(this);
-    for (int id : {ID_VIEW_ICON, ID_VIEW_SMALLICON, ID_VIEW_LIST, ID_VIEW_REPORT})
-        viewModes->addAction(m_actions.at(id));
-    // So do the orders of View > Sort by; sorted by a report column's heading, none is checked.
-    auto* sorts = new QActionGroup(this);
-    sorts->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    for (int id : {ID_VIEW_SORT_NAME, ID_VIEW_SORT_DATE_TAKEN, ID_VIEW_SORT_FILE_DATE,
-                   ID_VIEW_SORT_SIZE, ID_VIEW_SORT_RATING})
-        sorts->addAction(m_actions.at(id));
-    // So do the thumbnail sizes, but a size between them (from the slider) checks none.
-    auto* thumbnailSides = new QActionGroup(this);
-    thumbnailSides->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    for (int id : {ID_VIEW_THUMBNAILS_100, ID_VIEW_THUMBNAILS_150, ID_VIEW_THUMBNAILS_200,
-                   ID_VIEW_THUMBNAILS_250, ID_VIEW_THUMBNAILS_300, ID_VIEW_THUMBNAILS_400})
-        thumbnailSides->addAction(m_actions.at(id));
-    // And the slideshow intervals, where one set in the settings file between them checks none.
-    auto* intervals = new QActionGroup(this);
-    intervals->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    for (int id : {ID_VIEW_SLIDESHOW_2S, ID_VIEW_SLIDESHOW_3S, ID_VIEW_SLIDESHOW_4S,
-                   ID_VIEW_SLIDESHOW_5S, ID_VIEW_SLIDESHOW_8S, ID_VIEW_SLIDESHOW_10S})
-        intervals->addAction(m_actions.at(id));
+    // The choices of one: the list modes; the orders of View > Sort by, of which none is checked
+    // while a report heading sorts by its column; the thumbnail sizes and the slideshow
+    // intervals, of which a size from the slider or an interval set in the settings file between
+    // them checks none.
+    std::map<resources::Group, QActionGroup*> groups;
+    for (const resources::Command& command : resources::Commands()) {
+        if (command.group == resources::Group::None || !m_actions.contains(command.id))
+            continue;
+        QActionGroup*& group = groups[command.group];
+        if (!group) {
+            group = new QActionGroup(this);
+            group->setExclusionPolicy(command.group == resources::Group::ListMode
+                                          ? QActionGroup::ExclusionPolicy::Exclusive
+                                          : QActionGroup::ExclusionPolicy::ExclusiveOptional);
+        }
+        group->addAction(m_actions.at(command.id));
+    }
     MakeAccelerators();
     new TextFieldKeys(m_window, this);
     ShowAll();

@@ -2,202 +2,389 @@
 
 #include "views/Resource.h"
 
-#include <map>
+#include <span>
 
 namespace resources {
 
 namespace {
 
-const std::map<int, std::string>& MenuTexts() {
-    static const std::map<int, std::string> texts = {
-        {ID_FILE_NEW, "&New\tCtrl+N"},
-        {ID_FILE_OPEN, "&Open...\tCtrl+O"},
-        {ID_FILE_CLOSE, "&Close"},
-        {ID_FILE_SAVE, "&Save\tCtrl+S"},
-        {ID_FILE_SAVE_AS, "Save &As..."},
-        {ID_FILE_PUBLISH, "Publish &Web Page"},
-        {ID_FILE_UPDATE_WEB_PAGE, "Update the web page on save"},
-        {ID_FILE_PRINT, "&Print...\tCtrl+P"},
-        {ID_FILE_PRINT_PREVIEW, "Print Pre&view"},
-        {ID_FILE_PRINT_SETUP, "P&rint Setup..."},
-        {ID_FILE_MRU_FILE1, "Recent File"},
-        {ID_APP_EXIT, "E&xit\tCtrl+Q"},
-        {ID_EDIT_UNDO, "&Undo\tCtrl+Z"},
-        {ID_EDIT_REDO, "&Redo\tCtrl+Shift+Z"},
-        {ID_EDIT_CUT, "Cu&t\tCtrl+X"},
-        {ID_EDIT_COPY, "&Copy\tCtrl+C"},
-        {ID_EDIT_PASTE, "&Paste\tCtrl+V"},
-        {ID_EDIT_PROPERTIES, "Pr&operties..."},
-        {ID_EDIT_FIND_IN_FOLDERS, "&Find in Folders...\tCtrl+Shift+F"},
-        {ID_VIEW_ICON, "&Icon"},
-        {ID_VIEW_SMALLICON, "&Small Icon"},
-        {ID_VIEW_LIST, "&List"},
-        {ID_VIEW_REPORT, "&Report"},
-        {ID_VIEW_TOOLBARS, "&Toolbars"},
-        {ID_VIEW_TOOLBAR, "&Main Toolbar"},
-        {ID_VIEW_IMAGEBAR, "&Image Toolbar"},
-        {ID_VIEW_STATUS_BAR, "Status &Bar"},
-        {ID_VIEW_FOLDERS, "F&olders"},
-        {ID_VIEW_KEYWORDS, "&Keywords"},
-        {ID_IMAGE_OPEN, "&Open"},
-        {ID_IMAGE_DELETE, "&Delete\tDel"},
-        {ID_IMAGE_DELETE_PERMANENTLY, "Delete &Permanently\tShift+Del"},
-        {ID_IMAGE_WRITE_DESCRIPTIONS, "&Write Descriptions into Pictures"},
-        {ID_IMAGE_WRITE_DESCRIPTIONS_ON_SAVE, "Write descriptions into the pictures on save"},
-        {ID_IMAGE_ROTATE90, "Rotate 90 Right\tCtrl+R"},
-        {ID_IMAGE_ROTATE180, "Rotate 180 Right"},
-        {ID_IMAGE_ROTATE270, "Rotate 270 Right\tCtrl+L"},
-        {ID_IMAGE_FLIPX, "Flip X"},
-        {ID_IMAGE_FLIPY, "Flip Y"},
-        {ID_WINDOW_NEW, "&New Window"},
-        {ID_WINDOW_CASCADE, "&Cascade"},
-        {ID_WINDOW_TILE_HORZ, "&Tile"},
-        {ID_WINDOW_ARRANGE, "&Arrange Icons"},
-        {ID_WINDOW_CLOSE_IMAGES, "Close All &Images"},
-        {ID_WINDOW_ARRANGE_IMAGES, "Arrange All Images"},
-        {ID_WINDOW_NEXT_IMAGE, "Ne&xt Image\tTab"},
-        {ID_WINDOW_PREV_IMAGE, "&Previous Image\tShift+Tab"},
-        {ID_APP_ABOUT, "&About Vel..."},
-        {ID_VIEW_ZOOM_IN, "Zoom &In\t+"},
-        {ID_VIEW_ZOOM_OUT, "Zoom &Out\t-"},
-        {ID_VIEW_ZOOM_FIT, "&Fit to Window\tCtrl+0"},
-        {ID_VIEW_ZOOM_100, "&100 %\tCtrl+1"},
-        {ID_VIEW_NEVER_ENLARGE, "&Never Enlarge"},
-        {ID_VIEW_NEXT_PICTURE, "Ne&xt Picture\tSpace"},
-        {ID_VIEW_PREV_PICTURE, "Pre&vious Picture\tBackspace"},
-        {ID_VIEW_FIRST_PICTURE, "Fi&rst Picture\tHome"},
-        {ID_VIEW_LAST_PICTURE, "L&ast Picture\tEnd"},
-        {ID_VIEW_FULL_SCREEN, "F&ull Screen\tF11"},
-        {ID_VIEW_ADVANCE_AFTER_TAGGING, "Next Picture After Ra&ting"},
-        {ID_VIEW_COMPARE, "&Compare with Next\tC"},
-        {ID_VIEW_COMPARE_FOUR, "Compare with Next Thr&ee\tShift+C"},
-        {ID_VIEW_SLIDESHOW, "Slides&how\tShift+F5"},
-        {ID_VIEW_REFRESH, "R&efresh\tF5"},
-        {ID_VIEW_SORT_NAME, "Sort by &Name"},
-        {ID_VIEW_SORT_DATE_TAKEN, "Sort by &Date Taken"},
-        {ID_VIEW_SORT_FILE_DATE, "Sort by File D&ate"},
-        {ID_VIEW_SORT_SIZE, "Sort by File Si&ze"},
-        {ID_VIEW_SORT_RATING, "Sort b&y Rating"},
-        {ID_VIEW_SORT_DESCENDING, "Descendin&g"},
-        {ID_VIEW_FILTER, "&Filter...\tCtrl+F"},
-        {ID_VIEW_THUMBNAILS_100, "&100 pixels"},
-        {ID_VIEW_THUMBNAILS_150, "1&50 pixels"},
-        {ID_VIEW_THUMBNAILS_200, "&200 pixels"},
-        {ID_VIEW_THUMBNAILS_250, "25&0 pixels"},
-        {ID_VIEW_THUMBNAILS_300, "&300 pixels"},
-        {ID_VIEW_THUMBNAILS_400, "&400 pixels"},
-        {ID_VIEW_SLIDESHOW_2S, "&2 seconds"},
-        {ID_VIEW_SLIDESHOW_3S, "&3 seconds"},
-        {ID_VIEW_SLIDESHOW_4S, "&4 seconds"},
-        {ID_VIEW_SLIDESHOW_5S, "&5 seconds"},
-        {ID_VIEW_SLIDESHOW_8S, "&8 seconds"},
-        {ID_VIEW_SLIDESHOW_10S, "1&0 seconds"},
-    };
-    return texts;
-}
+// Every command, once: what its menu item, status bar, tooltip, keys and toolbar button show,
+// whether it is checked, and the choice of one it belongs to. The menus and toolbars below only
+// place them.
+constexpr Command kCommands[] = {
+    {.id = ID_FILE_NEW,
+     .menu = "&New",
+     .prompt = "Create a new document\nNew",
+     .keys = "Ctrl+N",
+     .icon = ":/icons/new.svg"},
+    {.id = ID_FILE_OPEN,
+     .menu = "&Open...",
+     .prompt = "Open an existing document\nOpen",
+     .keys = "Ctrl+O",
+     .icon = ":/icons/open.svg"},
+    {.id = ID_FILE_CLOSE, .menu = "&Close", .prompt = "Close the active document\nClose"},
+    {.id = ID_FILE_SAVE,
+     .menu = "&Save",
+     .prompt = "Save the active document\nSave",
+     .keys = "Ctrl+S",
+     .icon = ":/icons/save.svg"},
+    {.id = ID_FILE_SAVE_AS,
+     .menu = "Save &As...",
+     .prompt = "Save the active document with a new name\nSave As"},
+    {.id = ID_FILE_PUBLISH,
+     .menu = "Publish &Web Page",
+     .prompt = "Write index.html, the catalogue's web page, beside pictures.xml\nPublish Web Page"},
+    {.id = ID_FILE_UPDATE_WEB_PAGE,
+     .menu = "Update the web page on save",
+     .prompt = "Bring the catalogue's web page up to date whenever the catalogue is saved\nUpdate "
+               "Web Page on Save",
+     .checkable = true},
+    {.id = ID_FILE_PRINT,
+     .menu = "&Print...",
+     .prompt = "Print the active document\nPrint",
+     .keys = "Ctrl+P",
+     .icon = ":/icons/print.svg"},
+    {.id = ID_FILE_PRINT_PREVIEW,
+     .menu = "Print Pre&view",
+     .prompt = "Display full pages\nPrint Preview"},
+    {.id = ID_FILE_PRINT_SETUP,
+     .menu = "P&rint Setup...",
+     .prompt = "Change the printer and printing options\nPrint Setup"},
+    {.id = ID_FILE_MRU_FILE1, .menu = "Recent File", .prompt = "Open this document"},
+    {.id = ID_APP_EXIT,
+     .menu = "E&xit",
+     .prompt = "Quit the application; prompts to save documents\nExit",
+     .keys = "Ctrl+Q"},
+    {.id = ID_EDIT_UNDO,
+     .menu = "&Undo",
+     .prompt = "Undo the last action\nUndo",
+     .keys = "Ctrl+Z Alt+Backspace"},
+    {.id = ID_EDIT_REDO,
+     .menu = "&Redo",
+     .prompt = "Redo the previously undone action\nRedo",
+     .keys = "Ctrl+Shift+Z Ctrl+Y"},
+    {.id = ID_EDIT_CUT,
+     .menu = "Cu&t",
+     .prompt = "Cut the selection and put it on the Clipboard\nCut",
+     .keys = "Ctrl+X",
+     .icon = ":/icons/cut.svg"},
+    {.id = ID_EDIT_COPY,
+     .menu = "&Copy",
+     .prompt = "Copy the selection and put it on the Clipboard\nCopy",
+     .keys = "Ctrl+C Ctrl+Ins",
+     .icon = ":/icons/copy.svg"},
+    {.id = ID_EDIT_PASTE,
+     .menu = "&Paste",
+     .prompt = "Insert Clipboard contents\nPaste",
+     .keys = "Ctrl+V Shift+Ins",
+     .icon = ":/icons/paste.svg"},
+    {.id = ID_EDIT_PROPERTIES, .menu = "Pr&operties..."},
+    {.id = ID_EDIT_FIND_IN_FOLDERS,
+     .menu = "&Find in Folders...",
+     .prompt = "Find pictures in every catalogue of the folder tree\nFind in Folders",
+     .keys = "Ctrl+Shift+F"},
+    {.id = ID_VIEW_ICON, .menu = "&Icon", .checkable = true, .group = Group::ListMode},
+    {.id = ID_VIEW_SMALLICON, .menu = "&Small Icon", .checkable = true, .group = Group::ListMode},
+    {.id = ID_VIEW_LIST, .menu = "&List", .checkable = true, .group = Group::ListMode},
+    {.id = ID_VIEW_REPORT, .menu = "&Report", .checkable = true, .group = Group::ListMode},
+    {.id = ID_VIEW_TOOLBARS, .menu = "&Toolbars"},
+    {.id = ID_VIEW_TOOLBAR,
+     .menu = "&Main Toolbar",
+     .prompt = "Show or hide the main toolbar\nMain Toolbar",
+     .checkable = true},
+    {.id = ID_VIEW_IMAGEBAR,
+     .menu = "&Image Toolbar",
+     .prompt = "Show or hide the image toolbar\nImage Toolbar",
+     .checkable = true},
+    {.id = ID_VIEW_STATUS_BAR,
+     .menu = "Status &Bar",
+     .prompt = "Show or hide the status bar\nStatus Bar",
+     .checkable = true},
+    {.id = ID_VIEW_FOLDERS,
+     .menu = "F&olders",
+     .prompt = "Show or hide the folder tree of your photo archive\nFolders",
+     .checkable = true},
+    {.id = ID_VIEW_KEYWORDS,
+     .menu = "&Keywords",
+     .prompt = "Show or hide the catalogue's keywords, checked for the selection\nKeywords",
+     .checkable = true},
+    {.id = ID_IMAGE_OPEN, .menu = "&Open"},
+    {.id = ID_IMAGE_DELETE, .menu = "&Delete", .keys = "Del"},
+    {.id = ID_IMAGE_DELETE_PERMANENTLY, .menu = "Delete &Permanently", .keys = "Shift+Del"},
+    {.id = ID_IMAGE_WRITE_DESCRIPTIONS,
+     .menu = "&Write Descriptions into Pictures",
+     .prompt = "Write every picture's description, rating, label and keywords into the picture "
+               "file, where other programs read them\nWrite Descriptions"},
+    {.id = ID_IMAGE_WRITE_DESCRIPTIONS_ON_SAVE,
+     .menu = "Write descriptions into the pictures on save",
+     .prompt = "Write the descriptions into the pictures whenever a catalogue is saved\nWrite "
+               "Descriptions on Save",
+     .checkable = true},
+    {.id = ID_IMAGE_ROTATE90,
+     .menu = "Rotate 90 Right",
+     .keys = "Ctrl+R",
+     .icon = ":/icons/rotate-right.svg"},
+    {.id = ID_IMAGE_ROTATE180, .menu = "Rotate 180 Right"},
+    {.id = ID_IMAGE_ROTATE270,
+     .menu = "Rotate 270 Right",
+     .keys = "Ctrl+L",
+     .icon = ":/icons/rotate-left.svg"},
+    {.id = ID_IMAGE_FLIPX, .menu = "Flip X"},
+    {.id = ID_IMAGE_FLIPY, .menu = "Flip Y"},
+    {.id = ID_WINDOW_NEW,
+     .menu = "&New Window",
+     .prompt = "Open another window for the active document\nNew Window"},
+    {.id = ID_WINDOW_CASCADE,
+     .menu = "&Cascade",
+     .prompt = "Arrange windows so they overlap\nCascade Windows"},
+    {.id = ID_WINDOW_TILE_HORZ,
+     .menu = "&Tile",
+     .prompt = "Arrange windows as non-overlapping tiles\nTile Windows"},
+    {.id = ID_WINDOW_ARRANGE,
+     .menu = "&Arrange Icons",
+     .prompt = "Arrange icons at the bottom of the window\nArrange Icons"},
+    {.id = ID_WINDOW_CLOSE_IMAGES,
+     .menu = "Close All &Images",
+     .prompt = "Close all image viewers\nClose Images",
+     .icon = ":/icons/close-images.svg"},
+    {.id = ID_WINDOW_ARRANGE_IMAGES,
+     .menu = "Arrange All Images",
+     .prompt = "Arrange All Images\nArrange Images",
+     .icon = ":/icons/arrange-images.svg"},
+    {.id = ID_WINDOW_NEXT_IMAGE,
+     .menu = "Ne&xt Image",
+     .prompt = "Proceed to the next image\nNext Image",
+     .keys = "Tab",
+     .icon = ":/icons/next-image.svg"},
+    {.id = ID_WINDOW_PREV_IMAGE,
+     .menu = "&Previous Image",
+     .prompt = "Go back to the previous image\nPrevious Image",
+     .keys = "Shift+Tab",
+     .icon = ":/icons/previous-image.svg"},
+    {.id = ID_APP_ABOUT,
+     .menu = "&About Vel...",
+     .prompt = "Display program information, version number and copyright\nAbout"},
+    {.id = ID_VIEW_ZOOM_IN,
+     .menu = "Zoom &In",
+     .prompt = "Show the picture larger\nZoom In",
+     .keys = "+ = Ctrl++ Ctrl+=",
+     .keysWork = KeysWork::InImageWindows},
+    {.id = ID_VIEW_ZOOM_OUT,
+     .menu = "Zoom &Out",
+     .prompt = "Show the picture smaller\nZoom Out",
+     .keys = "- Ctrl+-",
+     .keysWork = KeysWork::InImageWindows},
+    {.id = ID_VIEW_ZOOM_FIT,
+     .menu = "&Fit to Window",
+     .prompt = "Show the whole picture in the window\nFit to Window",
+     .keys = "Ctrl+0",
+     .keysWork = KeysWork::InImageWindows,
+     .checkable = true},
+    {.id = ID_VIEW_ZOOM_100,
+     .menu = "&100 %",
+     .prompt = "Show one pixel of the picture on one pixel of the screen\n100 %",
+     .keys = "Ctrl+1",
+     .keysWork = KeysWork::InImageWindows,
+     .checkable = true},
+    {.id = ID_VIEW_NEVER_ENLARGE,
+     .menu = "&Never Enlarge",
+     .prompt = "Fit shows pictures smaller than the window at 100 %, not enlarged\nNever Enlarge",
+     .checkable = true},
+    {.id = ID_VIEW_NEXT_PICTURE,
+     .menu = "Ne&xt Picture",
+     .prompt = "Show the catalogue's next picture in this window\nNext Picture",
+     .keys = "Space PgDown",
+     .keysWork = KeysWork::InImageWindows},
+    {.id = ID_VIEW_PREV_PICTURE,
+     .menu = "Pre&vious Picture",
+     .prompt = "Show the catalogue's previous picture in this window\nPrevious Picture",
+     .keys = "Backspace PgUp",
+     .keysWork = KeysWork::InImageWindows},
+    {.id = ID_VIEW_FIRST_PICTURE,
+     .menu = "Fi&rst Picture",
+     .prompt = "Show the catalogue's first picture in this window\nFirst Picture",
+     .keys = "Home",
+     .keysWork = KeysWork::InImageWindows},
+    {.id = ID_VIEW_LAST_PICTURE,
+     .menu = "L&ast Picture",
+     .prompt = "Show the catalogue's last picture in this window\nLast Picture",
+     .keys = "End",
+     .keysWork = KeysWork::InImageWindows},
+    {.id = ID_VIEW_FULL_SCREEN,
+     .menu = "F&ull Screen",
+     .prompt = "Show the picture alone on the whole screen\nFull Screen",
+     .keys = "F11",
+     .checkable = true},
+    {.id = ID_VIEW_SLIDESHOW,
+     .menu = "Slides&how",
+     .prompt = "Show the catalogue's pictures one after another on the whole screen\nSlideshow",
+     .keys = "Shift+F5",
+     .checkable = true},
+    {.id = ID_VIEW_COMPARE,
+     .menu = "&Compare with Next",
+     .prompt = "Show the picture beside the next one at the same zoom; Space keeps it and steps "
+               "the other on\nCompare with Next",
+     .keys = "C",
+     .keysWork = KeysWork::InImageWindows},
+    {.id = ID_VIEW_COMPARE_FOUR,
+     .menu = "Compare with Next Thr&ee",
+     .prompt = "Show the picture beside the next three at the same zoom; Space keeps it and steps "
+               "the others on\nCompare with Next Three",
+     .keys = "Shift+C",
+     .keysWork = KeysWork::InImageWindows},
+    {.id = ID_VIEW_ADVANCE_AFTER_TAGGING,
+     .menu = "Next Picture After Ra&ting",
+     .prompt = "Show the next picture after a rating or label key (0 to 5, X, 6 to 9)\nNext "
+               "Picture After Rating",
+     .checkable = true},
+    {.id = ID_VIEW_REFRESH,
+     .menu = "R&efresh",
+     .prompt =
+         "Look at the catalogue's folder again for pictures added, removed or changed\nRefresh",
+     .keys = "F5"},
+    {.id = ID_VIEW_SORT_NAME,
+     .menu = "Sort by &Name",
+     .prompt = "List the pictures by file name\nSort by Name",
+     .checkable = true,
+     .group = Group::Sort},
+    {.id = ID_VIEW_SORT_DATE_TAKEN,
+     .menu = "Sort by &Date Taken",
+     .prompt = "List the pictures by when they were taken (the camera's date, else the "
+               "file's)\nSort by Date Taken",
+     .checkable = true,
+     .group = Group::Sort},
+    {.id = ID_VIEW_SORT_FILE_DATE,
+     .menu = "Sort by File D&ate",
+     .prompt = "List the pictures by the files' dates\nSort by File Date",
+     .checkable = true,
+     .group = Group::Sort},
+    {.id = ID_VIEW_SORT_SIZE,
+     .menu = "Sort by File Si&ze",
+     .prompt = "List the pictures by the files' sizes\nSort by File Size",
+     .checkable = true,
+     .group = Group::Sort},
+    {.id = ID_VIEW_SORT_RATING,
+     .menu = "Sort b&y Rating",
+     .prompt =
+         "List the pictures by their stars, the best first and the rejects last\nSort by Rating",
+     .checkable = true,
+     .group = Group::Sort},
+    {.id = ID_VIEW_SORT_DESCENDING,
+     .menu = "Descendin&g",
+     .prompt = "List the pictures the other way round\nDescending",
+     .checkable = true},
+    {.id = ID_VIEW_FILTER,
+     .menu = "&Filter...",
+     .prompt = "Show only the pictures whose file name or description holds a text\nFilter",
+     .keys = "Ctrl+F"},
+    {.id = ID_VIEW_THUMBNAILS_100,
+     .menu = "&100 pixels",
+     .prompt = "Show the thumbnails 100 pixels wide\n100 pixels",
+     .checkable = true,
+     .group = Group::ThumbnailSize},
+    {.id = ID_VIEW_THUMBNAILS_150,
+     .menu = "1&50 pixels",
+     .prompt = "Show the thumbnails 150 pixels wide\n150 pixels",
+     .checkable = true,
+     .group = Group::ThumbnailSize},
+    {.id = ID_VIEW_THUMBNAILS_200,
+     .menu = "&200 pixels",
+     .prompt = "Show the thumbnails 200 pixels wide\n200 pixels",
+     .checkable = true,
+     .group = Group::ThumbnailSize},
+    {.id = ID_VIEW_THUMBNAILS_250,
+     .menu = "25&0 pixels",
+     .prompt = "Show the thumbnails 250 pixels wide\n250 pixels",
+     .checkable = true,
+     .group = Group::ThumbnailSize},
+    {.id = ID_VIEW_THUMBNAILS_300,
+     .menu = "&300 pixels",
+     .prompt = "Show the thumbnails 300 pixels wide\n300 pixels",
+     .checkable = true,
+     .group = Group::ThumbnailSize},
+    {.id = ID_VIEW_THUMBNAILS_400,
+     .menu = "&400 pixels",
+     .prompt = "Show the thumbnails 400 pixels wide\n400 pixels",
+     .checkable = true,
+     .group = Group::ThumbnailSize},
+    {.id = ID_VIEW_SLIDESHOW_2S,
+     .menu = "&2 seconds",
+     .prompt = "Show each picture of a slideshow for 2 seconds\n2 seconds",
+     .checkable = true,
+     .group = Group::SlideshowInterval},
+    {.id = ID_VIEW_SLIDESHOW_3S,
+     .menu = "&3 seconds",
+     .prompt = "Show each picture of a slideshow for 3 seconds\n3 seconds",
+     .checkable = true,
+     .group = Group::SlideshowInterval},
+    {.id = ID_VIEW_SLIDESHOW_4S,
+     .menu = "&4 seconds",
+     .prompt = "Show each picture of a slideshow for 4 seconds\n4 seconds",
+     .checkable = true,
+     .group = Group::SlideshowInterval},
+    {.id = ID_VIEW_SLIDESHOW_5S,
+     .menu = "&5 seconds",
+     .prompt = "Show each picture of a slideshow for 5 seconds\n5 seconds",
+     .checkable = true,
+     .group = Group::SlideshowInterval},
+    {.id = ID_VIEW_SLIDESHOW_8S,
+     .menu = "&8 seconds",
+     .prompt = "Show each picture of a slideshow for 8 seconds\n8 seconds",
+     .checkable = true,
+     .group = Group::SlideshowInterval},
+    {.id = ID_VIEW_SLIDESHOW_10S,
+     .menu = "1&0 seconds",
+     .prompt = "Show each picture of a slideshow for 10 seconds\n10 seconds",
+     .checkable = true,
+     .group = Group::SlideshowInterval},
+    {.id = ID_OPEN_EXPLORER,
+     .prompt = "Open the catalogue's folder in the file manager\nOpen in File Manager",
+     .icon = ":/icons/explorer.svg"},
+    {.id = ID_FILE_MRU_FILE2, .prompt = "Open this document"},
+    {.id = ID_FILE_MRU_FILE3, .prompt = "Open this document"},
+    {.id = ID_FILE_MRU_FILE4, .prompt = "Open this document"},
+    {.id = ID_NEXT_PANE, .prompt = "Switch to the next window pane\nNext Pane", .keys = "F6"},
+    {.id = ID_PREV_PANE,
+     .prompt = "Switch back to the previous window pane\nPrevious Pane",
+     .keys = "Shift+F6"},
+};
 
-const std::map<int, std::string>& Strings() {
-    static const std::map<int, std::string> strings = {
-        {ID_OPEN_EXPLORER, "Open the catalogue's folder in the file manager\nOpen in File Manager"},
-        {ID_WINDOW_CLOSE_IMAGES, "Close all image viewers\nClose Images"},
-        {ID_WINDOW_NEXT_IMAGE, "Proceed to the next image\nNext Image"},
-        {ID_WINDOW_PREV_IMAGE, "Go back to the previous image\nPrevious Image"},
-        {ID_WINDOW_ARRANGE_IMAGES, "Arrange All Images\nArrange Images"},
-        {ID_FILE_NEW, "Create a new document\nNew"},
-        {ID_FILE_OPEN, "Open an existing document\nOpen"},
-        {ID_FILE_CLOSE, "Close the active document\nClose"},
-        {ID_FILE_SAVE, "Save the active document\nSave"},
-        {ID_FILE_SAVE_AS, "Save the active document with a new name\nSave As"},
-        {ID_FILE_PUBLISH,
-         "Write index.html, the catalogue's web page, beside pictures.xml\nPublish Web Page"},
-        {ID_FILE_UPDATE_WEB_PAGE,
-         "Bring the catalogue's web page up to date whenever the catalogue is saved\nUpdate Web "
-         "Page on Save"},
-        {ID_IMAGE_WRITE_DESCRIPTIONS,
-         "Write every picture's description, rating, label and keywords into the picture file, "
-         "where other programs read them\nWrite Descriptions"},
-        {ID_IMAGE_WRITE_DESCRIPTIONS_ON_SAVE,
-         "Write the descriptions into the pictures whenever a catalogue is saved\nWrite "
-         "Descriptions on Save"},
-        {ID_FILE_PRINT_SETUP, "Change the printer and printing options\nPrint Setup"},
-        {ID_FILE_PRINT, "Print the active document\nPrint"},
-        {ID_FILE_PRINT_PREVIEW, "Display full pages\nPrint Preview"},
-        {ID_FILE_MRU_FILE1, "Open this document"},
-        {ID_FILE_MRU_FILE2, "Open this document"},
-        {ID_FILE_MRU_FILE3, "Open this document"},
-        {ID_FILE_MRU_FILE4, "Open this document"},
-        {ID_EDIT_COPY, "Copy the selection and put it on the Clipboard\nCopy"},
-        {ID_EDIT_CUT, "Cut the selection and put it on the Clipboard\nCut"},
-        {ID_EDIT_PASTE, "Insert Clipboard contents\nPaste"},
-        {ID_EDIT_UNDO, "Undo the last action\nUndo"},
-        {ID_EDIT_REDO, "Redo the previously undone action\nRedo"},
-        {ID_WINDOW_NEW, "Open another window for the active document\nNew Window"},
-        {ID_WINDOW_ARRANGE, "Arrange icons at the bottom of the window\nArrange Icons"},
-        {ID_WINDOW_CASCADE, "Arrange windows so they overlap\nCascade Windows"},
-        {ID_WINDOW_TILE_HORZ, "Arrange windows as non-overlapping tiles\nTile Windows"},
-        {ID_APP_ABOUT, "Display program information, version number and copyright\nAbout"},
-        {ID_APP_EXIT, "Quit the application; prompts to save documents\nExit"},
-        {ID_NEXT_PANE, "Switch to the next window pane\nNext Pane"},
-        {ID_PREV_PANE, "Switch back to the previous window pane\nPrevious Pane"},
-        {ID_VIEW_TOOLBAR, "Show or hide the main toolbar\nMain Toolbar"},
-        {ID_VIEW_IMAGEBAR, "Show or hide the image toolbar\nImage Toolbar"},
-        {ID_VIEW_STATUS_BAR, "Show or hide the status bar\nStatus Bar"},
-        {ID_VIEW_ZOOM_IN, "Show the picture larger\nZoom In"},
-        {ID_VIEW_ZOOM_OUT, "Show the picture smaller\nZoom Out"},
-        {ID_VIEW_ZOOM_FIT, "Show the whole picture in the window\nFit to Window"},
-        {ID_VIEW_ZOOM_100, "Show one pixel of the picture on one pixel of the screen\n100 %"},
-        {ID_VIEW_NEVER_ENLARGE,
-         "Fit shows pictures smaller than the window at 100 %, not enlarged\nNever Enlarge"},
-        {ID_VIEW_FOLDERS, "Show or hide the folder tree of your photo archive\nFolders"},
-        {ID_VIEW_KEYWORDS,
-         "Show or hide the catalogue's keywords, checked for the selection\nKeywords"},
-        {ID_EDIT_FIND_IN_FOLDERS,
-         "Find pictures in every catalogue of the folder tree\nFind in Folders"},
-        {ID_VIEW_NEXT_PICTURE, "Show the catalogue's next picture in this window\nNext Picture"},
-        {ID_VIEW_PREV_PICTURE,
-         "Show the catalogue's previous picture in this window\nPrevious Picture"},
-        {ID_VIEW_FIRST_PICTURE, "Show the catalogue's first picture in this window\nFirst Picture"},
-        {ID_VIEW_LAST_PICTURE, "Show the catalogue's last picture in this window\nLast Picture"},
-        {ID_VIEW_FULL_SCREEN, "Show the picture alone on the whole screen\nFull Screen"},
-        {ID_VIEW_ADVANCE_AFTER_TAGGING,
-         "Show the next picture after a rating or label key (0 to 5, X, 6 to 9)\nNext Picture "
-         "After Rating"},
-        {ID_VIEW_COMPARE, "Show the picture beside the next one at the same zoom; Space keeps it "
-                          "and steps the other on\nCompare with Next"},
-        {ID_VIEW_COMPARE_FOUR, "Show the picture beside the next three at the same zoom; Space "
-                               "keeps it and steps the others on\nCompare with Next Three"},
-        {ID_VIEW_SLIDESHOW, "Show the catalogue's pictures one after another on the whole "
-                            "screen\nSlideshow"},
-        {ID_VIEW_SORT_NAME, "List the pictures by file name\nSort by Name"},
-        {ID_VIEW_SORT_DATE_TAKEN,
-         "List the pictures by when they were taken (the camera's date, else the file's)\nSort "
-         "by Date Taken"},
-        {ID_VIEW_SORT_FILE_DATE, "List the pictures by the files' dates\nSort by File Date"},
-        {ID_VIEW_SORT_SIZE, "List the pictures by the files' sizes\nSort by File Size"},
-        {ID_VIEW_SORT_RATING,
-         "List the pictures by their stars, the best first and the rejects last\nSort by Rating"},
-        {ID_VIEW_SORT_DESCENDING, "List the pictures the other way round\nDescending"},
-        {ID_VIEW_FILTER,
-         "Show only the pictures whose file name or description holds a text\nFilter"},
-        {ID_VIEW_REFRESH,
-         "Look at the catalogue's folder again for pictures added, removed or changed\nRefresh"},
-        {ID_VIEW_THUMBNAILS_100, "Show the thumbnails 100 pixels wide\n100 pixels"},
-        {ID_VIEW_THUMBNAILS_150, "Show the thumbnails 150 pixels wide\n150 pixels"},
-        {ID_VIEW_THUMBNAILS_200, "Show the thumbnails 200 pixels wide\n200 pixels"},
-        {ID_VIEW_THUMBNAILS_250, "Show the thumbnails 250 pixels wide\n250 pixels"},
-        {ID_VIEW_THUMBNAILS_300, "Show the thumbnails 300 pixels wide\n300 pixels"},
-        {ID_VIEW_THUMBNAILS_400, "Show the thumbnails 400 pixels wide\n400 pixels"},
-        {ID_VIEW_SLIDESHOW_2S, "Show each picture of a slideshow for 2 seconds\n2 seconds"},
-        {ID_VIEW_SLIDESHOW_3S, "Show each picture of a slideshow for 3 seconds\n3 seconds"},
-        {ID_VIEW_SLIDESHOW_4S, "Show each picture of a slideshow for 4 seconds\n4 seconds"},
-        {ID_VIEW_SLIDESHOW_5S, "Show each picture of a slideshow for 5 seconds\n5 seconds"},
-        {ID_VIEW_SLIDESHOW_8S, "Show each picture of a slideshow for 8 seconds\n8 seconds"},
-        {ID_VIEW_SLIDESHOW_10S, "Show each picture of a slideshow for 10 seconds\n10 seconds"},
-    };
-    return strings;
+// Two commands of one number would answer for each other in every menu.
+constexpr bool IdsAreUnique(std::span<const Command> commands) {
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        for (std::size_t j = i + 1; j < commands.size(); ++j) {
+            if (commands[i].id == commands[j].id)
+                return false;
+        }
+    }
+    return true;
 }
+static_assert(IdsAreUnique(kCommands), "two commands share an id");
 
 } // namespace
+
+std::span<const Command> Commands() {
+    return kCommands;
+}
+
+const Command* FindCommand(int commandId) {
+    for (const Command& command : kCommands) {
+        if (command.id == commandId)
+            return &command;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> KeysOf(const Command& command) {
+    std::vector<std::string> keys;
+    std::string_view rest = command.keys;
+    while (!rest.empty()) {
+        const std::size_t blank = rest.find(' ');
+        keys.emplace_back(rest.substr(0, blank));
+        rest = blank == std::string_view::npos ? std::string_view() : rest.substr(blank + 1);
+    }
+    return keys;
+}
 
 const std::vector<Popup>& MenuBar(int resourceId) {
     static const Popup fileMain{"&File",
@@ -306,13 +493,16 @@ const Popup* SubMenu(int itemId) {
 }
 
 std::string MenuText(int commandId) {
-    auto it = MenuTexts().find(commandId);
-    return it == MenuTexts().end() ? std::string() : it->second;
+    const Command* command = FindCommand(commandId);
+    if (!command || command->menu.empty())
+        return {};
+    const std::vector<std::string> keys = KeysOf(*command);
+    return std::string(command->menu) + (keys.empty() ? std::string() : "\t" + keys.front());
 }
 
 std::string CommandString(int commandId) {
-    auto it = Strings().find(commandId);
-    return it == Strings().end() ? std::string() : it->second;
+    const Command* command = FindCommand(commandId);
+    return command ? std::string(command->prompt) : std::string();
 }
 
 std::string StatusPrompt(int commandId) {
@@ -327,55 +517,18 @@ std::string ToolTip(int commandId) {
 }
 
 const std::vector<Accelerator>& Accelerators(int resourceId) {
-    static const std::vector<Accelerator> mainFrame{
-        {"Ctrl+C", ID_EDIT_COPY},
-        {"Ctrl+N", ID_FILE_NEW},
-        {"Ctrl+O", ID_FILE_OPEN},
-        {"Ctrl+P", ID_FILE_PRINT},
-        {"Ctrl+S", ID_FILE_SAVE},
-        {"Ctrl+V", ID_EDIT_PASTE},
-        {"Alt+Backspace", ID_EDIT_UNDO},
-        // The label editor and the filter keep Del and Shift+Del as their own: a focused line
-        // edit takes the keys it edits with before the window's shortcuts see them.
-        {"Del", ID_IMAGE_DELETE},
-        {"Shift+Del", ID_IMAGE_DELETE_PERMANENTLY},
-        {"Ctrl+Q", ID_APP_EXIT},
-        {"Ctrl+R", ID_IMAGE_ROTATE90},
-        {"Ctrl+L", ID_IMAGE_ROTATE270},
-        {"F6", ID_NEXT_PANE},
-        {"Shift+F6", ID_PREV_PANE},
-        {"Ctrl+Ins", ID_EDIT_COPY},
-        {"Shift+Ins", ID_EDIT_PASTE},
-        {"Tab", ID_WINDOW_NEXT_IMAGE},
-        {"Shift+Tab", ID_WINDOW_PREV_IMAGE},
-        {"Ctrl+X", ID_EDIT_CUT},
-        {"Ctrl+Z", ID_EDIT_UNDO},
-        {"Ctrl+Shift+Z", ID_EDIT_REDO},
-        {"Ctrl+Y", ID_EDIT_REDO},
-        {"Ctrl+Shift+F", ID_EDIT_FIND_IN_FOLDERS},
-        {"Ctrl+F", ID_VIEW_FILTER},
-        {"Shift+F5", ID_VIEW_SLIDESHOW},
-        {"F5", ID_VIEW_REFRESH},
-        {"F11", ID_VIEW_FULL_SCREEN},
+    const auto keysThatWork = [](KeysWork where) {
+        std::vector<Accelerator> accelerators;
+        for (const Command& command : kCommands) {
+            if (command.keysWork != where)
+                continue;
+            for (std::string& key : KeysOf(command))
+                accelerators.push_back({std::move(key), command.id});
+        }
+        return accelerators;
     };
-    static const std::vector<Accelerator> image{
-        {"+", ID_VIEW_ZOOM_IN},
-        {"=", ID_VIEW_ZOOM_IN},
-        {"Ctrl++", ID_VIEW_ZOOM_IN},
-        {"Ctrl+=", ID_VIEW_ZOOM_IN},
-        {"-", ID_VIEW_ZOOM_OUT},
-        {"Ctrl+-", ID_VIEW_ZOOM_OUT},
-        {"Ctrl+0", ID_VIEW_ZOOM_FIT},
-        {"Ctrl+1", ID_VIEW_ZOOM_100},
-        {"Space", ID_VIEW_NEXT_PICTURE},
-        {"PgDown", ID_VIEW_NEXT_PICTURE},
-        {"Backspace", ID_VIEW_PREV_PICTURE},
-        {"PgUp", ID_VIEW_PREV_PICTURE},
-        {"Home", ID_VIEW_FIRST_PICTURE},
-        {"End", ID_VIEW_LAST_PICTURE},
-        {"C", ID_VIEW_COMPARE},
-        {"Shift+C", ID_VIEW_COMPARE_FOUR},
-    };
+    static const std::vector<Accelerator> mainFrame = keysThatWork(KeysWork::Everywhere);
+    static const std::vector<Accelerator> image = keysThatWork(KeysWork::InImageWindows);
     static const std::vector<Accelerator> none;
     switch (resourceId) {
     case IDR_MAINFRAME:
@@ -405,24 +558,8 @@ const std::vector<int>& ToolBar(int resourceId) {
 }
 
 std::string IconPath(int commandId) {
-    static const std::map<int, std::string> icons = {
-        {ID_FILE_NEW, ":/icons/new.svg"},
-        {ID_FILE_OPEN, ":/icons/open.svg"},
-        {ID_FILE_SAVE, ":/icons/save.svg"},
-        {ID_EDIT_CUT, ":/icons/cut.svg"},
-        {ID_EDIT_COPY, ":/icons/copy.svg"},
-        {ID_EDIT_PASTE, ":/icons/paste.svg"},
-        {ID_FILE_PRINT, ":/icons/print.svg"},
-        {ID_OPEN_EXPLORER, ":/icons/explorer.svg"},
-        {ID_IMAGE_ROTATE90, ":/icons/rotate-right.svg"},
-        {ID_IMAGE_ROTATE270, ":/icons/rotate-left.svg"},
-        {ID_WINDOW_CLOSE_IMAGES, ":/icons/close-images.svg"},
-        {ID_WINDOW_ARRANGE_IMAGES, ":/icons/arrange-images.svg"},
-        {ID_WINDOW_PREV_IMAGE, ":/icons/previous-image.svg"},
-        {ID_WINDOW_NEXT_IMAGE, ":/icons/next-image.svg"},
-    };
-    auto it = icons.find(commandId);
-    return it == icons.end() ? std::string() : it->second;
+    const Command* command = FindCommand(commandId);
+    return command ? std::string(command->icon) : std::string();
 }
 
 std::string AbbreviatePath(const std::string& path, std::size_t maxLength) {

@@ -1,11 +1,41 @@
 #pragma once
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Vel's menus, accelerators, toolbars and string table as data, so the main window builds them
 // in one way and tests read the same tables.
 namespace resources {
+
+// Where a command's keys work: in the whole main window, or only while an image window is active
+// (Space, Home, the zoom keys: the list and the text fields have their own uses for them).
+enum class KeysWork { Everywhere, InImageWindows };
+// The choices of one that a menu shows with radio marks.
+enum class Group { None, ListMode, Sort, ThumbnailSize, SlideshowInterval };
+
+// One command as the menus, toolbars, keys and status bar show it. Adding a command is a row of
+// kCommands (ResourceTables.cpp), a place in a menu or toolbar below, and a handler in the
+// command set of the part that carries it out.
+struct Command {
+    int id = 0;
+    // "&" before the access key; empty for a command no menu shows. The first key follows it.
+    std::string_view menu = {};
+    // The status bar's prompt, "\n", the tooltip.
+    std::string_view prompt = {};
+    // Keys in QKeySequence's portable text form, separated by blanks; the first is the one
+    // the menu shows.
+    std::string_view keys = {};
+    KeysWork keysWork = KeysWork::Everywhere;
+    std::string_view icon = {}; // in the resource file
+    bool checkable = false;
+    Group group = Group::None;
+};
+std::span<const Command> Commands();
+// nullptr for an id no row has.
+const Command* FindCommand(int commandId);
+std::vector<std::string> KeysOf(const Command& command);
 
 // A menu entry: a command id, or a separator.
 constexpr int kSeparator = 0;

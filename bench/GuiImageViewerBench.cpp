@@ -1,6 +1,8 @@
 // How an image window copes with a camera photograph once it is decoded: one repaint of a
 // 1280 x 800 window at each zoom, and a zoom step about the pointer followed by its repaint.
-// Every repaint should stay under 16 ms, one frame of a 60 Hz screen.
+// Every repaint should stay under 16 ms, one frame of a 60 Hz screen. Also the first paint of
+// the photograph from its file, untagged and with an Adobe RGB profile (Ghostscript's a98.icc,
+// Debian's libgs-common), which the window converts.
 #include "GuiBenchmarkMain.h"
 #include "catalogue/CVelDoc.h"
 #include "pictures/CPicture.h"
@@ -43,16 +45,42 @@ RgbImage MakePhoto() {
     return image;
 }
 
+constexpr const char* kAdobeRgbProfile = "/usr/share/color/icc/ghostscript/a98.icc";
+
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    QFile file(QString::fromStdString(path));
+    file.open(QIODevice::WriteOnly);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+}
+
+// The JPEG with the profile in one APP2 ICC_PROFILE segment after SOI.
+std::vector<std::uint8_t> Tagged(const std::vector<std::uint8_t>& jpeg) {
+    QFile file(kAdobeRgbProfile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray icc = file.readAll();
+    const std::size_t length = 2 + 12 + 2 + static_cast<std::size_t>(icc.size());
+    std::vector<std::uint8_t> out(jpeg.begin(), jpeg.begin() + 2);
+    out.insert(out.end(), {0xFF, 0xE2, static_cast<std::uint8_t>(length >> 8),
+                           static_cast<std::uint8_t>(length & 0xFF)});
+    const char identifier[12] = "ICC_PROFILE";
+    out.insert(out.end(), identifier, identifier + 12);
+    out.insert(out.end(), {1, 1});
+    out.insert(out.end(), icc.begin(), icc.end());
+    out.insert(out.end(), jpeg.begin() + 2, jpeg.end());
+    return out;
+}
+
 struct Window {
     Window() {
         const std::string path = dir.filePath("photo.jpg").toStdString();
         const auto bytes = JpegEncoder::Encode(MakePhoto(), 90);
-        QFile file(QString::fromStdString(path));
-        file.open(QIODevice::WriteOnly);
-        file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-        file.close();
+        WriteBytes(path, bytes);
+        WriteBytes(dir.filePath("tagged.jpg").toStdString(), Tagged(bytes));
         doc.m_strDirectory = dir.path().toStdString();
         doc.AddPicture(std::make_unique<CPicture>(path, "", CPicture::Thumbnails::Defer));
+        doc.AddPicture(std::make_unique<CPicture>(dir.filePath("tagged.jpg").toStdString(), "",
+                                                  CPicture::Thumbnails::Defer));
         viewer.resize(1280, 800);
         doc.AddView(&viewer);
         viewer.OnInitialUpdate();
@@ -137,6 +165,27 @@ void BM_PanAndRepaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PanAndRepaint)->Unit(benchmark::kMillisecond);
+
+// From the file to the first paint of the fitted picture: state.range(0) is 1 for the picture
+// with a colour profile, 0 for the same without.
+void BM_FirstPaint(benchmark::State& state) {
+    Window& window = TheWindow();
+    CPicture* picture = window.doc.GetPicture(static_cast<int>(state.range(0)));
+    CPicture* other = window.doc.GetPicture(1 - static_cast<int>(state.range(0)));
+    PictureCanvas* canvas = window.viewer.GetCanvas();
+    for (auto _ : state) {
+        state.PauseTiming();
+        window.viewer.SetPicture(other);
+        picture->UnloadImage();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        window.viewer.SetPicture(picture);
+        canvas->ZoomToFit();
+        canvas->viewport()->repaint();
+    }
+    state.counters["decoded_width"] = window.viewer.GetDecodedSize().width();
+}
+BENCHMARK(BM_FirstPaint)->ArgName("tagged")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -18,6 +18,8 @@ struct ImageInfoFields {
     std::string thumb100Height;
     std::string thumb400Width;
     std::string thumb400Height;
+    // The name of the picture's colour profile, or "sRGB" (the GUI reads it with the sizes).
+    std::string colourProfile;
     // What the camera recorded, shown below the size grid (nothing when unset or empty).
     std::optional<CameraRecord> camera;
     // The picture described, for a dialog that shows more of it (the GUI reads the sizes).

@@ -73,49 +73,40 @@ Taps MakeTaps(int source, int target) {
     return taps;
 }
 
-} // namespace
-
-RgbImage AreaScaler::Scale(const RgbImage& source, int width, int height) {
-    if (source.IsEmpty() || width <= 0 || height <= 0 ||
-        source.pixels.size() < static_cast<std::size_t>(source.width) * source.height * 3)
-        return {};
-    const Taps across = MakeTaps(source.width, width);
-    const Taps down = MakeTaps(source.height, height);
-    const std::size_t rowValues = static_cast<std::size_t>(width) * 3;
+// Scales rows of Channels samples a pixel; out holds width x height pixels after.
+template <int Channels>
+void ScaleSamples(const std::uint8_t* samples, int sourceWidth, int sourceHeight,
+                  const Taps& across, const Taps& down, int width, int height,
+                  std::vector<std::uint8_t>& result) {
+    const std::size_t rowValues = static_cast<std::size_t>(width) * Channels;
 
     // First pass: every source row a row reads is shrunk to the output width.
-    std::vector<std::uint16_t> narrow(rowValues * source.height);
-    std::vector<bool> needed(source.height, false);
+    std::vector<std::uint16_t> narrow(rowValues * sourceHeight);
+    std::vector<bool> needed(sourceHeight, false);
     for (int y = 0; y < height; ++y)
         std::fill_n(needed.begin() + down.first[y], down.count[y], true);
-    for (int sy = 0; sy < source.height; ++sy) {
+    for (int sy = 0; sy < sourceHeight; ++sy) {
         if (!needed[sy])
             continue;
-        const std::uint8_t* in =
-            source.pixels.data() + static_cast<std::size_t>(sy) * source.width * 3;
+        const std::uint8_t* in = samples + static_cast<std::size_t>(sy) * sourceWidth * Channels;
         std::uint16_t* out = narrow.data() + rowValues * sy;
         for (int x = 0; x < width; ++x) {
-            const std::uint8_t* p = in + static_cast<std::size_t>(across.first[x]) * 3;
+            const std::uint8_t* p = in + static_cast<std::size_t>(across.first[x]) * Channels;
             const std::uint16_t* w = across.weights.data() + across.start[x];
-            std::uint32_t r = 0, g = 0, b = 0;
-            for (int t = 0; t < across.count[x]; ++t, p += 3) {
-                r += p[0] * std::uint32_t{w[t]};
-                g += p[1] * std::uint32_t{w[t]};
-                b += p[2] * std::uint32_t{w[t]};
+            std::uint32_t sums[Channels] = {};
+            for (int t = 0; t < across.count[x]; ++t, p += Channels) {
+                for (int c = 0; c < Channels; ++c)
+                    sums[c] += p[c] * std::uint32_t{w[t]};
             }
             constexpr int shift = kWeightBits - kIntermediateBits;
             constexpr std::uint32_t half = 1u << (shift - 1);
-            out[x * 3] = static_cast<std::uint16_t>((r + half) >> shift);
-            out[x * 3 + 1] = static_cast<std::uint16_t>((g + half) >> shift);
-            out[x * 3 + 2] = static_cast<std::uint16_t>((b + half) >> shift);
+            for (int c = 0; c < Channels; ++c)
+                out[x * Channels + c] = static_cast<std::uint16_t>((sums[c] + half) >> shift);
         }
     }
 
     // Second pass: the narrowed rows are averaged down to the output height.
-    RgbImage result;
-    result.width = width;
-    result.height = height;
-    result.pixels.resize(rowValues * height);
+    result.resize(rowValues * height);
     std::vector<std::uint32_t> sum(rowValues);
     constexpr int shift = kWeightBits + kIntermediateBits;
     constexpr std::uint32_t half = 1u << (shift - 1);
@@ -128,9 +119,28 @@ RgbImage AreaScaler::Scale(const RgbImage& source, int width, int height) {
             for (std::size_t i = 0; i < rowValues; ++i)
                 sum[i] += row[i] * weight;
         }
-        std::uint8_t* out = result.pixels.data() + rowValues * y;
+        std::uint8_t* out = result.data() + rowValues * y;
         for (std::size_t i = 0; i < rowValues; ++i)
             out[i] = static_cast<std::uint8_t>(sum[i] >> shift);
     }
+}
+
+} // namespace
+
+RgbImage AreaScaler::Scale(const RgbImage& source, int width, int height) {
+    const std::size_t count = static_cast<std::size_t>(source.width) * source.height;
+    if (source.IsEmpty() || width <= 0 || height <= 0 || source.pixels.size() < count * 3)
+        return {};
+    const Taps across = MakeTaps(source.width, width);
+    const Taps down = MakeTaps(source.height, height);
+    RgbImage result;
+    result.width = width;
+    result.height = height;
+    ScaleSamples<3>(source.pixels.data(), source.width, source.height, across, down, width, height,
+                    result.pixels);
+    // Colours over black and their alpha average alike, so they stay a pair.
+    if (source.alpha.size() >= count)
+        ScaleSamples<1>(source.alpha.data(), source.width, source.height, across, down, width,
+                        height, result.alpha);
     return result;
 }

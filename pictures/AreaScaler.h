@@ -8,6 +8,7 @@
 // blends the two nearest pixels linearly.
 class AreaScaler {
 public:
-    // Empty when the source is empty or the size is not positive.
+    // Empty when the source is empty or the size is not positive. A picture's alpha is scaled
+    // with it.
     static RgbImage Scale(const RgbImage& source, int width, int height);
 };

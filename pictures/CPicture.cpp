@@ -10,6 +10,7 @@
 #include "pictures/JpegEncoder.h"
 #include "pictures/JpegMetadata.h"
 #include "pictures/LosslessTransform.h"
+#include "pictures/ThumbnailColourMark.h"
 #include "pictures/ThumbnailPlace.h"
 
 #include <algorithm>
@@ -265,7 +266,8 @@ bool CPicture::AreThumbnailsFresh() const {
             !(image.st_mtime < thumbnail.st_mtime))
             return false;
     }
-    return true;
+    // Both are written together: the small one tells whether they hold sRGB.
+    return ThumbnailColourMark::IsFileMarked(GetThumbFullPath(kThumb100));
 }
 
 void CPicture::ReportThumbnailFailure(int code) const {
@@ -298,8 +300,20 @@ void CPicture::WriteThumbnail(const std::string& path, std::time_t imageTime, in
                               ImageLease& held) {
     struct stat info {};
     const bool exists = ::stat(path.c_str(), &info) == 0;
-    if (exists && imageTime < info.st_mtime)
-        return;
+    if (exists && imageTime < info.st_mtime) {
+        if (ThumbnailColourMark::IsFileMarked(path))
+            return;
+        // Made before colours were converted: right as it is for an sRGB picture, which only
+        // gets the mark; a picture with a profile of its own gets a new one, once.
+        if (!held)
+            held = LeaseImage();
+        if (held->GetColourProfile().IsSrgb()) {
+            if (!IsReadOnlyFile(path))
+                if (const int code = ThumbnailColourMark::MarkFile(path))
+                    ReportThumbnailWriteFailure(FolderOf(path), code);
+            return;
+        }
+    }
     if (exists && IsReadOnlyFile(path)) {
         ShowPrompt("Could not delete older thumbnail file: " + path + "\n\nFile is read-only.");
         return;
@@ -319,9 +333,10 @@ void CPicture::WriteThumbnail(const std::string& path, std::time_t imageTime, in
     CalcThumbnailSize(size, width, height, thumbWidth, thumbHeight);
     const RgbImage thumbnail = image->MakeThumbnail(thumbWidth, thumbHeight);
     // Full chroma: at 100 pixels a one-pixel line of colour would blur into its neighbours.
-    const auto jpeg = thumbnail.IsEmpty() ? std::vector<std::uint8_t>{}
-                                          : JpegEncoder::Encode(thumbnail, kThumbnailQuality,
-                                                                JpegEncoder::Chroma::Full);
+    const auto jpeg = thumbnail.IsEmpty()
+                          ? std::vector<std::uint8_t>{}
+                          : ThumbnailColourMark::Add(JpegEncoder::Encode(
+                                thumbnail, kThumbnailQuality, JpegEncoder::Chroma::Full));
     // Through a temporary file: a thumbnail cut short by a crash would look fresh forever. The
     // stale file is replaced in one step, not removed first: a full disk or a read-only folder
     // keeps the old thumbnail rather than leaving none. A picture that no longer decodes

@@ -7,8 +7,12 @@
 namespace {
 
 // The only list of camera placeholders: what a camera or its firmware writes as the
-// description of every picture, compared without regard to ASCII case and blanks around it.
-constexpr std::array<std::string_view, 24> kPlaceholders = {
+// description of every picture, compared as digiKam compares its list (the whole text, without
+// the blanks around it), and here without regard to ASCII case. digiKam's own list ("SONY DSC",
+// "OLYMPUS DIGITAL CAMERA", "MINOLTA DIGITAL CAMERA"), the "MAKER DIGITAL CAMERA" of each major
+// maker, and the defaults found in cameras' sample files (GE, Samsung, Epson, Traveler, the DCF
+// and Exif names some firmware writes).
+constexpr std::array<std::string_view, 32> kPlaceholders = {
     "OLYMPUS DIGITAL CAMERA",
     "SONY DSC",
     "DIGITAL CAMERA",
@@ -20,6 +24,7 @@ constexpr std::array<std::string_view, 24> kPlaceholders = {
     "NIKON DIGITAL CAMERA",
     "PENTAX DIGITAL CAMERA",
     "SAMSUNG DIGITAL CAMERA",
+    "SAMSUNG",
     "SANYO DIGITAL CAMERA",
     "CASIO DIGITAL CAMERA",
     "FUJIFILM DIGITAL CAMERA",
@@ -27,12 +32,20 @@ constexpr std::array<std::string_view, 24> kPlaceholders = {
     "HP DIGITAL CAMERA",
     "LEICA DIGITAL CAMERA",
     "PANASONIC DIGITAL CAMERA",
+    "GE DIGITAL CAMERA",
+    "AGFA DIGITAL CAMERA",
+    "TRAVELER DIGITAL CAMERA",
+    "EPSON DSC PICTURE",
+    "DCF 1.0",
+    "EXIF JPEG",
     "EXIF_JPEG_PICTURE",
     "DCIM",
     "CAMERA",
     "DEFAULT",
     "<UNKNOWN>",
     "UNTITLED",
+    // A packet whose writer put the language where the text goes.
+    "X-DEFAULT",
 };
 
 // Windows-1252's characters for 0x80 to 0x9F; the five bytes it leaves open keep their C1

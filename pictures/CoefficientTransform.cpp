@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 namespace {
 
@@ -105,21 +104,11 @@ void TransposeParameters(jpeg_compress_struct& target) {
     }
 }
 
-bool IsIdentified(const jpeg_saved_marker_ptr marker, int code, const char* identifier) {
-    const std::size_t length = std::strlen(identifier) + 1;
-    return marker->marker == code && marker->data_length >= length &&
-           std::memcmp(marker->data, identifier, length) == 0;
-}
-
-// Copies every saved marker, but the JFIF and Adobe markers libjpeg writes itself.
+// Copies every saved marker as it was, JFIF and Adobe ones included: libjpeg writes none of its
+// own, so a file gets no segment it did not have.
 void CopyMarkers(jpeg_decompress_struct& source, jpeg_compress_struct& target) {
-    for (jpeg_saved_marker_ptr marker = source.marker_list; marker; marker = marker->next) {
-        if (target.write_JFIF_header && IsIdentified(marker, JPEG_APP0, "JFIF"))
-            continue;
-        if (target.write_Adobe_marker && IsIdentified(marker, JPEG_APP0 + 14, "Adobe"))
-            continue;
+    for (jpeg_saved_marker_ptr marker = source.marker_list; marker; marker = marker->next)
         jpeg_write_marker(&target, marker->marker, marker->data, marker->data_length);
-    }
 }
 
 void FillComponent(jpeg_decompress_struct& source, jvirt_barray_ptr from,
@@ -176,6 +165,8 @@ TransformResult CoefficientTransform::Apply(std::span<const std::uint8_t> jpeg, 
         jpeg_read_header(&source, TRUE);
         jvirt_barray_ptr* sourceArrays = jpeg_read_coefficients(&source);
         jpeg_copy_critical_parameters(&source, &target);
+        target.write_JFIF_header = FALSE;
+        target.write_Adobe_marker = FALSE;
         if (swap)
             TransposeParameters(target);
         target.arith_code = source.arith_code;

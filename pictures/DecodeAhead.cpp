@@ -67,8 +67,8 @@ DecodeAhead::Result DecodeAhead::Decode(const Job& job) {
     const double scale = std::min({1.0, static_cast<double>(job.fitWidth) / image->GetWidth(),
                                    static_cast<double>(job.fitHeight) / image->GetHeight()});
     const RgbImage* pixels =
-        image->GetPixels(static_cast<int>(std::ceil(image->GetWidth() * scale)),
-                         static_cast<int>(std::ceil(image->GetHeight() * scale)));
+        image->GetDisplayPixels(static_cast<int>(std::ceil(image->GetWidth() * scale)),
+                                static_cast<int>(std::ceil(image->GetHeight() * scale)));
     if (pixels && !pixels->IsEmpty())
         result.pixels = std::make_shared<const RgbImage>(*pixels);
     return result;

@@ -1,5 +1,6 @@
 #include "pictures/DecodedImage.h"
 
+#include "pictures/AlphaBlend.h"
 #include "pictures/AreaScaler.h"
 #include "pictures/OrientedPixels.h"
 
@@ -60,14 +61,39 @@ bool DecodedImage::ReservePixels(Decode& decode, std::int64_t pixels) {
     return true;
 }
 
+const ColourProfile& DecodedImage::DecodedColour() const {
+    static const ColourProfile srgb = ColourProfile::Srgb();
+    return m_decode && m_decode->srgb ? srgb : m_colour;
+}
+
 const RgbImage* DecodedImage::GetPixels(int minWidth, int minHeight) {
+    return ShownPixels(minWidth, minHeight, ColourConversion::Target::Srgb);
+}
+
+const RgbImage* DecodedImage::GetDisplayPixels(int minWidth, int minHeight) {
+    return ShownPixels(minWidth, minHeight, ColourConversion::Target::Display);
+}
+
+const RgbImage* DecodedImage::ShownPixels(int minWidth, int minHeight,
+                                          ColourConversion::Target target) {
     const RgbImage* stored = StoredPixelsCovering(minWidth, minHeight);
-    if (!stored || m_orientation == 1)
+    if (!stored)
+        return nullptr;
+    // An sRGB picture on an sRGB display (the common case) is shown as decoded.
+    const bool converts =
+        !DecodedColour().IsSrgb() ||
+        (target == ColourConversion::Target::Display && !ColourConversion::DisplayIsSrgb());
+    if (!converts && m_orientation == 1)
         return stored;
-    if (!m_shown) {
+    if (!m_shown || m_shownTarget != target) {
+        m_shown.reset();
         try {
             m_shown = OrientedPixels::Apply(*stored, m_orientation);
+            if (converts)
+                ColourConversion::Convert(*m_shown, DecodedColour(), target);
+            m_shownTarget = target;
         } catch (const std::bad_alloc&) {
+            m_shown.reset();
             m_outOfMemory = true;
             return nullptr;
         }
@@ -87,12 +113,13 @@ RgbImage DecodedImage::MakeThumbnail(int width, int height) {
     // grey remainder as if it were the picture: none are made, as for a file that cannot be read.
     if (!stored || m_decode->cutShort)
         return {};
-    // Scaled before it is turned, so only the small thumbnail is turned.
+    // Scaled before it is laid over white, turned and converted, so only the small thumbnail is.
     const bool swap = OrientedPixels::SwapsAxes(m_orientation);
     try {
-        return OrientedPixels::Apply(
-            AreaScaler::Scale(*stored, swap ? height : width, swap ? width : height),
-            m_orientation);
+        RgbImage scaled = AreaScaler::Scale(*stored, swap ? height : width, swap ? width : height);
+        AlphaBlend::OverWhiteInPlace(scaled);
+        ColourConversion::Convert(scaled, DecodedColour(), ColourConversion::Target::Srgb);
+        return OrientedPixels::Apply(std::move(scaled), m_orientation);
     } catch (const std::bad_alloc&) {
         m_outOfMemory = true;
         return {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pictures/ColourConversion.h"
 #include "pictures/Image.h"
 #include "pictures/PixelBudget.h"
 
@@ -14,8 +15,12 @@ public:
     int GetHeight() const override { return m_height; }
     void SetDecodeHint(int minWidth, int minHeight) override;
     const RgbImage* GetPixels(int minWidth, int minHeight) override;
+    const RgbImage* GetDisplayPixels(int minWidth, int minHeight) override;
     RgbImage MakeThumbnail(int width, int height) override;
     bool RanOutOfMemory() const override { return m_outOfMemory; }
+    const ColourProfile& GetColourProfile() const override { return m_colour; }
+    // What the file's numbers mean (PictureColour), given once it is measured.
+    void AdoptColourProfile(ColourProfile colour) { m_colour = std::move(colour); }
 
 protected:
     struct Decode {
@@ -24,6 +29,8 @@ protected:
         bool largest = false;
         // The file ended before the picture did: the missing part is grey or background.
         bool cutShort = false;
+        // The decoder brought the colours to sRGB itself (CMYK, which has no RGB to convert).
+        bool srgb = false;
         // The pixels' share of the process's budget, given back with the decode.
         PixelBudget::Reservation reservation;
     };
@@ -42,6 +49,9 @@ protected:
 
 private:
     const RgbImage* StoredPixelsCovering(int minWidth, int minHeight);
+    const RgbImage* ShownPixels(int minWidth, int minHeight, ColourConversion::Target target);
+    // The colours the decode's numbers are in.
+    const ColourProfile& DecodedColour() const;
 
     int m_width = 0;
     int m_height = 0;
@@ -51,5 +61,8 @@ private:
     std::optional<Decode> m_decode;
     bool m_decodeFailed = false;
     bool m_outOfMemory = false;
-    std::optional<RgbImage> m_shown; // m_decode turned to the orientation, made when asked for
+    ColourProfile m_colour;
+    // m_decode turned to the orientation and converted to the target, made when asked for
+    std::optional<RgbImage> m_shown;
+    ColourConversion::Target m_shownTarget = ColourConversion::Target::Srgb;
 };

@@ -1,14 +1,20 @@
 #include "pictures/Exiv2Metadata.h"
 
 #include "pictures/CaptionText.h"
+#include "pictures/IptcRecords.h"
+#include "pictures/XmpPacketText.h"
 
 #include <exiv2/exiv2.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -76,12 +82,33 @@ std::optional<Exiv2::IptcData> DecodeIptc(std::span<const std::uint8_t> iim) {
     return iptc;
 }
 
+// The x:xmpmeta element of a packet (or its rdf:RDF where there is none), without the
+// processing instructions and padding around it; empty when it has neither.
+std::string PacketCore(const std::string& packet) {
+    for (const auto& [open, close] :
+         {std::pair{"<x:xmpmeta", "</x:xmpmeta>"}, std::pair{"<x:xapmeta", "</x:xapmeta>"},
+          std::pair{"<rdf:RDF", "</rdf:RDF>"}}) {
+        const auto start = packet.find(open);
+        const auto end = packet.rfind(close);
+        if (start != std::string::npos && end != std::string::npos && end > start)
+            return packet.substr(start, end + std::string_view(close).size() - start);
+    }
+    return {};
+}
+
+// A packet exiv2 rejects only for what lies around its XML (stray bytes in the padding, a
+// damaged wrapper, as exiftool and Adobe's readers pass over) is read from its XML alone, so
+// that what other programs read is what Vel reads and writes back.
 std::optional<Exiv2::XmpData> DecodeXmp(const std::string& packet) {
     Exiv2::XmpData xmp;
-    if (packet.empty())
+    if (packet.find_first_not_of(" \t\r\n") == std::string::npos)
         return xmp;
     const std::lock_guard lock(g_xmpMutex);
-    if (Exiv2::XmpParser::decode(xmp, packet) != 0)
+    if (Exiv2::XmpParser::decode(xmp, packet) == 0)
+        return xmp;
+    const std::string core = PacketCore(packet);
+    xmp.clear();
+    if (core.empty() || core.size() == packet.size() || Exiv2::XmpParser::decode(xmp, core) != 0)
         return std::nullopt;
     return xmp;
 }
@@ -227,6 +254,36 @@ std::string FocalLength(const Exiv2::ExifData& exif) {
     if (!value || !(*value > 0) || !std::isfinite(*value))
         return {};
     return Number(std::round(*value * 10) / 10) + " mm";
+}
+
+// Whether the edited packet reads as the old one did but for its x-default description, which
+// reads as the text.
+bool SameButTheDescription(const Exiv2::XmpData& old, const std::string& edited,
+                           const std::string& text) {
+    const auto now = DecodeXmp(edited);
+    if (!now)
+        return false;
+    const auto others = [](const Exiv2::XmpData& xmp) {
+        std::vector<std::pair<std::string, std::string>> properties;
+        for (const Exiv2::Xmpdatum& datum : xmp) {
+            if (datum.key() == kXmpDescription && datum.typeId() == Exiv2::langAlt) {
+                auto languages = dynamic_cast<const Exiv2::LangAltValue&>(datum.value()).value_;
+                languages.erase("x-default");
+                for (const auto& [language, words] : languages)
+                    properties.emplace_back(datum.key() + "/" + language, words);
+            } else {
+                properties.emplace_back(datum.key(), datum.toString());
+            }
+        }
+        std::sort(properties.begin(), properties.end());
+        return properties;
+    };
+    const auto description = now->findKey(Exiv2::XmpKey(kXmpDescription));
+    if (description == now->end() || description->typeId() != Exiv2::langAlt)
+        return false;
+    const auto& languages = dynamic_cast<const Exiv2::LangAltValue&>(description->value()).value_;
+    const auto chosen = languages.find("x-default");
+    return chosen != languages.end() && chosen->second == text && others(old) == others(*now);
 }
 
 // The text cut to at most `bytes` bytes, at the end of a character.
@@ -403,6 +460,13 @@ std::optional<std::string> Exiv2Metadata::WithXmpDescription(const std::string& 
         auto xmp = DecodeXmp(packet);
         if (!xmp)
             return std::nullopt;
+        // The packet's own text with only the description changed, when exiv2 reads every other
+        // property of it as before: a packet serialised again would have other programs' values
+        // in exiv2's forms.
+        if (const auto edited = XmpPacketText::WithDescription(packet, text)) {
+            if (SameButTheDescription(*xmp, *edited, text))
+                return edited;
+        }
         Exiv2::LangAltValue languages;
         const auto existing = xmp->findKey(Exiv2::XmpKey(kXmpDescription));
         if (existing != xmp->end()) {
@@ -494,40 +558,17 @@ Exiv2Metadata::WithIptcCaption(std::span<const std::uint8_t> iim, const std::str
         auto iptc = DecodeIptc(iim);
         if (!iptc)
             return std::nullopt;
+        // Every other dataset keeps its bytes where they are: encoded again, a time without a
+        // zone would gain one.
+        if (!iim.empty()) {
+            if (auto edited = IptcRecords::WithCaption(iim, IptcCaptionOf(text)))
+                return edited;
+        }
+        // Marking the block UTF-8 would misread every other text it holds in the old
+        // character set: those become UTF-8 too.
         MarkUtf8(*iptc);
         (*iptc)[kIptcCaption] = IptcCaptionOf(text);
         return EncodeIptc(*iptc);
-    });
-}
-
-std::optional<std::vector<std::uint8_t>>
-Exiv2Metadata::WithExifDescription(std::span<const std::uint8_t> tiff,
-                                   const std::optional<std::string>& text) {
-    return Guarded<std::vector<std::uint8_t>>([&]() -> std::optional<std::vector<std::uint8_t>> {
-        if (text && !CaptionText::IsPlainAscii(*text))
-            return std::nullopt;
-        auto exif = DecodeExif(tiff);
-        if (!exif)
-            return std::nullopt;
-        const auto existing = exif->findKey(Exiv2::ExifKey(kExifDescription));
-        if (existing != exif->end())
-            exif->erase(existing);
-        if (text)
-            (*exif)[kExifDescription] = *text;
-        // exiv2 edits the block in place when it can, so it works on a copy.
-        std::vector<std::uint8_t> original(tiff.begin(), tiff.end());
-        Exiv2::ByteOrder order = Exiv2::littleEndian;
-        if (original.size() >= 2 && original[0] == 'M' && original[1] == 'M')
-            order = Exiv2::bigEndian;
-        Exiv2::Blob blob;
-        const Exiv2::WriteMethod method =
-            Exiv2::ExifParser::encode(blob, original.empty() ? nullptr : original.data(),
-                                      static_cast<std::uint32_t>(original.size()), order, *exif);
-        if (method == Exiv2::wmNonIntrusive)
-            return original;
-        if (blob.empty())
-            return std::nullopt;
-        return std::vector<std::uint8_t>(blob.begin(), blob.end());
     });
 }
 

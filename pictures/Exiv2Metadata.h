@@ -38,14 +38,12 @@ public:
     // makes a new one. XMP: dc:description's x-default (other languages stay). IPTC:
     // Caption-Abstract in UTF-8 with the character-set record, cut to the 2000 bytes the
     // field may hold at a character's end; texts the block held in another character set are
-    // converted to UTF-8 with it. EXIF: ImageDescription, which must be ASCII, or removed when
-    // the text is nullopt. nullopt when the block cannot be parsed or encoded.
+    // converted to UTF-8 with it. nullopt when the block cannot be parsed or encoded. (EXIF's
+    // description is set by ExifDescription, which moves nothing else in the block.)
     static std::optional<std::string> WithXmpDescription(const std::string& packet,
                                                          const std::string& text);
     static std::optional<std::vector<std::uint8_t>>
     WithIptcCaption(std::span<const std::uint8_t> iim, const std::string& text);
-    static std::optional<std::vector<std::uint8_t>>
-    WithExifDescription(std::span<const std::uint8_t> tiff, const std::optional<std::string>& text);
 
     // XMP tiff:Orientation, as darktable, digiKam and Lightroom keep a RAW's turn in its sidecar:
     // 0 when the packet has none (or one outside 1 to 8); nullopt when it cannot be parsed.

@@ -42,6 +42,8 @@ std::unique_ptr<GifAnimation> GifAnimation::FromBytes(std::vector<std::uint8_t> 
     animation->m_screen.width = animation->m_width;
     animation->m_screen.height = animation->m_height;
     animation->m_screen.pixels.assign(static_cast<std::size_t>(screen) * 3, 0);
+    // Clear until a frame draws there, as browsers show it.
+    animation->m_screen.alpha.assign(static_cast<std::size_t>(screen), 0);
     return animation;
 }
 
@@ -116,9 +118,12 @@ void GifAnimation::Fill(const Frame& frame, std::uint8_t value) {
     const int left = std::max(0, frame.left);
     const int right = std::min(m_width, frame.left + frame.width);
     for (int y = std::max(0, frame.top); y < std::min(m_height, frame.top + frame.height); ++y) {
-        if (right > left)
-            std::memset(m_screen.pixels.data() + (static_cast<std::size_t>(y) * m_width + left) * 3,
-                        value, static_cast<std::size_t>(right - left) * 3);
+        if (right <= left)
+            continue;
+        std::memset(m_screen.pixels.data() + (static_cast<std::size_t>(y) * m_width + left) * 3,
+                    value, static_cast<std::size_t>(right - left) * 3);
+        std::memset(m_screen.alpha.data() + static_cast<std::size_t>(y) * m_width + left, 0,
+                    static_cast<std::size_t>(right - left));
     }
 }
 
@@ -152,6 +157,7 @@ bool GifAnimation::Advance() {
         next = 0;
         m_reader = std::make_unique<GifReader>(m_bytes);
         std::fill(m_screen.pixels.begin(), m_screen.pixels.end(), 0);
+        std::fill(m_screen.alpha.begin(), m_screen.alpha.end(), 0);
     }
     const Frame& frame = m_frames[static_cast<std::size_t>(next)];
     if (frame.disposal == kDisposeToPrevious)
@@ -188,6 +194,7 @@ bool GifAnimation::DrawImage(const Frame& frame) {
             const int index = line[static_cast<std::size_t>(x)];
             if (index == frame.transparentIndex)
                 continue;
+            m_screen.alpha[static_cast<std::size_t>(y) * m_width + desc.Left + x] = 255;
             std::uint8_t* out = rowOut + static_cast<std::size_t>(desc.Left + x) * 3;
             if (index >= colourCount) {
                 out[0] = out[1] = out[2] = 0;

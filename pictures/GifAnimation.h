@@ -11,8 +11,8 @@
 // A GIF as it plays: each frame drawn on the logical screen over what the frames before it left
 // there, as their disposal methods say (kept, cleared to the background, or put back as it was
 // before them), where the file's transparent colour shows what is below and the background is
-// black (as Vel shows a still GIF). Frames are decoded one at a time through giflib, so a long
-// animation costs no more memory than two screens of pixels.
+// clear (black, alpha 0, as in a still GIF). Frames are decoded one at a time through giflib, so a
+// long animation costs no more memory than two screens of pixels.
 class GifAnimation final : public PictureAnimation {
 public:
     // nullptr when the bytes are not a GIF with at least one frame, or when the two screens of

@@ -80,6 +80,14 @@ std::optional<DecodedImage::Decode> GifImage::DecodeCovering(int, int) {
     decode.pixels.width = m_screenWidth;
     decode.pixels.height = m_screenHeight;
     decode.pixels.pixels.assign(static_cast<std::size_t>(pixels) * 3, 0);
+    // Clear where the frame is transparent or does not reach, as browsers show it; a frame
+    // covering the screen without a transparent colour needs no alpha.
+    const bool covers = desc.Left <= 0 && desc.Top <= 0 &&
+                        desc.Left + desc.Width >= m_screenWidth &&
+                        desc.Top + desc.Height >= m_screenHeight;
+    if (frame.transparentIndex >= 0 || !covers)
+        decode.pixels.alpha.assign(static_cast<std::size_t>(pixels), 0);
+    std::uint8_t* alpha = decode.pixels.alpha.empty() ? nullptr : decode.pixels.alpha.data();
 
     std::vector<GifPixelType> line(static_cast<std::size_t>(desc.Width));
     // What lies outside the screen is read, so the rows stay in step, but not drawn.
@@ -102,7 +110,12 @@ std::optional<DecodedImage::Decode> GifImage::DecodeCovering(int, int) {
             decode.pixels.pixels.data() + static_cast<std::size_t>(y) * m_screenWidth * 3;
         for (int x = firstColumn; x < lastColumn; ++x) {
             const int index = line[x];
-            if (index == frame.transparentIndex || index >= colourCount)
+            if (index == frame.transparentIndex)
+                continue;
+            const std::size_t at = static_cast<std::size_t>(y) * m_screenWidth + desc.Left + x;
+            if (alpha)
+                alpha[at] = 255;
+            if (index >= colourCount)
                 continue;
             const GifColorType& colour = map->Colors[index];
             std::uint8_t* out = rowOut + static_cast<std::size_t>(desc.Left + x) * 3;

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-// A GIF file through giflib: its first frame on the logical screen, over black where the frame
-// is transparent or does not reach. Measured from the screen descriptor; GIF has no reduced
-// decode, so the one decode is at full size.
+// A GIF file through giflib: its first frame on the logical screen, clear (alpha 0, over black)
+// where the frame is transparent or does not reach. Measured from the screen descriptor; GIF has no
+// reduced decode, so the one decode is at full size.
 class GifImage final : public DecodedImage {
 public:
     explicit GifImage(std::vector<std::uint8_t> bytes);

@@ -1,6 +1,7 @@
 #include "pictures/HeifImage.h"
 
 #include "pictures/AlphaBlend.h"
+#include "pictures/ColourConversion.h"
 #include "pictures/HeifBoxes.h"
 #include "pictures/HeifReader.h"
 #include "pictures/Orientation.h"
@@ -19,6 +20,30 @@ HeifImage::HeifImage(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)
     SetGeometry(m_width, m_height, 1);
 }
 
+std::optional<DecodedImage::Decode> HeifImage::DecodeHighDynamicRange(const HeifReader& reader,
+                                                                      Decode& decode) {
+    if (!GetColourProfile().IsHighDynamicRange())
+        return std::nullopt;
+    const auto deep = reader.DecodeDeep(m_alpha);
+    if (!deep || std::int64_t{deep->width} * deep->height > GetPixelBudget())
+        return std::nullopt;
+    RgbImage pixels;
+    pixels.width = deep->width;
+    pixels.height = deep->height;
+    if (!ColourConversion::DeepToSrgb(deep->samples, deep->bits, m_alpha, GetColourProfile(),
+                                      pixels))
+        return std::nullopt;
+    if (pixels.width != m_width || pixels.height != m_height) {
+        m_width = pixels.width;
+        m_height = pixels.height;
+        SetGeometry(m_width, m_height, 1);
+    }
+    decode.largest = true;
+    decode.srgb = true;
+    decode.pixels = std::move(pixels);
+    return std::move(decode);
+}
+
 std::optional<DecodedImage::Decode> HeifImage::DecodeCovering(int, int) {
     if (std::int64_t{m_width} * m_height > GetPixelBudget())
         return std::nullopt;
@@ -29,6 +54,8 @@ std::optional<DecodedImage::Decode> HeifImage::DecodeCovering(int, int) {
     }
     CountDecode();
     const HeifReader reader(m_bytes);
+    if (auto deep = DecodeHighDynamicRange(reader, decode))
+        return deep;
     auto pixels = reader.Decode(m_alpha);
     // A clean aperture (clap) crops the picture: the decode has the last word on its size.
     if (!pixels || std::int64_t{pixels->width} * pixels->height > GetPixelBudget())

@@ -6,6 +6,7 @@
 #include "pictures/ImageFormats.h"
 #include "pictures/JpegImage.h"
 #include "pictures/JxlImage.h"
+#include "pictures/PictureColour.h"
 #include "pictures/PixelBudget.h"
 #include "pictures/PngImage.h"
 #include "pictures/RawImage.h"
@@ -38,8 +39,10 @@ std::unique_ptr<Image> Image::FromFile(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     if (ReadWholeFile(path, bytes, kMaxFileSize) != 0)
         return std::make_unique<UnreadableImage>();
-    std::unique_ptr<Image> image;
-    switch (ImageFormats::Sniff(bytes)) {
+    std::unique_ptr<DecodedImage> image;
+    const ImageFormat format = ImageFormats::Sniff(bytes);
+    ColourProfile colour = PictureColour::Read(bytes, format);
+    switch (format) {
     case ImageFormat::Jpeg:
         image = std::make_unique<JpegImage>(std::move(bytes));
         break;
@@ -65,9 +68,16 @@ std::unique_ptr<Image> Image::FromFile(const std::string& path) {
     case ImageFormat::Unknown:
         break;
     }
-    if (image && image->IsValid())
+    if (image && image->IsValid()) {
+        image->AdoptColourProfile(std::move(colour));
         return image;
+    }
     return std::make_unique<UnreadableImage>();
+}
+
+const ColourProfile& Image::GetColourProfile() const {
+    static const ColourProfile srgb = ColourProfile::Srgb();
+    return srgb;
 }
 
 void Image::SetPixelBudget(std::int64_t pixels) {

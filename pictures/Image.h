@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pictures/ColourProfile.h"
 #include "pictures/RgbImage.h"
 
 #include <cstdint>
@@ -10,7 +11,9 @@
 // camera RAW, told by its content), measured from its header and decoded on demand. A file that
 // cannot be read or decoded still gives an Image; every query on it then fails quietly (sizes read
 // 0, pixels are empty). Sizes and pixels are as the picture is shown: the file's own orientation
-// (EXIF, HEIF's irot and imir, JPEG XL's header; a RAW's sidecar, else its own tag) is applied.
+// (EXIF, HEIF's irot and imir, JPEG XL's header; a RAW's sidecar, else its own tag) is applied,
+// and so is its colour profile: pixels are sRGB (or the display's colours, for the image window),
+// whatever the file's own colours.
 //
 // The file is read into memory whole and closed at once (of a camera RAW shown from its preview,
 // only what the preview needs): an Image never keeps its file open.
@@ -31,9 +34,18 @@ public:
     // the smallest scale that does; nullptr on failure. Valid until the next call on the image.
     // A decode whose pixels would exceed the pixel budget is made at a smaller scale that fits,
     // or refused.
+    // Pixels in sRGB; a transparent picture's keep their alpha (RgbImage).
     virtual const RgbImage* GetPixels(int minWidth, int minHeight) = 0;
-    // A filtered (area-averaged) thumbnail of exactly width x height; empty on failure.
+    // The same in the display's colours (ColourConversion::SetDisplayProfile), for the image
+    // window; valid until the next call on the image.
+    virtual const RgbImage* GetDisplayPixels(int minWidth, int minHeight) {
+        return GetPixels(minWidth, minHeight);
+    }
+    // A filtered (area-averaged) thumbnail of exactly width x height in sRGB, a transparent
+    // picture laid over white; empty on failure.
     virtual RgbImage MakeThumbnail(int width, int height) = 0;
+    // What the file says its numbers mean (sRGB when it says nothing).
+    virtual const ColourProfile& GetColourProfile() const;
 
     // Whether the last decode was given up for want of memory: the system had none to give, or
     // the process's pixel budget stayed taken by other pictures (PixelBudget). A file too large

@@ -1,5 +1,6 @@
 #include "pictures/JpegImage.h"
 
+#include "pictures/ColourConversion.h"
 #include "pictures/ExifOrientation.h"
 #include "pictures/JpegMarkers.h"
 #include "pictures/LibJpegHandle.h"
@@ -42,20 +43,6 @@ constexpr int kMaxProgressiveScans = 500;
 
 std::int64_t Pixels(int width, int height) {
     return std::int64_t{width} * height;
-}
-
-// CMYK as Photoshop writes it (with an Adobe marker) is stored inverted: 255 means no ink.
-void CmykToRgb(const std::vector<std::uint8_t>& cmyk, bool inverted, RgbImage& rgb) {
-    const std::size_t count = cmyk.size() / 4;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint8_t* in = cmyk.data() + i * 4;
-        std::uint8_t* out = rgb.pixels.data() + i * 3;
-        const unsigned k = inverted ? in[3] : 255u - in[3];
-        for (int c = 0; c < 3; ++c) {
-            const unsigned ink = inverted ? in[c] : 255u - in[c];
-            out[c] = static_cast<std::uint8_t>((ink * k + 127) / 255);
-        }
-    }
 }
 
 struct LibJpegHeader {
@@ -244,7 +231,11 @@ std::optional<DecodedImage::Decode> JpegImage::DecodeCovering(int minWidth, int 
     }
     if (cmyk) {
         decode.pixels.pixels.resize(static_cast<std::size_t>(Pixels(width, height)) * 3);
-        CmykToRgb(buffer, m_adobe, decode.pixels);
+        // Through the file's own CMYK profile, else the standard one.
+        ColourProfile inks = GetColourProfile();
+        inks.SetInvertedCmyk(m_adobe);
+        ColourConversion::CmykToSrgb(buffer, inks, decode.pixels);
+        decode.srgb = true;
     } else {
         decode.pixels.pixels = std::move(buffer);
     }

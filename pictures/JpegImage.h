@@ -8,8 +8,9 @@
 
 // A JPEG file through TurboJPEG: measured from its header, decoded at the smallest DCT scale
 // (1/8, 1/4, 1/2 or 1) that covers what is asked. Grey files come out as RGB, CMYK and YCCK
-// files are converted to RGB. A file whose sampling TurboJPEG cannot name (2x1 luma with 1x2
-// chroma, subsampled luma) goes through libjpeg's own interface instead, which takes any.
+// files are converted to sRGB through their CMYK profile (ColourConversion). A file whose sampling
+// TurboJPEG cannot name (2x1 luma with 1x2 chroma, subsampled luma) goes through libjpeg's own
+// interface instead, which takes any.
 class JpegImage final : public DecodedImage {
 public:
     // Shown by the file's EXIF orientation, or by the one given (a RAW's preview is turned by

@@ -9,8 +9,10 @@ JpegMarkers::Scan(std::span<const std::uint8_t> jpeg) {
     std::vector<Segment> segments;
     std::size_t position = 2;
     while (position < jpeg.size()) {
-        if (jpeg[position] != 0xFF)
-            return std::nullopt;
+        // Stray bytes between segments are passed over, as libjpeg passes over them (with a
+        // warning), so that what comes after is still found.
+        while (position < jpeg.size() && jpeg[position] != 0xFF)
+            ++position;
         while (position < jpeg.size() && jpeg[position] == 0xFF)
             ++position;
         if (position >= jpeg.size())

@@ -32,8 +32,9 @@ public:
         int McuHeight() const;
     };
 
-    // The segments from SOI up to SOS or EOI (neither included). nullopt when the file does not
-    // start with SOI, or a segment is malformed or runs past the end.
+    // The segments from SOI up to SOS or EOI (neither included); stray bytes between segments
+    // are passed over, as libjpeg passes over them. nullopt when the file does not start with
+    // SOI, or a segment is malformed or runs past the end.
     static std::optional<std::vector<Segment>> Scan(std::span<const std::uint8_t> jpeg);
     // Whether the marker starts a progressive frame (SOF2, SOF6, SOF10, SOF14).
     static bool IsProgressiveFrame(std::uint8_t marker);

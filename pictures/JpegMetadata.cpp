@@ -2,6 +2,7 @@
 
 #include "pictures/FileOperations.h"
 #include "pictures/JpegMarkers.h"
+#include "pictures/JpegPictures.h"
 #include "pictures/PhotoshopResources.h"
 
 #include <algorithm>
@@ -99,6 +100,31 @@ void AppendSegment(std::vector<std::uint8_t>& out, std::uint8_t marker,
     out.insert(out.end(), payload.begin(), payload.end());
 }
 
+// The EXIF block in APP1 segments: one where it fits, else in as many as the file had (each
+// holding as much as its old one did, as readers join them where they are) and as many more
+// continuing ones as the rest needs. nullopt when a file of one segment outgrows it.
+std::optional<std::vector<std::uint8_t>> ExifSegments(const std::vector<Segment>& existing,
+                                                      std::span<const std::uint8_t> tiff) {
+    constexpr std::size_t kMaxPiece = kMaxSegmentLength - 2 - kExifId.size();
+    std::vector<std::uint8_t> out;
+    if (existing.size() <= 1) {
+        if (tiff.size() > kMaxPiece)
+            return std::nullopt;
+        AppendSegment(out, kApp1, kExifId, tiff);
+        return out;
+    }
+    std::size_t at = 0;
+    for (std::size_t i = 0; at < tiff.size(); ++i) {
+        const std::size_t held = i + 1 < existing.size()
+                                     ? existing[i].end - existing[i].payload - kExifId.size()
+                                     : kMaxPiece;
+        const std::size_t size = std::min(held, tiff.size() - at);
+        AppendSegment(out, kApp1, kExifId, tiff.subspan(at, size));
+        at += size;
+    }
+    return out;
+}
+
 // One replacement of the original file's bytes [from, to) (an insertion when equal); `order`
 // keeps insertions at one place in the order EXIF, XMP, IPTC.
 struct Edit {
@@ -129,7 +155,6 @@ std::optional<MetadataContents> JpegMetadata::Read(std::span<const std::uint8_t>
     MetadataContents contents;
     if (!layout.exif.empty()) {
         contents.blocks.exif = JoinPayloads(jpeg, layout.exif, kExifId.size());
-        contents.exifSplit = layout.exif.size() > 1;
     }
     if (layout.xmp) {
         const auto packet = PayloadAfter(jpeg, *layout.xmp, kXmpIdText.size());
@@ -154,11 +179,10 @@ std::optional<std::vector<std::uint8_t>> JpegMetadata::Write(std::span<const std
 
     const std::size_t exifAnchor = layout.afterLeadingApp0;
     if (blocks.exif) {
-        if (layout.exif.size() > 1 || kExifId.size() + blocks.exif->size() > kMaxSegmentLength - 2)
+        auto segments = ExifSegments(layout.exif, *blocks.exif);
+        if (!segments)
             return std::nullopt;
-        std::vector<std::uint8_t> segment;
-        AppendSegment(segment, kApp1, kExifId, *blocks.exif);
-        PlaceFamily(edits, layout.exif, exifAnchor, 0, std::move(segment));
+        PlaceFamily(edits, layout.exif, exifAnchor, 0, std::move(*segments));
     }
     const std::size_t xmpAnchor = layout.exif.empty() ? exifAnchor : layout.exif.back().end;
     if (blocks.xmp) {
@@ -204,7 +228,18 @@ std::optional<std::vector<std::uint8_t>> JpegMetadata::Write(std::span<const std
         copied = edit.to;
     }
     out.insert(out.end(), jpeg.begin() + static_cast<std::ptrdiff_t>(copied), jpeg.end());
-    return out;
+    // The pictures after the primary (a gain map) stay where they were behind it, but the MPF
+    // index counts from inside the primary, which changed.
+    const auto pictures = JpegPictures::Read(jpeg);
+    if (!pictures || pictures->secondaries.empty())
+        return out;
+    std::vector<std::vector<std::uint8_t>> same;
+    for (const auto& secondary : pictures->secondaries) {
+        const auto bytes = jpeg.subspan(pictures->primaryEnd + secondary.start, secondary.size);
+        same.emplace_back(bytes.begin(), bytes.end());
+    }
+    const std::size_t primaryEnd = out.size() - (jpeg.size() - pictures->primaryEnd);
+    return JpegPictures::Reassemble(std::span(out).first(primaryEnd), jpeg, *pictures, same);
 }
 
 int JpegMetadata::ReadHead(const std::string& path, std::vector<std::uint8_t>& head) {
@@ -217,8 +252,9 @@ int JpegMetadata::ReadHead(const std::string& path, std::vector<std::uint8_t>& h
         bool complete = head.size() < 2 || head[0] != 0xFF || head[1] != 0xD8;
         while (!complete && position + 4 <= head.size()) {
             if (head[position] != 0xFF) {
-                complete = true;
-                break;
+                // A stray byte, as Scan passes over it.
+                ++position;
+                continue;
             }
             const std::uint8_t marker = head[position + 1];
             if (marker == 0xFF) {

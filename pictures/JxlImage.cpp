@@ -1,6 +1,7 @@
 #include "pictures/JxlImage.h"
 
 #include "pictures/AlphaBlend.h"
+#include "pictures/ColourConversion.h"
 #include "pictures/JxlReader.h"
 
 JxlImage::JxlImage(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)) {
@@ -27,6 +28,22 @@ std::optional<DecodedImage::Decode> JxlImage::DecodeCovering(int, int) {
     const auto header = reader.ReadHeader();
     if (!header || header->width != m_storedWidth || header->height != m_storedHeight)
         return std::nullopt;
+    // PQ and HLG are tone-mapped from 16 bits, where their highlights do not band.
+    if (GetColourProfile().IsHighDynamicRange()) {
+        auto deep = reader.DecodeFirstFrameDeep(m_alpha);
+        if (!deep)
+            return std::nullopt;
+        decode.pixels.width = m_storedWidth;
+        decode.pixels.height = m_storedHeight;
+        if (ColourConversion::DeepToSrgb(deep->rows, 16, m_alpha, GetColourProfile(),
+                                         decode.pixels)) {
+            decode.largest = true;
+            decode.cutShort = !deep->complete;
+            decode.srgb = true;
+            return decode;
+        }
+        return std::nullopt;
+    }
     auto pixels = reader.DecodeFirstFrame(m_alpha);
     if (!pixels)
         return std::nullopt;

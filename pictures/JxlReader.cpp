@@ -49,21 +49,25 @@ std::optional<JxlReader::Header> JxlReader::ReadHeader() {
     return m_header;
 }
 
-std::optional<JxlReader::Pixels> JxlReader::DecodeFirstFrame(bool alpha) {
+template <typename Result>
+std::optional<Result> JxlReader::DecodeFrame(bool alpha, JxlDataType type) {
     if (!m_header)
         return std::nullopt;
-    const JxlPixelFormat format{alpha ? 4u : 3u, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
-    Pixels pixels;
+    const JxlPixelFormat format{alpha ? 4u : 3u, type, JXL_NATIVE_ENDIAN, 0};
+    constexpr std::size_t kSampleBytes = sizeof(typename decltype(Result::rows)::value_type);
+    Result pixels;
     for (;;) {
         const JxlDecoderStatus status = JxlDecoderProcessInput(m_decoder);
         switch (status) {
         case JXL_DEC_NEED_IMAGE_OUT_BUFFER: {
             std::size_t size = 0;
+            const std::size_t samples = static_cast<std::size_t>(m_header->width) *
+                                        static_cast<std::size_t>(m_header->height) *
+                                        format.num_channels;
             if (JxlDecoderImageOutBufferSize(m_decoder, &format, &size) != JXL_DEC_SUCCESS ||
-                size != static_cast<std::size_t>(m_header->width) *
-                            static_cast<std::size_t>(m_header->height) * format.num_channels)
+                size != samples * kSampleBytes)
                 return std::nullopt;
-            pixels.rows.assign(size, 0);
+            pixels.rows.assign(samples, 0);
             if (JxlDecoderSetImageOutBuffer(m_decoder, &format, pixels.rows.data(), size) !=
                 JXL_DEC_SUCCESS)
                 return std::nullopt;
@@ -81,6 +85,39 @@ std::optional<JxlReader::Pixels> JxlReader::DecodeFirstFrame(bool alpha) {
             return std::nullopt;
         }
     }
+}
+
+std::optional<JxlReader::Pixels> JxlReader::DecodeFirstFrame(bool alpha) {
+    return DecodeFrame<Pixels>(alpha, JXL_TYPE_UINT8);
+}
+
+std::optional<JxlReader::DeepPixels> JxlReader::DecodeFirstFrameDeep(bool alpha) {
+    return DecodeFrame<DeepPixels>(alpha, JXL_TYPE_UINT16);
+}
+
+std::optional<JxlReader::Colour> JxlReader::ReadColour() {
+    if (!m_decoder || m_header ||
+        JxlDecoderSubscribeEvents(m_decoder, JXL_DEC_COLOR_ENCODING) != JXL_DEC_SUCCESS ||
+        JxlDecoderSetInput(m_decoder, m_bytes.data(), m_bytes.size()) != JXL_DEC_SUCCESS)
+        return std::nullopt;
+    JxlDecoderCloseInput(m_decoder);
+    if (JxlDecoderProcessInput(m_decoder) != JXL_DEC_COLOR_ENCODING)
+        return std::nullopt;
+    Colour colour;
+    JxlColorEncoding encoding;
+    if (JxlDecoderGetColorAsEncodedProfile(m_decoder, nullptr, JXL_COLOR_PROFILE_TARGET_DATA,
+                                           &encoding) == JXL_DEC_SUCCESS)
+        colour.encoding = encoding;
+    std::size_t size = 0;
+    if (JxlDecoderGetICCProfileSize(m_decoder, nullptr, JXL_COLOR_PROFILE_TARGET_DATA, &size) !=
+            JXL_DEC_SUCCESS ||
+        size == 0)
+        return colour;
+    colour.icc.resize(size);
+    if (JxlDecoderGetColorAsICCProfile(m_decoder, nullptr, JXL_COLOR_PROFILE_TARGET_DATA,
+                                       colour.icc.data(), size) != JXL_DEC_SUCCESS)
+        colour.icc.clear();
+    return colour;
 }
 
 std::vector<JxlReader::Box> JxlReader::ReadMetadataBoxes() {

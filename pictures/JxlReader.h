@@ -34,6 +34,22 @@ public:
     };
     // After ReadHeader: the first frame; nullopt when nothing of it can be decoded.
     std::optional<Pixels> DecodeFirstFrame(bool alpha);
+    // The same at 16 bits a sample, for a picture whose light 8 bits would band (PQ, HLG).
+    struct DeepPixels {
+        std::vector<std::uint16_t> rows;
+        bool complete = false;
+    };
+    std::optional<DeepPixels> DecodeFirstFrameDeep(bool alpha);
+
+    // Instead of ReadHeader: what the decoded numbers mean, as libjxl gives them out (for a
+    // lossy picture, the colour space it decodes into): the coded encoding where there is one, and
+    // the ICC profile (made by libjxl from the encoding, or the file's own); nullopt when the
+    // file breaks before it.
+    struct Colour {
+        std::optional<JxlColorEncoding> encoding;
+        std::vector<std::uint8_t> icc;
+    };
+    std::optional<Colour> ReadColour();
 
     struct Box {
         std::string type; // "Exif", "xml " (a Brotli-compressed "brob" box gives its inner type)
@@ -45,6 +61,8 @@ public:
     std::vector<Box> ReadMetadataBoxes();
 
 private:
+    template <typename Result> std::optional<Result> DecodeFrame(bool alpha, JxlDataType type);
+
     std::span<const std::uint8_t> m_bytes;
     JxlDecoder* m_decoder = nullptr;
     std::optional<Header> m_header;

@@ -3,6 +3,7 @@
 #include "pictures/CoefficientTransform.h"
 #include "pictures/ExifOrientation.h"
 #include "pictures/JpegMarkers.h"
+#include "pictures/JpegPictures.h"
 #include "pictures/Orientation.h"
 #include "pictures/TurboJpegHandle.h"
 
@@ -144,6 +145,46 @@ TransformResult MoveBlocks(std::span<const std::uint8_t> jpeg, TJXOP operation) 
                  : CoefficientTransform::Apply(source, operation);
 }
 
+// Whether every picture the MPF index names can take the operation as perfectly as the primary.
+bool SecondariesTakeIt(std::span<const std::uint8_t> jpeg, const JpegPictures::Layout& layout,
+                       TJXOP operation) {
+    for (const auto& secondary : layout.secondaries) {
+        const auto frame = JpegMarkers::ReadFrame(
+            jpeg.subspan(layout.primaryEnd + secondary.start, secondary.size));
+        if (!frame || !LosslessJpeg::IsPerfect(operation, frame->width, frame->height,
+                                               frame->McuWidth(), frame->McuHeight()))
+            return false;
+    }
+    return true;
+}
+
+// The new primary followed by what came after the old one: the pictures of its MPF index with
+// their blocks moved by the same operation, every other byte as it was, and the offsets and
+// lengths that name them set again.
+TransformResult WithTrailer(std::vector<std::uint8_t> primary, std::span<const std::uint8_t> jpeg,
+                            const std::optional<JpegPictures::Layout>& layout, TJXOP operation) {
+    if (!layout || layout->primaryEnd == jpeg.size())
+        return primary;
+    std::vector<std::vector<std::uint8_t>> secondaries;
+    for (const auto& secondary : layout->secondaries) {
+        const auto bytes = jpeg.subspan(layout->primaryEnd + secondary.start, secondary.size);
+        if (operation == TJXOP_NONE) {
+            secondaries.emplace_back(bytes.begin(), bytes.end());
+            continue;
+        }
+        TransformResult moved = MoveBlocks(bytes, operation);
+        auto* turned = std::get_if<std::vector<std::uint8_t>>(&moved);
+        if (!turned)
+            return moved;
+        secondaries.push_back(std::move(*turned));
+    }
+    auto whole = JpegPictures::Reassemble(primary, jpeg, *layout, secondaries);
+    if (!whole)
+        return TransformFailure{0,
+                                "The index of the pictures in the JPEG file cannot be rewritten."};
+    return std::move(*whole);
+}
+
 } // namespace
 
 TransformResult LosslessJpeg::Transform(std::span<const std::uint8_t> jpeg,
@@ -154,9 +195,17 @@ TransformResult LosslessJpeg::Transform(std::span<const std::uint8_t> jpeg,
     auto exif = ExifOrientation::Segments(jpeg);
     if (!frame || !exif)
         return TransformFailure{0, "The markers of the JPEG file are damaged."};
-    const Plan plan = PlanFor(transformation, ExifOrientation::Read(jpeg), frame->width,
-                              frame->height, frame->McuWidth(), frame->McuHeight());
-    TransformResult moved = MoveBlocks(jpeg, plan.coefficients);
+    const int orientation = ExifOrientation::Read(jpeg);
+    Plan plan = PlanFor(transformation, orientation, frame->width, frame->height, frame->McuWidth(),
+                        frame->McuHeight());
+    // What follows the primary (a gain map, a video) is kept; the blocks are moved only when
+    // every picture of the MPF index can take the move too, else the tag records the turn.
+    const auto layout = JpegPictures::Read(jpeg);
+    if (plan.coefficients != TJXOP_NONE && layout &&
+        !SecondariesTakeIt(jpeg, *layout, plan.coefficients))
+        plan = {TJXOP_NONE, Compose(transformation, Orientation::Valid(orientation))};
+    const auto primary = layout ? jpeg.first(layout->primaryEnd) : jpeg;
+    TransformResult moved = MoveBlocks(primary, plan.coefficients);
     auto* result = std::get_if<std::vector<std::uint8_t>>(&moved);
     if (!result)
         return moved;
@@ -166,14 +215,17 @@ TransformResult LosslessJpeg::Transform(std::span<const std::uint8_t> jpeg,
             return TransformFailure{0, "The EXIF data of the file cannot record the orientation."};
         *result = std::move(*tagged);
     }
-    if (reversal)
+    TransformResult whole = WithTrailer(std::move(*result), jpeg, layout, plan.coefficients);
+    if (reversal && std::holds_alternative<std::vector<std::uint8_t>>(whole))
         *reversal = {plan.coefficients, std::move(*exif)};
-    return moved;
+    return whole;
 }
 
 TransformResult LosslessJpeg::Reverse(std::span<const std::uint8_t> jpeg,
                                       const Reversal& reversal) {
-    TransformResult moved = MoveBlocks(jpeg, InverseOperation(reversal.coefficients));
+    const auto layout = JpegPictures::Read(jpeg);
+    const TJXOP operation = InverseOperation(reversal.coefficients);
+    TransformResult moved = MoveBlocks(layout ? jpeg.first(layout->primaryEnd) : jpeg, operation);
     auto* result = std::get_if<std::vector<std::uint8_t>>(&moved);
     if (!result)
         return moved;
@@ -182,7 +234,7 @@ TransformResult LosslessJpeg::Reverse(std::span<const std::uint8_t> jpeg,
     auto restored = ExifOrientation::ReplaceSegments(*result, reversal.exif);
     if (!restored)
         return TransformFailure{0, "The markers of the JPEG file are damaged."};
-    return std::move(*restored);
+    return WithTrailer(std::move(*restored), jpeg, layout, operation);
 }
 
 std::optional<TransformFailure> LosslessJpeg::ApplyToFile(const std::string& path,

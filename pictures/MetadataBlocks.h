@@ -17,9 +17,6 @@ struct MetadataBlocks {
 // The blocks a picture file holds, with what stands in the way of writing a family back.
 struct MetadataContents {
     MetadataBlocks blocks;
-    // EXIF continued over several JPEG segments (joined in blocks.exif) cannot be written back:
-    // exiv2 encodes one block.
-    bool exifSplit = false;
     // The container of the IPTC block (Photoshop resources) cannot be parsed: the IPTC inside
     // is out of reach.
     bool iptcBroken = false;

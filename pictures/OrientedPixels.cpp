@@ -67,6 +67,11 @@ RgbImage OrientedPixels::Apply(RgbImage stored, int orientation) {
     shown.height = SwapsAxes(orientation) ? stored.width : stored.height;
     shown.pixels.resize(stored.pixels.size());
     Permute<3>(stored.pixels.data(), shown.pixels.data(), stored.width, stored.height, orientation);
+    if (!stored.alpha.empty()) {
+        shown.alpha.resize(stored.alpha.size());
+        Permute<1>(stored.alpha.data(), shown.alpha.data(), stored.width, stored.height,
+                   orientation);
+    }
     return shown;
 }
 

@@ -1,12 +1,16 @@
 #include "pictures/PhotoshopResources.h"
 
 #include "pictures/ByteOrder.h"
+#include "pictures/IptcRecords.h"
 
 #include <algorithm>
 
 namespace {
 
 constexpr std::uint16_t kIptcResource = 0x0404;
+// The MD5 of the IPTC block as it was when XMP was last made to agree with it (the Metadata
+// Working Group's rule): a new block makes it wrong, so it goes with the old block.
+constexpr std::uint16_t kIptcDigestResource = 0x0425;
 
 // One Photoshop image resource: "8BIM", its number, a name (a Pascal string padded to an even
 // length) and its data (padded to an even length).
@@ -51,8 +55,31 @@ std::optional<std::vector<Resource>> ParseResources(std::span<const std::uint8_t
     return resources;
 }
 
-// The resources with the IPTC one's data replaced (the first; any later ones dropped), or a new
-// one added at the end.
+// A further IPTC resource keeps its datasets; an older caption in it takes the new one.
+void AppendLaterIptc(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> blob,
+                     const Resource& resource, std::span<const std::uint8_t> iim) {
+    const auto records = blob.subspan(resource.data, resource.size);
+    const auto caption = IptcRecords::Caption(iim);
+    const auto edited = caption && IptcRecords::Caption(records)
+                            ? IptcRecords::WithCaption(records, *caption)
+                            : std::nullopt;
+    if (!edited || edited->size() > 0xFFFFFFF0u) {
+        out.insert(out.end(), blob.begin() + static_cast<std::ptrdiff_t>(resource.start),
+                   blob.begin() + static_cast<std::ptrdiff_t>(resource.end));
+        return;
+    }
+    out.insert(out.end(), blob.begin() + static_cast<std::ptrdiff_t>(resource.start),
+               blob.begin() + static_cast<std::ptrdiff_t>(resource.data - 4));
+    const auto size = static_cast<std::uint32_t>(edited->size());
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(size >> shift));
+    out.insert(out.end(), edited->begin(), edited->end());
+    if (edited->size() & 1)
+        out.push_back(0);
+}
+
+// The resources with the first IPTC one's data replaced, or a new one added at the end, and
+// without the digest of the old IPTC.
 std::vector<std::uint8_t> WithIptcResource(std::span<const std::uint8_t> blob,
                                            const std::vector<Resource>& resources,
                                            std::span<const std::uint8_t> iim) {
@@ -69,12 +96,16 @@ std::vector<std::uint8_t> WithIptcResource(std::span<const std::uint8_t> blob,
     std::size_t end = 0;
     for (const Resource& resource : resources) {
         end = resource.end;
+        if (resource.id == kIptcDigestResource)
+            continue;
         if (resource.id != kIptcResource) {
             out.insert(out.end(), blob.begin() + static_cast<std::ptrdiff_t>(resource.start),
                        blob.begin() + static_cast<std::ptrdiff_t>(resource.end));
         } else if (!placed) {
             out.insert(out.end(), iptc.begin(), iptc.end());
             placed = true;
+        } else {
+            AppendLaterIptc(out, blob, resource, iim);
         }
     }
     if (!placed)

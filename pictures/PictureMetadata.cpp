@@ -3,6 +3,7 @@
 #include "pictures/AtomicFile.h"
 #include "pictures/BoxedMetadata.h"
 #include "pictures/CaptionText.h"
+#include "pictures/ExifDescription.h"
 #include "pictures/Exiv2Metadata.h"
 #include "pictures/FileOperations.h"
 #include "pictures/JpegMetadata.h"
@@ -20,34 +21,38 @@ constexpr std::int64_t kMaxSidecarSize = std::int64_t{16} << 20;
 
 struct FamilyState {
     bool writable = false;
+    // The file holds a block of the family that cannot be parsed: a description written into
+    // the other families would stand beside whatever text other programs still find there.
+    bool unreadable = false;
     std::string caption;
     bool utf8 = false; // IPTC's character-set record says UTF-8
 };
 
+const FamilyState kUnreadable{false, true, {}};
+
 FamilyState XmpState(const std::optional<std::string>& packet) {
     if (!packet)
-        return {true, {}};
+        return {true, false, {}};
     const auto caption = Exiv2Metadata::XmpDescription(*packet);
-    return caption ? FamilyState{true, *caption} : FamilyState{};
+    return caption ? FamilyState{true, false, *caption} : kUnreadable;
 }
 
 FamilyState IptcState(const MetadataContents& contents) {
     if (contents.iptcBroken)
-        return {};
+        return kUnreadable;
     if (!contents.blocks.iptc)
-        return {true, {}};
+        return {true, false, {}};
     const auto caption = Exiv2Metadata::IptcCaption(*contents.blocks.iptc);
     if (!caption)
-        return {};
-    return {true, *caption, Exiv2Metadata::IsIptcUtf8(*contents.blocks.iptc)};
+        return kUnreadable;
+    return {true, false, *caption, Exiv2Metadata::IsIptcUtf8(*contents.blocks.iptc)};
 }
 
 FamilyState ExifState(const MetadataContents& contents) {
     if (!contents.blocks.exif)
-        return {true, {}};
+        return {true, false, {}};
     const auto caption = Exiv2Metadata::ExifDescription(*contents.blocks.exif);
-    // exiv2 reads the first segment alone, so it would write back only that much.
-    return caption ? FamilyState{!contents.exifSplit, *caption} : FamilyState{};
+    return caption ? FamilyState{true, false, *caption} : kUnreadable;
 }
 
 std::optional<MetadataContents> ReadBlocks(ImageFormat format,
@@ -122,6 +127,8 @@ PictureMetadata::WriteResult WriteInside(const std::string& path, ImageFormat fo
     // WebP has no place for IPTC.
     const FamilyState iptc = format == ImageFormat::WebP ? FamilyState{} : IptcState(*contents);
     const FamilyState exif = ExifState(*contents);
+    if (xmp.unreadable || iptc.unreadable || exif.unreadable)
+        return Result(Outcome::Damaged, path);
     const bool ascii = CaptionText::IsPlainAscii(text);
     const std::string iptcText = Exiv2Metadata::IptcCaptionOf(text);
     const std::string xmpText = CaptionText::AsXmpKeepsIt(text);
@@ -142,10 +149,14 @@ PictureMetadata::WriteResult WriteInside(const std::string& path, ImageFormat fo
         changed.iptc = Exiv2Metadata::WithIptcCaption(
             contents->blocks.iptc.value_or(std::vector<std::uint8_t>{}), text);
     if (exifWanted)
-        changed.exif = Exiv2Metadata::WithExifDescription(
-            contents->blocks.exif.value_or(std::vector<std::uint8_t>{}),
-            ascii ? std::optional<std::string>(text) : std::nullopt);
-    if (!changed.xmp && !changed.iptc && !changed.exif)
+        changed.exif =
+            ExifDescription::With(contents->blocks.exif.value_or(std::vector<std::uint8_t>{}),
+                                  ascii ? std::optional<std::string>(text) : std::nullopt,
+                                  format == ImageFormat::Jpeg ? ExifDescription::NewBlock::Jpeg
+                                                              : ExifDescription::NewBlock::Other);
+    // A family that wanted the text and cannot take it would keep its old one.
+    if ((xmpWanted && !changed.xmp) || (iptcWanted && !changed.iptc) ||
+        (exifWanted && !changed.exif))
         return Result(Outcome::Damaged, path);
     const auto written = WriteBlocks(format, bytes, changed);
     if (!written)
@@ -153,7 +164,8 @@ PictureMetadata::WriteResult WriteInside(const std::string& path, ImageFormat fo
     // What comes out must read back as the description before it replaces the picture.
     const auto check = ReadBlocks(format, *written);
     if (!check || (changed.xmp && XmpState(check->blocks.xmp).caption != xmpText) ||
-        (changed.iptc && IptcState(*check).caption != iptcText))
+        (changed.iptc && IptcState(*check).caption != iptcText) ||
+        (changed.exif && ExifState(*check).caption != (ascii ? text : std::string())))
         return Result(Outcome::Damaged, path);
     // The pixels are the same: the file keeps its time, so a picture without a date of its own
     // keeps its place by date, and thumbnails that were newer than it stay fresh.

@@ -52,10 +52,12 @@ public:
     };
     // Writes the description into every family the picture's place holds: XMP dc:description
     // (x-default), IPTC Caption-Abstract (UTF-8) and, when the text is plain ASCII, EXIF
-    // ImageDescription (otherwise an old EXIF description goes, so no program shows it). EXIF
-    // continued over several segments is left alone. The file is replaced in one step
-    // (AtomicFile), keeping its modification time; a family whose block cannot be parsed is
-    // left as it is. The text must be valid UTF-8 that XML can hold.
+    // ImageDescription (otherwise an old EXIF description goes, so no program shows it), and
+    // nothing else: every other byte of the EXIF block stays where it was. The file is replaced
+    // in one step (AtomicFile), keeping its modification time, and only when every family reads
+    // back the new text; a picture holding a block of a family Vel cannot parse is Damaged and
+    // left as it is, since an old text there would stand beside the new one. The text must be
+    // valid UTF-8 that XML can hold.
     static WriteResult WriteDescription(const std::string& path, const std::string& description);
 
     // The blocks a picture file holds inside, as the caption reader finds them; nullopt when

@@ -1,10 +1,12 @@
 #include "pictures/PngMetadata.h"
 
 #include "pictures/ByteSplice.h"
+#include "pictures/Exiv2Metadata.h"
 #include "pictures/PhotoshopResources.h"
 #include "pictures/PngChunks.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -13,7 +15,9 @@
 namespace {
 
 constexpr std::string_view kXmpKeyword = "XML:com.adobe.xmp";
+constexpr std::string_view kProfilePrefix = "Raw profile type ";
 constexpr std::string_view kIptcKeyword = "Raw profile type iptc";
+constexpr std::string_view kExifDescriptionKeyword = "exif:ImageDescription";
 // No metadata chunk comes near this; a text that inflates further is not read.
 constexpr std::size_t kMaxInflated = std::size_t{16} << 20;
 constexpr std::size_t kHexPerLine = 72;
@@ -136,10 +140,11 @@ std::optional<std::vector<std::uint8_t>> ProfileBytes(std::string_view text) {
     return bytes;
 }
 
-std::string ProfileText(std::span<const std::uint8_t> bytes) {
+// A profile's text as ImageMagick writes it: the name line, the length, and the bytes in hex.
+std::string ProfileText(std::string_view name, std::span<const std::uint8_t> bytes) {
     char length[16];
     std::snprintf(length, sizeof length, "%8zu", bytes.size());
-    std::string text = "\nIPTC profile\n" + std::string(length) + "\n";
+    std::string text = "\n" + std::string(name) + "\n" + std::string(length) + "\n";
     static constexpr char kDigits[] = "0123456789abcdef";
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         text += kDigits[bytes[i] >> 4];
@@ -152,45 +157,147 @@ std::string ProfileText(std::span<const std::uint8_t> bytes) {
     return text;
 }
 
-// Where each family's chunk is.
+// What a "Raw profile type NAME" text chunk holds, by its name (any case).
+enum class Profile { None, Exif, Xmp, Iptc, Resources };
+
+Profile ProfileOf(const Chunk& chunk, std::span<const std::uint8_t> data) {
+    if (!chunk.Is("tEXt") && !chunk.Is("zTXt") && !chunk.Is("iTXt"))
+        return Profile::None;
+    const std::string_view keyword = Keyword(data);
+    if (keyword.size() <= kProfilePrefix.size() || !keyword.starts_with(kProfilePrefix))
+        return Profile::None;
+    std::string name(keyword.substr(kProfilePrefix.size()));
+    for (char& c : name)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name == "exif" || name == "app1")
+        return Profile::Exif;
+    if (name == "xmp")
+        return Profile::Xmp;
+    if (name == "iptc")
+        return Profile::Iptc;
+    if (name == "8bim")
+        return Profile::Resources;
+    return Profile::None;
+}
+
+// The bytes of a raw profile; nullopt when its text cannot be inflated or its hex is short.
+std::optional<std::vector<std::uint8_t>> RawProfile(std::span<const std::uint8_t> png,
+                                                    const Chunk& chunk) {
+    const auto data = png.subspan(chunk.data, chunk.length);
+    const auto text = chunk.Is("iTXt") ? InternationalText(data) : LatinText(chunk, data);
+    if (!text)
+        return std::nullopt;
+    return ProfileBytes(*text);
+}
+
+// The TIFF block of a raw EXIF profile, which ImageMagick keeps after JPEG's "Exif\0\0".
+std::vector<std::uint8_t> WithoutExifId(std::vector<std::uint8_t> bytes) {
+    static constexpr std::uint8_t kExifId[] = {'E', 'x', 'i', 'f', 0, 0};
+    if (bytes.size() >= 6 && std::equal(std::begin(kExifId), std::end(kExifId), bytes.begin()))
+        bytes.erase(bytes.begin(), bytes.begin() + 6);
+    return bytes;
+}
+
+// Where each family's chunks are. A family read from the first chunk holding it (the PNG's own
+// chunk before a raw profile); further copies go when the family is written, so no older text
+// stays beside the new one. IPTC may be in several profiles (ImageMagick writes both "iptc"
+// and "8bim"), each of which takes the new records.
 struct Layout {
     std::optional<Chunk> exif;
+    std::vector<Chunk> moreExif;
     std::optional<Chunk> xmp;
-    std::optional<Chunk> iptc;
+    std::vector<Chunk> moreXmp;
+    std::vector<Chunk> iptc;
+    // ImageMagick's copy of the EXIF description as a text property.
+    std::optional<Chunk> exifDescriptionText;
     std::size_t firstImageData = 0;
 };
 
+void Take(std::optional<Chunk>& first, std::vector<Chunk>& more, const Chunk& chunk) {
+    if (!first)
+        first = chunk;
+    else
+        more.push_back(chunk);
+}
+
 Layout Classify(std::span<const std::uint8_t> png, const std::vector<Chunk>& chunks) {
     Layout layout;
+    std::vector<Chunk> rawExif;
+    std::vector<Chunk> rawXmp;
     for (const Chunk& chunk : chunks) {
         const auto data = png.subspan(chunk.data, chunk.length);
-        if (chunk.Is("eXIf") && !layout.exif)
-            layout.exif = chunk;
-        else if (chunk.Is("iTXt") && !layout.xmp && Keyword(data) == kXmpKeyword)
-            layout.xmp = chunk;
-        else if ((chunk.Is("tEXt") || chunk.Is("zTXt")) && !layout.iptc &&
-                 Keyword(data) == kIptcKeyword)
-            layout.iptc = chunk;
-        else if (chunk.Is("IDAT") && layout.firstImageData == 0)
-            layout.firstImageData = chunk.start;
-        else if (chunk.Is("IEND") && layout.firstImageData == 0)
+        const Profile profile = ProfileOf(chunk, data);
+        if (chunk.Is("eXIf"))
+            Take(layout.exif, layout.moreExif, chunk);
+        else if (chunk.Is("iTXt") && Keyword(data) == kXmpKeyword)
+            Take(layout.xmp, layout.moreXmp, chunk);
+        else if (profile == Profile::Exif)
+            rawExif.push_back(chunk);
+        else if (profile == Profile::Xmp)
+            rawXmp.push_back(chunk);
+        else if (profile == Profile::Iptc || profile == Profile::Resources)
+            layout.iptc.push_back(chunk);
+        else if (chunk.Is("tEXt") && Keyword(data) == kExifDescriptionKeyword &&
+                 !layout.exifDescriptionText)
+            layout.exifDescriptionText = chunk;
+        else if ((chunk.Is("IDAT") || chunk.Is("IEND")) && layout.firstImageData == 0)
             layout.firstImageData = chunk.start;
     }
+    for (const Chunk& chunk : rawExif)
+        Take(layout.exif, layout.moreExif, chunk);
+    for (const Chunk& chunk : rawXmp)
+        Take(layout.xmp, layout.moreXmp, chunk);
     return layout;
 }
 
 // The Photoshop resources a profile holds: as they are, or raw IPTC records put into them.
 std::optional<std::vector<std::uint8_t>> ProfileResources(std::span<const std::uint8_t> png,
                                                           const Chunk& chunk) {
-    const auto text = LatinText(chunk, png.subspan(chunk.data, chunk.length));
-    if (!text)
-        return std::nullopt;
-    auto bytes = ProfileBytes(*text);
+    auto bytes = RawProfile(png, chunk);
     if (!bytes)
         return std::nullopt;
     if (!bytes->empty() && (*bytes)[0] == 0x1C)
         return PhotoshopResources::WithIptc({}, *bytes);
     return bytes;
+}
+
+std::vector<std::uint8_t> TextChunk(std::string_view type, std::string_view keyword,
+                                    std::span<const std::uint8_t> header,
+                                    std::span<const std::uint8_t> text) {
+    std::vector<std::uint8_t> data(keyword.begin(), keyword.end());
+    data.push_back(0);
+    data.insert(data.end(), header.begin(), header.end());
+    data.insert(data.end(), text.begin(), text.end());
+    std::vector<std::uint8_t> chunk;
+    PngChunks::Append(chunk, type, data);
+    return chunk;
+}
+
+// A "Raw profile type" chunk of the profile's keyword holding the resources, compressed.
+std::optional<std::vector<std::uint8_t>> ResourcesChunk(std::span<const std::uint8_t> png,
+                                                        const std::optional<Chunk>& existing,
+                                                        std::span<const std::uint8_t> records) {
+    std::string keyword(kIptcKeyword);
+    std::string name = "IPTC profile";
+    std::vector<std::uint8_t> resources;
+    if (existing) {
+        keyword = Keyword(png.subspan(existing->data, existing->length));
+        if (ProfileOf(*existing, png.subspan(existing->data, existing->length)) ==
+            Profile::Resources)
+            name = "8bim";
+        // A profile no program can read (its text does not inflate, its hex is cut short) is
+        // replaced whole: it loses nothing anyone could see.
+        if (const auto old = ProfileResources(png, *existing))
+            resources = *old;
+    }
+    const auto withIptc = PhotoshopResources::WithIptc(resources, records);
+    if (!withIptc)
+        return std::nullopt;
+    const auto compressed = Deflate(ProfileText(name, *withIptc));
+    if (compressed.empty())
+        return std::nullopt;
+    static constexpr std::uint8_t kDeflate[] = {0};
+    return TextChunk("zTXt", keyword, kDeflate, compressed);
 }
 
 } // namespace
@@ -203,20 +310,36 @@ std::optional<MetadataContents> PngMetadata::Read(std::span<const std::uint8_t> 
     MetadataContents contents;
     if (layout.exif) {
         const auto data = png.subspan(layout.exif->data, layout.exif->length);
-        contents.blocks.exif = std::vector<std::uint8_t>(data.begin(), data.end());
+        if (layout.exif->Is("eXIf")) {
+            contents.blocks.exif = std::vector<std::uint8_t>(data.begin(), data.end());
+        } else {
+            // A raw profile that does not read counts as EXIF exiv2 cannot parse.
+            contents.blocks.exif = WithoutExifId(
+                RawProfile(png, *layout.exif).value_or(std::vector<std::uint8_t>{'?'}));
+        }
     }
     if (layout.xmp) {
         // A packet that cannot be inflated stays as it is: exiv2 cannot parse it, so it is
         // never written over.
         const auto data = png.subspan(layout.xmp->data, layout.xmp->length);
-        contents.blocks.xmp = InternationalText(data).value_or(std::string(Text(data)));
+        if (layout.xmp->Is("iTXt")) {
+            contents.blocks.xmp = InternationalText(data).value_or(std::string(Text(data)));
+        } else {
+            const auto bytes = RawProfile(png, *layout.xmp);
+            contents.blocks.xmp =
+                bytes ? std::string(bytes->begin(), bytes->end()) : std::string(Text(data));
+        }
     }
-    if (layout.iptc) {
-        const auto resources = ProfileResources(png, *layout.iptc);
-        auto iptc =
-            resources ? PhotoshopResources::FindIptc(*resources) : PhotoshopResources::Iptc{};
+    // The first IPTC profile that reads; one that no program can read holds no IPTC.
+    for (const Chunk& chunk : layout.iptc) {
+        const auto resources = ProfileResources(png, chunk);
+        if (!resources)
+            continue;
+        auto iptc = PhotoshopResources::FindIptc(*resources);
         contents.iptcBroken = !iptc.valid;
         contents.blocks.iptc = std::move(iptc.records);
+        if (contents.iptcBroken || contents.blocks.iptc)
+            break;
     }
     return contents;
 }
@@ -235,40 +358,49 @@ std::optional<std::vector<std::uint8_t>> PngMetadata::Write(std::span<const std:
         else
             splice.Insert(layout.firstImageData, std::move(bytes), order);
     };
+    const auto drop = [&](const std::vector<Chunk>& copies) {
+        for (const Chunk& chunk : copies)
+            splice.Replace(chunk.start, chunk.End(), {});
+    };
     if (blocks.exif) {
         std::vector<std::uint8_t> chunk;
         PngChunks::Append(chunk, "eXIf", *blocks.exif);
         place(layout.exif, 0, std::move(chunk));
+        drop(layout.moreExif);
+        if (layout.exifDescriptionText) {
+            const auto description = Exiv2Metadata::ExifDescription(*blocks.exif);
+            std::vector<std::uint8_t> mirror;
+            if (description && !description->empty())
+                mirror =
+                    TextChunk("tEXt", kExifDescriptionKeyword, {},
+                              std::span(reinterpret_cast<const std::uint8_t*>(description->data()),
+                                        description->size()));
+            splice.Replace(layout.exifDescriptionText->start, layout.exifDescriptionText->End(),
+                           std::move(mirror));
+        }
     }
     if (blocks.xmp) {
-        std::vector<std::uint8_t> data(kXmpKeyword.begin(), kXmpKeyword.end());
         // No compression, no language, no translated keyword.
-        data.insert(data.end(), {0, 0, 0, 0, 0});
-        data.insert(data.end(), blocks.xmp->begin(), blocks.xmp->end());
-        std::vector<std::uint8_t> chunk;
-        PngChunks::Append(chunk, "iTXt", data);
-        place(layout.xmp, 1, std::move(chunk));
+        static constexpr std::uint8_t kPlain[] = {0, 0, 0, 0};
+        place(layout.xmp, 1,
+              TextChunk("iTXt", kXmpKeyword, kPlain,
+                        std::span(reinterpret_cast<const std::uint8_t*>(blocks.xmp->data()),
+                                  blocks.xmp->size())));
+        drop(layout.moreXmp);
     }
     if (blocks.iptc) {
-        std::vector<std::uint8_t> resources;
-        if (layout.iptc) {
-            const auto existing = ProfileResources(png, *layout.iptc);
-            if (!existing)
+        if (layout.iptc.empty()) {
+            auto chunk = ResourcesChunk(png, std::nullopt, *blocks.iptc);
+            if (!chunk)
                 return std::nullopt;
-            resources = *existing;
+            place(std::nullopt, 2, std::move(*chunk));
         }
-        const auto withIptc = PhotoshopResources::WithIptc(resources, *blocks.iptc);
-        if (!withIptc)
-            return std::nullopt;
-        const auto compressed = Deflate(ProfileText(*withIptc));
-        if (compressed.empty())
-            return std::nullopt;
-        std::vector<std::uint8_t> data(kIptcKeyword.begin(), kIptcKeyword.end());
-        data.insert(data.end(), {0, 0});
-        data.insert(data.end(), compressed.begin(), compressed.end());
-        std::vector<std::uint8_t> chunk;
-        PngChunks::Append(chunk, "zTXt", data);
-        place(layout.iptc, 2, std::move(chunk));
+        for (const Chunk& existing : layout.iptc) {
+            auto chunk = ResourcesChunk(png, existing, *blocks.iptc);
+            if (!chunk)
+                return std::nullopt;
+            place(existing, 2, std::move(*chunk));
+        }
     }
     std::vector<std::uint8_t> out;
     out.reserve(png.size() + 4096);

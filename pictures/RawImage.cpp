@@ -3,9 +3,23 @@
 #include "pictures/Exiv2Metadata.h"
 #include "pictures/FileOperations.h"
 #include "pictures/JpegImage.h"
+#include "pictures/PictureColour.h"
 #include "pictures/RawFile.h"
 
 #include <algorithm>
+
+namespace {
+
+// The camera's JPEG, turned as the RAW is shown, in the colours of the profile it carries; sRGB
+// without one, as cameras write most.
+std::unique_ptr<Image> PreviewImage(std::vector<std::uint8_t> jpeg, int orientation) {
+    ColourProfile colour = PictureColour::Read(jpeg, ImageFormat::Jpeg);
+    auto image = std::make_unique<JpegImage>(std::move(jpeg), orientation);
+    image->AdoptColourProfile(std::move(colour));
+    return image;
+}
+
+} // namespace
 
 std::unique_ptr<Image> RawImage::Open(const std::string& path, int orientation) {
     RawFile file(path);
@@ -20,14 +34,14 @@ std::unique_ptr<Image> RawImage::Open(const std::string& path, int orientation) 
         auto preview = Exiv2Metadata::LargestJpegPreview(bytes);
         if (!preview)
             return nullptr;
-        return std::make_unique<JpegImage>(std::move(preview->jpeg),
-                                           orientation != 0 ? orientation : preview->orientation);
+        return PreviewImage(std::move(preview->jpeg),
+                            orientation != 0 ? orientation : preview->orientation);
     }
     const RawFile::Facts& facts = file.GetFacts();
     const int shown = orientation != 0 ? orientation : facts.orientation;
     std::unique_ptr<Image> preview;
     if (auto jpeg = file.JpegPreview())
-        preview = std::make_unique<JpegImage>(std::move(*jpeg), shown);
+        preview = PreviewImage(std::move(*jpeg), shown);
     const bool previewUsable = preview && preview->IsValid();
     const auto [width, height] = file.HalfSize();
     const int previewSide = previewUsable ? std::max(preview->GetWidth(), preview->GetHeight()) : 0;

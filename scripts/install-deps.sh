@@ -9,6 +9,8 @@ run_packages=(
     libturbojpeg0-dev libjpeg62-turbo-dev libgif-dev libpugixml-dev libglib2.0-dev
     libpng-dev zlib1g-dev libwebp-dev libheif-dev libjxl-dev libexiv2-dev libraw-dev
     qt6-base-dev qt6-svg-dev libgl-dev
+    # Colour: lcms2, the X11 display's profile, and Ghostscript's standard CMYK profile.
+    liblcms2-dev libxcb1-dev libgs-common
 )
 test_packages=(
     clang-format
@@ -17,6 +19,7 @@ test_packages=(
     libjpeg-turbo-progs libxml2-utils tidy
     e2fsprogs mount
     libimage-exiftool-perl
+    liblcms2-utils imagemagick
     # The camera RAW fixtures are DNG files written with libtiff.
     libtiff-dev
     clang-14 libclang-rt-14-dev

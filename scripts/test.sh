@@ -18,7 +18,9 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure --parallel "${VEL_JOBS:-$(nproc)}"
 
-# A short run of every fuzz target (clang's libFuzzer), from the committed seed corpora.
+# Every fuzz target (clang's libFuzzer) over the committed corpora and regression files, then a
+# fixed number of runs from a fixed seed: the same code passes or fails the same way every time.
+# Looking for new faults is scripts/fuzz.sh's.
 CC=clang-14 CXX=clang++-14 scripts/build.sh build-fuzz -DVEL_FUZZ=ON -DVEL_BUILD_GUI=OFF \
     -DVEL_BUILD_TESTS=OFF -DVEL_BUILD_BENCH=OFF
-tests/fuzz/run.sh build-fuzz "${VEL_FUZZ_SECONDS:-45}"
+tests/fuzz/replay.sh build-fuzz "${VEL_FUZZ_RUNS:-5000}"

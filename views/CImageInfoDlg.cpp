@@ -18,7 +18,8 @@
 CImageInfoDlg::CImageInfoDlg(QWidget* parent)
     : QDialog(parent), m_pOk(new QPushButton(tr("OK"), this)),
       m_pCancel(new QPushButton(tr("Cancel"), this)), m_pFileName(new QLineEdit(this)),
-      m_pDescription(new QPlainTextEdit(this)), m_pSizes(), m_pCamera(new QFormLayout) {
+      m_pDescription(new QPlainTextEdit(this)), m_pSizes(), m_pCamera(new QFormLayout),
+      m_pColourProfile(new QLabel(this)) {
     setWindowTitle(tr("Image Information"));
     setObjectName("ImageInfoDialog");
     m_pOk->setObjectName("ok");
@@ -60,8 +61,16 @@ CImageInfoDlg::CImageInfoDlg(QWidget* parent)
 
     m_pCamera->setContentsMargins(0, 8, 0, 0);
     m_pCamera->setLabelAlignment(Qt::AlignLeft);
+    m_pColourProfile->setObjectName("colourProfile");
+    m_pColourProfile->setTextFormat(Qt::PlainText);
+    m_pColourProfile->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* colour = new QFormLayout;
+    colour->setContentsMargins(0, 8, 0, 0);
+    colour->setLabelAlignment(Qt::AlignLeft);
+    colour->addRow(tr("Colour profile:"), m_pColourProfile);
     auto* facts = new QVBoxLayout;
     facts->addLayout(sizes);
+    facts->addLayout(colour);
     facts->addLayout(m_pCamera);
 
     auto* bottom = new QHBoxLayout;
@@ -159,6 +168,7 @@ void CImageInfoDlg::LoadControls() {
     m_pSizes[2][1]->setText(ToQString(m_fields.thumb400Height));
     m_pSizes[2][0]->setText(ToQString(m_fields.thumb400Width));
     m_pFileName->setText(ToQString(m_fields.fileName));
+    m_pColourProfile->setText(ToQString(m_fields.colourProfile));
     LoadCameraRecord();
 }
 

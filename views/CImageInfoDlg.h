@@ -40,6 +40,7 @@ public:
     // The camera record's value shown for a field ("dateTaken", "camera", "lens", "exposure",
     // "aperture", "iso", "focalLength", "position"); nullptr when the picture does not say.
     QLabel* CameraLabel(const QString& field) const;
+    QLabel* ColourProfileLabel() const { return m_pColourProfile; }
     // Opens a link (the position's "geo:" address) in the desktop's handler; without one the
     // position is plain text.
     void SetLinkOpener(std::function<void(const QString& url)> open) {
@@ -66,5 +67,6 @@ private:
     QPlainTextEdit* m_pDescription;
     QLabel* m_pSizes[3][2];
     QFormLayout* m_pCamera;
+    QLabel* m_pColourProfile;
     std::function<void(const QString&)> m_openLink;
 };

@@ -2,6 +2,7 @@
 
 #include "catalogue/CVelDoc.h"
 #include "catalogue/DeleteQuestions.h"
+#include "pictures/AlphaBlend.h"
 #include "pictures/CPicture.h"
 #include "pictures/FileOperations.h"
 #include "pictures/GifImage.h"
@@ -40,6 +41,19 @@
 #include <algorithm>
 
 namespace {
+
+// Squares of the checkerboard under transparent parts, in decoded pixels: about this size on
+// screen when the picture is fitted.
+constexpr int kCheckerSquare = 8;
+
+// What the window draws of decoded pixels: over the checkerboard where they are transparent.
+QImage ShownImage(const RgbImage& pixels) {
+    if (pixels.alpha.empty())
+        return ViewOfPixels(pixels).convertToFormat(QImage::Format_RGB32);
+    RgbImage opaque = pixels;
+    AlphaBlend::OverCheckerboardInPlace(opaque, kCheckerSquare);
+    return ViewOfPixels(opaque).convertToFormat(QImage::Format_RGB32);
+}
 
 // Fit shows a small picture at 100 %, as other viewers do, until the user asks otherwise.
 bool g_neverEnlarge = true;
@@ -376,9 +390,8 @@ void CImageViewer::ShowPicture(CPicture* pPicture) {
     m_bDecodedAhead = false;
     if (auto pixels = m_decodeAhead.Take(pPicture->GetFullPath(), fit.width(), fit.height())) {
         Image* image = GetImage();
-        m_pCanvas->OfferPixels(
-            {ViewOfPixels(*pixels).convertToFormat(QImage::Format_RGB32),
-             pixels->width >= image->GetWidth() && pixels->height >= image->GetHeight()});
+        m_pCanvas->OfferPixels({ShownImage(*pixels), pixels->width >= image->GetWidth() &&
+                                                         pixels->height >= image->GetHeight()});
         m_bDecodedAhead = true;
     }
     setWindowTitle(ToQString(pPicture->GetBaseName()));
@@ -447,11 +460,12 @@ void CImageViewer::ShowOnCanvas() {
     }
     m_pCanvas->SetPicture(QSize(image->GetWidth(), image->GetHeight()), [this](QSize minimum) {
         Image* decoding = GetImage();
+        // In the display's colours, the thumbnails' being sRGB.
         const RgbImage* pixels =
-            decoding ? decoding->GetPixels(minimum.width(), minimum.height()) : nullptr;
+            decoding ? decoding->GetDisplayPixels(minimum.width(), minimum.height()) : nullptr;
         if (!pixels || pixels->IsEmpty())
             return PictureCanvas::Pixels{};
-        return PictureCanvas::Pixels{ViewOfPixels(*pixels).convertToFormat(QImage::Format_RGB32),
+        return PictureCanvas::Pixels{ShownImage(*pixels),
                                      pixels->width >= decoding->GetWidth() &&
                                          pixels->height >= decoding->GetHeight()};
     });
@@ -485,8 +499,7 @@ void CImageViewer::AdvanceAnimation() {
     }
     // A file that breaks off mid-frame shows what it drew and plays on from the start.
     m_pAnimation->Advance();
-    m_pCanvas->ShowFrame(
-        ViewOfPixels(m_pAnimation->GetScreen()).convertToFormat(QImage::Format_RGB32));
+    m_pCanvas->ShowFrame(ShownImage(m_pAnimation->GetScreen()));
     m_animationTimer.start(m_pAnimation->GetDelayMs());
 }
 

@@ -1,19 +1,23 @@
 #include "views/PropertiesDialogs.h"
 
 #include "pictures/CPicture.h"
+#include "pictures/ColourConversion.h"
 #include "pictures/Image.h"
 #include "pictures/PictureMetadata.h"
 #include "views/CDocPropertiesDlg.h"
 #include "views/CImageInfoDlg.h"
 
+#include <memory>
+
 namespace {
 
-void ReadSize(const std::string& path, std::string& width, std::string& height) {
-    const auto image = Image::FromFile(path);
+std::unique_ptr<Image> ReadSize(const std::string& path, std::string& width, std::string& height) {
+    auto image = Image::FromFile(path);
     if (!image->IsValid() || image->GetWidth() <= 0 || image->GetHeight() <= 0)
-        return;
+        return image;
     width = std::to_string(image->GetWidth());
     height = std::to_string(image->GetHeight());
+    return image;
 }
 
 } // namespace
@@ -37,7 +41,9 @@ void PropertiesDialogs::FillSizes(ImageInfoFields& fields) {
     if (!fields.pPicture)
         return;
     const CPicture& picture = *fields.pPicture;
-    ReadSize(picture.GetFullPath(), fields.imageWidth, fields.imageHeight);
+    const auto image = ReadSize(picture.GetFullPath(), fields.imageWidth, fields.imageHeight);
+    if (image->IsValid())
+        fields.colourProfile = ColourConversion::Describe(image->GetColourProfile());
     ReadSize(picture.GetThumbFullPath(CPicture::kThumb100), fields.thumb100Width,
              fields.thumb100Height);
     ReadSize(picture.GetThumbFullPath(CPicture::kThumb400), fields.thumb400Width,

@@ -2,6 +2,7 @@
 #include "pictures/LosslessJpeg.h"
 #include "support/Fixtures.h"
 #include "support/TestRows.h"
+#include "support/TiffFixtures.h"
 
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
@@ -11,77 +12,12 @@
 
 namespace {
 
-struct Entry {
-    std::uint16_t tag;
-    std::uint16_t type;
-    std::uint32_t count;
-    std::uint32_t value; // inline: a SHORT sits in the first two value bytes
-};
-
-// Lays out a TIFF block one directory after another in either byte order.
-class TiffWriter {
-public:
-    explicit TiffWriter(bool bigEndian) : m_big(bigEndian) {
-        m_bytes = bigEndian ? std::vector<std::uint8_t>{'M', 'M', 0, 42}
-                            : std::vector<std::uint8_t>{'I', 'I', 42, 0};
-        Append(8, 4);
-    }
-    // Appends a directory and returns its offset.
-    std::uint32_t AddIfd(const std::vector<Entry>& entries, std::uint32_t next = 0) {
-        const auto offset = static_cast<std::uint32_t>(m_bytes.size());
-        Append(static_cast<std::uint32_t>(entries.size()), 2);
-        for (const Entry& e : entries) {
-            Append(e.tag, 2);
-            Append(e.type, 2);
-            Append(e.count, 4);
-            if (e.type == 3 || e.type == 8) { // SHORT, SSHORT
-                Append(e.value, 2);
-                Append(0, 2);
-            } else {
-                Append(e.value, 4);
-            }
-        }
-        Append(next, 4);
-        return offset;
-    }
-    void AppendBytes(std::size_t count, std::uint8_t value) {
-        m_bytes.insert(m_bytes.end(), count, value);
-    }
-    const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
-
-private:
-    void Append(std::uint32_t value, int width) {
-        for (int i = 0; i < width; ++i) {
-            const int shift = 8 * (m_big ? width - 1 - i : i);
-            m_bytes.push_back(static_cast<std::uint8_t>(value >> shift));
-        }
-    }
-    bool m_big;
-    std::vector<std::uint8_t> m_bytes;
-};
+using fixtures::Entry;
+using fixtures::TiffWriter;
+using fixtures::WithExif;
 
 std::vector<std::uint8_t> PlainJpeg() {
     return fixtures::EncodeJpeg(fixtures::MakePattern(32, 24), 80);
-}
-
-// Puts an APP1 EXIF segment with the TIFF block right after SOI, as cameras do.
-std::vector<std::uint8_t> WithExif(const std::vector<std::uint8_t>& jpeg,
-                                   const std::vector<std::uint8_t>& tiff) {
-    const std::size_t length = 2 + 6 + tiff.size();
-    std::vector<std::uint8_t> segment = {0xFF,
-                                         0xE1,
-                                         static_cast<std::uint8_t>(length >> 8),
-                                         static_cast<std::uint8_t>(length),
-                                         'E',
-                                         'x',
-                                         'i',
-                                         'f',
-                                         0,
-                                         0};
-    segment.insert(segment.end(), tiff.begin(), tiff.end());
-    std::vector<std::uint8_t> out = jpeg;
-    out.insert(out.begin() + 2, segment.begin(), segment.end());
-    return out;
 }
 
 constexpr std::size_t kTiffStart = 2 + 10; // SOI, then marker, length and "Exif\0\0"
@@ -416,20 +352,7 @@ std::vector<std::uint8_t> WithSplitExif(const std::vector<std::uint8_t>& jpeg,
                                         const std::vector<std::uint8_t>& tiff, std::size_t split) {
     std::vector<std::uint8_t> segments;
     for (const auto& [from, to] : {std::pair{std::size_t{0}, split}, {split, tiff.size()}}) {
-        const std::size_t length = 2 + 6 + (to - from);
-        const std::uint8_t head[] = {0xFF,
-                                     0xE1,
-                                     static_cast<std::uint8_t>(length >> 8),
-                                     static_cast<std::uint8_t>(length),
-                                     'E',
-                                     'x',
-                                     'i',
-                                     'f',
-                                     0,
-                                     0};
-        segments.insert(segments.end(), std::begin(head), std::end(head));
-        segments.insert(segments.end(), tiff.begin() + static_cast<long>(from),
-                        tiff.begin() + static_cast<long>(to));
+        fixtures::AppendExifSegment(segments, std::span(tiff).subspan(from, to - from));
     }
     std::vector<std::uint8_t> out = jpeg;
     out.insert(out.begin() + 2, segments.begin(), segments.end());

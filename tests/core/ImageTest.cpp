@@ -1,6 +1,7 @@
 #include "pictures/Image.h"
 #include "pictures/AreaScaler.h"
 #include "pictures/ExifOrientation.h"
+#include "support/ColourFixtures.h"
 #include "support/Fixtures.h"
 #include "support/ScopedPixelBudget.h"
 #include "support/TempDir.h"
@@ -122,20 +123,23 @@ TEST(Image, SizesComeFromTheHeaderWithoutADecode) {
 TEST(Image, DecodesEveryKindOfJpeg) {
     TempDir dir;
     const RgbImage source = Smooth(96, 64);
+    const auto cmyk = EncodeCmyk(source);
     const struct {
         const char* name;
         std::vector<std::uint8_t> bytes;
+        RgbImage expected;
     } cases[] = {
-        {"baseline 4:2:0", fixtures::EncodeJpeg(source, 95, Subsampling::S420)},
-        {"baseline 4:4:4", fixtures::EncodeJpeg(source, 95, Subsampling::S444)},
-        {"progressive 4:2:2", fixtures::EncodeJpeg(source, 95, Subsampling::S422, true)},
-        {"cmyk", EncodeCmyk(source)},
+        {"baseline 4:2:0", fixtures::EncodeJpeg(source, 95, Subsampling::S420), source},
+        {"baseline 4:4:4", fixtures::EncodeJpeg(source, 95, Subsampling::S444), source},
+        {"progressive 4:2:2", fixtures::EncodeJpeg(source, 95, Subsampling::S422, true), source},
+        // Printed through the standard CMYK profile, as lcms's own jpgicc prints it.
+        {"cmyk", cmyk, fixtures::JpgiccToSrgb(dir, cmyk, fixtures::kStandardCmykProfile)},
     };
     for (const auto& c : cases) {
         const auto image = ImageOf(dir, c.bytes);
         const RgbImage* pixels = image->GetPixels(96, 64);
         ASSERT_NE(pixels, nullptr) << c.name;
-        EXPECT_LT(MeanDifference(*pixels, source), 3.0) << c.name;
+        EXPECT_LT(MeanDifference(*pixels, c.expected), 3.0) << c.name;
     }
 
     const auto gray = ImageOf(dir, fixtures::EncodeJpeg(source, 95, Subsampling::Gray));

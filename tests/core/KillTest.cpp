@@ -31,6 +31,8 @@ using Files = std::map<std::string, std::vector<std::uint8_t>>;
 using Words = std::map<std::vector<std::uint8_t>, std::string>;
 
 constexpr int kKillsPerCommand = 125;
+// The kills' places in a run are the same every time, so a failure comes again.
+constexpr unsigned kKillSeed = 1;
 constexpr const char* kCatalogue = "pictures.xml";
 
 // Every regular file below the directory, by its path relative to it.
@@ -220,31 +222,28 @@ TEST_P(KillTest, LeavesEveryFileOldOrNew) {
     const Words wordsAfter = WordsByPicture(work);
     ASSERT_NE(before, after) << "the command changed nothing";
 
-    // Kills spread over the whole run; the seed makes a failure repeatable.
-    const unsigned seed = std::random_device{}();
-    std::mt19937 random(seed);
+    // Kills spread over the whole run, at the same fractions of it every time. A run that ends
+    // before its kill lands (a loaded machine, the sanitizer) proves nothing about being killed:
+    // that kill comes again at half the delay, down to none, so every kill lands however long
+    // the runs take.
+    std::mt19937 random(kKillSeed);
     const auto longest = std::chrono::duration_cast<std::chrono::microseconds>(durations[1]);
-    std::uniform_int_distribution<long> delay(0, std::max<long>(longest.count(), 1000));
-    int interrupted = 0;
-    // On a loaded machine (or under the sanitizer) a run may end before a kill lands: more
-    // kills, up to three times as many, until enough of them have landed.
-    const auto enoughLanded = [&] { return interrupted > kKillsPerCommand / 4; };
-    for (int kill = 0;
-         (kill < kKillsPerCommand || (!enoughLanded() && kill < 3 * kKillsPerCommand)) &&
-         !HasFailure();
-         ++kill) {
-        reset();
-        ChildProcess::Limits limits;
-        limits.killAfter = std::chrono::microseconds(delay(random));
-        const auto result = ChildProcess::Run(VelcatCommand(command.arguments(work)), limits);
-        if (!result.exited)
-            ++interrupted;
-        ExpectOldOrNew(before, after, work, command, words, wordsAfter,
-                       command.name + " killed after " + std::to_string(limits.killAfter->count()) +
-                           " us (seed " + std::to_string(seed) + ")");
+    std::uniform_real_distribution<double> fraction(0.0, 1.0);
+    for (int kill = 0; kill < kKillsPerCommand && !HasFailure(); ++kill) {
+        auto delay = std::chrono::microseconds(
+            static_cast<long>(fraction(random) * static_cast<double>(longest.count())));
+        for (;;) {
+            reset();
+            ChildProcess::Limits limits;
+            limits.killAfter = delay;
+            const auto result = ChildProcess::Run(VelcatCommand(command.arguments(work)), limits);
+            ExpectOldOrNew(before, after, work, command, words, wordsAfter,
+                           command.name + " killed after " + std::to_string(delay.count()) + " us");
+            if (!result.exited || delay.count() == 0 || HasFailure())
+                break;
+            delay /= 2;
+        }
     }
-    // Enough kills must land while the command runs, or the test proves nothing.
-    EXPECT_TRUE(enoughLanded()) << interrupted << " of the kills landed while velcat ran";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,7 +1,9 @@
 #include "pictures/PictureMetadata.h"
 #include "JpegCoefficients.h"
 #include "pictures/JpegMarkers.h"
+#include "pictures/LosslessJpeg.h"
 #include "pictures/PngChunks.h"
+#include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 #include "support/FormatFixtures.h"
 #include "support/MetadataFixtures.h"
@@ -128,6 +130,16 @@ INSTANTIATE_TEST_SUITE_P(
         CaptionCase{"AllDisagreeingXmpWins", All("From XMP", "From IPTC", "From EXIF"), "From XMP"},
         CaptionCase{"CameraPlaceholderInExif", Exif("OLYMPUS DIGITAL CAMERA"), ""},
         CaptionCase{"PaddedPlaceholder", Exif("SONY DSC        "), ""},
+        CaptionCase{"GeDefault", Exif("GE DIGITAL CAMERA"), ""},
+        CaptionCase{"DcfVersionDefault", Exif("DCF 1.0"), ""},
+        CaptionCase{"ExifJpegDefault", Exif("Exif JPEG"), ""},
+        CaptionCase{"SamsungDefault", Exif("SAMSUNG"), ""},
+        CaptionCase{"EpsonDefault", Exif("EPSON DSC picture"), ""},
+        CaptionCase{"TravelerDefault", Exif("TRAVELER DIGITAL CAMERA"), ""},
+        CaptionCase{"XmpLiteralLanguageName", All("x-default", "", "Pier at night"),
+                    "Pier at night"},
+        CaptionCase{"MakerNameInARealCaption", Exif("Samsung offices at dusk"),
+                    "Samsung offices at dusk"},
         CaptionCase{"PlaceholderPassedOver",
                     All("   ", "Caption from the agency", "OLYMPUS DIGITAL CAMERA"),
                     "Caption from the agency"},
@@ -241,6 +253,75 @@ INSTANTIATE_TEST_SUITE_P(Texts, DescriptionWrite,
                                                    All("Old XMP", "Old IPTC", "Old EXIF")}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A picture without EXIF gets a block with the IFD0 fields EXIF requires beside the description.
+TEST(DescriptionWrite, NewExifBlockHoldsTheFieldsExifRequires) {
+    TempDir dir;
+    const std::string jpeg = dir.File("picture.jpg");
+    fixtures::WriteFile(jpeg, fixtures::EncodeJpeg(fixtures::MakePattern(16, 16), 90));
+    const std::string png = dir.File("picture.png");
+    fixtures::WriteFile(png, fixtures::EncodePng(fixtures::QuartersWithAlpha(8, 8)));
+    for (const std::string& path : {jpeg, png}) {
+        ASSERT_EQ(PictureMetadata::WriteDescription(path, "Harbour").outcome,
+                  PictureMetadata::Outcome::Written);
+        const fixtures::ExiftoolTags tags(path);
+        EXPECT_EQ(tags.Get("IFD0:ImageDescription"), "Harbour") << path;
+        EXPECT_EQ(tags.Get("IFD0:XResolution"), "72") << path;
+        EXPECT_EQ(tags.Get("IFD0:YResolution"), "72") << path;
+        EXPECT_EQ(tags.Get("IFD0:ResolutionUnit"), "inches") << path;
+        EXPECT_EQ(tags.Get("IFD0:YCbCrPositioning"),
+                  path == jpeg ? std::optional<std::string>("Centered") : std::nullopt)
+            << path;
+        EXPECT_TRUE(tags.Values("ExifTool:Warning").empty()) << path;
+    }
+}
+
+// Readers that follow the Metadata Working Group compare the IPTC digest with the block: a
+// digest of the old block would call the new XMP out of date.
+TEST(DescriptionWrite, IptcDigestOfTheOldBlockDoesNotStay) {
+    TempDir dir;
+    const std::string path = dir.File("picture.jpg");
+    fixtures::WriteFile(path, CameraJpeg());
+    fixtures::ExiftoolWrite(path, {"-IPTC:Caption-Abstract=Old words",
+                                   "-XMP-dc:Description=Old words", "-Photoshop:IPTCDigest=new"});
+    {
+        const fixtures::ExiftoolTags tags(path);
+        ASSERT_TRUE(tags.Get("Photoshop:IPTCDigest"));
+        ASSERT_EQ(tags.Get("Photoshop:IPTCDigest"), tags.Get("File:CurrentIPTCDigest"));
+    }
+    ASSERT_EQ(PictureMetadata::WriteDescription(path, "New words").outcome,
+              PictureMetadata::Outcome::Written);
+    const fixtures::ExiftoolTags tags(path);
+    EXPECT_EQ(tags.Get("IPTC:Caption-Abstract"), "New words");
+    const auto digest = tags.Get("Photoshop:IPTCDigest");
+    EXPECT_TRUE(!digest || digest == tags.Get("File:CurrentIPTCDigest"));
+}
+
+// Two stray bytes between segments, which libjpeg passes over with a warning: the caption after
+// them is read and written as exiftool reads it, and a turn, which stops on libjpeg's warnings,
+// is refused with the file left as it was.
+TEST(DescriptionWrite, StrayBytesBetweenSegmentsAreReadPast) {
+    TempDir dir;
+    const std::string path = dir.File("picture.jpg");
+    fixtures::WriteFile(path, CameraJpeg());
+    fixtures::WriteMetadata(path, Exif("Pier at night"));
+    auto jpeg = fixtures::ReadFile(path);
+    const auto segments = *JpegMarkers::Scan(jpeg);
+    ASSERT_EQ(segments.front().marker, 0xE0);
+    jpeg.insert(jpeg.begin() + segments.front().end, {0x00, 0x0A});
+    fixtures::WriteFile(path, jpeg);
+    ASSERT_EQ(fixtures::ExiftoolTags(path).Get("IFD0:ImageDescription"), "Pier at night");
+    EXPECT_EQ(PictureMetadata::ReadDescription(path, {}), "Pier at night");
+
+    const TransformResult turned = LosslessJpeg::Transform(jpeg, Transformation::Rotate90);
+    ASSERT_TRUE(std::holds_alternative<TransformFailure>(turned));
+    EXPECT_FALSE(std::get<TransformFailure>(turned).text.empty());
+
+    ASSERT_EQ(PictureMetadata::WriteDescription(path, "Harbour").outcome,
+              PictureMetadata::Outcome::Written);
+    EXPECT_EQ(fixtures::ExiftoolTags(path).Get("IFD0:ImageDescription"), "Harbour");
+    EXPECT_EQ(PictureMetadata::ReadDescription(path, {}), "Harbour");
+}
+
 TEST(DescriptionWrite, CarriageReturnsBecomeLineFeeds) {
     TempDir dir;
     const std::string path = dir.File("picture.jpg");
@@ -282,9 +363,9 @@ TEST(DescriptionWrite, IptcTextsOfTheOldCharacterSetBecomeUtf8) {
     EXPECT_EQ(fixtures::ExiftoolTags(path).Get("IPTC:By-line"), "J\xC3\xB6rg M\xC3\xBCller");
 }
 
-// Large EXIF goes on in a second APP1 segment; exiv2 reads the first alone, so it would write
-// back only half: those segments stay as they are, and XMP and IPTC take the description.
-TEST(DescriptionWrite, SplitExifIsLeftAlone) {
+// Large EXIF goes on in a second APP1 segment, which readers join to the first: the description
+// goes into the joined block, which stays split where it was.
+TEST(DescriptionWrite, SplitExifTakesItAcrossItsSegments) {
     TempDir dir;
     const std::string path = dir.File("picture.jpg");
     fixtures::WriteFile(path, CameraJpeg());
@@ -313,10 +394,23 @@ TEST(DescriptionWrite, SplitExifIsLeftAlone) {
     ASSERT_EQ(PictureMetadata::WriteDescription(path, "New words").outcome,
               PictureMetadata::Outcome::Written);
     const auto written = fixtures::ReadFile(path);
-    EXPECT_NE(std::search(written.begin(), written.end(), two.begin(), two.end()), written.end());
-    EXPECT_EQ(fixtures::ExiftoolTags(path).Get("XMP-dc:Description"), "New words");
-    EXPECT_EQ(fixtures::ExiftoolTags(path).Get("IPTC:Caption-Abstract"), "New words");
+    // Still two segments, the first holding as much as it did.
+    std::vector<std::size_t> exifLengths;
+    const auto writtenSegments = JpegMarkers::Scan(written);
+    ASSERT_TRUE(writtenSegments);
+    for (const auto& segment : *writtenSegments) {
+        if (segment.marker == 0xE1 && written[segment.payload] == 'E')
+            exifLengths.push_back(segment.end - segment.payload);
+    }
+    ASSERT_EQ(exifLengths.size(), 2u);
+    EXPECT_EQ(exifLengths[0], 6 + split);
+    const fixtures::ExiftoolTags tags(path);
+    EXPECT_EQ(tags.Get("XMP-dc:Description"), "New words");
+    EXPECT_EQ(tags.Get("IPTC:Caption-Abstract"), "New words");
+    EXPECT_EQ(tags.Get("IFD0:ImageDescription"), "New words");
+    EXPECT_TRUE(tags.TagsHolding("Old EXIF caption").empty());
     EXPECT_TRUE(Untouched::Of(written) == Untouched::Of(jpeg));
+    EXPECT_EQ(PictureMetadata::ReadDescription(path, {}), "New words");
 }
 
 TEST(DescriptionWrite, GifGetsASidecarAndStaysAsItWas) {
@@ -344,6 +438,16 @@ TEST(DescriptionWrite, GifGetsASidecarAndStaysAsItWas) {
               PictureMetadata::Outcome::Written);
     EXPECT_EQ(fixtures::ExiftoolTags(dir.File("anim.gif.xmp")).Get("XMP-xmp:Rating"), "4");
     EXPECT_EQ(fixtures::ExiftoolTags(dir.File("anim.gif.xmp")).Get("XMP-dc:Description"), "Flags");
+}
+
+// The IDAT chunks, byte for byte.
+std::vector<std::vector<std::uint8_t>> PngImageData(const std::vector<std::uint8_t>& png) {
+    std::vector<std::vector<std::uint8_t>> chunks;
+    for (const auto& chunk : PngChunks::Scan(png).value_or(std::vector<PngChunks::Chunk>{})) {
+        if (chunk.Is("IDAT"))
+            chunks.emplace_back(png.begin() + chunk.start, png.begin() + chunk.End());
+    }
+    return chunks;
 }
 
 // Every chunk that is no metadata family's, byte for byte and in order.
@@ -399,6 +503,46 @@ TEST(CaptionReadIn, PngCaptionsOfOtherPrograms) {
     EXPECT_EQ(PictureMetadata::ReadDescription(path, {}), kNonAscii);
     fixtures::WriteMetadata(path, Xmp("From the XMP"));
     EXPECT_EQ(PictureMetadata::ReadDescription(path, {}), "From the XMP");
+}
+
+// ImageMagick keeps a JPEG's metadata in its PNG as "Raw profile type" text chunks (xmp, iptc,
+// 8bim) beside an eXIf and a text copy of the EXIF description: each is read, each takes the new
+// text, and no older copy stays for exiftool to find.
+TEST(DescriptionWrite, ImageMagickProfilesInAPngTakeItAndNoOldTextStays) {
+    TempDir dir;
+    const std::string jpeg = dir.File("camera.jpg");
+    fixtures::WriteFile(jpeg, CameraJpeg());
+    auto fields = All("Old XMP", "Old IPTC", "Old EXIF");
+    fields.exif.push_back({"Exif.Image.Make", "Canon"});
+    fixtures::WriteMetadata(jpeg, fields);
+    const std::string path = dir.File("picture.png");
+    const auto converted = ChildProcess::Run({IMAGEMAGICK_CONVERT_PATH, jpeg, path});
+    ASSERT_TRUE(converted.Succeeded()) << converted.Describe();
+    {
+        const fixtures::ExiftoolTags tags(path);
+        ASSERT_EQ(tags.Get("XMP-dc:Description"), "Old XMP");
+        ASSERT_EQ(tags.Get("IPTC:Caption-Abstract"), "Old IPTC");
+        ASSERT_EQ(tags.Get("PNG:ExifImageDescription"), "Old EXIF");
+    }
+    EXPECT_EQ(PictureMetadata::ReadDescription(path, {}), "Old XMP");
+    const auto before = fixtures::ReadFile(path);
+
+    ASSERT_EQ(PictureMetadata::WriteDescription(path, "New words").outcome,
+              PictureMetadata::Outcome::Written);
+    const fixtures::ExiftoolTags tags(path);
+    for (const char* old : {"Old XMP", "Old IPTC", "Old EXIF"})
+        EXPECT_TRUE(tags.TagsHolding(old).empty())
+            << old << " stays in " << tags.TagsHolding(old)[0];
+    EXPECT_EQ(tags.Values("XMP-dc:Description"), std::vector<std::string>{"New words"});
+    EXPECT_EQ(tags.Get("IPTC:Caption-Abstract"), "New words");
+    EXPECT_EQ(tags.Get("IFD0:ImageDescription"), "New words");
+    EXPECT_EQ(tags.Get("IFD0:Make"), "Canon");
+    for (const std::string& warning : tags.Values("ExifTool:Warning"))
+        EXPECT_EQ(warning.find("Duplicate"), std::string::npos) << warning;
+    EXPECT_TRUE(PngImageData(fixtures::ReadFile(path)) == PngImageData(before));
+    EXPECT_EQ(PictureMetadata::ReadDescription(path, {}), "New words");
+    EXPECT_EQ(PictureMetadata::WriteDescription(path, "New words").outcome,
+              PictureMetadata::Outcome::Unchanged);
 }
 
 TEST(DescriptionWrite, ReadOnlyDamagedAndUnknownFilesAreLeftAsTheyAre) {

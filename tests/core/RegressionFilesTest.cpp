@@ -11,10 +11,13 @@
 #include "pictures/GifTransform.h"
 #include "pictures/HeifTransform.h"
 #include "pictures/Image.h"
+#include "pictures/ImageFormats.h"
 #include "pictures/LosslessJpeg.h"
+#include "pictures/PictureMetadata.h"
 #include "pictures/PngTransform.h"
 #include "pictures/WebPTransform.h"
 #include "support/Fixtures.h"
+#include "support/MetadataFixtures.h"
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"
 
@@ -129,6 +132,50 @@ TEST_P(RegressionFile, ThumbnailsThatAreWrittenDecode) {
         const bool hasThumb100 = fixtures::Exists(picture.GetThumbFullPath(CPicture::kThumb100));
         EXPECT_EQ(hasThumb100, picture.GetListBitmap() != nullptr) << name;
         EXPECT_TRUE(m_prompt.GetShown().empty()) << name;
+    }
+}
+
+// A caption written into a JPEG, PNG or WebP reads back from every family the file holds, in
+// Vel and in exiftool, and no older text stays in them; a picture it cannot be written into
+// keeps its bytes.
+TEST_P(RegressionFile, WrittenCaptionReadsBackEverywhere) {
+    static const struct {
+        ImageFormat format;
+        const char* name;
+    } kInside[] = {{ImageFormat::Jpeg, "picture.jpg"},
+                   {ImageFormat::Png, "picture.png"},
+                   {ImageFormat::WebP, "picture.webp"}};
+    const ImageFormat format = ImageFormats::Sniff(m_bytes);
+    const auto inside = std::find_if(std::begin(kInside), std::end(kInside),
+                                     [&](const auto& kind) { return kind.format == format; });
+    if (inside == std::end(kInside))
+        GTEST_SKIP();
+    TempDir dir;
+    const std::string path = dir.File(inside->name);
+    fixtures::WriteFile(path, m_bytes);
+    const std::string text = "Written over what was there";
+    const auto old = PictureMetadata::ReadCaptions(path);
+    const auto result = PictureMetadata::WriteDescription(path, text);
+    if (result.outcome != PictureMetadata::Outcome::Written) {
+        EXPECT_EQ(fixtures::ReadFile(path), m_bytes);
+        return;
+    }
+    const auto captions = PictureMetadata::ReadCaptions(path);
+    EXPECT_EQ(captions.xmp, text);
+    EXPECT_EQ(captions.exif, text);
+    if (format != ImageFormat::WebP) {
+        EXPECT_EQ(captions.iptc, text);
+    }
+    const fixtures::ExiftoolTags tags(path);
+    EXPECT_EQ(tags.Get("XMP-dc:Description"), text);
+    EXPECT_EQ(tags.Get("IFD0:ImageDescription"), text);
+    if (format != ImageFormat::WebP) {
+        EXPECT_EQ(tags.Get("IPTC:Caption-Abstract"), text);
+    }
+    for (const std::string& older : {old.xmp, old.iptc, old.exif}) {
+        if (!older.empty()) {
+            EXPECT_TRUE(tags.TagsHolding(older).empty()) << older;
+        }
     }
 }
 

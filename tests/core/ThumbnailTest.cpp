@@ -1,6 +1,7 @@
 #include "pictures/CPicture.h"
 #include "pictures/ExifOrientation.h"
 #include "pictures/JpegMarkers.h"
+#include "pictures/ThumbnailColourMark.h"
 #include "support/Fixtures.h"
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"
@@ -201,8 +202,9 @@ TEST_F(Thumbnails, UpToDatePictureIsNotDecodedButGetsItsListBitmap) {
 TEST_F(Thumbnails, EqualTimesAreStaleAndOneSecondNewerIsFresh) {
     fixtures::WriteJpeg(dir.File("photo.jpg"), 640, 480);
     { const CPicture first(dir.File("photo.jpg"), ""); }
-    // Stand-ins that show whether a thumbnail was rewritten.
-    const auto marker = fixtures::EncodeJpeg(fixtures::MakePattern(100, 10));
+    // Stand-ins (thumbnails of today's kind, sRGB) that show whether a thumbnail was rewritten.
+    const auto marker =
+        ThumbnailColourMark::Add(fixtures::EncodeJpeg(fixtures::MakePattern(100, 10)));
     fixtures::WriteFile(Thumb(100), marker);
     fixtures::WriteFile(Thumb(400), marker);
     SetTimes(2'000'000, 2'000'000, 2'000'001);

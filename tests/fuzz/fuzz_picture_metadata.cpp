@@ -1,10 +1,10 @@
 // Arbitrary bytes as a JPEG, PNG or WebP picture, as a HEIF (or whatever its content is) or as
 // the XMP sidecar of a GIF: reading its captions and its camera record never fails, and a
-// description written into it (or beside it) reads back, with the image data (a JPEG's
+// description written into it (or beside it) reads back from every family, no older EXIF
+// description staying, with the image data (a JPEG's
 // everything from SOS on, a PNG's IDAT chunks, a WebP's VP8, VP8L, ALPH, ANIM and ANMF chunks)
 // exactly as it was.
 #include "FuzzScratch.h"
-#include "pictures/Exiv2Metadata.h"
 #include "pictures/ImageFormats.h"
 #include "pictures/JpegMarkers.h"
 #include "pictures/PictureMetadata.h"
@@ -32,7 +32,11 @@ std::optional<std::vector<std::uint8_t>> ImageData(std::span<const std::uint8_t>
     const auto segments = JpegMarkers::Scan(jpeg);
     if (!segments)
         return std::nullopt;
-    const std::size_t from = segments->empty() ? 2 : segments->back().end;
+    std::size_t from = segments->empty() ? 2 : segments->back().end;
+    // Stray bytes before SOS are no image data, as Scan passes over them: a write that drops a
+    // segment may leave those of two gaps side by side.
+    while (from < jpeg.size() && jpeg[from] != 0xFF)
+        ++from;
     return std::vector<std::uint8_t>(jpeg.begin() + static_cast<std::ptrdiff_t>(from), jpeg.end());
 }
 
@@ -71,13 +75,6 @@ std::optional<std::vector<std::uint8_t>> WebPImageData(std::span<const std::uint
         at = end;
     }
     return data;
-}
-
-// Whether the WebP's own XMP, if it has one, is a packet a description can be written into.
-bool HasWritableXmp(std::span<const std::uint8_t> webp) {
-    const auto contents = WebPMetadata::Read(webp);
-    return contents &&
-           (!contents->blocks.xmp || Exiv2Metadata::XmpDescription(*contents->blocks.xmp));
 }
 
 } // namespace
@@ -120,9 +117,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const auto captions = PictureMetadata::ReadCaptions(path);
     const auto written = ReadBack(path);
+    // The text is no ASCII, so no EXIF description may stay beside it.
+    if (!captions.exif.empty())
+        std::abort();
     if (webp) {
-        // No IPTC there: the XMP holds the text, unless the file's own packet is beyond repair.
-        if (captions.xmp != kText && HasWritableXmp(bytes))
+        // No IPTC there: the XMP holds the text.
+        if (captions.xmp != kText)
             std::abort();
         const auto before = WebPImageData(bytes);
         const auto after = WebPImageData(written);
@@ -130,7 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         return 0;
     }
-    if (captions.xmp != kText && captions.iptc != kText)
+    // Written means read back from every family the file holds, and JPEG and PNG hold all.
+    if (captions.xmp != kText || captions.iptc != kText)
         std::abort();
     const auto before = jpeg ? ImageData(bytes) : PngImageData(bytes);
     const auto after = jpeg ? ImageData(written) : PngImageData(written);

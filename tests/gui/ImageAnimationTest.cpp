@@ -1,5 +1,6 @@
 #include "GuiCatalogue.h"
 
+#include "pictures/AlphaBlend.h"
 #include "pictures/CPicture.h"
 #include "pictures/PictureAnimation.h"
 #include "support/Fixtures.h"
@@ -77,7 +78,13 @@ TEST_F(ImageAnimation, AMovingGifPlaysItsFramesWithTheirDelays) {
     EXPECT_EQ(animation->GetFrameIndex(), 2);
     EXPECT_EQ(viewer->GetAnimationTimer().interval(), 100);
     EXPECT_EQ(Drawn(viewer, 5, 5), Colour(3));
-    EXPECT_EQ(Drawn(viewer, 25, 25), QColor(Qt::black));
+    // Cleared to the background, which is clear: the checkerboard shows there.
+    const QColor cleared = Drawn(viewer, 25, 25);
+    EXPECT_TRUE(cleared == QColor(AlphaBlend::kCheckerLight, AlphaBlend::kCheckerLight,
+                                  AlphaBlend::kCheckerLight) ||
+                cleared == QColor(AlphaBlend::kCheckerDark, AlphaBlend::kCheckerDark,
+                                  AlphaBlend::kCheckerDark))
+        << cleared.name().toStdString();
     EXPECT_EQ(Drawn(viewer, 35, 35), Colour(1));
 
     viewer->AdvanceAnimation();

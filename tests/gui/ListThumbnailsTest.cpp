@@ -5,9 +5,11 @@
 #include "views/PictureListModel.h"
 
 #include <QApplication>
+#include <QListView>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -88,22 +90,38 @@ TEST(ListThumbnails, ItemsJustBelowTheScreenAreDecodedBeforeTheyAreShown) {
     std::set<int> ready;
     QObject::connect(&model, &PictureListModel::ThumbnailReady,
                      [&ready](const QModelIndex& index) { ready.insert(index.row()); });
-    const auto settle = [&] {
-        for (std::size_t seen = ready.size() + 1, tries = 0; seen != ready.size() && tries < 40;
-             ++tries) {
-            seen = ready.size();
-            QTest::qWait(50);
+    // The rows whose cells the list shows, whole or in part, from its own geometry: what is on
+    // screen does not depend on how fast the decodes come.
+    const auto* list = view.findChild<QListView*>();
+    ASSERT_NE(list, nullptr);
+    std::vector<int> shown;
+    for (int tries = 0; shown.empty() && tries < 600; ++tries) {
+        QTest::qWait(10);
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex index = model.index(row, PictureListModel::ImageColumn);
+            if (list->viewport()->rect().intersects(list->visualRect(index)))
+                shown.push_back(row);
         }
-    };
-    settle();
-    ASSERT_FALSE(ready.empty());
-    const int lastShown = *ready.rbegin();
+    }
+    ASSERT_FALSE(shown.empty());
+    const int lastShown = shown.back();
     ASSERT_LT(lastShown, 40) << "the screen should show only some of the items";
+    // Waits for the rows' decodes however long a loaded machine takes (a deadline only against
+    // a hang).
+    const auto waitFor = [&](const std::vector<int>& rows) {
+        const auto allReady = [&] {
+            return std::all_of(rows.begin(), rows.end(),
+                               [&](int row) { return ready.contains(row); });
+        };
+        for (int tries = 0; !allReady() && tries < 1200; ++tries)
+            QTest::qWait(50);
+        return allReady();
+    };
+    ASSERT_TRUE(waitFor(shown));
     ready.clear();
     view.PrefetchAroundScreen();
-    settle();
-    // The screenful after the one shown was decoded without being drawn.
-    EXPECT_TRUE(ready.contains(lastShown + 1));
+    // The screenful after the one shown is decoded without being drawn.
+    EXPECT_TRUE(waitFor({lastShown + 1}));
     EXPECT_FALSE(ready.contains(79));
     view.DetachFromDocument();
 }

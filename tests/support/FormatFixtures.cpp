@@ -261,28 +261,58 @@ std::vector<std::uint8_t> EncodeHeif(const RgbaImage& image, const HeifOptions& 
         rawEncoder, &heif_encoder_release);
     Check(heif_encoder_set_lossy_quality(encoder.get(), 90));
     heif_image* rawImage = nullptr;
-    Check(heif_image_create(
-        image.width, image.height, heif_colorspace_RGB,
-        options.alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &rawImage));
+    const bool deep = options.bitDepth > 8;
+    const heif_chroma chroma =
+        deep ? (options.alpha ? heif_chroma_interleaved_RRGGBBAA_LE
+                              : heif_chroma_interleaved_RRGGBB_LE)
+             : (options.alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB);
+    Check(heif_image_create(image.width, image.height, heif_colorspace_RGB, chroma, &rawImage));
     const std::unique_ptr<heif_image, decltype(&heif_image_release)> picture(rawImage,
                                                                              &heif_image_release);
     Check(heif_image_add_plane(picture.get(), heif_channel_interleaved, image.width, image.height,
-                               8));
+                               options.bitDepth));
     int stride = 0;
     std::uint8_t* plane = heif_image_get_plane(picture.get(), heif_channel_interleaved, &stride);
     const int channels = options.alpha ? 4 : 3;
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
-            for (int c = 0; c < channels; ++c)
-                plane[static_cast<std::ptrdiff_t>(y) * stride + x * channels + c] =
+            for (int c = 0; c < channels; ++c) {
+                const std::uint8_t value =
                     image.pixels[(static_cast<std::size_t>(y) * image.width + x) * 4 +
                                  static_cast<std::size_t>(c)];
+                std::uint8_t* at = plane + static_cast<std::ptrdiff_t>(y) * stride +
+                                   (x * channels + c) * (deep ? 2 : 1);
+                if (!deep) {
+                    *at = value;
+                    continue;
+                }
+                const int wide = (value * 1023 + 127) / 255;
+                at[0] = static_cast<std::uint8_t>(wide & 0xFF);
+                at[1] = static_cast<std::uint8_t>(wide >> 8);
+            }
+    if (!options.icc.empty())
+        Check(heif_image_set_raw_color_profile(picture.get(), "prof", options.icc.data(),
+                                               options.icc.size()));
+    heif_color_profile_nclx* nclx = heif_nclx_color_profile_alloc();
+    if (options.nclx) {
+        nclx->color_primaries = static_cast<heif_color_primaries>(options.nclx->first);
+        nclx->transfer_characteristics =
+            static_cast<heif_transfer_characteristics>(options.nclx->second);
+        nclx->full_range_flag = 1;
+        Check(heif_image_set_nclx_color_profile(picture.get(), nclx));
+    }
     const std::unique_ptr<heif_encoding_options, decltype(&heif_encoding_options_free)> encoding(
         heif_encoding_options_alloc(), &heif_encoding_options_free);
+    if (options.nclx) {
+        encoding->output_nclx_profile = nclx;
+        // libheif leaves the nclx box out of HEIC files for older macOS unless told otherwise.
+        encoding->macOS_compatibility_workaround_no_nclx_profile = 0;
+    }
     encoding->image_orientation = static_cast<heif_orientation>(options.orientation);
     heif_image_handle* rawHandle = nullptr;
     Check(heif_context_encode_image(context.get(), picture.get(), encoder.get(), encoding.get(),
                                     &rawHandle));
+    heif_nclx_color_profile_free(nclx);
     const std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(
         rawHandle, &heif_image_handle_release);
     if (!options.exif.empty())
@@ -373,7 +403,15 @@ std::vector<std::uint8_t> EncodeJxl(const std::vector<RgbaImage>& frames,
     }
     JxlColorEncoding colour;
     JxlColorEncodingSetToSRGB(&colour, JXL_FALSE);
-    if (JxlEncoderSetColorEncoding(encoder.get(), &colour) != JXL_ENC_SUCCESS)
+    if (options.hdrTransfer) {
+        colour.primaries = JXL_PRIMARIES_2100;
+        colour.transfer_function = static_cast<JxlTransferFunction>(*options.hdrTransfer);
+        colour.rendering_intent = JXL_RENDERING_INTENT_RELATIVE;
+    }
+    if (!options.icc.empty()
+            ? JxlEncoderSetICCProfile(encoder.get(), options.icc.data(), options.icc.size()) !=
+                  JXL_ENC_SUCCESS
+            : JxlEncoderSetColorEncoding(encoder.get(), &colour) != JXL_ENC_SUCCESS)
         throw std::runtime_error("JPEG XL colour refused");
     JxlEncoderFrameSettings* settings = JxlEncoderFrameSettingsCreate(encoder.get(), nullptr);
     if (options.lossless ? JxlEncoderSetFrameLossless(settings, JXL_TRUE) != JXL_ENC_SUCCESS

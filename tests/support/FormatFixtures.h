@@ -72,6 +72,13 @@ struct HeifOptions {
     // block (libheif puts the offset before it) and an XMP packet.
     std::vector<std::uint8_t> exif = {};
     std::string xmp = {};
+    // The colr box: an ICC profile (prof) where not empty, else coded primaries and transfer
+    // (nclx) where given.
+    std::vector<std::uint8_t> icc = {};
+    std::optional<std::pair<int, int>> nclx = std::nullopt;
+    // Bits a sample, 8 or 10 (each 8-bit value v stored as v * 1023 / 255, rounded); 10 bits
+    // for HEVC only (libaom 3.6 stops on a 10-bit 4:4:4 picture).
+    int bitDepth = 8;
 };
 // HEIC (HEVC through x265) or AVIF (AV1 through libaom), quality 90.
 std::vector<std::uint8_t> EncodeHeif(const RgbaImage& image, const HeifOptions& options = {});
@@ -86,6 +93,10 @@ struct JxlOptions {
     std::vector<std::uint8_t> exif = {};
     std::string xmp = {};
     bool compressBoxes = false;
+    // The picture's ICC profile instead of sRGB, where not empty (lossless only).
+    std::vector<std::uint8_t> icc = {};
+    // Instead of sRGB's: BT.2100's primaries with this transfer (16 PQ, 18 HLG).
+    std::optional<int> hdrTransfer = std::nullopt;
 };
 // JPEG XL through libjxl (distance 1 when lossy); several images make an animation, 100 ms a
 // frame.

@@ -90,7 +90,7 @@ void WriteXmpSidecar(const std::string& path, const std::string& description) {
 
 ExiftoolTags::ExiftoolTags(const std::string& path) {
     const auto run =
-        ChildProcess::Run({EXIFTOOL_PATH, "-q", "-q", "-X", "-charset", "iptc=UTF8", path});
+        ChildProcess::Run({EXIFTOOL_PATH, "-q", "-q", "-X", "-a", "-charset", "iptc=UTF8", path});
     EXPECT_TRUE(run.Succeeded()) << run.Describe();
     pugi::xml_document document;
     if (!document.load_string(run.output.c_str())) {
@@ -98,7 +98,21 @@ ExiftoolTags::ExiftoolTags(const std::string& path) {
         return;
     }
     for (const pugi::xml_node tag : document.document_element().child("rdf:Description").children())
-        m_tags[tag.name()] = tag.child_value();
+        m_tags.emplace(tag.name(), tag.child_value());
+}
+
+void ExiftoolWrite(const std::string& path, const std::vector<std::string>& assignments) {
+    std::vector<std::string> command = {EXIFTOOL_PATH, "-q", "-q", "-overwrite_original"};
+    command.insert(command.end(), assignments.begin(), assignments.end());
+    command.push_back(path);
+    const auto run = ChildProcess::Run(command);
+    EXPECT_TRUE(run.Succeeded()) << run.Describe();
+}
+
+std::vector<std::uint8_t> ExiftoolBinary(const std::string& path, const std::string& tag) {
+    const auto run = ChildProcess::Run({EXIFTOOL_PATH, "-q", "-q", "-b", "-" + tag, path});
+    EXPECT_TRUE(run.Succeeded()) << run.Describe();
+    return {run.output.begin(), run.output.end()};
 }
 
 std::optional<std::string> ExiftoolTags::Get(const std::string& tag) const {
@@ -163,6 +177,23 @@ std::vector<std::string> Exiv2FileValues(const std::string& path, const std::str
         ADD_FAILURE() << "exiv2 could not read " << path << ": " << error.what();
     }
     return values;
+}
+
+std::vector<std::string> ExiftoolTags::Values(const std::string& tag) const {
+    std::vector<std::string> values;
+    const auto [first, last] = m_tags.equal_range(tag);
+    for (auto it = first; it != last; ++it)
+        values.push_back(it->second);
+    return values;
+}
+
+std::vector<std::string> ExiftoolTags::TagsHolding(const std::string& value) const {
+    std::vector<std::string> tags;
+    for (const auto& [tag, text] : m_tags) {
+        if (text == value)
+            tags.push_back(tag);
+    }
+    return tags;
 }
 
 } // namespace fixtures

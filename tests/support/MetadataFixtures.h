@@ -33,6 +33,12 @@ std::string XmpPacket(const MetadataFields& fields);
 // An XMP sidecar holding dc:description (x-default), written through exiv2.
 void WriteXmpSidecar(const std::string& path, const std::string& description);
 
+// Tags written by exiftool itself ("-IPTC:Caption-Abstract=Words"), in place.
+void ExiftoolWrite(const std::string& path, const std::vector<std::string>& assignments);
+// The bytes of a binary tag as exiftool extracts them ("MPImage2": the second picture of a
+// JPEG's MPF index); empty when there is none.
+std::vector<std::uint8_t> ExiftoolBinary(const std::string& path, const std::string& tag);
+
 // What exiftool, a second reader independent of exiv2, reads from a file: each tag by its group
 // and name as exiftool prints them ("XMP-dc:Description", "IPTC:Caption-Abstract",
 // "IFD0:ImageDescription", "ExifIFD:FNumber"), values as exiftool shows them, UTF-8 (IPTC by
@@ -40,11 +46,16 @@ void WriteXmpSidecar(const std::string& path, const std::string& description);
 class ExiftoolTags {
 public:
     explicit ExiftoolTags(const std::string& path);
-    // nullopt when the file has no such tag.
+    // nullopt when the file has no such tag; the first when it has several.
     std::optional<std::string> Get(const std::string& tag) const;
+    // Every copy of the tag, in file order ("ExifTool:Warning" gives exiftool's warnings).
+    std::vector<std::string> Values(const std::string& tag) const;
+    // Every tag whose value is the text, however many blocks hold it.
+    std::vector<std::string> TagsHolding(const std::string& value) const;
+    const std::multimap<std::string, std::string>& All() const { return m_tags; }
 
 private:
-    std::map<std::string, std::string> m_tags;
+    std::multimap<std::string, std::string> m_tags;
 };
 
 // Runs exiftool with the arguments (tag assignments, options, files), failing the test when it
