@@ -35,6 +35,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <malloc.h>
 #include <optional>
 #include <sys/stat.h>
 #include <utility>
@@ -81,7 +82,17 @@ CVelApp::~CVelApp() {
     ExitInstance();
 }
 
+void CVelApp::UseOneHeap() {
+    // glibc gives each thread that meets another in malloc a heap of its own and keeps what was
+    // freed there for that thread: after a cold folder of progressive camera JPEGs each
+    // thumbnail worker kept the coefficients of its largest decode, and the window held 650 MB
+    // where the decodes at any one time needed 300. The workers allocate little and in large
+    // pieces, so sharing one heap costs them no measurable time.
+    ::mallopt(M_ARENA_MAX, 1);
+}
+
 bool CVelApp::InitInstance(const std::vector<std::string>& arguments) {
+    UseOneHeap();
     m_pSettings = std::make_unique<QSettings>(kOrganisation, kApplication);
     ListSettings::SetStore(m_pSettings.get());
     ThumbnailSize::Set(ListSettings::LoadThumbnailSize());

@@ -42,6 +42,8 @@ public:
 
     // The arguments after the program name. True when the program is to run its event loop.
     bool InitInstance(const std::vector<std::string>& arguments);
+    // One heap for all the process's threads, as InitInstance sets before any worker starts.
+    static void UseOneHeap();
     // Saves the bar layout as the main window goes, then the settings; returns the exit code:
     // 1 when a print the command line asked for failed, else 0.
     int ExitInstance();

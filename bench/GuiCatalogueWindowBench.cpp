@@ -6,6 +6,7 @@
 //                                      thumbnails' size, 100 to 400 pixels, default 100)
 // prints "name=value" lines; times in milliseconds, memory in megabytes.
 #include "ProcessMemory.h"
+#include "app/CVelApp.h"
 #include "catalogue/CVelDoc.h"
 #include "views/CVelView.h"
 #include "views/ContactSheetPrinter.h"
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // The heap the program's window uses.
+    CVelApp::UseOneHeap();
     if (argc != 2 && argc != 3) {
         std::fputs("usage: GuiCatalogueWindowBench DIR [SIDE]\n", stderr);
         return 2;

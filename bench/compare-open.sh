@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Opening a catalogue in the real window (the whole program, `vel DIR`, on the offscreen
 # platform: GuiOpenBench), timed from the command:
-#   1. a folder of 2,000 cold camera JPEGs (4000 x 3000, no thumbnails yet): the window with
-#      every item shown, every thumbnail of the first screen drawn, every thumbnail done against
-#      a cold `velcat update` of the same folder (run in turn with it, on all cores both), and
-#      the worst step of scrolling a page every 50 ms while the thumbnails are made;
+#   1. a folder of 2,000 cold camera JPEGs (4000 x 3000, no thumbnails yet; half of them
+#      progressive, jpegtran's transcodes with libjpeg's scan script): the window with every item
+#      shown, every thumbnail of the first screen drawn, every thumbnail done against a cold
+#      `velcat update` of the same folder (run in turn with it, on all cores both), the window's
+#      peak memory and its CPU seconds against velcat's, and the worst step of scrolling a page
+#      every 50 ms while the thumbnails are made;
 #   2. a folder of 100,000 pictures whose thumbnails are fresh: the warm open (the window with
 #      every item shown, and its first screen drawn), a warm `velcat update`, and the memory the
 #      window holds;
@@ -21,7 +23,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 runs=${2:-3}
-command -v djpeg >/dev/null || { echo "bench/compare-open.sh: djpeg is missing" >&2; exit 1; }
+for tool in djpeg jpegtran; do
+    command -v "$tool" >/dev/null || { echo "bench/compare-open.sh: $tool is missing" >&2; exit 1; }
+done
 cmake --build "$build" --target velcat MakeCorpus MakeLinks GuiOpenBench >/dev/null
 bin=$build/bench
 velcat=$build/cli/velcat
@@ -51,6 +55,10 @@ for seed in 1 2 3 4; do
     "$bin/MakeCorpus" jpeg "$work/sources/camera-$seed.jpg" 4000 3000 "$seed" 90 &
 done
 wait
+for seed in 3 4; do
+    jpegtran -progressive -outfile "$work/sources/progressive.jpg" "$work/sources/camera-$seed.jpg"
+    mv "$work/sources/progressive.jpg" "$work/sources/camera-$seed.jpg"
+done
 for seed in 1 2 3 4; do
     # Names interleave the four pictures, so every screen holds each of them.
     for i in $(seq "$((seed - 1))" 4 1999); do
@@ -63,22 +71,27 @@ floor=$(for _ in 1 2 3 4 5; do
     end=$(now_us)
     echo $((end - start))
 done | median)
-rm -f "$work/window" "$work/velcat"
+rm -f "$work/window" "$work/velcat" "$work/window-cpu" "$work/velcat-cpu"
+# `time` gives the user and system seconds of the window and of velcat, children included.
+TIMEFORMAT='%U %S'
 # One warm-up round, then RUNS rounds of one window and one velcat update, in turn.
 for round in $(seq 0 "$runs"); do
     rm -rf "$cold/THUMB100" "$cold/THUMB400" "$cold/pictures.xml"
     if [ "$round" -eq 0 ]; then
         run_window "$cold" >/dev/null
     else
-        run_window "$cold" >>"$work/window"
+        { time run_window "$cold" >>"$work/window"; } 2>>"$work/window-cpu"
     fi
     rm -rf "$cold/THUMB100" "$cold/THUMB400" "$cold/pictures.xml"
     start=$(now_us)
-    "$velcat" update "$cold" >/dev/null 2>&1
+    { time "$velcat" update "$cold" >/dev/null 2>&1; } 2>>"$work/velcat-cpu"
     end=$(now_us)
     [ "$round" -eq 0 ] || echo $((end - start)) >>"$work/velcat"
 done
 update=$(median <"$work/velcat")
+window_cpu=$(awk '{ print $1 + $2 }' "$work/window-cpu" | median)
+# The warm-up round's line is left out, as for the times.
+velcat_cpu=$(tail -n +2 "$work/velcat-cpu" | awk '{ print $1 + $2 }' | median)
 screen_items=$(field "$work/window" first_screen_items)
 printf '  items shown %s; window with every item at %s ms; first screen (%s items) drawn at %s ms\n' \
     "$(field "$work/window" items)" "$(field "$work/window" window_ms)" "$screen_items" \
@@ -86,6 +99,9 @@ printf '  items shown %s; window with every item at %s ms; first screen (%s item
 printf '  every thumbnail at %s ms; velcat update %s ms; scrolling: worst of %s steps %s ms\n' \
     "$(field "$work/window" all_thumbnails_ms)" "$(ms "$update")" \
     "$(field "$work/window" scroll_steps)" "$(field "$work/window" worst_scroll_step_ms)"
+printf '  window peak memory %s MB; CPU seconds: window %s, velcat update %s (%s x)\n' \
+    "$(field "$work/window" peak_rss_mb)" "$window_cpu" "$velcat_cpu" \
+    "$(ratio "$window_cpu" "$velcat_cpu")"
 printf '  floor (djpeg -scale 1/8) %s ms a picture; load average now %s\n' "$(ms "$floor")" \
     "$(cut -d' ' -f1 /proc/loadavg)"
 target "window with every item, ms" "$(field "$work/window" window_ms)" 500 max
@@ -94,6 +110,7 @@ target "first screen drawn, ms" "$(field "$work/window" first_screen_ms)" \
 target "every thumbnail / velcat update" \
     "$(ratio "$(field "$work/window" all_thumbnails_ms)" "$(ms "$update")")" 1.1 max
 target "worst scroll step during the work, ms" "$(field "$work/window" worst_scroll_step_ms)" 16 max
+target "window peak memory, MB" "$(field "$work/window" peak_rss_mb)" 600 max
 follow_line() { # FILE
     printf '  a picture copied in by another program: listed at %s ms, its thumbnail at %s ms; removed: gone at %s ms\n' \
         "$(field "$1" follow_add_ms)" "$(field "$1" follow_thumbnail_ms)" "$(field "$1" follow_remove_ms)"

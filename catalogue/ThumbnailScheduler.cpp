@@ -4,6 +4,7 @@
 #include "catalogue/PromptRecorder.h"
 #include "framework/Prompt.h"
 #include "pictures/CPicture.h"
+#include "pictures/PixelBudget.h"
 
 #include <algorithm>
 #include <atomic>
@@ -187,8 +188,10 @@ int ThumbnailScheduler::Pick() {
 
 void ThumbnailScheduler::RunWorker(std::stop_token stop) {
     // Linux keeps a nice value per thread; a refusal leaves the worker as it was.
-    if (m_priority == Priority::Background)
+    if (m_priority == Priority::Background) {
         ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+        PixelBudget::MarkBackgroundThread();
+    }
     for (;;) {
         int job = -1;
         {

@@ -1,10 +1,14 @@
 #include "pictures/HeifReader.h"
 
+#include "pictures/HeifFunctions.h"
+
 #include <cstring>
 #include <memory>
 #include <string_view>
 
 HeifReader::HeifReader(std::span<const std::uint8_t> bytes) {
+    if (!HeifLibrary().IsAvailable())
+        return;
     m_context = heif_context_alloc();
     if (!m_context)
         return;

@@ -2,6 +2,7 @@
 
 #include "pictures/ColourConversion.h"
 #include "pictures/ExifOrientation.h"
+#include "pictures/JpegDcScans.h"
 #include "pictures/JpegMarkers.h"
 #include "pictures/LibJpegHandle.h"
 #include "pictures/TurboJpegHandle.h"
@@ -67,10 +68,15 @@ std::optional<LibJpegHeader> ReadLibJpegHeader(std::span<const std::uint8_t> jpe
     return header;
 }
 
+// Block smoothing guesses the AC coefficients a progressive file has not given yet; a file cut
+// down to its DC scans must be decoded without, to give the pixels of the whole file.
+enum class BlockSmoothing { AsLibJpeg, Off };
+
 // Decodes into the buffer (width x height pixels of 3 or, for CMYK, 4 bytes) at the scale;
 // nullopt when libjpeg fails, else whether the file ended before the picture did.
 std::optional<bool> DecodeWithLibJpeg(std::span<const std::uint8_t> jpeg, Scale scale, bool cmyk,
-                                      int width, int height, std::vector<std::uint8_t>& buffer) {
+                                      int width, int height, std::vector<std::uint8_t>& buffer,
+                                      BlockSmoothing smoothing = BlockSmoothing::AsLibJpeg) {
     LibJpegHandle handle;
     handle.LimitScans(kMaxProgressiveScans);
     jpeg_decompress_struct& info = handle.Decompressor();
@@ -83,6 +89,8 @@ std::optional<bool> DecodeWithLibJpeg(std::span<const std::uint8_t> jpeg, Scale 
         info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
         // As with TurboJPEG: reduced-size decodes are for thumbnails.
         info.do_fancy_upsampling = scale.num == scale.denom ? TRUE : FALSE;
+        if (smoothing == BlockSmoothing::Off)
+            info.do_block_smoothing = FALSE;
         jpeg_start_decompress(&info);
         if (info.output_width != static_cast<JDIMENSION>(width) ||
             info.output_height != static_cast<JDIMENSION>(height) ||
@@ -213,8 +221,15 @@ std::optional<DecodedImage::Decode> JpegImage::DecodeCovering(int minWidth, int 
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(Pixels(width, height)) *
                                      tjPixelSize[format]);
     CountDecode();
-    if (m_libjpeg) {
-        const auto cutShort = DecodeWithLibJpeg(m_bytes, scale, cmyk, width, height, buffer);
+    // At 1/8 scale only the DC coefficients count: a progressive file is read from those scans.
+    std::optional<std::vector<std::uint8_t>> dcScans;
+    if (m_progressive && chosen == 0)
+        dcScans = JpegDcScans::Extract(m_bytes);
+    if (dcScans || m_libjpeg) {
+        const auto cutShort = dcScans
+                                  ? DecodeWithLibJpeg(*dcScans, scale, cmyk, width, height, buffer,
+                                                      BlockSmoothing::Off)
+                                  : DecodeWithLibJpeg(m_bytes, scale, cmyk, width, height, buffer);
         if (!cutShort)
             return std::nullopt;
         decode.cutShort = *cutShort;

@@ -1,5 +1,7 @@
 #include "pictures/JxlReader.h"
 
+#include "pictures/JxlFunctions.h"
+
 #include <algorithm>
 #include <string_view>
 
@@ -16,7 +18,8 @@ bool IsMetadataBox(std::string_view type) {
 } // namespace
 
 JxlReader::JxlReader(std::span<const std::uint8_t> bytes) : m_bytes(bytes) {
-    m_decoder = JxlDecoderCreate(nullptr);
+    if (JxlLibrary().IsAvailable())
+        m_decoder = JxlDecoderCreate(nullptr);
 }
 
 JxlReader::~JxlReader() {

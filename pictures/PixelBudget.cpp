@@ -15,6 +15,9 @@ std::mutex g_mutex;
 std::condition_variable g_released;
 std::int64_t g_total = 250'000'000;
 std::int64_t g_inUse = 0;
+std::int64_t g_backgroundTotal = 100'000'000;
+std::int64_t g_backgroundInUse = 0;
+thread_local bool t_background = false;
 std::uint64_t g_releases = 0;
 // What each thread holds, so that a thread never waits for pixels only it could give back.
 std::map<std::thread::id, std::int64_t> g_heldBy;
@@ -22,13 +25,15 @@ std::map<std::thread::id, std::int64_t> g_heldBy;
 } // namespace
 
 PixelBudget::Reservation::Reservation(Reservation&& other) noexcept
-    : m_pixels(std::exchange(other.m_pixels, 0)), m_owner(other.m_owner) {}
+    : m_pixels(std::exchange(other.m_pixels, 0)), m_owner(other.m_owner),
+      m_background(other.m_background) {}
 
 PixelBudget::Reservation& PixelBudget::Reservation::operator=(Reservation&& other) noexcept {
     if (this != &other) {
         Release();
         m_pixels = std::exchange(other.m_pixels, 0);
         m_owner = other.m_owner;
+        m_background = other.m_background;
     }
     return *this;
 }
@@ -43,6 +48,8 @@ void PixelBudget::Reservation::Release() {
     {
         const std::lock_guard guard(g_mutex);
         g_inUse -= m_pixels;
+        if (m_background)
+            g_backgroundInUse -= m_pixels;
         // Counted against the thread that reserved them, wherever the picture is let go of.
         const auto held = g_heldBy.find(m_owner);
         if (held != g_heldBy.end() && (held->second -= m_pixels) <= 0)
@@ -66,6 +73,31 @@ std::int64_t PixelBudget::GetTotal() {
     return g_total;
 }
 
+void PixelBudget::SetBackgroundTotal(std::int64_t pixels) {
+    {
+        const std::lock_guard guard(g_mutex);
+        g_backgroundTotal = pixels;
+    }
+    g_released.notify_all();
+}
+
+void PixelBudget::MarkBackgroundThread() {
+    t_background = true;
+}
+
+std::optional<PixelBudget::Reservation> PixelBudget::TakeIfFree(std::int64_t pixels) {
+    if (g_inUse + pixels > g_total)
+        return std::nullopt;
+    if (t_background && g_backgroundInUse > 0 && g_backgroundInUse + pixels > g_backgroundTotal)
+        return std::nullopt;
+    g_inUse += pixels;
+    if (t_background)
+        g_backgroundInUse += pixels;
+    const std::thread::id self = std::this_thread::get_id();
+    g_heldBy[self] += pixels;
+    return Reservation(pixels, self, t_background);
+}
+
 std::int64_t PixelBudget::GetInUse() {
     const std::lock_guard guard(g_mutex);
     return g_inUse;
@@ -77,11 +109,8 @@ std::optional<PixelBudget::Reservation> PixelBudget::Reserve(std::int64_t pixels
         return std::nullopt;
     const std::thread::id self = std::this_thread::get_id();
     for (;;) {
-        if (g_inUse + pixels <= g_total) {
-            g_inUse += pixels;
-            g_heldBy[self] += pixels;
-            return Reservation(pixels, self);
-        }
+        if (auto reservation = TakeIfFree(pixels))
+            return reservation;
         const auto own = g_heldBy.find(self);
         const std::int64_t others = g_inUse - (own == g_heldBy.end() ? 0 : own->second);
         if (others <= 0)
@@ -94,9 +123,7 @@ std::optional<PixelBudget::Reservation> PixelBudget::Reserve(std::int64_t pixels
 
 std::optional<PixelBudget::Reservation> PixelBudget::TryReserve(std::int64_t pixels) {
     const std::lock_guard guard(g_mutex);
-    if (pixels <= 0 || g_inUse + pixels > g_total)
+    if (pixels <= 0)
         return std::nullopt;
-    g_inUse += pixels;
-    g_heldBy[std::this_thread::get_id()] += pixels;
-    return Reservation(pixels, std::this_thread::get_id());
+    return TakeIfFree(pixels);
 }

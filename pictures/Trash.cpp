@@ -1,5 +1,7 @@
 #include "pictures/Trash.h"
 
+#include "pictures/GioFunctions.h"
+
 #include "framework/PathNames.h"
 #include "pictures/AtomicFile.h"
 #include "pictures/FileOperations.h"
@@ -237,6 +239,11 @@ Trash::Outcome Trash::MoveToTrash(const std::string& path, const std::string& de
         outcome.reason = TextOf(refusal);
         return outcome;
     }
+    if (!GioLibrary().IsAvailable()) {
+        outcome.status = Status::NoTrash;
+        outcome.reason = "GIO, which reaches the desktop's Trash, is not installed.";
+        return outcome;
+    }
     const GFilePtr file(g_file_new_for_path(path.c_str()));
     GError* rawError = nullptr;
     if (!g_file_trash(file.get(), nullptr, &rawError)) {
@@ -268,6 +275,8 @@ Trash::Outcome Trash::MoveToTrash(const std::string& path, const std::string& de
 }
 
 std::optional<TrashEntry> Trash::FindNewest(const std::string& originalPath) {
+    if (!GioLibrary().IsAvailable())
+        return std::nullopt;
     const std::string wanted = Normalised(originalPath);
     const std::string directory = DirectoryOf(wanted);
     // GIO records a volume's paths with the links on the way followed.

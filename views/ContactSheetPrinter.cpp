@@ -1,6 +1,7 @@
 #include "views/ContactSheetPrinter.h"
 
 #include "catalogue/CVelDoc.h"
+#include "pictures/BitmapPrefetch.h"
 #include "pictures/CPicture.h"
 #include "views/ContactSheetLayout.h"
 #include "views/PictureListModel.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace {
 
@@ -61,11 +63,31 @@ void DrawHeader(QPainter& painter, const ContactSheetLayout& layout, const CVelD
                      Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, texts.back());
 }
 
+// The thumbnail's box on the printer, in device pixels.
+int ThumbnailDevicePixels(const QPrinter& printer) {
+    return static_cast<int>(std::ceil(ContactSheetLayout::kThumbnailSize * PointScale(printer)));
+}
+
+// The thumbnail of a picture in a box that wide, read only from the paths taken now: it runs on
+// a worker thread while the picture may change.
+BitmapPrefetch::Load ThumbnailLoad(const CPicture& picture, int devicePixels) {
+    return [listBitmap = picture.GetListBitmapPath(),
+            sharp = picture.GetThumbFullPath(CPicture::kThumb400),
+            devicePixels]() -> std::shared_ptr<const RgbImage> {
+        if (listBitmap.empty())
+            return nullptr;
+        // A printer has many more dots than a screen: a 100-pixel thumbnail would print soft.
+        if (devicePixels > PictureListModel::kCellSize) {
+            if (auto bitmap = CPicture::LoadListBitmap(sharp, devicePixels))
+                return bitmap;
+        }
+        return CPicture::LoadListBitmap(listBitmap);
+    };
+}
+
 void DrawCell(QPainter& painter, const ContactSheetLayout& layout, int indexOnPage,
-              const CPicture& picture, double pointScale) {
+              const CPicture& picture, const std::shared_ptr<const RgbImage>& bitmap) {
     const QRectF box = layout.ThumbnailRect(indexOnPage);
-    const std::shared_ptr<const RgbImage> bitmap = ContactSheetPrinter::Thumbnail(
-        picture, static_cast<int>(std::ceil(box.width() * pointScale)));
     if (bitmap && !bitmap->IsEmpty()) {
         const QImage image = ViewOfPixels(*bitmap);
         QSizeF size = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatio);
@@ -109,15 +131,7 @@ std::vector<QString> ContactSheetPrinter::HeaderTexts(const CVelDoc& document, i
 
 std::shared_ptr<const RgbImage> ContactSheetPrinter::Thumbnail(const CPicture& picture,
                                                                int devicePixels) {
-    if (picture.GetListBitmapPath().empty())
-        return nullptr;
-    // A printer has many more dots than a screen: a 100-pixel thumbnail would print soft.
-    if (devicePixels > PictureListModel::kCellSize) {
-        if (auto sharp = CPicture::LoadListBitmap(picture.GetThumbFullPath(CPicture::kThumb400),
-                                                  devicePixels))
-            return sharp;
-    }
-    return picture.GetListBitmap();
+    return ThumbnailLoad(picture, devicePixels)();
 }
 
 int ContactSheetPrinter::PageCount(const CVelDoc& document, const QPrinter& printer) {
@@ -145,14 +159,28 @@ bool ContactSheetPrinter::Print(const CVelDoc& document, QPrinter& printer) {
         firstPage = printer.fromPage() - 1;
         lastPage = std::min(lastPage, std::max(printer.toPage(), printer.fromPage()) - 1);
     }
+    // The thumbnails of the pages printed, decoded on worker threads while the pages are drawn.
+    const std::size_t firstCell = static_cast<std::size_t>(firstPage) * layout.PerPage();
+    const std::size_t endCell =
+        std::min(slotOrder.size(), static_cast<std::size_t>(lastPage + 1) * layout.PerPage());
+    std::vector<BitmapPrefetch::Load> loads;
+    for (std::size_t cell = firstCell; cell < endCell; ++cell) {
+        const CPicture* picture = document.GetPicture(slotOrder[cell]);
+        loads.push_back(picture ? ThumbnailLoad(*picture, ThumbnailDevicePixels(printer))
+                                : BitmapPrefetch::Load([] { return nullptr; }));
+    }
+    // A few decoders keep up with the PDF engine, which compresses each thumbnail again.
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    BitmapPrefetch thumbnails(std::move(loads), threads, 2 * std::size_t{threads});
     for (int page = firstPage; page <= lastPage; ++page) {
         if (page > firstPage)
             printer.newPage();
         DrawHeader(painter, layout, document, page, pageCount);
         const std::size_t first = static_cast<std::size_t>(page) * layout.PerPage();
         for (int cell = 0; cell < layout.PerPage() && first + cell < slotOrder.size(); ++cell) {
+            const auto bitmap = thumbnails.Take(first + cell - firstCell);
             if (const CPicture* picture = document.GetPicture(slotOrder[first + cell]))
-                DrawCell(painter, layout, cell, *picture, PointScale(printer));
+                DrawCell(painter, layout, cell, *picture, bitmap);
         }
     }
     return painter.end();

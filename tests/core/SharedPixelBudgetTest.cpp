@@ -67,6 +67,47 @@ TEST(SharedPixelBudget, IsRefusedWhenNothingComesBackOrOnlyItsOwnThreadHoldsIt) 
     EXPECT_TRUE(PixelBudget::TryReserve(400));
 }
 
+// The threads of a window's background work share a part of the budget: one waits while the
+// others hold it, the rest of the budget staying free for what the user opens, and a reservation
+// larger than the whole part is let through alone.
+TEST(SharedPixelBudget, BackgroundThreadsShareTheirPart) {
+    const ScopedPixelBudget budget(1000);
+    PixelBudget::SetBackgroundTotal(500);
+    std::atomic<bool> held{false};
+    std::atomic<bool> given{false};
+    // A worker holding 300 of the 500 until it is told to let go.
+    std::thread first([&] {
+        PixelBudget::MarkBackgroundThread();
+        auto reservation = PixelBudget::Reserve(300);
+        EXPECT_TRUE(reservation);
+        held = true;
+        while (!given)
+            std::this_thread::yield();
+    });
+    while (!held)
+        std::this_thread::yield();
+    std::optional<PixelBudget::Reservation> waited;
+    std::thread second([&] {
+        PixelBudget::MarkBackgroundThread();
+        waited = PixelBudget::Reserve(300);
+        EXPECT_TRUE(given) << "reserved while the background part was taken";
+    });
+    // Outside the background work, the rest of the budget is there.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(PixelBudget::TryReserve(600));
+    given = true;
+    first.join();
+    second.join();
+    EXPECT_TRUE(waited);
+    waited.reset();
+    std::thread([] {
+        PixelBudget::MarkBackgroundThread();
+        EXPECT_TRUE(PixelBudget::Reserve(800)) << "larger than the part, alone";
+    }).join();
+    PixelBudget::SetBackgroundTotal(100'000'000);
+    EXPECT_EQ(PixelBudget::GetInUse(), 0);
+}
+
 // A JPEG whose full decode does not fit what others leave takes a smaller scale that does; a GIF,
 // which has no smaller scale, is refused and says it ran out of memory.
 TEST(SharedPixelBudget, AJpegTakesASmallerScaleAndAGifIsRefused) {
@@ -107,7 +148,12 @@ TEST(SharedPixelBudget, TenBombsOnTenWorkersFitInTwoGibibytes) {
     ChildProcess::Limits limits;
     limits.addressSpace = std::size_t{2} << 30;
     limits.killAfter = std::chrono::seconds(240);
-    const auto updated = RunVelcat({"--jobs", "10", "update", dir.Path()}, limits);
+    // glibc reserves 64 MiB of address space for each heap a thread comes to use, and how many
+    // the ten workers make depends on how their starts fall: two heaps make the space the budget
+    // has to share the same on every run.
+    std::vector<std::string> command = VelcatCommand({"--jobs", "10", "update", dir.Path()});
+    command.insert(command.begin(), {"/usr/bin/env", "MALLOC_ARENA_MAX=2"});
+    const auto updated = ChildProcess::Run(command, limits);
     EXPECT_TRUE(updated.Succeeded()) << updated.Describe();
     EXPECT_EQ(updated.output.find("not enough memory"), std::string::npos) << updated.output;
     for (int i = 0; i < 10; ++i) {

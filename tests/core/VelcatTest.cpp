@@ -147,6 +147,48 @@ TEST(Velcat, ListJsonGivesEachPicturesFormatFromItsContent) {
         EXPECT_NE(json.out.find(expected), std::string::npos) << expected << "\n" << json.out;
 }
 
+// The names of the libraries the dynamic linker loaded while velcat ran with the arguments.
+std::string LoadedLibraries(const TempDir& scratch, const std::vector<std::string>& arguments) {
+    const std::string log = scratch.File("loaded");
+    ::setenv("LD_DEBUG", "files", 1);
+    ::setenv("LD_DEBUG_OUTPUT", log.c_str(), 1);
+    const Result result = Velcat(scratch, arguments);
+    ::unsetenv("LD_DEBUG");
+    ::unsetenv("LD_DEBUG_OUTPUT");
+    EXPECT_EQ(result.status, 0) << result.err;
+    std::string loaded;
+    for (const auto& [name, bytes] : fixtures::FilesUnder(scratch.Path())) {
+        if (name.rfind("loaded.", 0) == 0)
+            loaded.append(bytes.begin(), bytes.end());
+    }
+    return loaded;
+}
+
+TEST(Velcat, OpensTheHeifAndJpegXlDecodersAndGioOnlyWhenNeeded) {
+    TempDir jpegs;
+    fixtures::WriteJpeg(jpegs.File("a.jpg"), 64, 48);
+    {
+        TempDir scratch;
+        const std::string loaded = LoadedLibraries(scratch, {"update", jpegs.Path()});
+        EXPECT_NE(loaded.find("libjpeg"), std::string::npos) << loaded;
+        EXPECT_EQ(loaded.find("libheif"), std::string::npos);
+        EXPECT_EQ(loaded.find("libjxl"), std::string::npos);
+        EXPECT_EQ(loaded.find("libgio"), std::string::npos) << "only the Trash needs GIO";
+    }
+    TempDir others;
+    fixtures::WriteFile(others.File("f.heic"),
+                        fixtures::EncodeHeif(fixtures::QuartersWithAlpha(8, 8)));
+    fixtures::WriteFile(others.File("h.jxl"),
+                        fixtures::EncodeJxl({fixtures::QuartersWithAlpha(8, 8)}));
+    TempDir scratch;
+    const std::string loaded = LoadedLibraries(scratch, {"update", others.Path()});
+    EXPECT_NE(loaded.find("libheif"), std::string::npos);
+    EXPECT_NE(loaded.find("libjxl"), std::string::npos);
+    for (const char* thumbnail : {"THUMB100/f_THUMB100.jpg", "THUMB400/f_THUMB400.jpg",
+                                  "THUMB100/h_THUMB100.jpg", "THUMB400/h_THUMB400.jpg"})
+        EXPECT_TRUE(fixtures::Exists(others.File(thumbnail))) << thumbnail;
+}
+
 TEST(Velcat, RenameAndDeleteKeepTheCatalogueInStep) {
     Pictures p;
     TempDir scratch;
