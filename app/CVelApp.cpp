@@ -23,6 +23,7 @@
 #include "views/ListSettings.h"
 #include "views/QtText.h"
 #include "views/Resource.h"
+#include "views/TagKeys.h"
 #include "views/ThumbnailSize.h"
 
 #include <QDialogButtonBox>
@@ -45,6 +46,7 @@ constexpr const char* kRecentFileSection = "Recent File List";
 // Fit never enlarges a picture that fits at 100 % (View > Never Enlarge).
 constexpr const char* kNeverEnlargeKey = "NeverEnlarge";
 constexpr const char* kSlideshowIntervalKey = "SlideshowInterval";
+constexpr const char* kAdvanceAfterTaggingKey = "AdvanceAfterTagging";
 // Every save also writes the descriptions into the pictures (Image menu).
 constexpr const char* kWriteDescriptionsOnSave = "WriteDescriptionsOnSave";
 constexpr const char* kOpenFilters = "Vel Files (*.xml);;All Files (*)";
@@ -100,6 +102,7 @@ bool CVelApp::InitInstance(const std::vector<std::string>& arguments) {
     CVelDoc::SetWriteDescriptionsOnSave(
         m_pSettings->value(kWriteDescriptionsOnSave, false).toBool());
     CImageViewer::SetNeverEnlarge(m_pSettings->value(kNeverEnlargeKey, true).toBool());
+    TagKeys::SetAdvance(m_pSettings->value(kAdvanceAfterTaggingKey, false).toBool());
     // Seconds each picture of a slideshow stays; a fraction of a second is fine too.
     CImageViewer::SetSlideshowInterval(static_cast<int>(
         m_pSettings->value(kSlideshowIntervalKey, CImageViewer::kDefaultSlideshowInterval / 1000.0)
@@ -253,6 +256,7 @@ int CVelApp::ExitInstance() {
         SaveRecentFiles();
         m_pSettings->setValue(kNeverEnlargeKey, CImageViewer::GetNeverEnlarge());
         m_pSettings->setValue(kSlideshowIntervalKey, CImageViewer::GetSlideshowInterval() / 1000.0);
+        m_pSettings->setValue(kAdvanceAfterTaggingKey, TagKeys::GetAdvance());
     }
     ListSettings::SetStore(nullptr);
     DiagnosticsLog::Uninstall();

@@ -220,6 +220,23 @@ constexpr Command kCommands[] = {
      .prompt = "Show the catalogue's pictures one after another on the whole screen\nSlideshow",
      .keys = "Shift+F5",
      .checkable = true},
+    {.id = ID_VIEW_COMPARE,
+     .menu = "&Compare with Next",
+     .prompt = "Show the picture beside the next one at the same zoom; Space keeps it and steps "
+               "the other on\nCompare with Next",
+     .keys = "C",
+     .keysWork = KeysWork::InImageWindows},
+    {.id = ID_VIEW_COMPARE_FOUR,
+     .menu = "Compare with Next Thr&ee",
+     .prompt = "Show the picture beside the next three at the same zoom; Space keeps it and steps "
+               "the others on\nCompare with Next Three",
+     .keys = "Shift+C",
+     .keysWork = KeysWork::InImageWindows},
+    {.id = ID_VIEW_ADVANCE_AFTER_TAGGING,
+     .menu = "Next Picture After Ra&ting",
+     .prompt = "Show the next picture after a rating or label key (0 to 5, X, 6 to 9)\nNext "
+               "Picture After Rating",
+     .checkable = true},
     {.id = ID_VIEW_REFRESH,
      .menu = "R&efresh",
      .prompt =
@@ -436,7 +453,8 @@ const std::vector<Popup>& MenuBar(int resourceId) {
          {ID_VIEW_ZOOM_IN, ID_VIEW_ZOOM_OUT, ID_VIEW_ZOOM_FIT, ID_VIEW_ZOOM_100, kSeparator,
           ID_VIEW_NEVER_ENLARGE, kSeparator, ID_VIEW_NEXT_PICTURE, ID_VIEW_PREV_PICTURE,
           ID_VIEW_FIRST_PICTURE, ID_VIEW_LAST_PICTURE, kSeparator, ID_VIEW_FULL_SCREEN,
-          ID_VIEW_SLIDESHOW, ID_VIEW_SLIDESHOW_INTERVAL}},
+          ID_VIEW_SLIDESHOW, ID_VIEW_SLIDESHOW_INTERVAL, kSeparator, ID_VIEW_COMPARE,
+          ID_VIEW_COMPARE_FOUR, ID_VIEW_ADVANCE_AFTER_TAGGING}},
         {"&Image",
          {ID_IMAGE_ROTATE90, ID_IMAGE_ROTATE180, ID_IMAGE_ROTATE270, kSeparator, ID_IMAGE_FLIPX,
           ID_IMAGE_FLIPY, kSeparator, ID_IMAGE_DELETE, ID_IMAGE_DELETE_PERMANENTLY}},

@@ -2,15 +2,18 @@
 // generated content with the detail of a photograph (sensor noise, sharp edges, fine texture,
 // smooth gradients; a smooth pattern would flatter every decoder), a few GIFs, and PNGs of the
 // same content from which bench/compare makes the WebP, HEIC, AVIF and JPEG XL pictures with
-// each format's own encoder.
+// each format's own encoder, and camera RAWs: a DNG whose sensor data is WIDTH x HEIGHT, with
+// the camera's JPEG of the same size embedded, as cameras keep it.
 //   MakeCorpus jpeg PATH WIDTH HEIGHT [SEED] [QUALITY]
 //   MakeCorpus gif PATH WIDTH HEIGHT [SEED]
 //   MakeCorpus png PATH WIDTH HEIGHT [SEED]
+//   MakeCorpus dng PATH WIDTH HEIGHT [SEED]
 #include "pictures/AtomicFile.h"
 #include "pictures/GifHandle.h"
 #include "pictures/JpegEncoder.h"
 #include "pictures/PngWriter.h"
 #include "pictures/RgbImage.h"
+#include "support/RawFixtures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -186,7 +189,8 @@ bool WritePng(const std::string& path, const RgbImage& scene) {
 
 int main(int argc, char** argv) {
     if (argc < 5) {
-        std::fputs("usage: MakeCorpus jpeg|gif|png PATH WIDTH HEIGHT [SEED] [QUALITY]\n", stderr);
+        std::fputs("usage: MakeCorpus jpeg|gif|png|dng PATH WIDTH HEIGHT [SEED] [QUALITY]\n",
+                   stderr);
         return 2;
     }
     const std::string kind = argv[1];
@@ -195,11 +199,21 @@ int main(int argc, char** argv) {
     const int height = std::atoi(argv[4]);
     const unsigned seed = argc > 5 ? static_cast<unsigned>(std::atoi(argv[5])) : 1;
     const int quality = argc > 6 ? std::atoi(argv[6]) : 90;
-    if (width <= 0 || height <= 0 || (kind != "jpeg" && kind != "gif" && kind != "png")) {
+    if (width <= 0 || height <= 0 ||
+        (kind != "jpeg" && kind != "gif" && kind != "png" && kind != "dng")) {
         std::fputs("MakeCorpus: bad arguments\n", stderr);
         return 2;
     }
     const RgbImage scene = MakeScene(width, height, seed);
+    if (kind == "dng") {
+        fixtures::DngOptions options;
+        options.scene = MakeScene(width / 2, height / 2, seed);
+        options.preview = scene;
+        return AtomicFile::Write(path, fixtures::MakeDng(options),
+                                 AtomicFile::Durability::Cached) == 0
+                   ? 0
+                   : 1;
+    }
     if (kind == "gif")
         return WriteGif(path, scene) ? 0 : 1;
     if (kind == "png")

@@ -7,7 +7,10 @@
 # pamscale of the decoded picture to 400 pixels, and the target is at most 1.1 x it.
 # vipsthumbnail and ImageMagick, when installed and able to read the format, must be slower.
 # The pictures are made from one generated photograph with each format's own encoder (cwebp,
-# heif-enc, cjxl) at their usual settings.
+# heif-enc, cjxl) at their usual settings. A camera RAW (a 24 MP DNG carrying the camera's JPEG at
+# full size) is measured against taking that JPEG out with exiftool and decoding it with djpeg at
+# the scale that covers 400 pixels: the floor of any thumbnail from the preview; the target is at
+# most 1.2 x it.
 #
 #   bench/compare-formats.sh [BUILD_DIR [CORE [RUNS]]]
 # Prints one line per picture and one per target; exits 1 when a target is missed.
@@ -16,7 +19,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 core=${2:-$(($(nproc) - 1))}
 runs=${3:-9}
-for tool in taskset pngtopnm pamscale cwebp dwebp heif-enc heif-convert cjxl djxl; do
+for tool in taskset pngtopnm pamscale cwebp dwebp heif-enc heif-convert cjxl djxl exiftool djpeg; do
     command -v "$tool" >/dev/null || {
         echo "bench/compare-formats.sh: $tool is missing (scripts/install-deps.sh installs it)" >&2
         exit 1
@@ -43,6 +46,7 @@ cwebp -quiet -lossless "$work/camera.png" -o "$work/camera-lossless.webp"
 heif-enc -q 90 "$work/camera.png" -o "$work/camera.heic" >/dev/null
 heif-enc -A -q 90 "$work/camera.png" -o "$work/camera.avif" >/dev/null
 cjxl "$work/camera.png" "$work/camera.jxl" -d 1 >/dev/null 2>&1
+"$bin/MakeCorpus" dng "$work/camera.dng" 6000 4000 31
 
 . bench/compare-common.sh
 
@@ -78,7 +82,7 @@ measure() {
     vel=$(timed "rm -rf '$single/THUMB100' '$single/THUMB400'" \
         "$bin/VelThumbnails" "$single/$(basename "$file")")
     floor=$(timed "" "$@")
-    [ "$limit" = 1.3 ] || floor=$((floor + scale))
+    [ "$limit" != 1.1 ] || floor=$((floor + scale))
     [ -z "$vips" ] || vipst=$(timed "" bash -c "'$vips' '$file' -s 400x400 -o '$out-v400.jpg[Q=100]' &&
         '$vips' '$out-v400.jpg' -s 100x100 -o '$out-v100.jpg[Q=100]'") || vipst=""
     [ -z "$magick" ] || magickt=$(timed "" "$magick" "$file" -thumbnail 400x -quality 100 \
@@ -103,5 +107,8 @@ measure "WebP (lossless)" "$work/camera-lossless.webp" 1.1 dwebp "$work/camera-l
 measure "HEIC" "$work/camera.heic" 1.1 heif-convert "$work/camera.heic" "$work/floor.y4m"
 measure "AVIF" "$work/camera.avif" 1.1 heif-convert "$work/camera.avif" "$work/floor.y4m"
 measure "JPEG XL" "$work/camera.jxl" 1.1 djxl "$work/camera.jxl" "$work/floor.ppm"
+measure "RAW (DNG, its JPEG)" "$work/camera.dng" 1.2 bash -c \
+    "exiftool -b -PreviewImage '$work/camera.dng' >'$work/preview.jpg' &&
+     djpeg -scale 1/8 '$work/preview.jpg' >'$work/floor.ppm'"
 echo "  (pamscale to 400 pixels: $(ms "$scale") ms, counted in the full-decode floors)"
 [ "$missed" -eq 0 ]

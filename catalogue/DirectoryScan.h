@@ -15,11 +15,15 @@
 // are pictures or in what order they come.
 class DirectoryScan {
 public:
-    // The endings of picture names, lower case: JPEG, GIF, PNG, WebP, HEIF, AVIF, JPEG XL. The
-    // order is also the one in which pictures sharing a base name claim it (SharedBaseNames).
-    static constexpr std::string_view kPictureExtensions[] = {".jpg",  ".jpeg", ".jpe",  ".jfif",
-                                                              ".gif",  ".png",  ".webp", ".heic",
-                                                              ".heif", ".hif",  ".avif", ".jxl"};
+    // The endings of picture names, lower case: JPEG, GIF, PNG, WebP, HEIF, AVIF, JPEG XL, then
+    // the camera RAWs. The order is also the one in which pictures sharing a base name claim it
+    // (SharedBaseNames): a RAW comes after every other type, so IMG_1.CR3 beside IMG_1.JPG is
+    // stored under its whole file name.
+    static constexpr std::string_view kPictureExtensions[] = {
+        ".jpg", ".jpeg", ".jpe", ".jfif", ".gif", ".png", ".webp", ".heic", ".heif",
+        ".hif", ".avif", ".jxl", ".cr2",  ".cr3", ".crw", ".nef",  ".nrw",  ".arw",
+        ".srf", ".sr2",  ".orf", ".rw2",  ".raf", ".pef", ".dng",  ".srw",  ".x3f",
+        ".3fr", ".iiq",  ".erf", ".kdc",  ".dcr", ".mos", ".mrw",  ".rwl"};
     // Names ending in one of the picture extensions in any case (".jpg" itself included).
     // Directories are judged by their name like files. The name only chooses what is listed:
     // what a file holds is told from its content.

@@ -19,7 +19,8 @@ public:
                            std::string_view rightBaseName, std::string_view rightExtension);
     // The place of the extension (any case) in DirectoryScan::kPictureExtensions: .jpg first, so
     // a catalogue's a.jpg keeps its names beside a newly listed a.jpeg, then the other JPEG
-    // endings, .gif, .png, .webp, .heic, .heif, .hif, .avif, .jxl; anything else after them.
+    // endings, .gif, .png, .webp, .heic, .heif, .hif, .avif, .jxl, the camera RAWs; anything
+    // else after them.
     static int TypeRank(std::string_view extension);
 
     // Whether a picture of the set other than `ignored` has this base name and comes before a

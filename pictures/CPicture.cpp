@@ -6,6 +6,7 @@
 #include "pictures/AtomicFile.h"
 #include "pictures/ExifOrientation.h"
 #include "pictures/FileOperations.h"
+#include "pictures/FileStamp.h"
 #include "pictures/JpegEncoder.h"
 #include "pictures/JpegMetadata.h"
 #include "pictures/LosslessTransform.h"
@@ -150,6 +151,11 @@ bool CPicture::Rename(const std::string& newBaseName, bool storedByImageName) {
     }
     m_bStoredByImageName = storedByImageName;
     MoveThumbnailFiles(oldThumb100, oldThumb400);
+    // The words and the turn kept beside the picture (a RAW's, a GIF's) go with it; one already
+    // under the new name is left as it is, and the move says so.
+    const std::string oldSidecar = PictureMetadata::SidecarPath(oldPath);
+    if (EntryExists(oldSidecar))
+        RenameFileOrReport(oldSidecar, PictureMetadata::SidecarPath(GetFullPath()));
     return true;
 }
 
@@ -403,16 +409,26 @@ bool CPicture::SaveTransformed(Transformation transformation, TurnReversal* reve
     UnloadImage();
     // A refused transform leaves the file and so its thumbnails as they were, and a second
     // message about the same file would only repeat the first.
+    const auto before = FileStamp::Of(GetFullPath());
     if (!LosslessTransform::ApplyOrReport(GetFullPath(), transformation, reversal))
         return false;
-    UpdateThumbnails();
+    RemakeThumbnails(before);
     return true;
 }
 
 bool CPicture::SaveTurnedBack(const TurnReversal& reversal) {
     UnloadImage();
+    const auto before = FileStamp::Of(GetFullPath());
     if (!LosslessTransform::ReverseOrReport(GetFullPath(), reversal))
         return false;
-    UpdateThumbnails();
+    RemakeThumbnails(before);
     return true;
+}
+
+void CPicture::RemakeThumbnails(const std::optional<FileStamp>& before) {
+    // A RAW turns in its sidecar and stays as it was: its thumbnails, newer than it, would
+    // pass for fresh.
+    if (before && FileStamp::Of(GetFullPath()) == before)
+        DeleteThumbnails();
+    UpdateThumbnails();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/CObject.h"
+#include "pictures/FileStamp.h"
 #include "pictures/Image.h"
 #include "pictures/PictureMetadata.h"
 #include "pictures/PictureTags.h"
@@ -167,6 +168,8 @@ private:
     // Makes the thumbnail at the path unless it is newer than the image; the image is leased into
     // held on first need, so that both sizes come from one decode and fresh ones from none.
     void WriteThumbnail(const std::string& path, std::time_t imageTime, int size, ImageLease& held);
+    // After a turn: the thumbnails made again, for a file left as it was (`before`) too.
+    void RemakeThumbnails(const std::optional<FileStamp>& before);
 
     std::string m_szDir;
     std::string m_szFName;

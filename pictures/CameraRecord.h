@@ -19,9 +19,14 @@ struct CameraRecord {
     std::string iso;
     std::string focalLength; // "50 mm"
     std::optional<Position> position;
+    // A camera RAW's sensor picture, "6000 x 4000", and what Vel shows of it when its decoder
+    // does not know the camera.
+    std::string rawSize;
+    std::string rawNote;
 
     bool IsEmpty() const {
         return dateTaken.empty() && camera.empty() && lens.empty() && exposureTime.empty() &&
-               aperture.empty() && iso.empty() && focalLength.empty() && !position;
+               aperture.empty() && iso.empty() && focalLength.empty() && !position &&
+               rawSize.empty() && rawNote.empty();
     }
 };

@@ -16,10 +16,13 @@ DecodeAhead::~DecodeAhead() {
 }
 
 void DecodeAhead::Request(const std::string& path, int fitWidth, int fitHeight) {
+    const std::optional<Stamp> now = StampOf(path);
     {
         const std::lock_guard lock(m_mutex);
         const Job job{path, fitWidth, fitHeight};
-        if (m_running == job || (m_result && m_result->job == job && !m_pending))
+        // A result of the file as it was (turned since) is decoded again.
+        if (m_running == job ||
+            (m_result && m_result->job == job && m_result->stamp == now && !m_pending))
             return;
         m_pending = job;
     }
@@ -42,12 +45,16 @@ std::shared_ptr<const RgbImage> DecodeAhead::Take(const std::string& path, int f
 }
 
 std::optional<DecodeAhead::Stamp> DecodeAhead::StampOf(const std::string& path) {
+    const auto nanoseconds = [](const struct stat& info) {
+        return static_cast<long long>(info.st_mtim.tv_sec) * 1'000'000'000LL + info.st_mtim.tv_nsec;
+    };
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
         return std::nullopt;
+    struct stat sidecar {};
     return Stamp{static_cast<long long>(info.st_ino), static_cast<long long>(info.st_size),
-                 static_cast<long long>(info.st_mtim.tv_sec) * 1'000'000'000LL +
-                     info.st_mtim.tv_nsec};
+                 nanoseconds(info),
+                 ::stat((path + ".xmp").c_str(), &sidecar) == 0 ? nanoseconds(sidecar) : -1};
 }
 
 DecodeAhead::Result DecodeAhead::Decode(const Job& job) {

@@ -12,8 +12,8 @@
 
 // Decodes one picture ahead on a worker thread, so that an image window stepping to the next
 // picture finds its pixels ready. A newer request replaces an older one; the pixels are handed
-// out only while the file is the one that was decoded (a turn or a rename in between makes them
-// stale).
+// out only while the file (and a RAW's sidecar) is the one that was decoded (a turn or a rename
+// in between makes them stale).
 class DecodeAhead {
 public:
     DecodeAhead();
@@ -33,6 +33,8 @@ private:
         long long inode = 0;
         long long size = 0;
         long long modifiedNs = 0;
+        // A RAW's turn lives in its sidecar "name.ext.xmp": -1 when there is none.
+        long long sidecarModifiedNs = -1;
         bool operator==(const Stamp&) const = default;
     };
     struct Job {

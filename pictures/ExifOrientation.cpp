@@ -317,10 +317,16 @@ std::vector<std::uint8_t> ExifOrientation::UprightExif(std::span<const std::uint
 }
 
 std::optional<std::string> ExifOrientation::ReadDateTaken(std::span<const std::uint8_t> jpeg) {
-    const auto layout = ScanMarkers(jpeg);
-    if (!layout || !layout->hasExif)
-        return std::nullopt;
-    const auto bytes = GatherTiff(jpeg, *layout);
+    std::vector<std::uint8_t> bytes;
+    // A camera RAW that is a TIFF file is its EXIF block from its first byte.
+    if (TiffBlock::Open(jpeg)) {
+        bytes.assign(jpeg.begin(), jpeg.end());
+    } else {
+        const auto layout = ScanMarkers(jpeg);
+        if (!layout || !layout->hasExif)
+            return std::nullopt;
+        bytes = GatherTiff(jpeg, *layout);
+    }
     const auto tiff = TiffBlock::Open(bytes);
     const auto ifd0 = tiff ? tiff->OpenIfd0() : std::nullopt;
     const auto pointer = ifd0 ? tiff->FindEntry(*ifd0, kExifIfdTag) : std::nullopt;

@@ -47,7 +47,8 @@ public:
     static std::vector<std::uint8_t> UprightExif(std::span<const std::uint8_t> exif,
                                                  bool quarterTurn);
     // When the picture was taken, as the camera's clock read (DateTimeOriginal, 0x9003, in the
-    // EXIF IFD): "YYYY:MM:DD HH:MM:SS". nullopt when the file has none, or one that is blank
-    // ("0000:00:00 00:00:00", spaces) or not in that form. The head of the file is enough.
+    // EXIF IFD): "YYYY:MM:DD HH:MM:SS", of a JPEG or of a camera RAW that is a TIFF file.
+    // nullopt when the file has none, or one that is blank ("0000:00:00 00:00:00", spaces) or
+    // not in that form. The head of the file is enough.
     static std::optional<std::string> ReadDateTaken(std::span<const std::uint8_t> jpeg);
 };

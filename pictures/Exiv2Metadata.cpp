@@ -19,6 +19,7 @@
 namespace {
 
 const char* const kXmpDescription = "Xmp.dc.description";
+const char* const kXmpOrientation = "Xmp.tiff.Orientation";
 const char* const kIptcCaption = "Iptc.Application2.Caption";
 const char* const kIptcCharacterSet = "Iptc.Envelope.CharacterSet";
 const char* const kExifDescription = "Exif.Image.ImageDescription";
@@ -475,11 +476,75 @@ std::optional<std::string> Exiv2Metadata::WithXmpDescription(const std::string& 
         }
         languages.value_["x-default"] = text;
         xmp->add(Exiv2::XmpKey(kXmpDescription), &languages);
-        std::string encoded;
-        const std::lock_guard lock(g_xmpMutex);
-        if (Exiv2::XmpParser::encode(encoded, *xmp, Exiv2::XmpParser::useCompactFormat) != 0)
+        return EncodeXmp(*xmp);
+    });
+}
+
+std::optional<int> Exiv2Metadata::XmpOrientation(const std::string& packet) {
+    return Guarded<int>([&]() -> std::optional<int> {
+        const auto xmp = DecodeXmp(packet);
+        if (!xmp)
             return std::nullopt;
-        return encoded;
+        const auto orientation = xmp->findKey(Exiv2::XmpKey(kXmpOrientation));
+        if (orientation == xmp->end() || orientation->count() == 0)
+            return 0;
+        const long value = orientation->toLong(0);
+        return value >= 1 && value <= 8 ? static_cast<int>(value) : 0;
+    });
+}
+
+std::optional<std::string> Exiv2Metadata::WithXmpOrientation(const std::string& packet,
+                                                             int orientation) {
+    return Guarded<std::string>([&]() -> std::optional<std::string> {
+        auto xmp = DecodeXmp(packet);
+        if (!xmp)
+            return std::nullopt;
+        const auto existing = xmp->findKey(Exiv2::XmpKey(kXmpOrientation));
+        if (existing != xmp->end())
+            xmp->erase(existing);
+        if (orientation != 0)
+            (*xmp)[kXmpOrientation] = std::to_string(orientation);
+        return EncodeXmp(*xmp);
+    });
+}
+
+std::optional<Exiv2Metadata::Preview>
+Exiv2Metadata::LargestJpegPreview(std::span<const std::uint8_t> tiffFile) {
+    // Only TIFF files, which exiv2 reads with the same parser as every EXIF block Vel hands it.
+    const bool tiff =
+        tiffFile.size() >= 4 &&
+        ((tiffFile[0] == 'I' && tiffFile[1] == 'I' && tiffFile[2] == 42 && tiffFile[3] == 0) ||
+         (tiffFile[0] == 'M' && tiffFile[1] == 'M' && tiffFile[2] == 0 && tiffFile[3] == 42));
+    if (!tiff || tiffFile.size() > 0x7FFFFFFFu)
+        return std::nullopt;
+    return Guarded<Preview>([&]() -> std::optional<Preview> {
+        auto image = Exiv2::ImageFactory::open(tiffFile.data(), static_cast<long>(tiffFile.size()));
+        if (!image.get())
+            return std::nullopt;
+        {
+            // Reading may parse an XMP packet the file holds.
+            const std::lock_guard lock(g_xmpMutex);
+            image->readMetadata();
+        }
+        Exiv2::PreviewManager previews(*image);
+        const Exiv2::PreviewPropertiesList list = previews.getPreviewProperties();
+        // The list comes smallest first.
+        for (auto at = list.rbegin(); at != list.rend(); ++at) {
+            if (at->mimeType_ != "image/jpeg")
+                continue;
+            const Exiv2::PreviewImage preview = previews.getPreviewImage(*at);
+            if (preview.size() < 4)
+                continue;
+            Preview found{{preview.pData(), preview.pData() + preview.size()}, 1};
+            const auto orientation =
+                image->exifData().findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
+            if (orientation != image->exifData().end() && orientation->count() > 0) {
+                const long value = orientation->toLong(0);
+                found.orientation = value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
+            }
+            return found;
+        }
+        return std::nullopt;
     });
 }
 

@@ -45,6 +45,24 @@ public:
     static std::optional<std::vector<std::uint8_t>>
     WithIptcCaption(std::span<const std::uint8_t> iim, const std::string& text);
 
+    // XMP tiff:Orientation, as darktable, digiKam and Lightroom keep a RAW's turn in its sidecar:
+    // 0 when the packet has none (or one outside 1 to 8); nullopt when it cannot be parsed.
+    static std::optional<int> XmpOrientation(const std::string& packet);
+    // The packet with tiff:Orientation set to the value, or taken out for 0; everything else it
+    // holds is kept, and an empty packet makes a new one.
+    static std::optional<std::string> WithXmpOrientation(const std::string& packet,
+                                                         int orientation);
+
+    // The largest JPEG preview exiv2's preview manager finds in a TIFF-based camera RAW (its
+    // EXIF thumbnail, a maker's JpgFromRaw or PreviewImage), with the file's EXIF orientation:
+    // what is left of a RAW whose sensor data the decoder cannot read. nullopt when there is
+    // none or the file is no TIFF.
+    struct Preview {
+        std::vector<std::uint8_t> jpeg;
+        int orientation = 1;
+    };
+    static std::optional<Preview> LargestJpegPreview(std::span<const std::uint8_t> tiffFile);
+
     // The tags an XMP packet holds, each unset when the packet has none of its kind: xmp:Rating
     // (MicrosoftPhoto:Rating's percent when only that rates), xmp:Label, and the keywords of
     // dc:subject, lr:hierarchicalSubject and digiKam:TagsList merged into one set.

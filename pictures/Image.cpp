@@ -9,6 +9,8 @@
 #include "pictures/PictureColour.h"
 #include "pictures/PixelBudget.h"
 #include "pictures/PngImage.h"
+#include "pictures/RawImage.h"
+#include "pictures/RawSidecar.h"
 #include "pictures/UnreadableImage.h"
 #include "pictures/WebPImage.h"
 
@@ -26,6 +28,14 @@ std::atomic<std::uint64_t> g_decodeCount{0};
 } // namespace
 
 std::unique_ptr<Image> Image::FromFile(const std::string& path) {
+    // A camera RAW is read only as far as its preview needs: most of the file is sensor data a
+    // thumbnail never touches. Its turn lives in its sidecar.
+    if (ImageFormats::SniffFile(path) == ImageFormat::Raw) {
+        auto raw = RawImage::Open(path, RawSidecar::ReadOrientation(path));
+        if (raw && raw->IsValid())
+            return raw;
+        return std::make_unique<UnreadableImage>();
+    }
     std::vector<std::uint8_t> bytes;
     if (ReadWholeFile(path, bytes, kMaxFileSize) != 0)
         return std::make_unique<UnreadableImage>();
@@ -51,6 +61,9 @@ std::unique_ptr<Image> Image::FromFile(const std::string& path) {
         break;
     case ImageFormat::Jxl:
         image = std::make_unique<JxlImage>(std::move(bytes));
+        break;
+    case ImageFormat::Raw:
+        // Told from the file's head above; the file changed since.
         break;
     case ImageFormat::Unknown:
         break;

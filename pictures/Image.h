@@ -7,14 +7,16 @@
 #include <memory>
 #include <string>
 
-// The image object of Vel: one picture file (JPEG, GIF, PNG, WebP, HEIF, AVIF or JPEG XL, told
-// by its content), measured from its header and decoded on demand. A file that cannot be read or
-// decoded still gives an Image; every query on it then fails quietly (sizes read 0, pixels are
-// empty). Sizes and pixels are as the picture is shown: the file's own orientation (EXIF, HEIF's
-// irot and imir, JPEG XL's header) is applied, and so is its colour profile: pixels are sRGB
-// (or the display's colours, for the image window), whatever the file's own colours.
+// The image object of Vel: one picture file (JPEG, GIF, PNG, WebP, HEIF, AVIF, JPEG XL or a
+// camera RAW, told by its content), measured from its header and decoded on demand. A file that
+// cannot be read or decoded still gives an Image; every query on it then fails quietly (sizes read
+// 0, pixels are empty). Sizes and pixels are as the picture is shown: the file's own orientation
+// (EXIF, HEIF's irot and imir, JPEG XL's header; a RAW's sidecar, else its own tag) is applied,
+// and so is its colour profile: pixels are sRGB (or the display's colours, for the image window),
+// whatever the file's own colours.
 //
-// The file is read into memory whole and closed at once: an Image never keeps its file open.
+// The file is read into memory whole and closed at once (of a camera RAW shown from its preview,
+// only what the preview needs): an Image never keeps its file open.
 // Images may be used on several threads at once, each image on one thread at a time.
 class Image {
 public:

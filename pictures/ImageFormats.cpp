@@ -29,6 +29,9 @@ ImageFormat SniffFileTypeBox(std::span<const std::uint8_t> bytes) {
     if (!HasTextAt(bytes, 4, "ftyp"))
         return ImageFormat::Unknown;
     const std::size_t boxEnd = std::min<std::size_t>(BigEndian32(bytes, 0), bytes.size());
+    // Canon's CR3 is an ISO file of its own brand.
+    if (HasTextAt(bytes, 8, "crx "))
+        return ImageFormat::Raw;
     for (std::size_t at = 8; at + 4 <= boxEnd; at += at == 8 ? 8 : 4) {
         const std::string_view brand(reinterpret_cast<const char*>(bytes.data() + at), 4);
         if (brand == "avif" || brand == "avis")
@@ -44,6 +47,19 @@ ImageFormat SniffFileTypeBox(std::span<const std::uint8_t> bytes) {
             return ImageFormat::Heif;
     }
     return ImageFormat::Unknown;
+}
+
+// The camera RAW files: most are TIFF files (CR2, NEF, ARW, DNG, PEF, SRW ...), some with a
+// maker's own magic number in the TIFF header (Olympus, Panasonic and Leica), the rest have
+// their own headers (Fujifilm, Canon's older CRW, Sigma, Minolta, Phase One).
+bool IsRaw(std::span<const std::uint8_t> bytes) {
+    return HasAt(bytes, 0, {'I', 'I', 0x2A, 0x00}) || HasAt(bytes, 0, {'M', 'M', 0x00, 0x2A}) ||
+           HasTextAt(bytes, 0, "IIRO") || HasTextAt(bytes, 0, "IIRS") ||
+           HasTextAt(bytes, 0, "MMOR") || HasAt(bytes, 0, {'I', 'I', 'U', 0x00}) ||
+           HasTextAt(bytes, 0, "FUJIFILMCCD-RAW") ||
+           (HasAt(bytes, 0, {'I', 'I', 0x1A, 0x00}) && HasTextAt(bytes, 6, "HEAPCCDR")) ||
+           HasTextAt(bytes, 0, "FOVb") || HasAt(bytes, 0, {0x00, 'M', 'R', 'M'}) ||
+           HasTextAt(bytes, 0, "IIII") || HasTextAt(bytes, 0, "MMMM");
 }
 
 } // namespace
@@ -62,6 +78,8 @@ ImageFormat ImageFormats::Sniff(std::span<const std::uint8_t> head) {
     if (HasAt(head, 0, {0xFF, 0x0A}) ||
         HasAt(head, 0, {0, 0, 0, 0x0C, 'J', 'X', 'L', ' ', 0x0D, 0x0A, 0x87, 0x0A}))
         return ImageFormat::Jxl;
+    if (IsRaw(head))
+        return ImageFormat::Raw;
     return SniffFileTypeBox(head);
 }
 
@@ -97,6 +115,8 @@ const char* ImageFormats::Name(ImageFormat format) {
         return "avif";
     case ImageFormat::Jxl:
         return "jxl";
+    case ImageFormat::Raw:
+        return "raw";
     case ImageFormat::Unknown:
         break;
     }

@@ -8,7 +8,7 @@
 // PNG named .jpg is no JPEG, and a GIF named .jpg is decoded and turned as a GIF. Decoding,
 // thumbnails, lossless turns and velcat's listing all ask Sniff, so they never disagree about a
 // file.
-enum class ImageFormat { Unknown, Jpeg, Gif, Png, WebP, Heif, Avif, Jxl };
+enum class ImageFormat { Unknown, Jpeg, Gif, Png, WebP, Heif, Avif, Jxl, Raw };
 
 class ImageFormats {
 public:
@@ -18,6 +18,6 @@ public:
     // The format of the file at the path from its first bytes; Unknown when it cannot be read.
     static ImageFormat SniffFile(const std::string& path);
     // Lower-case short names, as velcat prints them: "jpeg", "gif", "png", "webp", "heif",
-    // "avif", "jxl"; empty for Unknown.
+    // "avif", "jxl", "raw"; empty for Unknown.
     static const char* Name(ImageFormat format);
 };

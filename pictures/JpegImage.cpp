@@ -124,7 +124,8 @@ bool IsCutShortWarning(const char* text) {
 
 } // namespace
 
-JpegImage::JpegImage(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)) {
+JpegImage::JpegImage(std::vector<std::uint8_t> bytes, std::optional<int> orientation)
+    : m_bytes(std::move(bytes)) {
     TurboJpegHandle& handle = Decompressor();
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
     if (!handle.IsValid() || tjDecompressHeader3(handle.Get(), m_bytes.data(), m_bytes.size(),
@@ -152,7 +153,7 @@ JpegImage::JpegImage(std::vector<std::uint8_t> bytes) : m_bytes(std::move(bytes)
                 m_adobe = true;
         }
     }
-    SetGeometry(width, height, ExifOrientation::Read(m_bytes));
+    SetGeometry(width, height, orientation ? *orientation : ExifOrientation::Read(m_bytes));
 }
 
 std::optional<DecodedImage::Decode> JpegImage::DecodeCovering(int minWidth, int minHeight) {

@@ -3,6 +3,7 @@
 #include "pictures/DecodedImage.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // A JPEG file through TurboJPEG: measured from its header, decoded at the smallest DCT scale
@@ -12,7 +13,10 @@
 // interface instead, which takes any.
 class JpegImage final : public DecodedImage {
 public:
-    explicit JpegImage(std::vector<std::uint8_t> bytes);
+    // Shown by the file's EXIF orientation, or by the one given (a RAW's preview is turned by
+    // the RAW's).
+    explicit JpegImage(std::vector<std::uint8_t> bytes,
+                       std::optional<int> orientation = std::nullopt);
 
 protected:
     std::optional<Decode> DecodeCovering(int minWidth, int minHeight) override;

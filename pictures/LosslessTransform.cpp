@@ -7,6 +7,7 @@
 #include "pictures/ImageFormats.h"
 #include "pictures/LosslessJpeg.h"
 #include "pictures/PngTransform.h"
+#include "pictures/RawSidecar.h"
 #include "pictures/WebPTransform.h"
 
 #include <cerrno>
@@ -36,63 +37,68 @@ void Report(const std::string& path, Transformation transformation,
 
 namespace {
 
-// Turns the file by the transformation, or, for a JPEG with its reversal, back by that; fills
-// `made` for a JPEG turned forward.
-bool Turn(const std::string& path, Transformation transformation,
-          const LosslessJpeg::Reversal* back, TurnReversal* made) {
-    // Refused before anything is written; the file is replaced, so the check is on the mode
-    // bits, which even root must respect here.
-    if (IsReadOnlyFile(path)) {
-        Report(path, transformation, {EACCES, {}});
-        return false;
-    }
+// Turns a file of any kind but RAW, which is replaced.
+std::optional<TransformFailure> TurnFile(const std::string& path, Transformation transformation,
+                                         const TurnReversal* back, TurnReversal& done) {
     std::vector<std::uint8_t> bytes;
-    if (const int code = ReadWholeFile(path, bytes)) {
-        Report(path, transformation, {code, {}});
-        return false;
-    }
-    LosslessJpeg::Reversal jpeg;
-    bool turnedJpeg = false;
+    if (const int code = ReadWholeFile(path, bytes))
+        return TransformFailure{code, {}};
     // The content decides, not the name: a GIF stays a GIF and a JPEG a JPEG.
-    std::optional<TransformFailure> failure;
     switch (ImageFormats::Sniff(bytes)) {
     case ImageFormat::Jpeg:
-        failure = back ? LosslessJpeg::ReverseFile(path, bytes, *back)
-                       : LosslessJpeg::ApplyToFile(path, bytes, transformation, &jpeg);
-        turnedJpeg = !back;
-        break;
+        if (back && back->jpeg)
+            return LosslessJpeg::ReverseFile(path, bytes, *back->jpeg);
+        done.jpeg.emplace();
+        return LosslessJpeg::ApplyToFile(path, bytes, transformation, &*done.jpeg);
     case ImageFormat::Gif:
-        failure = GifTransform::ApplyToFile(path, bytes, transformation);
-        break;
+        return GifTransform::ApplyToFile(path, bytes, transformation);
     case ImageFormat::Png:
-        failure = PngTransform::ApplyToFile(path, bytes, transformation);
-        break;
+        return PngTransform::ApplyToFile(path, bytes, transformation);
     case ImageFormat::WebP:
-        failure = WebPTransform::ApplyToFile(path, bytes, transformation);
-        break;
+        return WebPTransform::ApplyToFile(path, bytes, transformation);
     case ImageFormat::Heif:
-        failure = HeifTransform::ApplyToFile(path, bytes, transformation, "HEIF");
-        break;
+        return HeifTransform::ApplyToFile(path, bytes, transformation, "HEIF");
     case ImageFormat::Avif:
-        failure = HeifTransform::ApplyToFile(path, bytes, transformation, "AVIF");
-        break;
+        return HeifTransform::ApplyToFile(path, bytes, transformation, "AVIF");
     case ImageFormat::Jxl:
-        failure = CannotTurnWithoutLoss("JPEG XL");
-        break;
+        return CannotTurnWithoutLoss("JPEG XL");
+    case ImageFormat::Raw:
+        // Told from the file's start just before; these bytes say otherwise.
+        return TransformFailure{0, "The file changed while it was being turned."};
     case ImageFormat::Unknown:
-        failure = TransformFailure{0, "The file holds no picture Vel can read."};
         break;
+    }
+    return TransformFailure{0, "The file holds no picture Vel can read."};
+}
+
+// Turns the file by the transformation, or, for a JPEG or a RAW with its reversal, back by that;
+// fills `made` for a JPEG or a RAW turned forward.
+bool Turn(const std::string& path, Transformation transformation, const TurnReversal* back,
+          TurnReversal* made) {
+    TurnReversal done{transformation, std::nullopt, std::nullopt};
+    std::optional<TransformFailure> failure;
+    // Refused before anything is written; the file is replaced (a RAW's sidecar is), so the check
+    // is on the mode bits, which even root must respect here. A read-only RAW was frozen as it
+    // is, its sidecar with it, as for its words.
+    if (IsReadOnlyFile(path)) {
+        failure = TransformFailure{EACCES, {}};
+    } else if (ImageFormats::SniffFile(path) == ImageFormat::Raw) {
+        // A RAW is never written: its turn is its sidecar's.
+        if (back && back->raw) {
+            failure = RawSidecar::Reverse(path, *back->raw);
+        } else {
+            done.raw.emplace();
+            failure = RawSidecar::Turn(path, transformation, &*done.raw);
+        }
+    } else {
+        failure = TurnFile(path, transformation, back, done);
     }
     if (failure) {
         Report(path, transformation, *failure);
         return false;
     }
-    if (made) {
-        made->transformation = transformation;
-        made->jpeg.reset();
-        if (turnedJpeg)
-            made->jpeg = std::move(jpeg);
-    }
+    if (made)
+        *made = std::move(done);
     return true;
 }
 
@@ -105,5 +111,5 @@ bool LosslessTransform::ApplyOrReport(const std::string& path, Transformation tr
 
 bool LosslessTransform::ReverseOrReport(const std::string& path, const TurnReversal& reversal) {
     const Transformation inverse = Inverse(reversal.transformation);
-    return Turn(path, inverse, reversal.jpeg ? &*reversal.jpeg : nullptr, nullptr);
+    return Turn(path, inverse, &reversal, nullptr);
 }

@@ -156,6 +156,8 @@ ColourProfile PictureColour::Read(std::span<const std::uint8_t> bytes, ImageForm
     case ImageFormat::Jxl:
         return ReadJxl(bytes);
     case ImageFormat::Gif:
+    // A RAW's colours are its preview's, which RawImage reads as a JPEG's.
+    case ImageFormat::Raw:
     case ImageFormat::Unknown:
         break;
     }

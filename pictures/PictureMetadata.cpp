@@ -8,6 +8,7 @@
 #include "pictures/FileOperations.h"
 #include "pictures/JpegMetadata.h"
 #include "pictures/PngMetadata.h"
+#include "pictures/RawFacts.h"
 #include "pictures/WebPMetadata.h"
 
 #include <cerrno>
@@ -232,6 +233,8 @@ std::string PictureMetadata::ReadDescription(const std::string& path,
 }
 
 std::optional<CameraRecord> PictureMetadata::ReadCameraRecord(const std::string& path) {
+    if (ImageFormats::SniffFile(path) == ImageFormat::Raw)
+        return RawFacts::ReadCameraRecord(path);
     const auto contents = ReadContents(path);
     if (!contents)
         return std::nullopt;
@@ -251,6 +254,8 @@ PictureMetadata::Place PictureMetadata::PlaceFor(ImageFormat format) {
     case ImageFormat::Heif:
     case ImageFormat::Avif:
     case ImageFormat::Jxl:
+    // A RAW is never written into.
+    case ImageFormat::Raw:
         return Place::Sidecar;
     case ImageFormat::Unknown:
         break;

@@ -11,9 +11,9 @@
 // The captions and camera record of a picture file as other programs keep them, whatever the
 // picture's format, read and written through Exiv2Metadata. Where a format has room for them
 // the family blocks go inside the file (JPEG and PNG: XMP, IPTC and EXIF; WebP: XMP and EXIF); a
-// format without room, or whose blocks Vel only reads (HEIF, AVIF, JPEG XL), gets an XMP sidecar
-// beside it named after the whole file name ("anim.gif.xmp"). A picture whose metadata cannot be
-// parsed reads as one without any.
+// format without room, or whose blocks Vel only reads (HEIF, AVIF, JPEG XL, RAW), gets an XMP
+// sidecar beside it named after the whole file name ("anim.gif.xmp"). A picture whose metadata
+// cannot be parsed reads as one without any.
 class PictureMetadata {
 public:
     // Each family's caption, UTF-8 with line feeds, empty when it has none.

@@ -7,7 +7,7 @@ set_name="${1:-test}"
 run_packages=(
     cmake ninja-build g++ pkg-config
     libturbojpeg0-dev libjpeg62-turbo-dev libgif-dev libpugixml-dev libglib2.0-dev
-    libpng-dev zlib1g-dev libwebp-dev libheif-dev libjxl-dev libexiv2-dev
+    libpng-dev zlib1g-dev libwebp-dev libheif-dev libjxl-dev libexiv2-dev libraw-dev
     qt6-base-dev qt6-svg-dev libgl-dev
     # Colour: lcms2, the X11 display's profile, and Ghostscript's standard CMYK profile.
     liblcms2-dev libxcb1-dev libgs-common
@@ -20,6 +20,8 @@ test_packages=(
     e2fsprogs mount
     libimage-exiftool-perl
     liblcms2-utils imagemagick
+    # The camera RAW fixtures are DNG files written with libtiff.
+    libtiff-dev
     clang-14 libclang-rt-14-dev
     chromium nginx-light libnginx-mod-http-xslt-filter
     # The man pages are checked with man itself; the Debian package is built and checked.

@@ -139,6 +139,8 @@ void CImageInfoDlg::LoadCameraRecord() {
     add("aperture", tr("Aperture:"), record.aperture);
     add("iso", tr("ISO:"), record.iso);
     add("focalLength", tr("Focal length:"), record.focalLength);
+    add("rawSize", tr("RAW size:"), record.rawSize);
+    add("rawNote", tr("Note:"), record.rawNote);
     if (!record.position)
         return;
     auto* position = new QLabel(this);

@@ -10,9 +10,11 @@
 #include "pictures/PictureAnimation.h"
 #include "pictures/WebPImage.h"
 #include "views/CVelView.h"
+#include "views/CompareView.h"
 #include "views/FullScreenWindow.h"
 #include "views/HistoryCommands.h"
 #include "views/IImageWindowHost.h"
+#include "views/Loupe.h"
 #include "views/PictureCanvas.h"
 #include "views/PictureListModel.h"
 #include "views/QtText.h"
@@ -70,11 +72,20 @@ CImageViewer::CImageViewer(QWidget* parent) : QWidget(parent), m_pCanvas(new Pic
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pCanvas);
     setFocusProxy(m_pCanvas);
+    // Z held shows the picture at 100 % under the pointer.
+    new Loupe(m_pCanvas, [this]() -> const RgbImage* {
+        Image* image = GetImage();
+        return image ? image->GetPixels(image->GetWidth(), image->GetHeight()) : nullptr;
+    });
     TagKeys::Watch({m_pCanvas}, {[this] { return GetVelDoc(); },
                                  [this] {
                                      const CVelDoc* doc = GetVelDoc();
                                      const int slot = doc ? doc->FindSlot(m_pPicture) : -1;
                                      return slot < 0 ? std::vector<int>{} : std::vector<int>{slot};
+                                 },
+                                 [this] {
+                                     if (TagKeys::GetAdvance())
+                                         StepPicture(Step::Next);
                                  }});
     m_pCanvas->SetNeverEnlarge(g_neverEnlarge);
     connect(m_pCanvas, &PictureCanvas::ZoomChanged, this, [this] {
@@ -176,6 +187,27 @@ void CImageViewer::AddCommands() {
              })
         .EnabledWhen(hasPicture)
         .CheckedWhen([this] { return m_bSlideshow; });
+    m_commands
+        .Add(ID_VIEW_ADVANCE_AFTER_TAGGING,
+             [this] {
+                 TagKeys::SetAdvance(!TagKeys::GetAdvance());
+                 m_commands.Refresh();
+             })
+        .CheckedWhen([] { return TagKeys::GetAdvance(); });
+    m_commands.Add(ID_VIEW_COMPARE, [this] { OpenCompareView(2); }).EnabledWhen(hasPicture);
+    m_commands.Add(ID_VIEW_COMPARE_FOUR, [this] { OpenCompareView(4); }).EnabledWhen(hasPicture);
+}
+
+void CImageViewer::OpenCompareView(int panes) {
+    CVelDoc* doc = GetVelDoc();
+    if (!doc || !m_pPicture)
+        return;
+    auto* compare = new CompareView(*doc, GetListOrder(), m_pPicture, panes, this);
+    compare->setWindowFlag(Qt::Window);
+    compare->setAttribute(Qt::WA_DeleteOnClose);
+    compare->resize(window()->size());
+    compare->show();
+    compare->activateWindow();
 }
 
 QWidget* CImageViewer::GetFullScreenWindow() const {

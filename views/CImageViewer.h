@@ -153,6 +153,8 @@ private:
     void DecodeNextAhead(int direction);
     // Plays the picture when it is a moving GIF or WebP.
     void StartAnimation();
+    // A window of this picture beside the next one (two panes) or three (four panes).
+    void OpenCompareView(int panes);
     // A key pressed in the full-screen window; true when it was taken.
     bool OnFullScreenKey(QKeyEvent* event);
 

@@ -70,6 +70,11 @@ constexpr int ID_VIEW_THUMBNAILS_200 = 32921;
 constexpr int ID_VIEW_THUMBNAILS_250 = 32922;
 constexpr int ID_VIEW_THUMBNAILS_300 = 32923;
 constexpr int ID_VIEW_THUMBNAILS_400 = 32924;
+// Culling in an image window: the picture beside those after it.
+constexpr int ID_VIEW_COMPARE = 32950;
+constexpr int ID_VIEW_COMPARE_FOUR = 32951;
+// A rating or label key steps on to the next picture.
+constexpr int ID_VIEW_ADVANCE_AFTER_TAGGING = 32952;
 // View > Slideshow Interval (a submenu) and its choices, in seconds.
 constexpr int ID_VIEW_SLIDESHOW_INTERVAL = 32940;
 constexpr int ID_VIEW_SLIDESHOW_2S = 32941;

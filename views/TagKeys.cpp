@@ -17,9 +17,20 @@ bool AllOf(const std::vector<PictureTags>& tags,
     return !tags.empty() && std::ranges::all_of(tags, is);
 }
 
+// Whether windows showing one picture step on after a key (SetAdvance).
+bool g_advance = false;
+
 } // namespace
 
 TagKeys::TagKeys(Target target, QObject* parent) : QObject(parent), m_target(std::move(target)) {}
+
+void TagKeys::SetAdvance(bool advance) {
+    g_advance = advance;
+}
+
+bool TagKeys::GetAdvance() {
+    return g_advance;
+}
 
 TagKeys* TagKeys::Watch(const std::vector<QWidget*>& widgets, Target target) {
     auto* keys = new TagKeys(std::move(target), widgets.front());
@@ -83,5 +94,7 @@ bool TagKeys::eventFilter(QObject* watched, QEvent* event) {
         return true;
     // Taken, also where nothing changes, so a digit never jumps to a name in the list.
     document->TagPictures(selection, change->apply, change->name);
+    if (m_target.tagged)
+        m_target.tagged();
     return true;
 }

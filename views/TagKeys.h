@@ -26,7 +26,15 @@ public:
         std::function<CVelDoc*()> document;
         // The slots the keys act on: the selection, or the picture shown.
         std::function<std::vector<int>()> selection;
+        // Called after a key gave its pictures their tags, when set: where a window shows one
+        // picture, it steps on to the next when the user asked for that (GetAdvance).
+        std::function<void()> tagged = {};
     };
+
+    // Whether a window showing one picture steps on to the next after a rating or label key:
+    // one setting for every window, as culling wants it.
+    static void SetAdvance(bool advance);
+    static bool GetAdvance();
 
     // Watches the widgets for the target's keys; the filter lives as long as the first widget.
     static TagKeys* Watch(const std::vector<QWidget*>& widgets, Target target);

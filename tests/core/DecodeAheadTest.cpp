@@ -1,6 +1,8 @@
 #include "pictures/DecodeAhead.h"
 
+#include "pictures/RawSidecar.h"
 #include "support/Fixtures.h"
+#include "support/RawFixtures.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +38,22 @@ TEST(DecodeAhead, AFileChangedSinceItsDecodeIsNotHandedOut) {
     fixtures::WriteJpeg(turned, 480, 640);
     ASSERT_EQ(std::rename(turned.c_str(), path.c_str()), 0);
     EXPECT_EQ(ahead.Take(path, 100, 100), nullptr);
+}
+
+// A RAW turns in its sidecar, the file itself as it was.
+TEST(DecodeAhead, ARawTurnedSinceItsDecodeIsNotHandedOut) {
+    TempDir dir;
+    const std::string path = dir.File("DSC_0001.NEF");
+    fixtures::WriteFile(path, fixtures::MakeDng());
+    DecodeAhead ahead;
+    ahead.Request(path, 100, 100);
+    ASSERT_NE(ahead.Take(path, 100, 100), nullptr);
+    ASSERT_EQ(RawSidecar::Turn(path, Transformation::Rotate90, nullptr), std::nullopt);
+    EXPECT_EQ(ahead.Take(path, 100, 100), nullptr);
+    ahead.Request(path, 100, 100);
+    const auto turned = ahead.Take(path, 100, 100);
+    ASSERT_NE(turned, nullptr);
+    EXPECT_LT(turned->width, turned->height);
 }
 
 TEST(DecodeAhead, SmallPicturesAndBadFiles) {

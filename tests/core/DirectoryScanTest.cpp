@@ -19,13 +19,15 @@ TEST(DirectoryScan, NameTest) {
         const char* name;
         bool picture;
     } cases[] = {
-        {"Beach.JPG", true},  {"anim.Gif", true}, {"a.jpg", true},      {".jpg", true},
-        {".GIF", true},       {"x.jpeg", true},   {"x.JPE", true},      {"x.jfif", true},
-        {"x.png", true},      {"x.WebP", true},   {"IMG_1.HEIC", true}, {"x.heif", true},
-        {"x.hif", true},      {"x.avif", true},   {"x.JXL", true},      {"notes.txt", false},
-        {"jpg", false},       {"gif", false},     {"THUMB100", false},  {"pictures.xml", false},
-        {"x.jpg.bak", false}, {"x.tiff", false},  {".", false},         {"..", false},
-        {"x_jpg", false},     {"xpng", false},    {"x.heic~", false},   {"x.jp", false}};
+        {"Beach.JPG", true},  {"anim.Gif", true},   {"a.jpg", true},      {".jpg", true},
+        {".GIF", true},       {"x.jpeg", true},     {"x.JPE", true},      {"x.jfif", true},
+        {"x.png", true},      {"x.WebP", true},     {"IMG_1.HEIC", true}, {"x.heif", true},
+        {"x.hif", true},      {"x.avif", true},     {"x.JXL", true},      {"notes.txt", false},
+        {"jpg", false},       {"gif", false},       {"THUMB100", false},  {"pictures.xml", false},
+        {"x.jpg.bak", false}, {"x.tiff", false},    {".", false},         {"..", false},
+        {"x_jpg", false},     {"xpng", false},      {"x.heic~", false},   {"x.jp", false},
+        {"IMG_1.CR3", true},  {"x.nef", true},      {"x.Dng", true},      {"x.rwl", true},
+        {"x.3FR", true},      {"x.cr3.xmp", false}, {"x.xmp", false},     {"x.cr", false}};
     for (const auto& c : cases)
         EXPECT_EQ(DirectoryScan::IsPictureName(c.name), c.picture) << c.name;
 }

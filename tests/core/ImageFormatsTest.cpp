@@ -52,6 +52,22 @@ const SniffCase kSniffCases[] = {
      ImageFormat::Unknown},
     {"JxlCodestream", {0xFF, 0x0A, 0x00}, ImageFormat::Jxl},
     {"JxlContainer", {0, 0, 0, 0x0C, 'J', 'X', 'L', ' ', 0x0D, 0x0A, 0x87, 0x0A}, ImageFormat::Jxl},
+    // Camera RAWs: TIFF files, TIFF headers with a maker's magic number, and the makers' own.
+    {"RawLittleEndianTiff", {'I', 'I', 0x2A, 0x00, 8, 0, 0, 0}, ImageFormat::Raw},
+    {"RawBigEndianTiff", {'M', 'M', 0x00, 0x2A, 0, 0, 0, 8}, ImageFormat::Raw},
+    {"OlympusOrf", Text("IIRO\x08\0\0\0"), ImageFormat::Raw},
+    {"PanasonicRw2", {'I', 'I', 'U', 0x00, 0x18, 0, 0, 0}, ImageFormat::Raw},
+    {"FujifilmRaf", Text("FUJIFILMCCD-RAW 0201"), ImageFormat::Raw},
+    {"CanonCrw", Text(std::string_view("II\x1a\0\0\0HEAPCCDR", 14)), ImageFormat::Raw},
+    {"CanonCr3",
+     Text(std::string_view("\0\0\0\x18"
+                           "ftypcrx \0\0\0\x01"
+                           "crx isom",
+                           24)),
+     ImageFormat::Raw},
+    {"SigmaX3f", Text("FOVb"), ImageFormat::Raw},
+    {"MinoltaMrw", {0x00, 'M', 'R', 'M', 0, 0}, ImageFormat::Raw},
+    {"TiffCutShort", {'I', 'I', 0x2A}, ImageFormat::Unknown},
     {"Text", {'h', 'e', 'l', 'l', 'o'}, ImageFormat::Unknown},
     {"Empty", {}, ImageFormat::Unknown},
 };

@@ -61,6 +61,10 @@ const Order kOrders[] = {
     {"HeifBeforeHif", "a.HEIF", "a.hif"},
     {"HifBeforeAvif", "a.hif", "a.avif"},
     {"AvifBeforeJpegXl", "a.avif", "a.jxl"},
+    {"TheCamerasJpegBeforeItsRaw", "IMG_1234.JPG", "IMG_1234.CR3"},
+    {"JpegXlBeforeRaws", "a.jxl", "a.CR2"},
+    {"RawsInTheirListsOrder", "a.nef", "a.DNG"},
+    {"RawsBeforeOthers", "a.rwl", "a.tif"},
     {"KnownTypesBeforeOthers", "a.jxl", "a.tif"},
 };
 

@@ -24,8 +24,8 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
     Put16(out, static_cast<int>(value >> 16));
 }
 
-// A JPEG whose EXIF IFD holds DateTimeOriginal (20 bytes, as cameras write it).
-std::vector<std::uint8_t> WithDateTaken(std::vector<std::uint8_t> jpeg, const std::string& date) {
+// A TIFF block whose EXIF IFD holds DateTimeOriginal (20 bytes, as cameras write it).
+std::vector<std::uint8_t> TiffWithDateTaken(const std::string& date) {
     std::vector<std::uint8_t> tiff = {'I', 'I', 42, 0};
     Put32(tiff, 8);
     Put16(tiff, 1); // IFD0: the EXIF IFD's place
@@ -42,6 +42,12 @@ std::vector<std::uint8_t> WithDateTaken(std::vector<std::uint8_t> jpeg, const st
     Put32(tiff, 0);
     tiff.insert(tiff.end(), date.begin(), date.end());
     tiff.resize(44 + 20, 0);
+    return tiff;
+}
+
+// A JPEG with that block in its EXIF segment.
+std::vector<std::uint8_t> WithDateTaken(std::vector<std::uint8_t> jpeg, const std::string& date) {
+    const std::vector<std::uint8_t> tiff = TiffWithDateTaken(date);
     std::vector<std::uint8_t> segment = {0xFF, 0xE1};
     const std::size_t length = 2 + 6 + tiff.size();
     segment.push_back(static_cast<std::uint8_t>(length >> 8));
@@ -79,6 +85,12 @@ INSTANTIATE_TEST_SUITE_P(
                       DateCase{"OtherForm", "2021-07-14 09:30:05", std::nullopt},
                       DateCase{"TooShort", "2021:07:14", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A camera RAW that is a TIFF file (CR2, NEF, ARW, DNG ...) is its own EXIF block.
+TEST(DateTaken, ATiffBasedRawIsReadFromItsFirstByte) {
+    EXPECT_EQ(ExifOrientation::ReadDateTaken(TiffWithDateTaken("2021:07:14 09:30:05")),
+              "2021:07:14 09:30:05");
+}
 
 TEST(DateTaken, AFileWithoutExifHasNone) {
     EXPECT_EQ(ExifOrientation::ReadDateTaken(fixtures::EncodeJpeg(fixtures::MakePattern(8, 8))),

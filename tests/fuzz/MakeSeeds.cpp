@@ -6,6 +6,7 @@
 #include "pictures/PictureMetadata.h"
 #include "support/Fixtures.h"
 #include "support/FormatFixtures.h"
+#include "support/RawFixtures.h"
 
 #include <array>
 #include <cstdio>
@@ -294,6 +295,23 @@ int main(int argc, char** argv) {
     Save(jxl, "animated", fixtures::EncodeJxl({quarters, fixtures::QuartersWithAlpha(12, 10)}));
     Save(webp, "animated",
          fixtures::EncodeAnimatedWebP({quarters, fixtures::QuartersWithAlpha(12, 10)}));
+
+    const auto raw = corpus / "raw_image";
+    const auto dng = [](int previewSide, int orientation, bool colorMatrix) {
+        fixtures::DngOptions options;
+        options.scene = fixtures::Quarters(16, 12);
+        options.previewWidth = previewSide;
+        options.previewHeight = previewSide * 3 / 4;
+        options.orientation = orientation;
+        options.colorMatrix = colorMatrix;
+        return fixtures::MakeDng(options);
+    };
+    Save(raw, "dng-preview-orientation-6", dng(64, 6, true));
+    Save(raw, "dng-sensor-data-only", dng(0, 3, true));
+    Save(raw, "dng-unknown-camera", dng(8, 8, false));
+    const Bytes whole = dng(64, 1, true);
+    Save(raw, "dng-cut",
+         Bytes(whole.begin(), whole.begin() + static_cast<long>(whole.size() - 40)));
 
     std::filesystem::remove_all(work);
     return 0;

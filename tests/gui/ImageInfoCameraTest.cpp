@@ -1,7 +1,10 @@
 #include "GuiCatalogue.h"
 
 #include "pictures/CPicture.h"
+#include "pictures/RawFacts.h"
+#include "support/Fixtures.h"
 #include "support/MetadataFixtures.h"
+#include "support/RawFixtures.h"
 #include "views/CImageInfoDlg.h"
 #include "views/CVelView.h"
 #include "views/PictureListModel.h"
@@ -78,6 +81,26 @@ TEST(ImageInfoCamera, TheRecordComesFromThePictureFile) {
     EXPECT_EQ(info.camera->camera, "DMC-GX8");
     ASSERT_TRUE(info.camera->position);
     EXPECT_EQ(CImageInfoDlg::GeoUri(*info.camera->position), "geo:48.850000,2.350000");
+}
+
+// A RAW's own size below the picture's (its preview's), and a note where Vel cannot render the
+// camera's sensor data.
+TEST(ImageInfoCamera, ARawShowsItsSizeAndWhyOnlyItsPreviewIsShown) {
+    TempDir dir;
+    fixtures::DngOptions options;
+    options.colorMatrix = false;
+    const std::string path = dir.File("IMG_0001.DNG");
+    fixtures::WriteFile(path, fixtures::MakeDng(options));
+    CPicture picture(path, "", CPicture::Thumbnails::Defer);
+    ImageInfoFields info;
+    info.pPicture = &picture;
+    PropertiesDialogs::FillCameraRecord(info);
+    CImageInfoDlg dialog;
+    dialog.m_fields = info;
+    dialog.LoadControls();
+    EXPECT_EQ(Shown(dialog, "camera"), "Vel Fixture Camera");
+    EXPECT_EQ(Shown(dialog, "rawSize"), "64 x 48");
+    EXPECT_EQ(Shown(dialog, "rawNote"), RawFacts::kUnknownCamera);
 }
 
 TEST(ImageInfoCamera, ReportShowsAndSortsByTheDateTaken) {

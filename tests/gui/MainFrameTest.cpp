@@ -62,7 +62,8 @@ TEST_F(MainFrame, MenuBarFollowsTheActiveWindow) {
               (Items{"Zoom &In\t+", "Zoom &Out\t-", "&Fit to Window\tCtrl+0", "&100 %\tCtrl+1", "-",
                      "&Never Enlarge", "-", "Ne&xt Picture\tSpace", "Pre&vious Picture\tBackspace",
                      "Fi&rst Picture\tHome", "L&ast Picture\tEnd", "-", "F&ull Screen\tF11",
-                     "Slides&how\tShift+F5", "Slidesho&w Interval"}));
+                     "Slides&how\tShift+F5", "Slidesho&w Interval", "-", "&Compare with Next\tC",
+                     "Compare with Next Thr&ee\tShift+C", "Next Picture After Ra&ting"}));
     EXPECT_EQ(shell.MenuItems("&Image"),
               (Items{"Rotate 90 Right\tCtrl+R", "Rotate 180 Right", "Rotate 270 Right\tCtrl+L", "-",
                      "Flip X", "Flip Y", "-", "&Delete\tDel", "Delete &Permanently\tShift+Del"}));
