@@ -15,11 +15,14 @@
 // are pictures or in what order they come.
 class DirectoryScan {
 public:
-    // The endings of picture names, lower case: JPEG, GIF, PNG, WebP, HEIF, AVIF, JPEG XL. The
-    // order is also the one in which pictures sharing a base name claim it (SharedBaseNames).
-    static constexpr std::string_view kPictureExtensions[] = {".jpg",  ".jpeg", ".jpe",  ".jfif",
-                                                              ".gif",  ".png",  ".webp", ".heic",
-                                                              ".heif", ".hif",  ".avif", ".jxl"};
+    // The endings of picture names, lower case: JPEG, GIF, PNG, WebP, HEIF, AVIF, JPEG XL, then
+    // the videos. The order is also the one in which pictures sharing a base name claim it
+    // (SharedBaseNames): a video comes after every picture type, so IMG_1.MOV beside IMG_1.HEIC
+    // is stored under its whole file name.
+    static constexpr std::string_view kPictureExtensions[] = {
+        ".jpg",  ".jpeg", ".jpe",  ".jfif", ".gif", ".png", ".webp",
+        ".heic", ".heif", ".hif",  ".avif", ".jxl", ".mp4", ".mov",
+        ".m4v",  ".mkv",  ".webm", ".avi",  ".3gp", ".mts", ".m2ts"};
     // Names ending in one of the picture extensions in any case (".jpg" itself included).
     // Directories are judged by their name like files. The name only chooses what is listed:
     // what a file holds is told from its content.

@@ -3,11 +3,15 @@
 #include "cli/Command.h"
 #include "cli/ListFormat.h"
 #include "pictures/ImageFormats.h"
+#include "pictures/VideoContainers.h"
+#include "pictures/VideoImage.h"
 
 #include "framework/Prompt.h"
 
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -63,11 +67,30 @@ public:
     }
 
 private:
-    // The kind of picture the file holds, from its content; null when it is none Vel reads.
+    // The kind of picture the file holds, from its content, and a video's container and length
+    // in seconds; the format is null when it is none Vel reads.
     static std::string FormatOf(const CPicture& picture) {
-        const ImageFormat format = ImageFormats::SniffFile(picture.GetFullPath());
-        return format == ImageFormat::Unknown ? "null"
-                                              : ListFormat::JsonString(ImageFormats::Name(format));
+        const std::vector<std::uint8_t> head = ImageFormats::ReadHead(picture.GetFullPath());
+        const ImageFormat format = ImageFormats::Sniff(head);
+        if (format == ImageFormat::Unknown)
+            return "null";
+        if (format != ImageFormat::Video)
+            return ListFormat::JsonString(ImageFormats::Name(format));
+        const auto reader = VideoReader::Open(picture.GetFullPath(),
+                                              VideoReader::Clock::now() + VideoImage::kTimePerFile);
+        return ListFormat::JsonString(VideoContainers::Name(*VideoContainers::Sniff(head))) +
+               ",\"duration\":" + (reader ? Seconds(reader->GetFacts().durationSeconds) : "null");
+    }
+
+    // To the millisecond, without trailing zeros: 2.5, 12.
+    static std::string Seconds(double seconds) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3f", seconds);
+        std::string number = text;
+        number.erase(number.find_last_not_of('0') + 1);
+        if (number.back() == '.')
+            number.pop_back();
+        return number;
     }
 
     static std::string Lines(const std::vector<const CPicture*>& pictures) {

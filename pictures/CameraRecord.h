@@ -19,9 +19,13 @@ struct CameraRecord {
     std::string iso;
     std::string focalLength; // "50 mm"
     std::optional<Position> position;
+    // A video's: "0:12" or "1:02:03", and "H.264", "HEVC" ...
+    std::string duration;
+    std::string codec;
 
     bool IsEmpty() const {
         return dateTaken.empty() && camera.empty() && lens.empty() && exposureTime.empty() &&
-               aperture.empty() && iso.empty() && focalLength.empty() && !position;
+               aperture.empty() && iso.empty() && focalLength.empty() && !position &&
+               duration.empty() && codec.empty();
     }
 };

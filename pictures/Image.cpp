@@ -9,6 +9,7 @@
 #include "pictures/PixelBudget.h"
 #include "pictures/PngImage.h"
 #include "pictures/UnreadableImage.h"
+#include "pictures/VideoImage.h"
 #include "pictures/WebPImage.h"
 
 #include <atomic>
@@ -25,6 +26,13 @@ std::atomic<std::uint64_t> g_decodeCount{0};
 } // namespace
 
 std::unique_ptr<Image> Image::FromFile(const std::string& path) {
+    // A video is read through FFmpeg as far as one frame needs, never whole.
+    if (ImageFormats::SniffFile(path) == ImageFormat::Video) {
+        auto video = VideoImage::Open(path);
+        if (video->IsValid())
+            return video;
+        return std::make_unique<UnreadableImage>();
+    }
     std::vector<std::uint8_t> bytes;
     if (ReadWholeFile(path, bytes, kMaxFileSize) != 0)
         return std::make_unique<UnreadableImage>();
@@ -49,6 +57,8 @@ std::unique_ptr<Image> Image::FromFile(const std::string& path) {
     case ImageFormat::Jxl:
         image = std::make_unique<JxlImage>(std::move(bytes));
         break;
+    case ImageFormat::Video:
+        // Told from the file's head above; the file changed since.
     case ImageFormat::Unknown:
         break;
     }

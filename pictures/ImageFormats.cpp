@@ -1,6 +1,7 @@
 #include "pictures/ImageFormats.h"
 
 #include "pictures/ByteOrder.h"
+#include "pictures/VideoContainers.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -62,23 +63,30 @@ ImageFormat ImageFormats::Sniff(std::span<const std::uint8_t> head) {
     if (HasAt(head, 0, {0xFF, 0x0A}) ||
         HasAt(head, 0, {0, 0, 0, 0x0C, 'J', 'X', 'L', ' ', 0x0D, 0x0A, 0x87, 0x0A}))
         return ImageFormat::Jxl;
-    return SniffFileTypeBox(head);
+    if (const ImageFormat boxed = SniffFileTypeBox(head); boxed != ImageFormat::Unknown)
+        return boxed;
+    return VideoContainers::Sniff(head) ? ImageFormat::Video : ImageFormat::Unknown;
 }
 
 ImageFormat ImageFormats::SniffFile(const std::string& path) {
+    return Sniff(ReadHead(path));
+}
+
+std::vector<std::uint8_t> ImageFormats::ReadHead(const std::string& path) {
+    std::vector<std::uint8_t> head(kSniffBytes);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return ImageFormat::Unknown;
-    std::uint8_t head[kSniffBytes];
+        return {};
     std::size_t filled = 0;
-    while (filled < sizeof head) {
-        const ssize_t got = ::read(fd, head + filled, sizeof head - filled);
+    while (filled < head.size()) {
+        const ssize_t got = ::read(fd, head.data() + filled, head.size() - filled);
         if (got <= 0)
             break;
         filled += static_cast<std::size_t>(got);
     }
     ::close(fd);
-    return Sniff(std::span(head, filled));
+    head.resize(filled);
+    return head;
 }
 
 const char* ImageFormats::Name(ImageFormat format) {
@@ -97,6 +105,8 @@ const char* ImageFormats::Name(ImageFormat format) {
         return "avif";
     case ImageFormat::Jxl:
         return "jxl";
+    case ImageFormat::Video:
+        return "video";
     case ImageFormat::Unknown:
         break;
     }

@@ -15,6 +15,9 @@
 
 namespace {
 
+const TransformFailure kVideoTurnRefused{
+    0, "Vel does not turn videos: a video file is never written into. The file is left as it is."};
+
 const char* VerbFor(Transformation transformation) {
     return transformation == Transformation::FlipX || transformation == Transformation::FlipY
                ? "flip"
@@ -40,6 +43,11 @@ namespace {
 // `made` for a JPEG turned forward.
 bool Turn(const std::string& path, Transformation transformation,
           const LosslessJpeg::Reversal* back, TurnReversal* made) {
+    // Refused unread: a video is never written into, and may be gigabytes.
+    if (ImageFormats::SniffFile(path) == ImageFormat::Video) {
+        Report(path, transformation, kVideoTurnRefused);
+        return false;
+    }
     // Refused before anything is written; the file is replaced, so the check is on the mode
     // bits, which even root must respect here.
     if (IsReadOnlyFile(path)) {
@@ -78,6 +86,9 @@ bool Turn(const std::string& path, Transformation transformation,
         break;
     case ImageFormat::Jxl:
         failure = CannotTurnWithoutLoss("JPEG XL");
+        break;
+    case ImageFormat::Video:
+        failure = kVideoTurnRefused;
         break;
     case ImageFormat::Unknown:
         failure = TransformFailure{0, "The file holds no picture Vel can read."};

@@ -15,6 +15,7 @@ std::unique_ptr<PictureAnimation> PictureAnimation::FromBytes(std::vector<std::u
     case ImageFormat::Heif:
     case ImageFormat::Avif:
     case ImageFormat::Jxl:
+    case ImageFormat::Video:
     case ImageFormat::Unknown:
         break;
     }

@@ -7,6 +7,7 @@
 #include "pictures/FileOperations.h"
 #include "pictures/JpegMetadata.h"
 #include "pictures/PngMetadata.h"
+#include "pictures/VideoImage.h"
 #include "pictures/WebPMetadata.h"
 
 #include <cerrno>
@@ -214,6 +215,8 @@ std::string PictureMetadata::ReadDescription(const std::string& path,
 }
 
 std::optional<CameraRecord> PictureMetadata::ReadCameraRecord(const std::string& path) {
+    if (ImageFormats::SniffFile(path) == ImageFormat::Video)
+        return VideoImage::ReadCameraRecord(path);
     const auto contents = ReadContents(path);
     if (!contents)
         return std::nullopt;
@@ -233,6 +236,8 @@ PictureMetadata::Place PictureMetadata::PlaceFor(ImageFormat format) {
     case ImageFormat::Heif:
     case ImageFormat::Avif:
     case ImageFormat::Jxl:
+    // A video is never written into.
+    case ImageFormat::Video:
         return Place::Sidecar;
     case ImageFormat::Unknown:
         break;

@@ -9,6 +9,7 @@ run_packages=(
     libturbojpeg0-dev libjpeg62-turbo-dev libgif-dev libpugixml-dev libglib2.0-dev
     libpng-dev zlib1g-dev libwebp-dev libheif-dev libjxl-dev libexiv2-dev
     qt6-base-dev qt6-svg-dev libgl-dev
+    libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
 )
 test_packages=(
     clang-format
@@ -17,6 +18,8 @@ test_packages=(
     libjpeg-turbo-progs libxml2-utils tidy
     e2fsprogs mount
     libimage-exiftool-perl
+    # The video tests make their videos with ffmpeg.
+    ffmpeg
     clang-14 libclang-rt-14-dev
     chromium nginx-light libnginx-mod-http-xslt-filter
     # The man pages are checked with man itself; the Debian package is built and checked.
