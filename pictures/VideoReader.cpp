@@ -1,5 +1,8 @@
 #include "pictures/VideoReader.h"
 
+#include "pictures/ImageFormats.h"
+#include "pictures/VideoContainers.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -98,6 +101,28 @@ bool IsCutShort(AVFormatContext& format, AVStream& stream) {
     return last && size > 0 && last->pos + last->size > size;
 }
 
+// The demuxer of the container the file's head names: FFmpeg's own probing would also try its
+// hundreds of other formats, playlists that open further files among them.
+const AVInputFormat* DemuxerFor(const std::string& path) {
+    const auto container = VideoContainers::Sniff(ImageFormats::ReadHead(path));
+    if (!container)
+        return nullptr;
+    switch (*container) {
+    case VideoContainer::Mp4:
+    case VideoContainer::Mov:
+    case VideoContainer::ThreeGp:
+        return av_find_input_format("mov");
+    case VideoContainer::Matroska:
+    case VideoContainer::WebM:
+        return av_find_input_format("matroska");
+    case VideoContainer::Avi:
+        return av_find_input_format("avi");
+    case VideoContainer::MpegTs:
+        return av_find_input_format("mpegts");
+    }
+    return nullptr;
+}
+
 void SilenceLibraries() {
     static std::once_flag once;
     std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
@@ -133,12 +158,21 @@ std::unique_ptr<VideoReader> VideoReader::Open(const std::string& path,
                                                Clock::time_point deadline) {
     SilenceLibraries();
     std::unique_ptr<VideoReader> reader(new VideoReader(deadline));
+    const AVInputFormat* demuxer = DemuxerFor(path);
+    if (!demuxer)
+        return nullptr;
     AVFormatContext* format = avformat_alloc_context();
     if (!format)
         return nullptr;
     format->interrupt_callback = {&VideoReader::Interrupt, reader.get()};
+    // Only the file itself: no reference in it may open another file or the network.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "enable_drefs", "0", 0);
     // avformat_open_input frees the context when it fails.
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
+    const int opened = avformat_open_input(&format, path.c_str(), demuxer, &options);
+    av_dict_free(&options);
+    if (opened < 0)
         return nullptr;
     reader->m_format.reset(format);
     if (avformat_find_stream_info(format, nullptr) < 0 || reader->PastDeadline())

@@ -19,7 +19,8 @@ struct SwsContext;
 // first video stream's size, turn, length and codec, the camera's record where the container
 // keeps one, and frames scaled to RGB. Every read gives up at the deadline (FFmpeg's interrupt
 // callback and the decode loop both look at it), so a hostile or cut file cannot hold a worker;
-// nothing FFmpeg says is printed. The file is open while the reader lives.
+// nothing FFmpeg says is printed. Only the demuxer of the container the file's head names reads
+// it, and it may open no other file. The file is open while the reader lives.
 class VideoReader {
 public:
     using Clock = std::chrono::steady_clock;

@@ -130,6 +130,8 @@ void CImageInfoDlg::LoadCameraRecord() {
     add("aperture", tr("Aperture:"), record.aperture);
     add("iso", tr("ISO:"), record.iso);
     add("focalLength", tr("Focal length:"), record.focalLength);
+    add("duration", tr("Duration:"), record.duration);
+    add("codec", tr("Codec:"), record.codec);
     if (!record.position)
         return;
     auto* position = new QLabel(this);
