@@ -10,6 +10,10 @@ run_packages=(
     libpng-dev zlib1g-dev libwebp-dev libheif-dev libjxl-dev libexiv2-dev
     qt6-base-dev qt6-svg-dev libgl-dev
     libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+    # Videos play through Qt Multimedia's GStreamer backend: the demuxers (good), the H.264 and
+    # HEVC parsers (bad) and FFmpeg's decoders (libav).
+    qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+    gstreamer1.0-plugins-bad gstreamer1.0-libav
 )
 test_packages=(
     clang-format

@@ -7,6 +7,7 @@
 #include "pictures/GifImage.h"
 #include "pictures/Image.h"
 #include "pictures/PictureAnimation.h"
+#include "pictures/VideoImage.h"
 #include "pictures/WebPImage.h"
 #include "views/CVelView.h"
 #include "views/FullScreenWindow.h"
@@ -17,6 +18,7 @@
 #include "views/QtText.h"
 #include "views/Resource.h"
 #include "views/RgbImageView.h"
+#include "views/VideoPlayer.h"
 #include "views/ZoomGeometry.h"
 
 #include <QApplication>
@@ -54,6 +56,7 @@ CImageViewer::CImageViewer(QWidget* parent) : QWidget(parent), m_pCanvas(new Pic
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pCanvas);
     setFocusProxy(m_pCanvas);
+    m_pCanvas->installEventFilter(this);
     m_pCanvas->SetNeverEnlarge(g_neverEnlarge);
     connect(m_pCanvas, &PictureCanvas::ZoomChanged, this, [this] {
         m_commands.Refresh();
@@ -401,6 +404,7 @@ void CImageViewer::ShowOnCanvas() {
     m_animationTimer.stop();
     m_pAnimation.reset();
     Image* image = GetImage();
+    ShowVideoControls(dynamic_cast<const VideoImage*>(image) != nullptr);
     if (!image || !image->IsValid()) {
         m_pCanvas->Clear();
         return;
@@ -416,6 +420,50 @@ void CImageViewer::ShowOnCanvas() {
                                          pixels->height >= decoding->GetHeight()};
     });
     StartAnimation();
+}
+
+void CImageViewer::ShowVideoControls(bool video) {
+    if (!video) {
+        if (m_pVideoPlayer) {
+            m_pVideoPlayer->SetFile({});
+            m_pVideoPlayer->hide();
+        }
+        return;
+    }
+    if (!m_pVideoPlayer) {
+        m_pVideoPlayer = new VideoPlayer(this);
+        m_pVideoPlayer->setFocusPolicy(Qt::StrongFocus);
+        m_pVideoPlayer->installEventFilter(this);
+        layout()->addWidget(m_pVideoPlayer);
+        // The representative frame is shown until the video plays, and again once it stops; the
+        // keys go where the picture is.
+        connect(m_pVideoPlayer, &VideoPlayer::ActiveChanged, this, [this](bool active) {
+            if (IsFullScreen())
+                return;
+            m_pCanvas->setVisible(!active);
+            if (active)
+                m_pVideoPlayer->setFocus();
+            else
+                m_pCanvas->setFocus();
+        });
+    }
+    m_pVideoPlayer->SetFile(ToQString(m_pPicture->GetFullPath()));
+    m_pVideoPlayer->show();
+}
+
+bool CImageViewer::eventFilter(QObject* watched, QEvent* event) {
+    // Space plays and pauses a video shown in the window, rather than stepping on.
+    const bool video = m_pVideoPlayer && m_pVideoPlayer->isVisible() && !IsFullScreen();
+    if (video && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                m_pVideoPlayer->TogglePlay();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CImageViewer::StartAnimation() {
@@ -595,6 +643,8 @@ void CImageViewer::OnImageDeletePermanently() {
 
 void CImageViewer::DropPicture() {
     LeaveFullScreen();
+    // The player lets go of the file.
+    ShowVideoControls(false);
     m_animationTimer.stop();
     m_pAnimation.reset();
     m_pPicture = nullptr;

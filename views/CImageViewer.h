@@ -22,6 +22,7 @@ class IImageWindowHost;
 class Image;
 class PictureAnimation;
 class PictureCanvas;
+class VideoPlayer;
 
 // One picture of a catalogue in an image window, first scaled to fill the window with its aspect
 // ratio kept and centred the other way, then zoomed and panned as the user likes.
@@ -91,6 +92,10 @@ public:
     // Shows the animation's next frame and waits its delay, or stops after the last play.
     void AdvanceAnimation();
 
+    // A video's player under the picture, Space playing and pausing it in the window; nullptr
+    // until the window first shows a video.
+    VideoPlayer* GetVideoPlayer() const { return m_pVideoPlayer; }
+
     // The image windows' keys, which the full-screen window takes as the main window would.
     using KeyTable = std::vector<std::pair<QKeySequence, int>>;
     static void SetWindowKeys(KeyTable keys);
@@ -127,6 +132,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
@@ -153,6 +159,8 @@ private:
     void DecodeNextAhead(int direction);
     // Plays the picture when it is a moving GIF or WebP.
     void StartAnimation();
+    // Shows the player's controls for a video (stopped at its start), hides them otherwise.
+    void ShowVideoControls(bool video);
     // A key pressed in the full-screen window; true when it was taken.
     bool OnFullScreenKey(QKeyEvent* event);
 
@@ -170,4 +178,5 @@ private:
     QTimer m_slideshowTimer;
     std::unique_ptr<PictureAnimation> m_pAnimation;
     QTimer m_animationTimer;
+    VideoPlayer* m_pVideoPlayer = nullptr;
 };
