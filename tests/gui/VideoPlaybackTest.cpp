@@ -1,0 +1,96 @@
+#include "GuiCatalogue.h"
+
+#include "pictures/CPicture.h"
+#include "support/TempDir.h"
+#include "support/VideoFixtures.h"
+#include "views/CImageViewer.h"
+#include "views/PictureCanvas.h"
+#include "views/Resource.h"
+#include "views/VideoPlayer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMediaPlayer>
+
+#include <gtest/gtest.h>
+
+// A video in the image window: its representative frame until it plays, Space playing and
+// pausing it through Qt Multimedia, mute, and a turn refused.
+namespace {
+
+// Lets the player's backend work until the condition holds, for at most ten seconds.
+template <typename Condition> bool Eventually(Condition condition) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition() && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+void PressSpace(QWidget* widget) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    QCoreApplication::sendEvent(widget, &press);
+}
+
+class VideoPlayback : public ::testing::Test {
+protected:
+    VideoPlayback() {
+        area.resize(800, 600);
+        area.show();
+        QCoreApplication::processEvents();
+    }
+    QMdiArea area;
+};
+
+TEST_F(VideoPlayback, SpacePlaysAndPausesTheVideoWithItsLengthShownAndMute) {
+    GuiCatalogue catalogue({"photo.jpg"});
+    fixtures::WriteVideo(catalogue.dir.File("clip.mp4"));
+    catalogue.doc.ScanDirectory();
+    CPicture* video = catalogue.Picture("clip");
+    ASSERT_NE(video, nullptr);
+    CImageViewer* viewer = ViewerOf(OpenViewerFrame(area, catalogue.doc, video, QSize(400, 400)));
+    VideoPlayer* player = viewer->GetVideoPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(player->isVisible());
+    EXPECT_TRUE(viewer->GetCanvas()->isVisible());
+    // The representative frame, drawn when the window is.
+    viewer->grab();
+    EXPECT_FALSE(viewer->GetCanvas()->GetDecodedSize().isEmpty());
+    ASSERT_TRUE(Eventually([&] { return player->GetPlayer()->duration() > 0; }))
+        << player->GetPlayer()->errorString().toStdString();
+    EXPECT_EQ(player->GetTimeText(), "0:00 / 0:02");
+
+    PressSpace(viewer->GetCanvas());
+    ASSERT_TRUE(Eventually([&] { return player->IsPlaying(); }));
+    EXPECT_FALSE(viewer->GetCanvas()->isVisible());
+    PressSpace(player);
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_EQ(player->GetPlayer()->playbackState(), QMediaPlayer::PausedState);
+
+    EXPECT_FALSE(player->IsMuted());
+    player->SetMuted(true);
+    EXPECT_TRUE(player->IsMuted());
+}
+
+TEST_F(VideoPlayback, SteppingToAPictureHidesThePlayerAndATurnIsRefused) {
+    GuiCatalogue catalogue({"photo.jpg"});
+    fixtures::WriteVideo(catalogue.dir.File("clip.mp4"));
+    catalogue.doc.ScanDirectory();
+    CPicture* video = catalogue.Picture("clip");
+    ASSERT_NE(video, nullptr);
+    CImageViewer* viewer = ViewerOf(OpenViewerFrame(area, catalogue.doc, video, QSize(400, 400)));
+    viewer->GetCommands().Run(ID_IMAGE_ROTATE90);
+    ASSERT_EQ(catalogue.prompt.Texts().size(), 1u);
+    EXPECT_NE(catalogue.prompt.Texts()[0].find("Vel does not turn videos"), std::string::npos)
+        << catalogue.prompt.Texts()[0];
+
+    viewer->StepPicture(CImageViewer::Step::Next);
+    ASSERT_EQ(viewer->GetPicture(), catalogue.Picture("photo"));
+    EXPECT_FALSE(viewer->GetVideoPlayer()->isVisible());
+    EXPECT_TRUE(viewer->GetCanvas()->isVisible());
+}
+
+} // namespace
