@@ -2,7 +2,9 @@
 #include "cli/CatalogueSession.h"
 #include "cli/Command.h"
 #include "cli/ListFormat.h"
+#include "pictures/FileOperations.h"
 #include "pictures/ImageFormats.h"
+#include "pictures/MotionPhoto.h"
 #include "pictures/VideoContainers.h"
 #include "pictures/VideoImage.h"
 
@@ -68,12 +70,20 @@ public:
 
 private:
     // The kind of picture the file holds, from its content, and a video's container and length
-    // in seconds; the format is null when it is none Vel reads.
+    // in seconds, and whether a still carries a video (a Motion Photo); the format is null when
+    // it is none Vel reads.
     static std::string FormatOf(const CPicture& picture) {
         const std::vector<std::uint8_t> head = ImageFormats::ReadHead(picture.GetFullPath());
         const ImageFormat format = ImageFormats::Sniff(head);
         if (format == ImageFormat::Unknown)
             return "null";
+        if (format == ImageFormat::Jpeg || format == ImageFormat::Heif) {
+            std::vector<std::uint8_t> bytes;
+            const bool motion = ReadWholeFile(picture.GetFullPath(), bytes) == 0 &&
+                                MotionPhoto::Find(bytes).kind == MotionPhoto::Kind::Video;
+            return ListFormat::JsonString(ImageFormats::Name(format)) +
+                   (motion ? ",\"motion\":true" : "");
+        }
         if (format != ImageFormat::Video)
             return ListFormat::JsonString(ImageFormats::Name(format));
         const auto reader = VideoReader::Open(picture.GetFullPath(),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ struct VideoSpec {
 // The picture of every frame: the left half blue, the right half red, so a turn is seen in the
 // pixels. The container is the path's extension's. Fails the test when ffmpeg fails.
 void WriteVideo(const std::string& path, const VideoSpec& spec = {});
+// A Motion Photo as Google's layout describes it: the still's JPEG with an XMP packet naming
+// GCamera:MotionPhoto and a Container directory of the primary picture and a MotionPhoto item of
+// the video's length (statedLength when it is not 0), then the video's bytes at the end.
+void WriteMotionPhoto(const std::string& path, const std::vector<std::uint8_t>& jpeg,
+                      const std::vector<std::uint8_t>& mp4, std::size_t statedLength = 0);
 // Whether the ffmpeg command has the encoder.
 bool HasVideoEncoder(const std::string& encoder);
 
