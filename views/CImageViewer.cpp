@@ -6,6 +6,8 @@
 #include "pictures/FileOperations.h"
 #include "pictures/GifImage.h"
 #include "pictures/Image.h"
+#include "pictures/ImageFormats.h"
+#include "pictures/MotionPhoto.h"
 #include "pictures/PictureAnimation.h"
 #include "pictures/VideoImage.h"
 #include "pictures/WebPImage.h"
@@ -405,6 +407,7 @@ void CImageViewer::ShowOnCanvas() {
     m_pAnimation.reset();
     Image* image = GetImage();
     ShowVideoControls(dynamic_cast<const VideoImage*>(image) != nullptr);
+    ShowMotionPhotoControls();
     if (!image || !image->IsValid()) {
         m_pCanvas->Clear();
         return;
@@ -423,13 +426,15 @@ void CImageViewer::ShowOnCanvas() {
 }
 
 void CImageViewer::ShowVideoControls(bool video) {
-    if (!video) {
-        if (m_pVideoPlayer) {
-            m_pVideoPlayer->SetFile({});
-            m_pVideoPlayer->hide();
-        }
-        return;
+    if (video) {
+        ShownVideoPlayer()->SetFile(ToQString(m_pPicture->GetFullPath()));
+    } else if (m_pVideoPlayer) {
+        m_pVideoPlayer->SetFile({});
+        m_pVideoPlayer->hide();
     }
+}
+
+VideoPlayer* CImageViewer::ShownVideoPlayer() {
     if (!m_pVideoPlayer) {
         m_pVideoPlayer = new VideoPlayer(this);
         m_pVideoPlayer->setFocusPolicy(Qt::StrongFocus);
@@ -447,8 +452,28 @@ void CImageViewer::ShowVideoControls(bool video) {
                 m_pCanvas->setFocus();
         });
     }
-    m_pVideoPlayer->SetFile(ToQString(m_pPicture->GetFullPath()));
     m_pVideoPlayer->show();
+    return m_pVideoPlayer;
+}
+
+void CImageViewer::ShowMotionPhotoControls() {
+    if (!m_pPicture || dynamic_cast<const VideoImage*>(m_image.get()))
+        return;
+    const ImageFormat format = ImageFormats::SniffFile(m_pPicture->GetFullPath());
+    std::vector<std::uint8_t> bytes;
+    if ((format != ImageFormat::Jpeg && format != ImageFormat::Heif) ||
+        ReadWholeFile(m_pPicture->GetFullPath(), bytes) != 0)
+        return;
+    const MotionPhoto::Found found = MotionPhoto::Find(bytes);
+    if (found.kind == MotionPhoto::Kind::None)
+        return;
+    if (found.kind == MotionPhoto::Kind::Damaged) {
+        ShownVideoPlayer()->SetUnplayable(tr("The video in this Motion Photo is damaged."));
+        return;
+    }
+    ShownVideoPlayer()->SetEmbedded(
+        QByteArray(reinterpret_cast<const char*>(bytes.data()) + found.offset,
+                   static_cast<qsizetype>(found.length)));
 }
 
 bool CImageViewer::eventFilter(QObject* watched, QEvent* event) {

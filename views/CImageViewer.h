@@ -161,6 +161,11 @@ private:
     void StartAnimation();
     // Shows the player's controls for a video (stopped at its start), hides them otherwise.
     void ShowVideoControls(bool video);
+    // The same for a still that carries a video (a Motion Photo), played from memory; a damaged
+    // one says so and plays nothing.
+    void ShowMotionPhotoControls();
+    // The player, made on first use, shown.
+    VideoPlayer* ShownVideoPlayer();
     // A key pressed in the full-screen window; true when it was taken.
     bool OnFullScreenKey(QKeyEvent* event);
 

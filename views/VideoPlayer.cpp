@@ -4,6 +4,7 @@
 #include "views/QtText.h"
 
 #include <QAudioOutput>
+#include <QBuffer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMediaPlayer>
@@ -83,11 +84,33 @@ VideoPlayer::~VideoPlayer() = default;
 void VideoPlayer::SetFile(const QString& path) {
     m_pPlayer->stop();
     m_pPlayer->setSource(path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path));
+    delete m_pEmbedded;
+    m_pEmbedded = nullptr;
+    m_bPlayable = !path.isEmpty();
+    m_pPlay->setEnabled(m_bPlayable);
     m_pSeek->setValue(0);
     UpdateTime();
 }
 
+void VideoPlayer::SetEmbedded(QByteArray mp4) {
+    SetFile({});
+    m_pEmbedded = new QBuffer(this);
+    m_pEmbedded->setData(std::move(mp4));
+    m_pEmbedded->open(QIODevice::ReadOnly);
+    m_pPlayer->setSourceDevice(m_pEmbedded, QUrl("motion.mp4"));
+    m_bPlayable = true;
+    m_pPlay->setEnabled(true);
+    UpdateTime();
+}
+
+void VideoPlayer::SetUnplayable(const QString& why) {
+    SetFile({});
+    m_pTime->setText(why);
+}
+
 void VideoPlayer::TogglePlay() {
+    if (!m_bPlayable)
+        return;
     if (IsPlaying())
         m_pPlayer->pause();
     else

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QWidget>
 
 class QAudioOutput;
+class QBuffer;
 class QLabel;
 class QMediaPlayer;
 class QSlider;
@@ -21,6 +23,10 @@ public:
 
     // The file to play, stopped at its start; an empty path stops and forgets it.
     void SetFile(const QString& path);
+    // A video held in memory: a Motion Photo's, read from the still's file.
+    void SetEmbedded(QByteArray mp4);
+    // Nothing to play, and why, in place of the time.
+    void SetUnplayable(const QString& why);
     void TogglePlay();
     bool IsPlaying() const;
     void SetMuted(bool muted);
@@ -46,4 +52,6 @@ private:
     QSlider* m_pSeek;
     QLabel* m_pTime;
     QToolButton* m_pMute;
+    QBuffer* m_pEmbedded = nullptr;
+    bool m_bPlayable = true;
 };

@@ -1,6 +1,7 @@
 #include "GuiCatalogue.h"
 
 #include "pictures/CPicture.h"
+#include "support/Fixtures.h"
 #include "support/TempDir.h"
 #include "support/VideoFixtures.h"
 #include "views/CImageViewer.h"
@@ -11,14 +12,18 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMediaPlayer>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 // A video in the image window: its representative frame until it plays, Space playing and
-// pausing it through Qt Multimedia, mute, and a turn refused.
+// pausing it through Qt Multimedia, mute, and a turn refused; a Motion Photo's video played from
+// the still's file.
 namespace {
 
 // Lets the player's backend work until the condition holds, for at most ten seconds.
@@ -91,6 +96,41 @@ TEST_F(VideoPlayback, SteppingToAPictureHidesThePlayerAndATurnIsRefused) {
     ASSERT_EQ(viewer->GetPicture(), catalogue.Picture("photo"));
     EXPECT_FALSE(viewer->GetVideoPlayer()->isVisible());
     EXPECT_TRUE(viewer->GetCanvas()->isVisible());
+}
+
+TEST_F(VideoPlayback, AMotionPhotoPlaysItsVideoFromTheFileAndADamagedOneSaysSo) {
+    GuiCatalogue catalogue({});
+    const auto jpeg = fixtures::WriteJpeg(catalogue.dir.File("still.tmp"), 64, 48);
+    fixtures::VideoSpec spec;
+    spec.seconds = 1;
+    fixtures::WriteVideo(catalogue.dir.File("motion.tmp.mp4"), spec);
+    const auto mp4 = fixtures::ReadFile(catalogue.dir.File("motion.tmp.mp4"));
+    ASSERT_EQ(std::remove(catalogue.dir.File("motion.tmp.mp4").c_str()), 0);
+    fixtures::WriteMotionPhoto(catalogue.dir.File("PXL_1.MP.jpg"), jpeg, mp4);
+    fixtures::WriteMotionPhoto(catalogue.dir.File("PXL_2.MP.jpg"), jpeg, mp4, mp4.size() + 9);
+    catalogue.doc.ScanDirectory();
+    const auto before = fixtures::ReadFile(catalogue.dir.File("PXL_1.MP.jpg"));
+
+    CImageViewer* viewer = ViewerOf(
+        OpenViewerFrame(area, catalogue.doc, catalogue.Picture("PXL_1.MP"), QSize(400, 400)));
+    VideoPlayer* player = viewer->GetVideoPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(player->isVisible());
+    ASSERT_TRUE(Eventually([&] { return player->GetPlayer()->duration() > 0; }))
+        << player->GetPlayer()->errorString().toStdString();
+    EXPECT_EQ(player->GetTimeText(), "0:00 / 0:01");
+    PressSpace(viewer->GetCanvas());
+    ASSERT_TRUE(Eventually([&] { return player->IsPlaying(); }));
+    PressSpace(player);
+    EXPECT_EQ(fixtures::ReadFile(catalogue.dir.File("PXL_1.MP.jpg")), before);
+
+    viewer->StepPicture(CImageViewer::Step::Next);
+    ASSERT_EQ(viewer->GetPicture(), catalogue.Picture("PXL_2.MP"));
+    EXPECT_TRUE(player->isVisible());
+    EXPECT_EQ(player->findChild<QLabel*>("time")->text(),
+              "The video in this Motion Photo is damaged.");
+    PressSpace(viewer->GetCanvas());
+    EXPECT_FALSE(player->IsPlaying());
 }
 
 } // namespace
