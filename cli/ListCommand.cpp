@@ -25,7 +25,9 @@ public:
         return "Prints the pictures of DIR's catalogue in the order of Vel's list: image name, a "
                "tab and the description (\\, tab, CR, LF as \\\\, \\t, \\r, \\n), one a line; "
                "--json prints one object with name, description and pictures (each with its "
-               "format: jpeg, gif, png, webp, heif, avif, jxl or null). --sort date lists by "
+               "format: jpeg, gif, png, webp, heif, avif, jxl, a video's container mp4, mov, "
+               "3gp, mkv, webm, avi or mts with its duration in seconds, or null; a Motion "
+               "Photo has motion: true). --sort date lists by "
                "the date taken (EXIF, else the file's time), file-date by the file's time, size "
                "by the file's size, name by name (the default); -descending after any of them "
                "turns it round. Changes nothing.";
