@@ -5,6 +5,7 @@
 #include "pictures/AtomicFile.h"
 #include "pictures/ExifOrientation.h"
 #include "pictures/FileOperations.h"
+#include "pictures/ImageFormats.h"
 #include "pictures/JpegEncoder.h"
 #include "pictures/JpegMetadata.h"
 #include "pictures/LosslessTransform.h"
@@ -419,4 +420,10 @@ bool CPicture::SaveTurnedBack(const TurnReversal& reversal) {
         return false;
     UpdateThumbnails();
     return true;
+}
+
+bool CPicture::IsVideo() const {
+    if (!m_video)
+        m_video = ImageFormats::SniffFile(GetFullPath()) == ImageFormat::Video;
+    return *m_video;
 }

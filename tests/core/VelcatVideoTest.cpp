@@ -41,6 +41,13 @@ TEST(VelcatVideo, ListsAVideosContainerAndLengthWithItsThumbnails) {
     EXPECT_TRUE(fixtures::Exists(dir + "/THUMB100/clip_THUMB100.jpg"));
     EXPECT_TRUE(fixtures::Exists(dir + "/THUMB400/clip_THUMB400.jpg"));
     EXPECT_TRUE(fixtures::Exists(dir + "/THUMB100/IMG_1.MP4_THUMB100.jpg")) << json;
+
+    // The gallery page links the video itself behind its thumbnail.
+    ASSERT_TRUE(RunVelcat({"publish", dir}).Succeeded());
+    const std::string page = fixtures::ReadText(dir + "/index.html");
+    EXPECT_NE(page.find("<a href=\"clip.MOV\"><img src=\"THUMB400/clip_THUMB400.jpg\""),
+              std::string::npos)
+        << page;
 }
 
 TEST(VelcatVideo, DescribesSearchesAndEmbedsIntoASidecarOnly) {

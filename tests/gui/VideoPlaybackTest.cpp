@@ -51,7 +51,8 @@ protected:
 };
 
 TEST_F(VideoPlayback, SpacePlaysAndPausesTheVideoWithItsLengthShownAndMute) {
-    GuiCatalogue catalogue({"photo.jpg"});
+    GuiCatalogue catalogue({});
+    fixtures::WriteJpeg(catalogue.dir.File("photo.jpg"), 80, 60);
     fixtures::WriteVideo(catalogue.dir.File("clip.mp4"));
     catalogue.doc.ScanDirectory();
     CPicture* video = catalogue.Picture("clip");
@@ -81,7 +82,8 @@ TEST_F(VideoPlayback, SpacePlaysAndPausesTheVideoWithItsLengthShownAndMute) {
 }
 
 TEST_F(VideoPlayback, SteppingToAPictureHidesThePlayerAndATurnIsRefused) {
-    GuiCatalogue catalogue({"photo.jpg"});
+    GuiCatalogue catalogue({});
+    fixtures::WriteJpeg(catalogue.dir.File("photo.jpg"), 80, 60);
     fixtures::WriteVideo(catalogue.dir.File("clip.mp4"));
     catalogue.doc.ScanDirectory();
     CPicture* video = catalogue.Picture("clip");
