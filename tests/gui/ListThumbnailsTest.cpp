@@ -25,6 +25,14 @@ QColor MiddleOf(const QModelIndex& index) {
     return cell.pixelColor(cell.width() / 2, cell.height() / 2);
 }
 
+// Asks for every row's cell and waits until as many have arrived from the background.
+void AwaitEveryCell(PictureListModel& model, QSignalSpy& ready) {
+    for (int row = 0; row < model.rowCount(); ++row)
+        model.index(row, PictureListModel::ImageColumn).data(Qt::DecorationRole);
+    for (int tries = 0; ready.count() < model.rowCount() && tries < 200; ++tries)
+        ready.wait(50);
+}
+
 TEST(ListThumbnails, ThumbnailsArriveFromTheBackgroundAndTheListIsToldOfEach) {
     GuiCatalogue catalogue({"a.jpg", "b.jpg", "c.jpg"}, 80, 60);
     CVelView view;
@@ -35,10 +43,7 @@ TEST(ListThumbnails, ThumbnailsArriveFromTheBackgroundAndTheListIsToldOfEach) {
     view.OnInitialUpdate();
     view.show();
     // Asking for a decoration queues its decode; the cell is blank until the bitmap is there.
-    for (int row = 0; row < model.rowCount(); ++row)
-        model.index(row, PictureListModel::ImageColumn).data(Qt::DecorationRole);
-    for (int tries = 0; ready.count() < model.rowCount() && tries < 200; ++tries)
-        ready.wait(50);
+    AwaitEveryCell(model, ready);
     ASSERT_EQ(ready.count(), model.rowCount());
     for (int row = 0; row < model.rowCount(); ++row) {
         const QModelIndex index = model.index(row, PictureListModel::ImageColumn);
@@ -69,10 +74,7 @@ TEST(ListThumbnails, AVideosThumbnailCarriesAPlayMark) {
     QSignalSpy ready(&model, &PictureListModel::ThumbnailReady);
     view.OnInitialUpdate();
     view.show();
-    for (int row = 0; row < model.rowCount(); ++row)
-        model.index(row, PictureListModel::ImageColumn).data(Qt::DecorationRole);
-    for (int tries = 0; ready.count() < model.rowCount() && tries < 200; ++tries)
-        ready.wait(50);
+    AwaitEveryCell(model, ready);
     ASSERT_EQ(model.rowCount(), 2);
     ASSERT_GE(ready.count(), 2);
     // The middle of the mark's triangle, in the cell's lower left corner.
