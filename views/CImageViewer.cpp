@@ -168,6 +168,9 @@ QWidget* CImageViewer::GetFullScreenWindow() const {
 void CImageViewer::EnterFullScreen() {
     if (m_pFullScreen || !m_pPicture)
         return;
+    // Full screen shows a video's representative frame; the player stays in the window.
+    if (m_pVideoPlayer)
+        m_pVideoPlayer->Stop();
     auto* window = new FullScreenWindow(m_pCanvas, this);
     window->onKey = [this](QKeyEvent* event) { return OnFullScreenKey(event); };
     window->onClose = [this] { LeaveFullScreen(); };
@@ -183,7 +186,8 @@ void CImageViewer::LeaveFullScreen() {
     m_slideshowTimer.stop();
     if (m_pFullScreen) {
         m_pCanvas->SetFullScreenLook(false);
-        layout()->addWidget(m_pCanvas);
+        // Back above a video's player.
+        static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_pCanvas);
         m_pCanvas->show();
         m_pFullScreen->hide();
         m_pFullScreen->deleteLater();

@@ -117,6 +117,10 @@ void VideoPlayer::TogglePlay() {
         m_pPlayer->play();
 }
 
+void VideoPlayer::Stop() {
+    m_pPlayer->stop();
+}
+
 bool VideoPlayer::IsPlaying() const {
     return m_pPlayer->playbackState() == QMediaPlayer::PlayingState;
 }

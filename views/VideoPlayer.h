@@ -28,6 +28,8 @@ public:
     // Nothing to play, and why, in place of the time.
     void SetUnplayable(const QString& why);
     void TogglePlay();
+    // Back at the start, not playing.
+    void Stop();
     bool IsPlaying() const;
     void SetMuted(bool muted);
     bool IsMuted() const;

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMediaPlayer>
@@ -79,6 +80,16 @@ TEST_F(VideoPlayback, SpacePlaysAndPausesTheVideoWithItsLengthShownAndMute) {
     EXPECT_FALSE(player->IsMuted());
     player->SetMuted(true);
     EXPECT_TRUE(player->IsMuted());
+
+    // Full screen shows the representative frame; back in the window it lies above the player.
+    PressSpace(player);
+    ASSERT_TRUE(Eventually([&] { return player->IsPlaying(); }));
+    viewer->EnterFullScreen();
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_TRUE(viewer->GetCanvas()->isVisible());
+    viewer->LeaveFullScreen();
+    EXPECT_EQ(viewer->layout()->indexOf(viewer->GetCanvas()), 0);
+    EXPECT_TRUE(viewer->GetCanvas()->isVisible());
 }
 
 TEST_F(VideoPlayback, SteppingToAPictureHidesThePlayerAndATurnIsRefused) {
