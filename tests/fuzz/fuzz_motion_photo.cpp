@@ -8,8 +8,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> file(data, size);
     const MotionPhoto::Found found = MotionPhoto::Find(file);
-    if (found.kind != MotionPhoto::Kind::Video)
-        return (found.offset == 0 && found.length == 0) ? 0 : (std::abort(), 0);
+    if (found.kind != MotionPhoto::Kind::Video) {
+        if (found.offset != 0 || found.length != 0)
+            std::abort();
+        return 0;
+    }
     if (found.length < 8 || found.offset > size || found.length > size - found.offset ||
         std::memcmp(data + found.offset + 4, "ftyp", 4) != 0)
         std::abort();
