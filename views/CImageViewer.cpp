@@ -31,6 +31,7 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMediaPlayer>
 #include <QMenu>
 #include <QPainter>
 #include <QTextDocument>
@@ -184,6 +185,8 @@ void CImageViewer::EnterFullScreen() {
 void CImageViewer::LeaveFullScreen() {
     m_bSlideshow = false;
     m_slideshowTimer.stop();
+    if (m_pVideoPlayer)
+        m_pVideoPlayer->Stop();
     if (m_pFullScreen) {
         m_pCanvas->SetFullScreenLook(false);
         // Back above a video's player.
@@ -207,6 +210,7 @@ void CImageViewer::StartSlideshow() {
     m_bSlideshow = true;
     m_slideshowTimer.setInterval(g_slideshowInterval);
     m_slideshowTimer.start();
+    PlayVideoInSlideshow();
     m_commands.Refresh();
 }
 
@@ -219,6 +223,16 @@ void CImageViewer::PauseSlideshow(bool paused) {
         m_slideshowTimer.start();
 }
 
+void CImageViewer::PlayVideoInSlideshow() {
+    // A video plays to its end on the full screen before the slideshow goes on.
+    if (!m_bSlideshow || !m_pVideoPlayer || !m_pVideoPlayer->isVisible())
+        return;
+    m_slideshowTimer.stop();
+    m_pVideoPlayer->PlayOnto([this](const QImage& frame) {
+        m_pCanvas->ShowFrame(frame.convertToFormat(QImage::Format_RGB32));
+    });
+}
+
 void CImageViewer::OnSlideshowTick() {
     const std::vector<CPicture*> order = GetListOrder();
     if (!m_bSlideshow || order.empty() || !m_pPicture)
@@ -228,6 +242,7 @@ void CImageViewer::OnSlideshowTick() {
         static_cast<std::size_t>((at + 1) % static_cast<std::ptrdiff_t>(order.size()));
     if (order[next] != m_pPicture)
         ShowPicture(order[next]);
+    PlayVideoInSlideshow();
     // Round and round: after the last comes the first, decoded ahead like any other.
     const std::size_t following = (next + 1) % order.size();
     const QSize fit = GetFitSize();
@@ -240,7 +255,12 @@ bool CImageViewer::OnFullScreenKey(QKeyEvent* event) {
         return true;
     }
     if (m_bSlideshow && event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
-        PauseSlideshow(m_slideshowTimer.isActive());
+        // A video playing in the slideshow pauses itself; the slideshow waits for its end.
+        if (m_pVideoPlayer &&
+            m_pVideoPlayer->GetPlayer()->playbackState() != QMediaPlayer::StoppedState)
+            m_pVideoPlayer->TogglePlay();
+        else
+            PauseSlideshow(m_slideshowTimer.isActive());
         return true;
     }
     // "+" comes with Shift on most keyboards, and the keypad's keys with their own modifier.
@@ -444,6 +464,13 @@ VideoPlayer* CImageViewer::ShownVideoPlayer() {
         m_pVideoPlayer->setFocusPolicy(Qt::StrongFocus);
         m_pVideoPlayer->installEventFilter(this);
         layout()->addWidget(m_pVideoPlayer);
+        connect(m_pVideoPlayer, &VideoPlayer::Finished, this, [this] {
+            if (!m_bSlideshow)
+                return;
+            OnSlideshowTick();
+            if (!m_pVideoPlayer->IsPlaying())
+                m_slideshowTimer.start();
+        });
         // The representative frame is shown until the video plays, and again once it stops; the
         // keys go where the picture is.
         connect(m_pVideoPlayer, &VideoPlayer::ActiveChanged, this, [this](bool active) {

@@ -164,6 +164,9 @@ private:
     // The same for a still that carries a video (a Motion Photo), played from memory; a damaged
     // one says so and plays nothing.
     void ShowMotionPhotoControls();
+    // A video (or Motion Photo) the slideshow shows plays on its full screen, the slideshow's
+    // time stopped until it ends.
+    void PlayVideoInSlideshow();
     // The player, made on first use, shown.
     VideoPlayer* ShownVideoPlayer();
     // A key pressed in the full-screen window; true when it was taken.

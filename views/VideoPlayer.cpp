@@ -13,6 +13,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QVideoFrame>
+#include <QVideoSink>
 #include <QVideoWidget>
 
 VideoPlayer::VideoPlayer(QWidget* parent)
@@ -68,6 +70,11 @@ VideoPlayer::VideoPlayer(QWidget* parent)
                                                            ? QStyle::SP_MediaPause
                                                            : QStyle::SP_MediaPlay));
                 const bool active = state != QMediaPlayer::StoppedState;
+                if (!active && m_pElsewhere) {
+                    m_pPlayer->setVideoOutput(m_pVideo);
+                    m_pElsewhere->deleteLater();
+                    m_pElsewhere = nullptr;
+                }
                 m_pVideo->setVisible(active);
                 emit ActiveChanged(active);
             });
@@ -119,6 +126,21 @@ void VideoPlayer::TogglePlay() {
 
 void VideoPlayer::Stop() {
     m_pPlayer->stop();
+}
+
+void VideoPlayer::PlayOnto(std::function<void(const QImage&)> draw) {
+    if (!m_bPlayable)
+        return;
+    delete m_pElsewhere;
+    m_pElsewhere = new QVideoSink(this);
+    connect(m_pElsewhere, &QVideoSink::videoFrameChanged, this,
+            [draw = std::move(draw)](const QVideoFrame& frame) {
+                const QImage image = frame.toImage();
+                if (!image.isNull())
+                    draw(image);
+            });
+    m_pPlayer->setVideoOutput(m_pElsewhere);
+    m_pPlayer->play();
 }
 
 bool VideoPlayer::IsPlaying() const {

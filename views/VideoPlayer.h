@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QWidget>
+
+#include <functional>
 
 class QAudioOutput;
 class QBuffer;
@@ -9,6 +12,7 @@ class QLabel;
 class QMediaPlayer;
 class QSlider;
 class QToolButton;
+class QVideoSink;
 class QVideoWidget;
 
 // A video played in the image window through Qt Multimedia (its GStreamer backend on Debian 12):
@@ -30,6 +34,9 @@ public:
     void TogglePlay();
     // Back at the start, not playing.
     void Stop();
+    // Plays the video with each frame handed to draw rather than shown in the player, as the
+    // slideshow shows it on its full screen; a stop brings the frames back to the player.
+    void PlayOnto(std::function<void(const QImage&)> draw);
     bool IsPlaying() const;
     void SetMuted(bool muted);
     bool IsMuted() const;
@@ -55,5 +62,6 @@ private:
     QLabel* m_pTime;
     QToolButton* m_pMute;
     QBuffer* m_pEmbedded = nullptr;
+    QVideoSink* m_pElsewhere = nullptr;
     bool m_bPlayable = true;
 };

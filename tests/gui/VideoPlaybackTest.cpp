@@ -111,6 +111,27 @@ TEST_F(VideoPlayback, SteppingToAPictureHidesThePlayerAndATurnIsRefused) {
     EXPECT_TRUE(viewer->GetCanvas()->isVisible());
 }
 
+TEST_F(VideoPlayback, TheSlideshowPlaysAVideoToItsEndBeforeGoingOn) {
+    GuiCatalogue catalogue({});
+    fixtures::WriteJpeg(catalogue.dir.File("photo.jpg"), 80, 60);
+    fixtures::VideoSpec spec;
+    spec.seconds = 1;
+    fixtures::WriteVideo(catalogue.dir.File("clip.mp4"), spec);
+    catalogue.doc.ScanDirectory();
+    CImageViewer* viewer =
+        ViewerOf(OpenViewerFrame(area, catalogue.doc, catalogue.Picture("clip"), QSize(400, 400)));
+    viewer->StartSlideshow();
+    VideoPlayer* player = viewer->GetVideoPlayer();
+    ASSERT_TRUE(Eventually([&] { return player->IsPlaying(); }));
+    EXPECT_FALSE(viewer->GetSlideshowTimer().isActive());
+    // Its frames are drawn on the full screen.
+    EXPECT_TRUE(viewer->GetCanvas()->isVisible());
+    ASSERT_TRUE(Eventually([&] { return viewer->GetPicture() == catalogue.Picture("photo"); }));
+    EXPECT_TRUE(viewer->GetSlideshowTimer().isActive());
+    EXPECT_FALSE(player->IsPlaying());
+    viewer->LeaveFullScreen();
+}
+
 TEST_F(VideoPlayback, AMotionPhotoPlaysItsVideoFromTheFileAndADamagedOneSaysSo) {
     GuiCatalogue catalogue({});
     const auto jpeg = fixtures::WriteJpeg(catalogue.dir.File("still.tmp"), 64, 48);
