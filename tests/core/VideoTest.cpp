@@ -256,6 +256,26 @@ TEST(VideoRecord, ReadsTheContainersDateAndPlace) {
     EXPECT_DOUBLE_EQ(record->position->longitude, 2.2950);
 }
 
+TEST(VideoRecord, PrefersApplesLocalCreationDateAndNamesTheCamera) {
+    TempDir temp;
+    const std::string path = temp.File("IMG_0002.MOV");
+    fixtures::VideoSpec spec;
+    spec.extra = {"-movflags", "use_metadata_tags",
+                  "-metadata", "creation_time=2024-05-01T10:20:30Z",
+                  "-metadata", "com.apple.quicktime.creationdate=2024-05-01T12:20:30+0200",
+                  "-metadata", "com.apple.quicktime.make=Apple",
+                  "-metadata", "com.apple.quicktime.model=iPhone 15",
+                  "-metadata", "com.apple.quicktime.location.ISO6709=-33.8568+151.2153+010.000/"};
+    fixtures::WriteVideo(path, spec);
+    const auto record = PictureMetadata::ReadCameraRecord(path);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->dateTaken, "2024-05-01 12:20:30");
+    EXPECT_EQ(record->camera, "Apple iPhone 15");
+    ASSERT_TRUE(record->position);
+    EXPECT_DOUBLE_EQ(record->position->latitude, -33.8568);
+    EXPECT_DOUBLE_EQ(record->position->longitude, 151.2153);
+}
+
 TEST(VideoDurationText, IsMinutesAndSecondsOrHours) {
     EXPECT_EQ(VideoImage::DurationText(0.4), "0:00");
     EXPECT_EQ(VideoImage::DurationText(12.5), "0:13");
