@@ -9,6 +9,7 @@
 #include "pictures/PictureMetadata.h"
 #include "pictures/VideoContainers.h"
 #include "pictures/VideoImage.h"
+#include "pictures/VideoReader.h"
 #include "support/Fixtures.h"
 #include "support/RecordingPrompt.h"
 #include "support/ScopedPixelBudget.h"
@@ -18,8 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -228,6 +231,31 @@ TEST_P(BadVideos, GetNoThumbnail) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, BadVideos, testing::ValuesIn(kBadVideoRows), RowName);
+
+TEST(BadVideos, AReaderPastItsDeadlineGivesUp) {
+    TempDir temp;
+    const std::string path = temp.File("clip.mp4");
+    fixtures::WriteVideo(path);
+    EXPECT_EQ(VideoReader::Open(path, VideoReader::Clock::now()), nullptr);
+    const auto reader =
+        VideoReader::Open(path, VideoReader::Clock::now() + std::chrono::milliseconds(300));
+    ASSERT_NE(reader, nullptr);
+    // The deadline is the reader's for all it does: a frame asked for after it comes to nothing.
+    std::this_thread::sleep_until(VideoReader::Clock::now() + std::chrono::milliseconds(300));
+    EXPECT_FALSE(reader->FrameAt(0, 32, 24, Image::GetPixelBudget()));
+}
+
+TEST(VideoSize, WidensNonSquarePixels) {
+    TempDir temp;
+    const std::string path = temp.File("anamorphic.mp4");
+    fixtures::VideoSpec spec;
+    // Shown 8:3 from 4:3 pixels: each pixel twice as wide as it is tall.
+    spec.extra = {"-aspect", "8:3"};
+    fixtures::WriteVideo(path, spec);
+    const auto image = Image::FromFile(path);
+    EXPECT_EQ(image->GetWidth(), 640);
+    EXPECT_EQ(image->GetHeight(), 240);
+}
 
 TEST(BadVideos, NoiseAfterAFileTypeBoxGetsNoThumbnail) {
     TempDir temp;
