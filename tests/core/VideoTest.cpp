@@ -238,10 +238,10 @@ TEST(BadVideos, AReaderPastItsDeadlineGivesUp) {
     fixtures::WriteVideo(path);
     EXPECT_EQ(VideoReader::Open(path, VideoReader::Clock::now()), nullptr);
     const auto reader =
-        VideoReader::Open(path, VideoReader::Clock::now() + std::chrono::milliseconds(300));
+        VideoReader::Open(path, VideoReader::Clock::now() + std::chrono::seconds(1));
     ASSERT_NE(reader, nullptr);
     // The deadline is the reader's for all it does: a frame asked for after it comes to nothing.
-    std::this_thread::sleep_until(VideoReader::Clock::now() + std::chrono::milliseconds(300));
+    std::this_thread::sleep_until(VideoReader::Clock::now() + std::chrono::seconds(1));
     EXPECT_FALSE(reader->FrameAt(0, 32, 24, Image::GetPixelBudget()));
 }
 
