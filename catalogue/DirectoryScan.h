@@ -16,14 +16,16 @@
 class DirectoryScan {
 public:
     // The endings of picture names, lower case: JPEG, GIF, PNG, WebP, HEIF, AVIF, JPEG XL, then
-    // the camera RAWs. The order is also the one in which pictures sharing a base name claim it
-    // (SharedBaseNames): a RAW comes after every other type, so IMG_1.CR3 beside IMG_1.JPG is
-    // stored under its whole file name.
+    // the camera RAWs, then the videos. The order is also the one in which pictures sharing a
+    // base name claim it (SharedBaseNames): a RAW comes after every other picture type and a
+    // video after every picture, so IMG_1.CR3 beside IMG_1.JPG, and IMG_1.MOV beside IMG_1.HEIC,
+    // are stored under their whole file names.
     static constexpr std::string_view kPictureExtensions[] = {
         ".jpg", ".jpeg", ".jpe", ".jfif", ".gif", ".png", ".webp", ".heic", ".heif",
         ".hif", ".avif", ".jxl", ".cr2",  ".cr3", ".crw", ".nef",  ".nrw",  ".arw",
         ".srf", ".sr2",  ".orf", ".rw2",  ".raf", ".pef", ".dng",  ".srw",  ".x3f",
-        ".3fr", ".iiq",  ".erf", ".kdc",  ".dcr", ".mos", ".mrw",  ".rwl"};
+        ".3fr", ".iiq",  ".erf", ".kdc",  ".dcr", ".mos", ".mrw",  ".rwl",  ".mp4",
+        ".mov", ".m4v",  ".mkv", ".webm", ".avi", ".3gp", ".mts",  ".m2ts"};
     // Names ending in one of the picture extensions in any case (".jpg" itself included).
     // Directories are judged by their name like files. The name only chooses what is listed:
     // what a file holds is told from its content.

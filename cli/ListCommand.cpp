@@ -2,12 +2,18 @@
 #include "cli/CatalogueSession.h"
 #include "cli/Command.h"
 #include "cli/ListFormat.h"
+#include "pictures/FileOperations.h"
 #include "pictures/ImageFormats.h"
+#include "pictures/MotionPhoto.h"
+#include "pictures/VideoContainers.h"
+#include "pictures/VideoImage.h"
 
 #include "framework/Prompt.h"
 
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -19,7 +25,9 @@ public:
         return "Prints the pictures of DIR's catalogue in the order of Vel's list: image name, a "
                "tab and the description (\\, tab, CR, LF as \\\\, \\t, \\r, \\n), one a line; "
                "--json prints one object with name, description and pictures (each with its "
-               "format: jpeg, gif, png, webp, heif, avif, jxl, raw or null). --sort date lists by "
+               "format: jpeg, gif, png, webp, heif, avif, jxl, raw, a video's container mp4, "
+               "mov, 3gp, mkv, webm, avi or mts with its duration in seconds, or null; a Motion "
+               "Photo has motion: true). --sort date lists by "
                "the date taken (EXIF, else the file's time), file-date by the file's time, size "
                "by the file's size, name by name (the default); -descending after any of them "
                "turns it round. --json also gives each picture's rating (-1 rejected, 0 none, "
@@ -77,11 +85,38 @@ public:
     }
 
 private:
-    // The kind of picture the file holds, from its content; null when it is none Vel reads.
+    // The kind of picture the file holds, from its content, and a video's container and length
+    // in seconds, and whether a still carries a video (a Motion Photo); the format is null when
+    // it is none Vel reads.
     static std::string FormatOf(const CPicture& picture) {
-        const ImageFormat format = ImageFormats::SniffFile(picture.GetFullPath());
-        return format == ImageFormat::Unknown ? "null"
-                                              : ListFormat::JsonString(ImageFormats::Name(format));
+        const std::vector<std::uint8_t> head = ImageFormats::ReadHead(picture.GetFullPath());
+        const ImageFormat format = ImageFormats::Sniff(head);
+        if (format == ImageFormat::Unknown)
+            return "null";
+        if (format == ImageFormat::Jpeg || format == ImageFormat::Heif) {
+            std::vector<std::uint8_t> bytes;
+            const bool motion = ReadWholeFile(picture.GetFullPath(), bytes) == 0 &&
+                                MotionPhoto::Find(bytes).kind == MotionPhoto::Kind::Video;
+            return ListFormat::JsonString(ImageFormats::Name(format)) +
+                   (motion ? ",\"motion\":true" : "");
+        }
+        if (format != ImageFormat::Video)
+            return ListFormat::JsonString(ImageFormats::Name(format));
+        const auto reader = VideoReader::Open(picture.GetFullPath(),
+                                              VideoReader::Clock::now() + VideoImage::kTimePerFile);
+        return ListFormat::JsonString(VideoContainers::Name(*VideoContainers::Sniff(head))) +
+               ",\"duration\":" + (reader ? Seconds(reader->GetFacts().durationSeconds) : "null");
+    }
+
+    // To the millisecond, without trailing zeros: 2.5, 12.
+    static std::string Seconds(double seconds) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.3f", seconds);
+        std::string number = text;
+        number.erase(number.find_last_not_of('0') + 1);
+        if (number.back() == '.')
+            number.pop_back();
+        return number;
     }
 
     static std::string Lines(const std::vector<const CPicture*>& pictures) {

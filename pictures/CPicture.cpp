@@ -7,6 +7,7 @@
 #include "pictures/ExifOrientation.h"
 #include "pictures/FileOperations.h"
 #include "pictures/FileStamp.h"
+#include "pictures/ImageFormats.h"
 #include "pictures/JpegEncoder.h"
 #include "pictures/JpegMetadata.h"
 #include "pictures/LosslessTransform.h"
@@ -431,4 +432,10 @@ void CPicture::RemakeThumbnails(const std::optional<FileStamp>& before) {
     if (before && FileStamp::Of(GetFullPath()) == before)
         DeleteThumbnails();
     UpdateThumbnails();
+}
+
+bool CPicture::IsVideo() const {
+    if (!m_video)
+        m_video = ImageFormats::SniffFile(GetFullPath()) == ImageFormat::Video;
+    return *m_video;
 }

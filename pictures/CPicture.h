@@ -94,6 +94,9 @@ public:
     const std::string& GetListBitmapPath() const { return m_strListBitmapPath; }
     // Changes whenever the list bitmap may have changed (a new thumbnail after a turn).
     std::uint64_t GetListBitmapVersion() const { return m_nListBitmapVersion; }
+    // Whether the file holds a video, told from its first bytes on the first call and kept (the
+    // list marks a video's thumbnail). One thread at a time.
+    bool IsVideo() const;
 
     // 0 when the picture may be renamed to the base name, else the errno that refuses it
     // (EINVAL for an empty name or one holding "/", ENAMETOOLONG when a thumbnail's name would
@@ -181,5 +184,6 @@ private:
     std::weak_ptr<Image> m_image;
     std::string m_strListBitmapPath;
     std::uint64_t m_nListBitmapVersion = 0;
+    mutable std::optional<bool> m_video;
     mutable std::optional<std::string> m_dateTaken;
 };

@@ -23,10 +23,13 @@ struct CameraRecord {
     // does not know the camera.
     std::string rawSize;
     std::string rawNote;
+    // A video's: "0:12" or "1:02:03", and "H.264", "HEVC" ...
+    std::string duration;
+    std::string codec;
 
     bool IsEmpty() const {
         return dateTaken.empty() && camera.empty() && lens.empty() && exposureTime.empty() &&
                aperture.empty() && iso.empty() && focalLength.empty() && !position &&
-               rawSize.empty() && rawNote.empty();
+               rawSize.empty() && rawNote.empty() && duration.empty() && codec.empty();
     }
 };

@@ -12,6 +12,7 @@
 #include "pictures/RawImage.h"
 #include "pictures/RawSidecar.h"
 #include "pictures/UnreadableImage.h"
+#include "pictures/VideoImage.h"
 #include "pictures/WebPImage.h"
 
 #include <atomic>
@@ -29,11 +30,19 @@ std::atomic<std::uint64_t> g_decodeCount{0};
 
 std::unique_ptr<Image> Image::FromFile(const std::string& path) {
     // A camera RAW is read only as far as its preview needs: most of the file is sensor data a
-    // thumbnail never touches. Its turn lives in its sidecar.
-    if (ImageFormats::SniffFile(path) == ImageFormat::Raw) {
+    // thumbnail never touches. Its turn lives in its sidecar. A video is read through FFmpeg as
+    // far as one frame needs, never whole.
+    const ImageFormat sniffed = ImageFormats::SniffFile(path);
+    if (sniffed == ImageFormat::Raw) {
         auto raw = RawImage::Open(path, RawSidecar::ReadOrientation(path));
         if (raw && raw->IsValid())
             return raw;
+        return std::make_unique<UnreadableImage>();
+    }
+    if (sniffed == ImageFormat::Video) {
+        auto video = VideoImage::Open(path);
+        if (video->IsValid())
+            return video;
         return std::make_unique<UnreadableImage>();
     }
     std::vector<std::uint8_t> bytes;
@@ -63,6 +72,7 @@ std::unique_ptr<Image> Image::FromFile(const std::string& path) {
         image = std::make_unique<JxlImage>(std::move(bytes));
         break;
     case ImageFormat::Raw:
+    case ImageFormat::Video:
         // Told from the file's head above; the file changed since.
         break;
     case ImageFormat::Unknown:

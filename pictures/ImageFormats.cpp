@@ -1,6 +1,7 @@
 #include "pictures/ImageFormats.h"
 
 #include "pictures/ByteOrder.h"
+#include "pictures/VideoContainers.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -80,23 +81,30 @@ ImageFormat ImageFormats::Sniff(std::span<const std::uint8_t> head) {
         return ImageFormat::Jxl;
     if (IsRaw(head))
         return ImageFormat::Raw;
-    return SniffFileTypeBox(head);
+    if (const ImageFormat boxed = SniffFileTypeBox(head); boxed != ImageFormat::Unknown)
+        return boxed;
+    return VideoContainers::Sniff(head) ? ImageFormat::Video : ImageFormat::Unknown;
 }
 
 ImageFormat ImageFormats::SniffFile(const std::string& path) {
+    return Sniff(ReadHead(path));
+}
+
+std::vector<std::uint8_t> ImageFormats::ReadHead(const std::string& path) {
+    std::vector<std::uint8_t> head(kSniffBytes);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return ImageFormat::Unknown;
-    std::uint8_t head[kSniffBytes];
+        return {};
     std::size_t filled = 0;
-    while (filled < sizeof head) {
-        const ssize_t got = ::read(fd, head + filled, sizeof head - filled);
+    while (filled < head.size()) {
+        const ssize_t got = ::read(fd, head.data() + filled, head.size() - filled);
         if (got <= 0)
             break;
         filled += static_cast<std::size_t>(got);
     }
     ::close(fd);
-    return Sniff(std::span(head, filled));
+    head.resize(filled);
+    return head;
 }
 
 const char* ImageFormats::Name(ImageFormat format) {
@@ -117,6 +125,8 @@ const char* ImageFormats::Name(ImageFormat format) {
         return "jxl";
     case ImageFormat::Raw:
         return "raw";
+    case ImageFormat::Video:
+        return "video";
     case ImageFormat::Unknown:
         break;
     }

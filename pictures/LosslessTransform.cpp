@@ -16,6 +16,9 @@
 
 namespace {
 
+const TransformFailure kVideoTurnRefused{
+    0, "Vel does not turn videos: a video file is never written into. The file is left as it is."};
+
 const char* VerbFor(Transformation transformation) {
     return transformation == Transformation::FlipX || transformation == Transformation::FlipY
                ? "flip"
@@ -63,6 +66,7 @@ std::optional<TransformFailure> TurnFile(const std::string& path, Transformation
     case ImageFormat::Jxl:
         return CannotTurnWithoutLoss("JPEG XL");
     case ImageFormat::Raw:
+    case ImageFormat::Video:
         // Told from the file's start just before; these bytes say otherwise.
         return TransformFailure{0, "The file changed while it was being turned."};
     case ImageFormat::Unknown:
@@ -77,12 +81,16 @@ bool Turn(const std::string& path, Transformation transformation, const TurnReve
           TurnReversal* made) {
     TurnReversal done{transformation, std::nullopt, std::nullopt};
     std::optional<TransformFailure> failure;
+    const ImageFormat sniffed = ImageFormats::SniffFile(path);
     // Refused before anything is written; the file is replaced (a RAW's sidecar is), so the check
     // is on the mode bits, which even root must respect here. A read-only RAW was frozen as it
     // is, its sidecar with it, as for its words.
-    if (IsReadOnlyFile(path)) {
+    if (sniffed == ImageFormat::Video) {
+        // Refused unread: a video is never written into, and may be gigabytes.
+        failure = kVideoTurnRefused;
+    } else if (IsReadOnlyFile(path)) {
         failure = TransformFailure{EACCES, {}};
-    } else if (ImageFormats::SniffFile(path) == ImageFormat::Raw) {
+    } else if (sniffed == ImageFormat::Raw) {
         // A RAW is never written: its turn is its sidecar's.
         if (back && back->raw) {
             failure = RawSidecar::Reverse(path, *back->raw);

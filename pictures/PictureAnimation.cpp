@@ -16,6 +16,7 @@ std::unique_ptr<PictureAnimation> PictureAnimation::FromBytes(std::vector<std::u
     case ImageFormat::Avif:
     case ImageFormat::Jxl:
     case ImageFormat::Raw:
+    case ImageFormat::Video:
     case ImageFormat::Unknown:
         break;
     }

@@ -158,6 +158,8 @@ ColourProfile PictureColour::Read(std::span<const std::uint8_t> bytes, ImageForm
     case ImageFormat::Gif:
     // A RAW's colours are its preview's, which RawImage reads as a JPEG's.
     case ImageFormat::Raw:
+    // A video's frames are taken as sRGB, as players show them.
+    case ImageFormat::Video:
     case ImageFormat::Unknown:
         break;
     }

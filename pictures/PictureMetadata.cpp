@@ -9,6 +9,7 @@
 #include "pictures/JpegMetadata.h"
 #include "pictures/PngMetadata.h"
 #include "pictures/RawFacts.h"
+#include "pictures/VideoImage.h"
 #include "pictures/WebPMetadata.h"
 
 #include <cerrno>
@@ -235,6 +236,8 @@ std::string PictureMetadata::ReadDescription(const std::string& path,
 std::optional<CameraRecord> PictureMetadata::ReadCameraRecord(const std::string& path) {
     if (ImageFormats::SniffFile(path) == ImageFormat::Raw)
         return RawFacts::ReadCameraRecord(path);
+    if (ImageFormats::SniffFile(path) == ImageFormat::Video)
+        return VideoImage::ReadCameraRecord(path);
     const auto contents = ReadContents(path);
     if (!contents)
         return std::nullopt;
@@ -254,8 +257,9 @@ PictureMetadata::Place PictureMetadata::PlaceFor(ImageFormat format) {
     case ImageFormat::Heif:
     case ImageFormat::Avif:
     case ImageFormat::Jxl:
-    // A RAW is never written into.
+    // A RAW and a video are never written into.
     case ImageFormat::Raw:
+    case ImageFormat::Video:
         return Place::Sidecar;
     case ImageFormat::Unknown:
         break;

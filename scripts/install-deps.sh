@@ -11,6 +11,11 @@ run_packages=(
     qt6-base-dev qt6-svg-dev libgl-dev
     # Colour: lcms2, the X11 display's profile, and Ghostscript's standard CMYK profile.
     liblcms2-dev libxcb1-dev libgs-common
+    libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+    # Videos play through Qt Multimedia's GStreamer backend: the demuxers (good), the H.264 and
+    # HEVC parsers (bad) and FFmpeg's decoders (libav).
+    qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+    gstreamer1.0-plugins-bad gstreamer1.0-libav
 )
 test_packages=(
     clang-format
@@ -22,6 +27,8 @@ test_packages=(
     liblcms2-utils imagemagick
     # The camera RAW fixtures are DNG files written with libtiff.
     libtiff-dev
+    # The video tests make their videos with ffmpeg.
+    ffmpeg
     clang-14 libclang-rt-14-dev
     chromium nginx-light libnginx-mod-http-xslt-filter
     # The man pages are checked with man itself; the Debian package is built and checked.

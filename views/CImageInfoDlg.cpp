@@ -141,6 +141,8 @@ void CImageInfoDlg::LoadCameraRecord() {
     add("focalLength", tr("Focal length:"), record.focalLength);
     add("rawSize", tr("RAW size:"), record.rawSize);
     add("rawNote", tr("Note:"), record.rawNote);
+    add("duration", tr("Duration:"), record.duration);
+    add("codec", tr("Codec:"), record.codec);
     if (!record.position)
         return;
     auto* position = new QLabel(this);

@@ -38,7 +38,8 @@ public:
     // The size grid's six values: image, Thumb100, Thumb400; width then height.
     QLabel* SizeLabel(int column, bool height) const;
     // The camera record's value shown for a field ("dateTaken", "camera", "lens", "exposure",
-    // "aperture", "iso", "focalLength", "position"); nullptr when the picture does not say.
+    // "aperture", "iso", "focalLength", "duration", "codec", "position"); nullptr when the
+    // picture does not say.
     QLabel* CameraLabel(const QString& field) const;
     QLabel* ColourProfileLabel() const { return m_pColourProfile; }
     // Opens a link (the position's "geo:" address) in the desktop's handler; without one the

@@ -7,7 +7,10 @@
 #include "pictures/FileOperations.h"
 #include "pictures/GifImage.h"
 #include "pictures/Image.h"
+#include "pictures/ImageFormats.h"
+#include "pictures/MotionPhoto.h"
 #include "pictures/PictureAnimation.h"
+#include "pictures/VideoImage.h"
 #include "pictures/WebPImage.h"
 #include "views/CVelView.h"
 #include "views/CompareView.h"
@@ -22,6 +25,7 @@
 #include "views/RgbImageView.h"
 #include "views/TagKeys.h"
 #include "views/TagMarks.h"
+#include "views/VideoPlayer.h"
 #include "views/ZoomGeometry.h"
 
 #include <QApplication>
@@ -32,6 +36,7 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMediaPlayer>
 #include <QMenu>
 #include <QPainter>
 #include <QTextDocument>
@@ -87,6 +92,7 @@ CImageViewer::CImageViewer(QWidget* parent) : QWidget(parent), m_pCanvas(new Pic
                                      if (TagKeys::GetAdvance())
                                          StepPicture(Step::Next);
                                  }});
+    m_pCanvas->installEventFilter(this);
     m_pCanvas->SetNeverEnlarge(g_neverEnlarge);
     connect(m_pCanvas, &PictureCanvas::ZoomChanged, this, [this] {
         m_commands.Refresh();
@@ -217,6 +223,9 @@ QWidget* CImageViewer::GetFullScreenWindow() const {
 void CImageViewer::EnterFullScreen() {
     if (m_pFullScreen || !m_pPicture)
         return;
+    // Full screen shows a video's representative frame; the player stays in the window.
+    if (m_pVideoPlayer)
+        m_pVideoPlayer->Stop();
     auto* window = new FullScreenWindow(m_pCanvas, this);
     window->onKey = [this](QKeyEvent* event) { return OnFullScreenKey(event); };
     window->onClose = [this] { LeaveFullScreen(); };
@@ -230,9 +239,12 @@ void CImageViewer::EnterFullScreen() {
 void CImageViewer::LeaveFullScreen() {
     m_bSlideshow = false;
     m_slideshowTimer.stop();
+    if (m_pVideoPlayer)
+        m_pVideoPlayer->Stop();
     if (m_pFullScreen) {
         m_pCanvas->SetFullScreenLook(false);
-        layout()->addWidget(m_pCanvas);
+        // Back above a video's player.
+        static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_pCanvas);
         m_pCanvas->show();
         m_pFullScreen->hide();
         m_pFullScreen->deleteLater();
@@ -252,6 +264,7 @@ void CImageViewer::StartSlideshow() {
     m_bSlideshow = true;
     m_slideshowTimer.setInterval(g_slideshowInterval);
     m_slideshowTimer.start();
+    PlayVideoInSlideshow();
     m_commands.Refresh();
 }
 
@@ -264,6 +277,16 @@ void CImageViewer::PauseSlideshow(bool paused) {
         m_slideshowTimer.start();
 }
 
+void CImageViewer::PlayVideoInSlideshow() {
+    // A video plays to its end on the full screen before the slideshow goes on.
+    if (!m_bSlideshow || !m_pVideoPlayer || !m_pVideoPlayer->isVisible())
+        return;
+    m_slideshowTimer.stop();
+    m_pVideoPlayer->PlayOnto([this](const QImage& frame) {
+        m_pCanvas->ShowFrame(frame.convertToFormat(QImage::Format_RGB32));
+    });
+}
+
 void CImageViewer::OnSlideshowTick() {
     const std::vector<CPicture*> order = GetListOrder();
     if (!m_bSlideshow || order.empty() || !m_pPicture)
@@ -273,6 +296,7 @@ void CImageViewer::OnSlideshowTick() {
         static_cast<std::size_t>((at + 1) % static_cast<std::ptrdiff_t>(order.size()));
     if (order[next] != m_pPicture)
         ShowPicture(order[next]);
+    PlayVideoInSlideshow();
     // Round and round: after the last comes the first, decoded ahead like any other.
     const std::size_t following = (next + 1) % order.size();
     const QSize fit = GetFitSize();
@@ -285,7 +309,12 @@ bool CImageViewer::OnFullScreenKey(QKeyEvent* event) {
         return true;
     }
     if (m_bSlideshow && event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
-        PauseSlideshow(m_slideshowTimer.isActive());
+        // A video playing in the slideshow pauses itself; the slideshow waits for its end.
+        if (m_pVideoPlayer &&
+            m_pVideoPlayer->GetPlayer()->playbackState() != QMediaPlayer::StoppedState)
+            m_pVideoPlayer->TogglePlay();
+        else
+            PauseSlideshow(m_slideshowTimer.isActive());
         return true;
     }
     // "+" comes with Shift on most keyboards, and the keypad's keys with their own modifier.
@@ -454,6 +483,8 @@ void CImageViewer::ShowOnCanvas() {
     m_animationTimer.stop();
     m_pAnimation.reset();
     Image* image = GetImage();
+    ShowVideoControls(dynamic_cast<const VideoImage*>(image) != nullptr);
+    ShowMotionPhotoControls();
     if (!image || !image->IsValid()) {
         m_pCanvas->Clear();
         return;
@@ -470,6 +501,79 @@ void CImageViewer::ShowOnCanvas() {
                                          pixels->height >= decoding->GetHeight()};
     });
     StartAnimation();
+}
+
+void CImageViewer::ShowVideoControls(bool video) {
+    if (video) {
+        ShownVideoPlayer()->SetFile(ToQString(m_pPicture->GetFullPath()));
+    } else if (m_pVideoPlayer) {
+        m_pVideoPlayer->SetFile({});
+        m_pVideoPlayer->hide();
+    }
+}
+
+VideoPlayer* CImageViewer::ShownVideoPlayer() {
+    if (!m_pVideoPlayer) {
+        m_pVideoPlayer = new VideoPlayer(this);
+        m_pVideoPlayer->setFocusPolicy(Qt::StrongFocus);
+        m_pVideoPlayer->installEventFilter(this);
+        layout()->addWidget(m_pVideoPlayer);
+        connect(m_pVideoPlayer, &VideoPlayer::Finished, this, [this] {
+            if (!m_bSlideshow)
+                return;
+            OnSlideshowTick();
+            if (!m_pVideoPlayer->IsPlaying())
+                m_slideshowTimer.start();
+        });
+        // The representative frame is shown until the video plays, and again once it stops; the
+        // keys go where the picture is.
+        connect(m_pVideoPlayer, &VideoPlayer::ActiveChanged, this, [this](bool active) {
+            if (IsFullScreen())
+                return;
+            m_pCanvas->setVisible(!active);
+            if (active)
+                m_pVideoPlayer->setFocus();
+            else
+                m_pCanvas->setFocus();
+        });
+    }
+    m_pVideoPlayer->show();
+    return m_pVideoPlayer;
+}
+
+void CImageViewer::ShowMotionPhotoControls() {
+    if (!m_pPicture || dynamic_cast<const VideoImage*>(m_image.get()))
+        return;
+    const ImageFormat format = ImageFormats::SniffFile(m_pPicture->GetFullPath());
+    std::vector<std::uint8_t> bytes;
+    if ((format != ImageFormat::Jpeg && format != ImageFormat::Heif) ||
+        ReadWholeFile(m_pPicture->GetFullPath(), bytes) != 0)
+        return;
+    const MotionPhoto::Found found = MotionPhoto::Find(bytes);
+    if (found.kind == MotionPhoto::Kind::None)
+        return;
+    if (found.kind == MotionPhoto::Kind::Damaged) {
+        ShownVideoPlayer()->SetUnplayable(tr("The video in this Motion Photo is damaged."));
+        return;
+    }
+    ShownVideoPlayer()->SetEmbedded(
+        QByteArray(reinterpret_cast<const char*>(bytes.data()) + found.offset,
+                   static_cast<qsizetype>(found.length)));
+}
+
+bool CImageViewer::eventFilter(QObject* watched, QEvent* event) {
+    // Space plays and pauses a video shown in the window, rather than stepping on.
+    const bool video = m_pVideoPlayer && m_pVideoPlayer->isVisible() && !IsFullScreen();
+    if (video && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                m_pVideoPlayer->TogglePlay();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CImageViewer::StartAnimation() {
@@ -655,6 +759,8 @@ void CImageViewer::OnImageDeletePermanently() {
 
 void CImageViewer::DropPicture() {
     LeaveFullScreen();
+    // The player lets go of the file.
+    ShowVideoControls(false);
     m_animationTimer.stop();
     m_pAnimation.reset();
     m_pPicture = nullptr;

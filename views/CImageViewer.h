@@ -22,6 +22,7 @@ class IImageWindowHost;
 class Image;
 class PictureAnimation;
 class PictureCanvas;
+class VideoPlayer;
 
 // One picture of a catalogue in an image window, first scaled to fill the window with its aspect
 // ratio kept and centred the other way, then zoomed and panned as the user likes.
@@ -91,6 +92,10 @@ public:
     // Shows the animation's next frame and waits its delay, or stops after the last play.
     void AdvanceAnimation();
 
+    // A video's player under the picture, Space playing and pausing it in the window; nullptr
+    // until the window first shows a video.
+    VideoPlayer* GetVideoPlayer() const { return m_pVideoPlayer; }
+
     // The image windows' keys, which the full-screen window takes as the main window would.
     using KeyTable = std::vector<std::pair<QKeySequence, int>>;
     static void SetWindowKeys(KeyTable keys);
@@ -127,6 +132,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
@@ -155,6 +161,16 @@ private:
     void StartAnimation();
     // A window of this picture beside the next one (two panes) or three (four panes).
     void OpenCompareView(int panes);
+    // Shows the player's controls for a video (stopped at its start), hides them otherwise.
+    void ShowVideoControls(bool video);
+    // The same for a still that carries a video (a Motion Photo), played from memory; a damaged
+    // one says so and plays nothing.
+    void ShowMotionPhotoControls();
+    // A video (or Motion Photo) the slideshow shows plays on its full screen, the slideshow's
+    // time stopped until it ends.
+    void PlayVideoInSlideshow();
+    // The player, made on first use, shown.
+    VideoPlayer* ShownVideoPlayer();
     // A key pressed in the full-screen window; true when it was taken.
     bool OnFullScreenKey(QKeyEvent* event);
 
@@ -172,4 +188,5 @@ private:
     QTimer m_slideshowTimer;
     std::unique_ptr<PictureAnimation> m_pAnimation;
     QTimer m_animationTimer;
+    VideoPlayer* m_pVideoPlayer = nullptr;
 };

@@ -108,6 +108,24 @@ QPixmap PictureListModel::MakeCell(const RgbImage* pListBitmap, qreal devicePixe
     return pixmap;
 }
 
+void PictureListModel::AddPlayMark(QPixmap& cell) {
+    const qreal ratio = cell.devicePixelRatio();
+    const qreal side = cell.width() / ratio;
+    const qreal disc = std::max<qreal>(12, side / 5);
+    const QRectF place(side * 0.06, side - disc - side * 0.06, disc, disc);
+    QPainter painter(&cell);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, 160));
+    painter.drawEllipse(place);
+    const QPointF centre = place.center();
+    const qreal arm = disc * 0.22;
+    const QPointF triangle[] = {centre + QPointF(-arm * 0.8, -arm),
+                                centre + QPointF(-arm * 0.8, arm), centre + QPointF(arm * 1.2, 0)};
+    painter.setBrush(Qt::white);
+    painter.drawPolygon(triangle, 3);
+}
+
 qreal PictureListModel::DensestScreenRatio() {
     return qGuiApp ? std::max<qreal>(qGuiApp->devicePixelRatio(), 1.0) : 1.0;
 }
@@ -381,6 +399,8 @@ QPixmap PictureListModel::ThumbnailOfSlot(int slot) const {
     const ListBitmapCache::Lookup lookup =
         m_bitmaps.Get(slot, version, SourceOf(*picture, ShownSide(), ratio));
     cell = MakeCell(lookup.bitmap.get(), ratio, ShownSide());
+    if (lookup.bitmap && picture->IsVideo())
+        AddPlayMark(cell);
     // Until it is ready, the bitmap of the old size scaled (while the slider is dragged), else
     // blank: drawn, not kept.
     if (lookup.ready)

@@ -83,6 +83,9 @@ public:
     static qreal DensestScreenRatio();
     // The cell of a picture whose thumbnail is missing or stale (being made, or never made): a
     // quiet frame in the colours of the palette.
+    // Draws the play mark of a video in the cell's lower left corner: a dark disc with a white
+    // triangle.
+    static void AddPlayMark(QPixmap& cell);
     static QPixmap MakePlaceholderCell(const QPalette& palette, int side = kCellSize);
 
     // Queues the thumbnails of the rows (clamped to the list) that have none ready, so those

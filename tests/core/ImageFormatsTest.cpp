@@ -49,7 +49,11 @@ const SniffCase kSniffCases[] = {
      Text(std::string_view("\0\0\0\x18"
                            "ftypisom\0\0\0\0isomavc1",
                            24)),
-     ImageFormat::Unknown},
+     ImageFormat::Video},
+    {"QuickTimeWithoutFileType", Text(std::string_view("\0\0\0\x08wide\0\0\0\0mdat", 16)),
+     ImageFormat::Video},
+    {"Matroska", {0x1A, 0x45, 0xDF, 0xA3, 0x9F, 0x42, 0x86, 0x81, 0x01}, ImageFormat::Video},
+    {"Avi", Text(std::string_view("RIFF\x10\0\0\0AVI LIST", 16)), ImageFormat::Video},
     {"JxlCodestream", {0xFF, 0x0A, 0x00}, ImageFormat::Jxl},
     {"JxlContainer", {0, 0, 0, 0x0C, 'J', 'X', 'L', ' ', 0x0D, 0x0A, 0x87, 0x0A}, ImageFormat::Jxl},
     // Camera RAWs: TIFF files, TIFF headers with a maker's magic number, and the makers' own.

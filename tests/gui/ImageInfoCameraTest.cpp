@@ -5,6 +5,8 @@
 #include "support/Fixtures.h"
 #include "support/MetadataFixtures.h"
 #include "support/RawFixtures.h"
+#include "support/TempDir.h"
+#include "support/VideoFixtures.h"
 #include "views/CImageInfoDlg.h"
 #include "views/CVelView.h"
 #include "views/PictureListModel.h"
@@ -101,6 +103,30 @@ TEST(ImageInfoCamera, ARawShowsItsSizeAndWhyOnlyItsPreviewIsShown) {
     EXPECT_EQ(Shown(dialog, "camera"), "Vel Fixture Camera");
     EXPECT_EQ(Shown(dialog, "rawSize"), "64 x 48");
     EXPECT_EQ(Shown(dialog, "rawNote"), RawFacts::kUnknownCamera);
+}
+
+TEST(ImageInfoCamera, AVideoShowsItsSizeAsShownItsLengthAndCodec) {
+    TempDir dir;
+    const std::string path = dir.File("portrait.mov");
+    fixtures::VideoSpec spec;
+    spec.seconds = 3;
+    spec.rotation = 90;
+    spec.extra = {"-metadata", "creation_time=2024-05-01T10:20:30Z"};
+    fixtures::WriteVideo(path, spec);
+    CPicture picture(path, "");
+    CImageInfoDlg dialog;
+    dialog.m_fields.pPicture = &picture;
+    PropertiesDialogs::FillSizes(dialog.m_fields);
+    PropertiesDialogs::FillCameraRecord(dialog.m_fields);
+    dialog.LoadControls();
+    EXPECT_EQ(dialog.SizeLabel(0, false)->text(), "240");
+    EXPECT_EQ(dialog.SizeLabel(0, true)->text(), "320");
+    // The thumbnail is as tall as the video is shown.
+    EXPECT_EQ(dialog.SizeLabel(2, false)->text(), "400");
+    EXPECT_EQ(dialog.SizeLabel(2, true)->text(), "533");
+    EXPECT_EQ(Shown(dialog, "duration"), "0:03");
+    EXPECT_EQ(Shown(dialog, "codec"), "H.264");
+    EXPECT_EQ(Shown(dialog, "dateTaken"), "2024-05-01 10:20:30");
 }
 
 TEST(ImageInfoCamera, ReportShowsAndSortsByTheDateTaken) {

@@ -1,6 +1,8 @@
 #include "GuiCatalogue.h"
 
 #include "pictures/CPicture.h"
+#include "support/Fixtures.h"
+#include "support/VideoFixtures.h"
 #include "views/CVelView.h"
 #include "views/PictureListModel.h"
 
@@ -25,6 +27,14 @@ QColor MiddleOf(const QModelIndex& index) {
     return cell.pixelColor(cell.width() / 2, cell.height() / 2);
 }
 
+// Asks for every row's cell and waits until as many have arrived from the background.
+void AwaitEveryCell(PictureListModel& model, QSignalSpy& ready) {
+    for (int row = 0; row < model.rowCount(); ++row)
+        model.index(row, PictureListModel::ImageColumn).data(Qt::DecorationRole);
+    for (int tries = 0; ready.count() < model.rowCount() && tries < 200; ++tries)
+        ready.wait(50);
+}
+
 TEST(ListThumbnails, ThumbnailsArriveFromTheBackgroundAndTheListIsToldOfEach) {
     GuiCatalogue catalogue({"a.jpg", "b.jpg", "c.jpg"}, 80, 60);
     CVelView view;
@@ -35,10 +45,7 @@ TEST(ListThumbnails, ThumbnailsArriveFromTheBackgroundAndTheListIsToldOfEach) {
     view.OnInitialUpdate();
     view.show();
     // Asking for a decoration queues its decode; the cell is blank until the bitmap is there.
-    for (int row = 0; row < model.rowCount(); ++row)
-        model.index(row, PictureListModel::ImageColumn).data(Qt::DecorationRole);
-    for (int tries = 0; ready.count() < model.rowCount() && tries < 200; ++tries)
-        ready.wait(50);
+    AwaitEveryCell(model, ready);
     ASSERT_EQ(ready.count(), model.rowCount());
     for (int row = 0; row < model.rowCount(); ++row) {
         const QModelIndex index = model.index(row, PictureListModel::ImageColumn);
@@ -54,6 +61,41 @@ TEST(ListThumbnails, ThumbnailsArriveFromTheBackgroundAndTheListIsToldOfEach) {
         EXPECT_EQ(MiddleOf(index),
                   QColor(bitmap->pixels[at], bitmap->pixels[at + 1], bitmap->pixels[at + 2]));
     }
+    view.DetachFromDocument();
+}
+
+TEST(ListThumbnails, AVideosThumbnailCarriesAPlayMark) {
+    GuiCatalogue catalogue({});
+    fixtures::WriteJpeg(catalogue.dir.File("photo.jpg"), 80, 60);
+    fixtures::WriteVideo(catalogue.dir.File("clip.mp4"));
+    catalogue.doc.ScanDirectory();
+    CVelView view;
+    view.resize(600, 400);
+    catalogue.doc.AddView(&view);
+    PictureListModel& model = *view.GetModel();
+    QSignalSpy ready(&model, &PictureListModel::ThumbnailReady);
+    view.OnInitialUpdate();
+    view.show();
+    AwaitEveryCell(model, ready);
+    ASSERT_EQ(model.rowCount(), 2);
+    ASSERT_GE(ready.count(), 2);
+    // The middle of the mark's triangle, in the cell's lower left corner.
+    const auto markOf = [&](int row) {
+        const QImage cell = model.index(row, PictureListModel::ImageColumn)
+                                .data(Qt::DecorationRole)
+                                .value<QPixmap>()
+                                .toImage();
+        return cell.pixelColor(16, 84);
+    };
+    ASSERT_EQ(model.PictureOfRow(0), catalogue.Picture("clip"));
+    EXPECT_EQ(markOf(0), QColor(Qt::white));
+    // Blue, the left half of the video's frame, beside the mark.
+    const QImage video = model.index(0, PictureListModel::ImageColumn)
+                             .data(Qt::DecorationRole)
+                             .value<QPixmap>()
+                             .toImage();
+    EXPECT_GT(video.pixelColor(30, 50).blue(), 180);
+    EXPECT_NE(markOf(1), QColor(Qt::white));
     view.DetachFromDocument();
 }
 
