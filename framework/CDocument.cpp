@@ -91,7 +91,8 @@ bool CDocument::DoSave(const std::string& path, bool) {
 bool CDocument::SaveModified() {
     if (!IsModified())
         return true;
-    switch (ShowPrompt("Save changes to " + GetSaveQuestionName() + "?", PromptButtons::YesNoCancel)) {
+    switch (
+        ShowPrompt("Save changes to " + GetSaveQuestionName() + "?", PromptButtons::YesNoCancel)) {
     case PromptAnswer::Yes:
         return DoSave(m_strPathName);
     case PromptAnswer::No:
