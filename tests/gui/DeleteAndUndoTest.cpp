@@ -306,9 +306,21 @@ TEST_F(UndoInTheShell, AnUndoThatCanNoLongerApplySaysWhyAndChangesNothing) {
 }
 
 // Every file under the directory with its bytes, but for the catalogue's lock, which a rename
-// leaves behind empty.
+// leaves behind empty, and the thumbnails: after another program changed a picture, the folder
+// it follows has them made again whenever its watcher reports, which may fall between two looks.
 std::map<std::string, std::vector<std::uint8_t>> Snapshot(const std::string& dir) {
-    return fixtures::FilesUnder(dir, CatalogueLock::kLockFileName);
+    std::map<std::string, std::vector<std::uint8_t>> files;
+    for (auto entry = fs::recursive_directory_iterator(dir); entry != fs::end(entry); ++entry) {
+        const std::string name = entry->path().filename().string();
+        if (entry->is_directory() && (name == "THUMB100" || name == "THUMB400")) {
+            entry.disable_recursion_pending();
+            continue;
+        }
+        if (entry->is_regular_file() && name != CatalogueLock::kLockFileName)
+            files[fs::relative(entry->path(), dir).string()] =
+                fixtures::ReadFile(entry->path().string());
+    }
+    return files;
 }
 
 class RefusedUndoInTheShell;
