@@ -86,6 +86,21 @@ CMainFrame::CMainFrame(CDocManager& docManager, ViewKit views, ProcessLauncher l
         ShowThumbnailSizeSlider();
         statusBar()->showMessage(ToQString(text), kNoticeMilliseconds);
     });
+    // A long turn runs on this thread: its progress is painted at once, under a busy pointer.
+    SetProgressSink([this](const std::string& text) {
+        if (text.empty()) {
+            if (m_bProgressShown)
+                QApplication::restoreOverrideCursor();
+            m_bProgressShown = false;
+            statusBar()->clearMessage();
+            return;
+        }
+        if (!m_bProgressShown)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_bProgressShown = true;
+        statusBar()->showMessage(ToQString(text));
+        statusBar()->repaint();
+    });
     connect(statusBar(), &QStatusBar::messageChanged, this, [this](const QString& message) {
         if (message.isEmpty() && m_bNoticeShown) {
             m_bNoticeShown = false;
@@ -117,6 +132,7 @@ CMainFrame::CMainFrame(CDocManager& docManager, ViewKit views, ProcessLauncher l
 
 CMainFrame::~CMainFrame() {
     SetNoticeSink({});
+    SetProgressSink({});
     // The views go below; none may tell this half-destroyed window of its status.
     if (auto* source = dynamic_cast<IStatusSource*>(m_pStatusView.data()))
         source->SetOnStatusChanged({});

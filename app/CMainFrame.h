@@ -151,6 +151,8 @@ private:
     ThumbnailSizeSlider* m_pThumbnailSize = nullptr;
     // A notice is in the status bar.
     bool m_bNoticeShown = false;
+    // A long piece of work shows how far it is, under a busy pointer.
+    bool m_bProgressShown = false;
     CommandRouter m_router;
     MenuBuilder m_menus;
     WindowNavigator m_navigator;

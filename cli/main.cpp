@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -202,6 +203,11 @@ int main(int argc, char** argv) {
         // A notice reports no failure: it leaves the exit status alone.
         SetNoticeSink(
             [](const std::string& text) { std::fprintf(stderr, "velcat: %s\n", text.c_str()); });
+        // A long turn says how far it is on a terminal, on one line that it then clears.
+        if (::isatty(STDERR_FILENO))
+            SetProgressSink([](const std::string& text) {
+                std::fprintf(stderr, "\r\033[K%s%s", text.empty() ? "" : "velcat: ", text.c_str());
+            });
         const int status = parsed ? command->Run(*parsed) : kExitUsage;
         if (status == kExitUsage) {
             std::fprintf(stderr, "Usage: velcat %s %s\n", command->Name().c_str(),

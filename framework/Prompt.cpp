@@ -15,6 +15,7 @@ SilentPrompt g_silentPrompt;
 std::atomic<IPrompt*> g_pPrompt{nullptr};
 thread_local IPrompt* t_pThreadPrompt = nullptr;
 NoticeSink g_noticeSink;
+NoticeSink g_progressSink;
 
 } // namespace
 
@@ -50,6 +51,15 @@ void SetNoticeSink(NoticeSink sink) {
 void ShowNotice(const std::string& text) {
     if (g_noticeSink)
         g_noticeSink(text);
+}
+
+void SetProgressSink(NoticeSink sink) {
+    g_progressSink = std::move(sink);
+}
+
+void ShowProgress(const std::string& text) {
+    if (g_progressSink)
+        g_progressSink(text);
 }
 
 ScopedThreadPrompt::ScopedThreadPrompt(IPrompt& prompt) : m_pPrevious(t_pThreadPrompt) {

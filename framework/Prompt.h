@@ -33,6 +33,12 @@ using NoticeSink = std::function<void(const std::string& text)>;
 void SetNoticeSink(NoticeSink sink);
 void ShowNotice(const std::string& text);
 
+// How far a long piece of work on the interface thread has come ("Turning big.gif: 40 %"), and an
+// empty text once it is done: the GUI shows it in the status bar at once, velcat on a terminal.
+// Without a sink it goes nowhere. Interface thread only.
+void SetProgressSink(NoticeSink sink);
+void ShowProgress(const std::string& text);
+
 // Sends this thread's prompts to another prompt for the scope's life, so work done away from the
 // interface thread can collect its messages and show them later, in order.
 class ScopedThreadPrompt {

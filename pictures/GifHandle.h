@@ -18,6 +18,12 @@ public:
     explicit GifReader(std::span<const std::uint8_t> bytes);
     bool IsValid() const { return m_gif != nullptr; }
     GifFileType* Get() const { return m_gif.get(); }
+    // How much of the bytes giflib has read so far, from 0 to 1.
+    double GetFractionRead() const {
+        return m_source->bytes.empty() ? 1.0
+                                       : static_cast<double>(m_source->position) /
+                                             static_cast<double>(m_source->bytes.size());
+    }
 
 private:
     struct Source {

@@ -1,8 +1,11 @@
 #include "pictures/GifTransform.h"
 
+#include "framework/PathNames.h"
+#include "framework/Prompt.h"
 #include "pictures/GifHandle.h"
 
 #include <algorithm>
+#include <chrono>
 #include <new>
 
 namespace {
@@ -206,8 +209,37 @@ Step TurnFrame(GifFileType* in, GifFileType* out, const Rect& screen,
     return PutFrame(in, out, frame, screen, transformation);
 }
 
+// Tells how far a long turn has come, once it has taken long enough to be worth telling.
+class TurnProgress {
+public:
+    TurnProgress(const std::string& name, std::chrono::milliseconds after)
+        : m_name(name), m_after(after), m_started(std::chrono::steady_clock::now()) {}
+    ~TurnProgress() {
+        if (m_shown)
+            ShowProgress({});
+    }
+    TurnProgress(const TurnProgress&) = delete;
+    TurnProgress& operator=(const TurnProgress&) = delete;
+
+    void FrameDone(double fractionRead) {
+        if (m_name.empty() || std::chrono::steady_clock::now() - m_started < m_after)
+            return;
+        m_shown = true;
+        ShowProgress("Turning " + m_name + ": " +
+                     std::to_string(static_cast<int>(fractionRead * 100)) + " %");
+    }
+
+private:
+    const std::string& m_name;
+    std::chrono::milliseconds m_after;
+    std::chrono::steady_clock::time_point m_started;
+    bool m_shown = false;
+};
+
 // Reads and writes one record at a time: only the frame being turned is ever decoded.
-TransformResult Turn(std::span<const std::uint8_t> gif, Transformation transformation) {
+TransformResult Turn(std::span<const std::uint8_t> gif, Transformation transformation,
+                     const std::string& name, std::chrono::milliseconds progressAfter) {
+    TurnProgress progress(name, progressAfter);
     const GifReader reader(gif);
     if (!reader.IsValid())
         return GifFailure(D_GIF_ERR_NOT_GIF_FILE);
@@ -247,6 +279,7 @@ TransformResult Turn(std::span<const std::uint8_t> gif, Transformation transform
         } else if (type == IMAGE_DESC_RECORD_TYPE) {
             failure = TurnFrame(in, out, screen, transformation);
             ++frames;
+            progress.FrameDone(reader.GetFractionRead());
         }
         if (failure)
             return *failure;
@@ -264,9 +297,10 @@ TransformResult Turn(std::span<const std::uint8_t> gif, Transformation transform
 } // namespace
 
 TransformResult GifTransform::Transform(std::span<const std::uint8_t> gif,
-                                        Transformation transformation) {
+                                        Transformation transformation, const std::string& name,
+                                        std::chrono::milliseconds progressAfter) {
     try {
-        return Turn(gif, transformation);
+        return Turn(gif, transformation, name, progressAfter);
     } catch (const std::bad_alloc&) {
         return TransformFailure{0, kOutOfMemory};
     }
@@ -275,5 +309,5 @@ TransformResult GifTransform::Transform(std::span<const std::uint8_t> gif,
 std::optional<TransformFailure> GifTransform::ApplyToFile(const std::string& path,
                                                           std::span<const std::uint8_t> gif,
                                                           Transformation transformation) {
-    return ReplaceWithResult(path, Transform(gif, transformation));
+    return ReplaceWithResult(path, Transform(gif, transformation, FileNameOf(path)));
 }

@@ -3,6 +3,7 @@
 #include "pictures/TransformResult.h"
 #include "pictures/Transformation.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -19,8 +20,13 @@
 // what it showed is refused. The result is a GIF file again.
 class GifTransform {
 public:
+    // A turn still under way after this long (a large animation's) says how far it has come
+    // through ShowProgress, naming `name`, once a frame, and that it is done.
+    static constexpr std::chrono::milliseconds kProgressAfter{1000};
+
     static TransformResult Transform(std::span<const std::uint8_t> gif,
-                                     Transformation transformation);
+                                     Transformation transformation, const std::string& name = {},
+                                     std::chrono::milliseconds progressAfter = kProgressAfter);
     // Transforms the bytes read from the path and replaces the file with the result in one
     // step; nullopt on success, else the file is unchanged.
     static std::optional<TransformFailure> ApplyToFile(const std::string& path,

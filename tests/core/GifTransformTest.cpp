@@ -1,4 +1,5 @@
 #include "pictures/GifTransform.h"
+#include "framework/Prompt.h"
 #include "pictures/GifHandle.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
@@ -162,6 +163,28 @@ TEST(GifTransform, EveryFrameTurnsWithTheScreen) {
             EXPECT_EQ(after.extensionBytes, before.extensionBytes);
         }
     }
+}
+
+// A long turn says how far it has come, once a frame, and then that it is done; a quick one says
+// nothing (the bound is 0 here, so that every turn counts as long).
+TEST(GifTransform, ALongTurnSaysHowFarItHasComeFrameByFrame) {
+    TempDir dir;
+    const auto original = TwoFrameAnimation(dir, false);
+    std::vector<std::string> told;
+    SetProgressSink([&told](const std::string& text) { told.push_back(text); });
+    const TransformResult quick =
+        GifTransform::Transform(original, Transformation::Rotate90, "animation.gif");
+    EXPECT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(quick));
+    EXPECT_TRUE(told.empty());
+    const TransformResult slow = GifTransform::Transform(
+        original, Transformation::Rotate90, "animation.gif", std::chrono::milliseconds(0));
+    SetProgressSink({});
+    EXPECT_TRUE(std::holds_alternative<std::vector<std::uint8_t>>(slow));
+    ASSERT_EQ(told.size(), 3u);
+    EXPECT_TRUE(told[0].starts_with("Turning animation.gif: ")) << told[0];
+    EXPECT_TRUE(told[0].ends_with(" %")) << told[0];
+    EXPECT_LT(std::stoi(told[0].substr(23)), std::stoi(told[1].substr(23)));
+    EXPECT_EQ(told[2], "") << "and that it is done";
 }
 
 TEST(GifTransform, TurnAndInverseGiveEveryFrameBack) {

@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "catalogue/CVelDoc.h"
+#include "framework/Prompt.h"
 #include "pictures/CPicture.h"
 #include "support/Fixtures.h"
 #include "support/TestRows.h"
@@ -14,6 +15,8 @@
 #include <QLocale>
 #include <QStatusBar>
 
+#include <QApplication>
+#include <QCursor>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -124,6 +127,21 @@ TEST_F(StartedShell, StatusBarHasNoEmptyLockKeyPanes) {
     for (const QLabel* label : shell.Frame().statusBar()->findChildren<QLabel*>())
         EXPECT_FALSE(label->objectName().startsWith("Indicator"))
             << label->objectName().toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StartedShell, ALongTurnsProgressIsPaintedInTheStatusBarUnderABusyPointer) {
+    ShowProgress("Turning big.gif: 40 %");
+    EXPECT_EQ(shell.Frame().statusBar()->currentMessage(), "Turning big.gif: 40 %");
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    ShowProgress("Turning big.gif: 80 %");
+    ShowProgress({});
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "restored once, however many steps";
+    EXPECT_TRUE(shell.Frame().statusBar()->currentMessage().isEmpty());
 }
 
 } // namespace
