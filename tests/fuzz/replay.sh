@@ -29,8 +29,10 @@ for target in "${targets[@]}"; do
     mkdir -p "$out/corpus"
     inputs=("tests/fuzz/corpus/$target" tests/core/regressions)
     [ -d "tests/fuzz/regressions/$target" ] && inputs+=("tests/fuzz/regressions/$target")
-    # A timeout far above any input's time: a loaded machine must not turn into a failure.
-    "$build/tests/fuzz/fuzz_$target" -seed=1 -runs="$runs" -rss_limit_mb=2048 -timeout=120 \
+    # A timeout far above any input's time: a loaded machine must not turn into a failure. The
+    # memory bound leaves room for libpng's allocation of a text chunk as long as the file claims
+    # (up to 2 GB; tests/fuzz/regressions/png_image/png-text-chunk-claiming-two-gigabytes-...).
+    "$build/tests/fuzz/fuzz_$target" -seed=1 -runs="$runs" -rss_limit_mb=4096 -timeout=120 \
         -print_final_stats=1 -artifact_prefix="$out/" "$out/corpus" "${inputs[@]}" \
         >"$out/log" 2>&1 &
     pids+=($!)
