@@ -8,20 +8,9 @@
 # Usage: tests/fuzz/replay.sh [BUILD [RUNS [TARGET...]]]   (defaults: build-fuzz, 5000, all)
 set -uo pipefail
 cd "$(dirname "$0")/../.."
-build="$(cd "${1:-build-fuzz}" && pwd)" || {
-    echo "no fuzz build at ${1:-build-fuzz} (see README.md, Reliability)" >&2
-    exit 2
-}
-runs="${2:-5000}"
-shift 2 || shift $# || true
-targets=("$@")
-if [ "${#targets[@]}" -eq 0 ]; then
-    for source in tests/fuzz/fuzz_*.cpp; do
-        name="$(basename "$source" .cpp)"
-        targets+=("${name#fuzz_}")
-    done
-fi
-export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0"
+source tests/fuzz/targets.sh
+fuzz_arguments "$@"
+runs="${second:-5000}"
 pids=()
 for target in "${targets[@]}"; do
     out="$build/fuzz-replay/$target"
@@ -37,16 +26,5 @@ for target in "${targets[@]}"; do
         >"$out/log" 2>&1 &
     pids+=($!)
 done
-status=0
-for i in "${!targets[@]}"; do
-    target="${targets[$i]}"
-    log="$build/fuzz-replay/$target/log"
-    if wait "${pids[$i]}"; then
-        echo "fuzz_$target: the committed inputs and $runs more (seed 1), no failure"
-    else
-        echo "fuzz_$target FAILED; the end of its log ($log):"
-        tail -n 40 "$log"
-        status=1
-    fi
-done
-exit "$status"
+passed() { echo "fuzz_$1: the committed inputs and $runs more (seed 1), no failure"; }
+fuzz_wait_all fuzz-replay passed

@@ -5,22 +5,9 @@
 # Usage: tests/fuzz/run.sh [BUILD [SECONDS [TARGET...]]]   (defaults: build-fuzz, 60, all)
 set -uo pipefail
 cd "$(dirname "$0")/../.."
-build="$(cd "${1:-build-fuzz}" && pwd)" || {
-    echo "no fuzz build at ${1:-build-fuzz} (see README.md, Reliability)" >&2
-    exit 2
-}
-seconds="${2:-60}"
-shift 2 || shift $# || true
-targets=("$@")
-if [ "${#targets[@]}" -eq 0 ]; then
-    for source in tests/fuzz/fuzz_*.cpp; do
-        name="$(basename "$source" .cpp)"
-        targets+=("${name#fuzz_}")
-    done
-fi
-# The leaks the sanitizer build excuses (what libraries keep and Vel cannot free) are excused here
-# too.
-export LSAN_OPTIONS="suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0"
+source tests/fuzz/targets.sh
+fuzz_arguments "$@"
+seconds="${second:-60}"
 pids=()
 for target in "${targets[@]}"; do
     findings="$build/fuzz-findings/$target"
@@ -31,17 +18,9 @@ for target in "${targets[@]}"; do
         "tests/fuzz/corpus/$target" >"$findings/log" 2>&1 &
     pids+=($!)
 done
-status=0
-for i in "${!targets[@]}"; do
-    target="${targets[$i]}"
-    log="$build/fuzz-findings/$target/log"
-    if wait "${pids[$i]}"; then
-        runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$')"
-        echo "fuzz_$target: ${runs:-?} runs in ${seconds} s, no crash"
-    else
-        echo "fuzz_$target FAILED; the end of its log ($log):"
-        tail -n 40 "$log"
-        status=1
-    fi
-done
-exit "$status"
+passed() {
+    local runs
+    runs="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$2" | grep -o '[0-9]*$')"
+    echo "fuzz_$1: ${runs:-?} runs in ${seconds} s, no crash"
+}
+fuzz_wait_all fuzz-findings passed
