@@ -1,24 +1,36 @@
 // Exiv2Metadata in the programs: each function forwards to the exiv2 module's, which is loaded on
 // the first call (see Exiv2Entries.h).
+#include "framework/PathNames.h"
 #include "pictures/Exiv2Entries.h"
 #include "pictures/SharedLibrary.h"
 
 #include <climits>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-// A program run from the build tree loads the module built beside it; an installed one the
-// module installed with it.
+// The module beside the program's own folder, as installed (bin/ and lib/vel/) and as built
+// (cli/, app/, bench/, tests/ and lib/vel/); else where it is installed, else where it was built
+// (a test's copy of velcat elsewhere, the fuzz targets).
 std::string ModulePath() {
+    const std::string name = "/libvelexiv2.so";
+    std::vector<std::string> places;
     char program[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", program, sizeof program);
-    const std::string buildTree = VEL_BUILD_TREE "/";
-    const bool inBuildTree =
-        length > 0 && std::string(program, static_cast<std::size_t>(length)).starts_with(buildTree);
-    return std::string(inBuildTree ? VEL_MODULE_BUILD_DIR : VEL_MODULE_INSTALL_DIR) +
-           "/libvelexiv2.so";
+    if (length > 0) {
+        const std::string folder =
+            DirectoryOf(std::string(program, static_cast<std::size_t>(length)));
+        places.push_back(DirectoryOf(TrimDirectory(folder)) + "lib/vel");
+    }
+    places.push_back(VEL_MODULE_INSTALL_DIR);
+    places.push_back(VEL_MODULE_BUILD_DIR);
+    for (const std::string& place : places) {
+        if (::access((place + name).c_str(), R_OK) == 0)
+            return place + name;
+    }
+    return places.front() + name;
 }
 
 const Exiv2Entries& Entries() {
