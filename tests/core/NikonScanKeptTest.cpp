@@ -1,8 +1,9 @@
 // Nikon Scan, the software of Nikon's film scanners, keeps its settings in a directory of the
 // Nikon maker note (tag 0x0e10), whose offsets count from the maker note's own TIFF header: a
-// turn must leave the maker note where it lies, so that exiftool and exiv2 read every value of
-// it as before and exiftool warns of nothing.
+// turn or a caption write must leave the maker note where it lies, so that exiftool and exiv2
+// read every value of it as before and exiftool warns of nothing.
 #include "pictures/LosslessTransform.h"
+#include "pictures/PictureMetadata.h"
 #include "support/Fixtures.h"
 #include "support/MetadataFixtures.h"
 #include "support/RecordingPrompt.h"
@@ -10,6 +11,7 @@
 #include "support/TestRows.h"
 #include "support/TiffFixtures.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,26 +85,43 @@ std::multimap<std::string, std::string> InGroup(const fixtures::ExiftoolTags& ta
     return found;
 }
 
-struct TurnRow {
+struct ChangeRow {
     const char* name;
-    Transformation transformation;
     int width;
     int height;
+    // What Vel does to the file; true when it did it.
+    std::function<bool(const std::string& path)> change;
 };
+
+bool Turn(const std::string& path, Transformation transformation) {
+    RecordingPrompt prompt;
+    const bool turned = LosslessTransform::ApplyOrReport(path, transformation);
+    EXPECT_TRUE(prompt.Texts().empty()) << prompt.Texts()[0];
+    return turned;
+}
 
 // Whole MCUs move their blocks; a picture of part MCUs is turned by the EXIF orientation, which
-// the scan does not have yet: IFD0 grows by the tag.
-const TurnRow kTurns[] = {
-    {"BlocksMovedRotate90", Transformation::Rotate90, 64, 48},
-    {"BlocksMovedRotate180", Transformation::Rotate180, 64, 48},
-    {"BlocksMovedMirror", Transformation::FlipX, 64, 48},
-    {"OrientationAddedRotate90", Transformation::Rotate90, 61, 45},
+// the scan does not have yet: IFD0 grows by the tag. A caption goes into EXIF, IPTC and XMP.
+const ChangeRow kChanges[] = {
+    {"BlocksMovedRotate90", 64, 48,
+     [](const std::string& path) { return Turn(path, Transformation::Rotate90); }},
+    {"BlocksMovedRotate180", 64, 48,
+     [](const std::string& path) { return Turn(path, Transformation::Rotate180); }},
+    {"BlocksMovedMirror", 64, 48,
+     [](const std::string& path) { return Turn(path, Transformation::FlipX); }},
+    {"OrientationAddedRotate90", 61, 45,
+     [](const std::string& path) { return Turn(path, Transformation::Rotate90); }},
+    {"CaptionWritten", 64, 48,
+     [](const std::string& path) {
+         return PictureMetadata::WriteDescription(path, "Chain Bridge at dusk").outcome ==
+                PictureMetadata::Outcome::Written;
+     }},
 };
 
-class NikonScanKept : public testing::TestWithParam<TurnRow> {};
+class NikonScanKept : public testing::TestWithParam<ChangeRow> {};
 
-TEST_P(NikonScanKept, ExiftoolAndExiv2ReadEveryValueAfterATurn) {
-    const TurnRow& row = GetParam();
+TEST_P(NikonScanKept, ExiftoolAndExiv2ReadEveryValueAfterwards) {
+    const ChangeRow& row = GetParam();
     TempDir dir;
     const std::string path = dir.File("scan.jpg");
     fixtures::WriteFile(path,
@@ -121,9 +140,7 @@ TEST_P(NikonScanKept, ExiftoolAndExiv2ReadEveryValueAfterATurn) {
         exiv2Before.push_back(fixtures::Exiv2FileValues(path, key));
     ASSERT_EQ(exiv2Before[0], std::vector<std::string>{"2.10"});
 
-    RecordingPrompt prompt;
-    ASSERT_TRUE(LosslessTransform::ApplyOrReport(path, row.transformation))
-        << (prompt.Texts().empty() ? "" : prompt.Texts()[0]);
+    ASSERT_TRUE(row.change(path));
     const fixtures::ExiftoolTags after(path);
     EXPECT_EQ(InGroup(after, "NikonScan"), scan);
     EXPECT_EQ(InGroup(after, "Nikon"), InGroup(before, "Nikon"));
@@ -132,6 +149,6 @@ TEST_P(NikonScanKept, ExiftoolAndExiv2ReadEveryValueAfterATurn) {
         EXPECT_EQ(fixtures::Exiv2FileValues(path, exiv2Keys[i]), exiv2Before[i]) << exiv2Keys[i];
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, NikonScanKept, testing::ValuesIn(kTurns), RowName);
+INSTANTIATE_TEST_SUITE_P(Rows, NikonScanKept, testing::ValuesIn(kChanges), RowName);
 
 } // namespace
