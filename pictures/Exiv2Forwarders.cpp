@@ -96,9 +96,10 @@ Exiv2Metadata::IptcKeywords(std::span<const std::uint8_t> iim) {
     return Entries().iptcKeywords(iim);
 }
 
-std::optional<std::string> Exiv2Metadata::WithXmpTags(const std::string& packet,
-                                                      const PictureTags& tags) {
-    return Entries().withXmpTags(packet, tags);
+std::optional<std::string>
+Exiv2Metadata::WithXmpTags(const std::string& packet, const PictureTags& tags,
+                           const std::optional<std::vector<std::string>>& keywordOrder) {
+    return Entries().withXmpTags(packet, tags, keywordOrder);
 }
 
 std::optional<std::vector<std::uint8_t>>
