@@ -11,6 +11,7 @@
 #include "pictures/JpegEncoder.h"
 #include "pictures/JpegMetadata.h"
 #include "pictures/LosslessTransform.h"
+#include "pictures/PixelBudget.h"
 #include "pictures/ThumbnailColourMark.h"
 #include "pictures/ThumbnailPlace.h"
 
@@ -247,6 +248,8 @@ void CPicture::UpdateThumbnails() {
         ReportThumbnailFailure(ENAMETOOLONG);
         return;
     }
+    // The decode's pixels are given back once both thumbnails are written.
+    const PixelBudget::AtWork making;
     ImageLease held;
     WriteThumbnail(thumb100, info.st_mtime, 100, held);
     WriteThumbnail(GetThumbFullPath(kThumb400), info.st_mtime, 400, held);
