@@ -9,6 +9,7 @@
 #include "app/WebPageSettings.h"
 #include "catalogue/CVelDoc.h"
 #include "catalogue/CatalogueOpener.h"
+#include "catalogue/CompanionFiles.h"
 #include "catalogue/DirectoryScan.h"
 #include "catalogue/GalleryPage.h"
 #include "catalogue/ThumbnailScheduler.h"
@@ -47,6 +48,10 @@ constexpr const char* kRecentFileSection = "Recent File List";
 constexpr const char* kNeverEnlargeKey = "NeverEnlarge";
 constexpr const char* kSlideshowIntervalKey = "SlideshowInterval";
 constexpr const char* kAdvanceAfterTaggingKey = "AdvanceAfterTagging";
+// Seconds of a video the slideshow plays before it goes on; 0 plays each to its end.
+constexpr const char* kSlideshowVideoLimitKey = "SlideshowVideoLimit";
+// A RAW and the JPEG of its base name shown as one item.
+constexpr const char* kPairRawWithJpegKey = "PairRawWithJpeg";
 // Every save also writes the descriptions into the pictures (Image menu).
 constexpr const char* kWriteDescriptionsOnSave = "WriteDescriptionsOnSave";
 constexpr const char* kOpenFilters = "Vel Files (*.xml);;All Files (*)";
@@ -108,6 +113,8 @@ bool CVelApp::InitInstance(const std::vector<std::string>& arguments) {
         m_pSettings->value(kSlideshowIntervalKey, CImageViewer::kDefaultSlideshowInterval / 1000.0)
             .toDouble() *
         1000));
+    CImageViewer::SetSlideshowVideoLimit(m_pSettings->value(kSlideshowVideoLimitKey, 0).toInt());
+    CompanionFiles::SetPairRaw(m_pSettings->value(kPairRawWithJpegKey, true).toBool());
     // Image windows show pictures in the display's colours.
     DisplayProfile::Apply();
     LoadRecentFiles();
@@ -257,6 +264,8 @@ int CVelApp::ExitInstance() {
         m_pSettings->setValue(kNeverEnlargeKey, CImageViewer::GetNeverEnlarge());
         m_pSettings->setValue(kSlideshowIntervalKey, CImageViewer::GetSlideshowInterval() / 1000.0);
         m_pSettings->setValue(kAdvanceAfterTaggingKey, TagKeys::GetAdvance());
+        m_pSettings->setValue(kSlideshowVideoLimitKey, CImageViewer::GetSlideshowVideoLimit());
+        m_pSettings->setValue(kPairRawWithJpegKey, CompanionFiles::GetPairRaw());
     }
     ListSettings::SetStore(nullptr);
     DiagnosticsLog::Uninstall();

@@ -212,6 +212,8 @@ std::unique_ptr<VideoReader> VideoReader::Open(const std::string& path,
     facts.codec = avcodec_get_name(stream.codecpar->codec_id);
     facts.cutShort = IsCutShort(*format, stream);
     facts.camera = CameraRecordOf(*format, stream);
+    if (const char* identifier = TagOf(*format, stream, "com.apple.quicktime.content.identifier"))
+        facts.contentIdentifier = identifier;
     return reader;
 }
 

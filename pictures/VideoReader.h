@@ -36,6 +36,8 @@ public:
         // The sample table names more bytes than the file has: it was cut short.
         bool cutShort = false;
         CameraRecord camera;
+        // The Live Photo identifier an iPhone shares with the still, empty when none.
+        std::string contentIdentifier;
     };
 
     // nullptr when the file cannot be opened, holds no video stream or is not read by the
