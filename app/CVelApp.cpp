@@ -338,6 +338,26 @@ void CVelApp::AddCommands() {
             .CheckedWhen(
                 [ms = milliseconds] { return CImageViewer::GetSlideshowInterval() == ms; });
     }
+    // How much of a video the slideshow plays, in seconds; 0 to its end.
+    for (const auto& [id, seconds] :
+         {std::pair{ID_VIEW_SLIDESHOW_VIDEO_WHOLE, 0}, std::pair{ID_VIEW_SLIDESHOW_VIDEO_5S, 5},
+          std::pair{ID_VIEW_SLIDESHOW_VIDEO_10S, 10}, std::pair{ID_VIEW_SLIDESHOW_VIDEO_30S, 30}}) {
+        m_commands
+            .Add(id,
+                 [this, limit = seconds] {
+                     CImageViewer::SetSlideshowVideoLimit(limit);
+                     m_commands.Refresh();
+                 })
+            .CheckedWhen(
+                [limit = seconds] { return CImageViewer::GetSlideshowVideoLimit() == limit; });
+    }
+    m_commands
+        .Add(ID_VIEW_PAIR_RAW,
+             [this] {
+                 CompanionFiles::SetPairRaw(!CompanionFiles::GetPairRaw());
+                 m_commands.Refresh();
+             })
+        .CheckedWhen([] { return CompanionFiles::GetPairRaw(); });
     m_commands.Add(ID_FILE_OPEN, [this] { OnFileOpen(); });
     m_commands.Add(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
     m_commands.Add(ID_APP_ABOUT, [this] { OnAppAbout(); });
