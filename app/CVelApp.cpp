@@ -38,6 +38,7 @@
 
 #include <malloc.h>
 #include <optional>
+#include <span>
 #include <sys/stat.h>
 #include <utility>
 
@@ -324,33 +325,31 @@ CDocument* CVelApp::GetActiveDocument() const {
 
 void CVelApp::AddCommands() {
     m_commands.Add(ID_FILE_NEW, [this] { m_docManager.OnFileNew(); });
+    // A choice of one of the values, a command each, checked while it is the one set.
+    const auto addChoice = [this](std::span<const std::pair<int, int>> choices, void (*set)(int),
+                                  int (*get)()) {
+        for (const auto& [id, value] : choices) {
+            m_commands
+                .Add(id,
+                     [this, set, value] {
+                         set(value);
+                         m_commands.Refresh();
+                     })
+                .CheckedWhen([get, value] { return get() == value; });
+        }
+    };
     // The slideshow's interval, for the slideshows started from any window from now on.
     const std::pair<int, int> intervals[] = {
         {ID_VIEW_SLIDESHOW_2S, 2000}, {ID_VIEW_SLIDESHOW_3S, 3000}, {ID_VIEW_SLIDESHOW_4S, 4000},
         {ID_VIEW_SLIDESHOW_5S, 5000}, {ID_VIEW_SLIDESHOW_8S, 8000}, {ID_VIEW_SLIDESHOW_10S, 10000}};
-    for (const auto& [id, milliseconds] : intervals) {
-        m_commands
-            .Add(id,
-                 [this, ms = milliseconds] {
-                     CImageViewer::SetSlideshowInterval(ms);
-                     m_commands.Refresh();
-                 })
-            .CheckedWhen(
-                [ms = milliseconds] { return CImageViewer::GetSlideshowInterval() == ms; });
-    }
+    addChoice(intervals, CImageViewer::SetSlideshowInterval, CImageViewer::GetSlideshowInterval);
     // How much of a video the slideshow plays, in seconds; 0 to its end.
-    for (const auto& [id, seconds] :
-         {std::pair{ID_VIEW_SLIDESHOW_VIDEO_WHOLE, 0}, std::pair{ID_VIEW_SLIDESHOW_VIDEO_5S, 5},
-          std::pair{ID_VIEW_SLIDESHOW_VIDEO_10S, 10}, std::pair{ID_VIEW_SLIDESHOW_VIDEO_30S, 30}}) {
-        m_commands
-            .Add(id,
-                 [this, limit = seconds] {
-                     CImageViewer::SetSlideshowVideoLimit(limit);
-                     m_commands.Refresh();
-                 })
-            .CheckedWhen(
-                [limit = seconds] { return CImageViewer::GetSlideshowVideoLimit() == limit; });
-    }
+    const std::pair<int, int> videoLimits[] = {{ID_VIEW_SLIDESHOW_VIDEO_WHOLE, 0},
+                                               {ID_VIEW_SLIDESHOW_VIDEO_5S, 5},
+                                               {ID_VIEW_SLIDESHOW_VIDEO_10S, 10},
+                                               {ID_VIEW_SLIDESHOW_VIDEO_30S, 30}};
+    addChoice(videoLimits, CImageViewer::SetSlideshowVideoLimit,
+              CImageViewer::GetSlideshowVideoLimit);
     m_commands
         .Add(ID_VIEW_PAIR_RAW,
              [this] {
