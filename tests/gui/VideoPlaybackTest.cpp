@@ -206,6 +206,8 @@ TEST_F(VideoPlayback, ALivePhotoShowsItsStillAndPlaysItsVideoWhenAsked) {
     EXPECT_TRUE(player->isVisible());
     EXPECT_EQ(player->GetPlayer()->source().toLocalFile().toStdString(),
               catalogue.dir.File("IMG_0001.MOV"));
+    EXPECT_TRUE(viewer->GetCaptionText().endsWith("IMG_0001.JPG + IMG_0001.MOV"))
+        << viewer->GetCaptionText().toStdString();
     // The still until the motion is asked for.
     EXPECT_TRUE(viewer->GetCanvas()->isVisible());
     EXPECT_FALSE(player->IsPlaying());
