@@ -191,6 +191,21 @@ TEST(Companion, TrashTakesBothFilesAndUndoBringsBothBack) {
     EXPECT_FALSE(Trash::FindNewest(album.dir.File("IMG_0001.MOV")));
 }
 
+TEST(Companion, VelcatDeletesAndRestoresBothFiles) {
+    TempDir dir;
+    const std::string id = "5A1C6A3E-3F7B-4C56-9D0E-1F2A3B4C5D6E";
+    fixtures::WriteLivePhoto(dir.File("IMG_0001.JPG"), dir.File("IMG_0001.MOV"), id, id);
+    ASSERT_TRUE(RunVelcat({"update", dir.Path()}).Succeeded());
+    const auto deleted = RunVelcat({"delete", dir.File("IMG_0001.JPG")});
+    ASSERT_TRUE(deleted.Succeeded()) << deleted.Describe();
+    EXPECT_FALSE(fixtures::Exists(dir.File("IMG_0001.JPG")));
+    EXPECT_FALSE(fixtures::Exists(dir.File("IMG_0001.MOV")));
+    const auto restored = RunVelcat({"restore", dir.File("IMG_0001.JPG")});
+    ASSERT_TRUE(restored.Succeeded()) << restored.Describe();
+    EXPECT_TRUE(fixtures::Exists(dir.File("IMG_0001.MOV")));
+    EXPECT_EQ(ListedItems(dir.Path()), std::vector<std::string>{"IMG_0001.JPG+IMG_0001.MOV live"});
+}
+
 TEST(Companion, DeleteTakesBothFiles) {
     PairAlbum album;
     album.doc.DeletePicture(album.Find("IMG_0001.JPG"), nullptr);
