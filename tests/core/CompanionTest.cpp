@@ -12,6 +12,7 @@
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"
 #include "support/TestRows.h"
+#include "support/TiffFixtures.h"
 #include "support/VideoFixtures.h"
 
 #include <gtest/gtest.h>

@@ -33,13 +33,9 @@ void WriteVideo(const std::string& path, const VideoSpec& spec = {});
 // the video's length (statedLength when it is not 0), then the video's bytes at the end.
 void WriteMotionPhoto(const std::string& path, const std::vector<std::uint8_t>& jpeg,
                       const std::vector<std::uint8_t>& mp4, std::size_t statedLength = 0);
-// An EXIF TIFF block (big-endian, as an iPhone writes it) whose maker note is Apple's ("Apple
-// iOS", its own directory with offsets from the note's start) holding the Live Photo content
-// identifier as tag 0x0011, which exiftool reads as MediaGroupUUID. No library writes Apple's
-// maker note, nor does exiftool make one where there is none; once there, exiftool changes it.
-std::vector<std::uint8_t> AppleMakerNoteExif(const std::string& contentIdentifier);
-// A Live Photo's two files: a JPEG still with that maker note and a QuickTime video whose Keys
-// hold com.apple.quicktime.content.identifier (ffmpeg -movflags use_metadata_tags).
+// A Live Photo's two files: a JPEG still with Apple's maker note (AppleMakerNoteExif) and a
+// QuickTime video whose Keys hold com.apple.quicktime.content.identifier (ffmpeg -movflags
+// use_metadata_tags).
 void WriteLivePhoto(const std::string& stillPath, const std::string& videoPath,
                     const std::string& stillIdentifier, const std::string& videoIdentifier);
 // Whether the ffmpeg command has the encoder.
