@@ -358,7 +358,7 @@ constexpr Command kCommands[] = {
      .checkable = true,
      .group = Group::SlideshowVideoLimit},
     {.id = ID_VIEW_PAIR_RAW,
-     .menu = "RAW and JPEG as &One Picture",
+     .menu = "RAW and &JPEG as One Picture",
      .prompt = "List a RAW and the JPEG of its base name as one picture in the catalogues opened "
                "from now on\nRAW and JPEG as One Picture",
      .checkable = true},
@@ -522,7 +522,7 @@ const Popup* SubMenu(int itemId) {
                                          {ID_VIEW_SLIDESHOW_2S, ID_VIEW_SLIDESHOW_3S,
                                           ID_VIEW_SLIDESHOW_4S, ID_VIEW_SLIDESHOW_5S,
                                           ID_VIEW_SLIDESHOW_8S, ID_VIEW_SLIDESHOW_10S}};
-    static const Popup slideshowVideoLimit{"Slideshow &Video Limit",
+    static const Popup slideshowVideoLimit{"&Play Videos in Slideshows",
                                            {ID_VIEW_SLIDESHOW_VIDEO_WHOLE,
                                             ID_VIEW_SLIDESHOW_VIDEO_5S, ID_VIEW_SLIDESHOW_VIDEO_10S,
                                             ID_VIEW_SLIDESHOW_VIDEO_30S}};

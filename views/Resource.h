@@ -77,7 +77,7 @@ constexpr int ID_VIEW_COMPARE_FOUR = 32951;
 constexpr int ID_VIEW_ADVANCE_AFTER_TAGGING = 32952;
 // A RAW and the JPEG of its base name listed as one picture.
 constexpr int ID_VIEW_PAIR_RAW = 32953;
-// View > Slideshow Video Limit (a submenu) and its choices: the whole video, or seconds of it.
+// View > Play Videos in Slideshows (a submenu) and its choices: the whole video, or seconds of it.
 constexpr int ID_VIEW_SLIDESHOW_VIDEO_LIMIT = 32960;
 constexpr int ID_VIEW_SLIDESHOW_VIDEO_WHOLE = 32961;
 constexpr int ID_VIEW_SLIDESHOW_VIDEO_5S = 32962;

@@ -7,6 +7,7 @@
 #include "pictures/LivePhotoIdentifier.h"
 #include "pictures/Trash.h"
 #include "support/Fixtures.h"
+#include "support/FormatFixtures.h"
 #include "support/MetadataFixtures.h"
 #include "support/RawFixtures.h"
 #include "support/RecordingPrompt.h"
@@ -83,6 +84,20 @@ const PairRow kPairRows[] = {
      },
      {},
      {"IMG_0001.JPG+IMG_0001.MOV live"}},
+    // An iPhone's usual still: the identifier in the HEIC's EXIF item.
+    {"AHeicLivePhotoIsOneItem",
+     [](const TempDir& dir) {
+         const std::string id = "0C2B7F14-8E4A-4D1B-A3C9-6F5E4D3C2B1A";
+         fixtures::WriteLivePhoto(dir.File("IMG_0004.JPG"), dir.File("IMG_0004.MOV"), id, id);
+         ASSERT_EQ(::unlink(dir.File("IMG_0004.JPG").c_str()), 0);
+         fixtures::HeifOptions heic;
+         heic.exif = fixtures::AppleMakerNoteExif(id);
+         fixtures::WriteFile(
+             dir.File("IMG_0004.HEIC"),
+             fixtures::EncodeHeif(fixtures::Opaque(fixtures::MakePattern(64, 48)), heic));
+     },
+     {},
+     {"IMG_0004.HEIC+IMG_0004.MOV live"}},
     {"AVideoOfAnotherMomentStaysApart",
      [](const TempDir& dir) {
          fixtures::WriteLivePhoto(dir.File("IMG_0002.JPG"), dir.File("IMG_0002.MOV"),
