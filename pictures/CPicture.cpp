@@ -21,6 +21,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <limits>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace {
@@ -502,10 +503,27 @@ bool CPicture::IsVideo() const {
 bool CPicture::IsMotionPhoto() const {
     if (m_motionPhoto)
         return *m_motionPhoto;
+    m_motionPhoto = false;
     const ImageFormat format = ImageFormats::SniffFile(GetFullPath());
+    if (format != ImageFormat::Jpeg && format != ImageFormat::Heif)
+        return false;
+    // The list asks for every picture it draws: a still whose head names no motion and whose end
+    // is no Samsung trailer's is passed over without reading it whole.
+    constexpr std::size_t kHead = 256 * 1024;
+    constexpr std::size_t kTail = 64;
+    std::vector<std::uint8_t> head;
+    std::vector<std::uint8_t> tail;
+    ReadFileStart(GetFullPath(), head, kHead);
+    ReadFileEnd(GetFullPath(), tail, kTail);
+    const auto holds = [](const std::vector<std::uint8_t>& bytes, std::string_view text) {
+        return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())
+                   .find(text) != std::string_view::npos;
+    };
+    if (!holds(head, "GCamera:MotionPhoto") && !holds(head, "GCamera:MicroVideo") &&
+        !holds(tail, "SEFT"))
+        return false;
     std::vector<std::uint8_t> bytes;
-    m_motionPhoto = (format == ImageFormat::Jpeg || format == ImageFormat::Heif) &&
-                    ReadWholeFile(GetFullPath(), bytes) == 0 &&
+    m_motionPhoto = ReadWholeFile(GetFullPath(), bytes) == 0 &&
                     MotionPhoto::Find(bytes).kind == MotionPhoto::Kind::Video;
     return *m_motionPhoto;
 }
