@@ -87,9 +87,10 @@ std::optional<std::string> LivePhotoIdentifier::OfStill(const std::string& path)
 }
 
 std::optional<std::string> LivePhotoIdentifier::OfVideo(const std::string& path) {
-    const auto reader =
-        VideoReader::Open(path, VideoReader::Clock::now() + VideoImage::kTimePerFile);
-    if (!reader || reader->GetFacts().contentIdentifier.empty())
+    auto identifier =
+        VideoReader::ReadContainerTag(path, "com.apple.quicktime.content.identifier",
+                                      VideoReader::Clock::now() + VideoImage::kTimePerFile);
+    if (identifier && identifier->empty())
         return std::nullopt;
-    return reader->GetFacts().contentIdentifier;
+    return identifier;
 }
