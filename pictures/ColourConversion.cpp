@@ -1,5 +1,6 @@
 #include "pictures/ColourConversion.h"
 
+#include "framework/Translation.h"
 #include "pictures/HdrToneMap.h"
 #include "pictures/LcmsHandles.h"
 
@@ -476,17 +477,17 @@ std::string ColourConversion::Describe(const ColourProfile& profile) {
         const LcmsProfile opened = OpenProfile(profile);
         const std::string name = opened ? ProfileDescription(opened.get()) : std::string();
         if (profile.GetKind() == ColourProfile::Kind::StandardCmyk)
-            return (name.empty() ? std::string("CMYK") : name) + " (standard CMYK)";
-        return name.empty() ? std::string(opened ? "Unnamed ICC profile"
-                                                 : "Unreadable ICC profile (shown as sRGB)")
+            return Fill(Tr("%1 (standard CMYK)"), name.empty() ? std::string("CMYK") : name);
+        return name.empty() ? std::string(opened ? Tr("Unnamed ICC profile")
+                                                 : Tr("Unreadable ICC profile (shown as sRGB)"))
                             : name;
     }
     case ColourProfile::Kind::Chromaticities: {
         const ColourProfile::Chromaticities& c = profile.GetChromaticities();
         char text[64];
-        std::snprintf(text, sizeof text, "Gamma %.2f%s", 1.0 / c.fileGamma,
-                      c.hasPrimaries ? " with the file's chromaticities" : "");
-        return text;
+        std::snprintf(text, sizeof text, "%.2f", 1.0 / c.fileGamma);
+        return Fill(c.hasPrimaries ? Tr("Gamma %1 with the file's chromaticities") : Tr("Gamma %1"),
+                    text);
     }
     case ColourProfile::Kind::Coded:
         return CodedName(profile.GetCoded());
