@@ -233,7 +233,7 @@ bool CVelApp::PrintFile(const CommandLineInfo& info) {
     printer.setDocName(ContactSheetPrinter::Title(*document));
     if (m_services.views.printCatalogue(*document, printer))
         return true;
-    ShowPrompt(ContactSheetPrinter::kPrintFailed);
+    ShowPrompt(Tr(ContactSheetPrinter::kPrintFailed));
     return false;
 }
 

@@ -341,7 +341,7 @@ std::string CodedName(const ColourProfile::Coded& coded) {
         primaries = "Display P3";
         break;
     default:
-        primaries = "primaries " + std::to_string(coded.primaries);
+        primaries = Fill(Tr("primaries %1"), std::to_string(coded.primaries));
     }
     std::string transfer;
     switch (coded.transfer) {
@@ -352,22 +352,23 @@ std::string CodedName(const ColourProfile::Coded& coded) {
         transfer = "HLG";
         break;
     case 8:
-        transfer = "linear";
+        transfer = Tr("linear");
         break;
     case 1:
     case 6:
     case 14:
     case 15:
-        transfer = "BT.709 transfer";
+        transfer = Tr("BT.709 transfer");
         break;
     case 2:
     case 13:
-        transfer = "sRGB transfer";
+        transfer = Tr("sRGB transfer");
         break;
     default:
-        transfer = "transfer " + std::to_string(coded.transfer);
+        transfer = Fill(Tr("transfer %1"), std::to_string(coded.transfer));
     }
-    return primaries + ", " + transfer;
+    // TRANSLATORS: a colour space as a video names it: its primaries, then its transfer.
+    return Fill(Tr("%1, %2"), primaries, transfer);
 }
 
 } // namespace

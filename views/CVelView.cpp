@@ -523,7 +523,7 @@ QPrinter& CVelView::PrinterFor(const CVelDoc& document, QPrinter& local) const {
 
 void CVelView::PrintOrReport(const CVelDoc& document, QPrinter& printer) {
     if (!ContactSheetPrinter::Print(document, printer))
-        ShowPrompt(ContactSheetPrinter::kPrintFailed);
+        ShowPrompt(Tr(ContactSheetPrinter::kPrintFailed));
 }
 
 void CVelView::OnFilePrint() {
