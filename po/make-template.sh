@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Writes the catalogue's template from the sources of both programs and the desktop entry.
+# --qt marks the texts with %1 placeholders, so msgfmt --check holds each translation to them.
 # Usage: make-template.sh SOURCE_DIR OUTPUT
 set -euo pipefail
 source_dir="$1" output="$2"
@@ -11,7 +12,7 @@ common=(--from-code=UTF-8 --add-comments=TRANSLATORS: --package-name=Vel
     --msgid-bugs-address=maintainers@users.noreply.c-seed-6e6755b2.example --no-wrap
     --add-location=file)
 # shellcheck disable=SC2086
-xgettext "${common[@]}" --language=C++ --keyword= --keyword=Tr --keyword=TrN:1,2 \
+xgettext "${common[@]}" --language=C++ --qt --keyword= --keyword=Tr --keyword=TrN:1,2 \
     --keyword=N_ --keyword=QTr --keyword=QTrN:1,2 \
     -o "$output.tmp" $sources
 xgettext "${common[@]}" --language=Desktop --join-existing -o "$output.tmp" app/res/vel.desktop

@@ -23,7 +23,10 @@ while read -r language; do
         status=1
     fi
     # The same placeholders and line ends as the English, nothing fuzzy, nothing left over.
-    statistics=$(LC_ALL=C msgfmt --check --statistics -o /dev/null "$po" 2>&1)
+    if ! statistics=$(LC_ALL=C msgfmt --check --statistics -o /dev/null "$po" 2>&1); then
+        echo "FAIL: $language.po: $statistics" >&2
+        status=1
+    fi
     case "$statistics" in
     *fuzzy* | *untranslated*)
         echo "FAIL: $language.po: $statistics" >&2
