@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Writes the catalogue's template from the sources of both programs and the desktop entry.
+# Writes the catalogue's template from the sources of both programs, the desktop entry and the
+# AppStream metainfo.
 # --qt marks the texts with %1 placeholders, so msgfmt --check holds each translation to them.
 # Usage: make-template.sh SOURCE_DIR OUTPUT
 set -euo pipefail
@@ -16,6 +17,8 @@ xgettext "${common[@]}" --language=C++ --qt --keyword= --keyword=Tr --keyword=Tr
     --keyword=N_ --keyword=QTr --keyword=QTrN:1,2 \
     -o "$output.tmp" $sources
 xgettext "${common[@]}" --language=Desktop --join-existing -o "$output.tmp" app/res/vel.desktop
+# The AppStream metainfo's summary and description, by gettext's own rules for the format.
+xgettext "${common[@]}" --join-existing -o "$output.tmp" data/vel.metainfo.xml
 # The creation date alone would make every run a change.
 sed -i '/^"POT-Creation-Date:/d' "$output.tmp"
 mv "$output.tmp" "$output"
