@@ -42,17 +42,22 @@ TEST_P(Filling, PutsEachTextWhereItsNumberStands) {
 // the text itself, a number the call has no text for, a text that itself holds "%1".
 INSTANTIATE_TEST_SUITE_P(
     Rows, Filling,
-    testing::Values(
-        FillCase{"InOrder", "Could not rename file '%1' to '%2'", {"a.jpg", "b.jpg"},
-                 "Could not rename file 'a.jpg' to 'b.jpg'"},
-        FillCase{"Reordered", "%2 konnte nicht %1", {"gedreht werden", "a.jpg"},
-                 "a.jpg konnte nicht gedreht werden"},
-        FillCase{"TwiceOver", "%1 and %1 again", {"x"}, "x and x again"},
-        FillCase{"PercentSignsOfTheText", "Turning %1: %2 %", {"big.gif", "40"},
-                 "Turning big.gif: 40 %"},
-        FillCase{"NumberWithoutText", "%1 of %3", {"one", "two"}, "one of %3"},
-        FillCase{"TextHoldingAPlaceholder", "%1, then %2", {"%2", "b"}, "%2, then b"},
-        FillCase{"NineAtMost", "%1%2%3", {"a", "b", "c"}, "abc"}),
+    testing::Values(FillCase{"InOrder",
+                             "Could not rename file '%1' to '%2'",
+                             {"a.jpg", "b.jpg"},
+                             "Could not rename file 'a.jpg' to 'b.jpg'"},
+                    FillCase{"Reordered",
+                             "%2 konnte nicht %1",
+                             {"gedreht werden", "a.jpg"},
+                             "a.jpg konnte nicht gedreht werden"},
+                    FillCase{"TwiceOver", "%1 and %1 again", {"x"}, "x and x again"},
+                    FillCase{"PercentSignsOfTheText",
+                             "Turning %1: %2 %",
+                             {"big.gif", "40"},
+                             "Turning big.gif: 40 %"},
+                    FillCase{"NumberWithoutText", "%1 of %3", {"one", "two"}, "one of %3"},
+                    FillCase{"TextHoldingAPlaceholder", "%1, then %2", {"%2", "b"}, "%2, then b"},
+                    FillCase{"NineAtMost", "%1%2%3", {"a", "b", "c"}, "abc"}),
     RowName);
 
 // What the C library's gettext reads, as a user sets it: the error velcat prints in each case.
@@ -102,8 +107,9 @@ TEST(VelcatInGerman, PrintsItsHelpAndUsageErrorsInGerman) {
     EXPECT_TRUE(help.Succeeded()) << help.Describe();
     EXPECT_TRUE(help.output.starts_with("Aufruf: velcat [-v] [--jobs N] [--wait S] BEFEHL"))
         << help.output;
-    EXPECT_NE(help.output.find("\nBefehle:\n  update [-r|--recursive] DIR\n      Katalogisiert DIR"),
-              std::string::npos)
+    EXPECT_NE(
+        help.output.find("\nBefehle:\n  update [-r|--recursive] DIR\n      Katalogisiert DIR"),
+        std::string::npos)
         << help.output;
     EXPECT_NE(help.output.find("      z. B. velcat delete ~/Pictures/2024-summer/blurred.jpg\n"),
               std::string::npos)
