@@ -63,6 +63,7 @@ QImage ShownImage(const RgbImage& pixels) {
 // Fit shows a small picture at 100 %, as other viewers do, until the user asks otherwise.
 bool g_neverEnlarge = true;
 int g_slideshowInterval = CImageViewer::kDefaultSlideshowInterval;
+int g_slideshowVideoLimit = 0;
 
 CImageViewer::KeyTable& WindowKeys() {
     static CImageViewer::KeyTable keys;
@@ -100,6 +101,12 @@ CImageViewer::CImageViewer(QWidget* parent) : QWidget(parent), m_pCanvas(new Pic
     });
     m_slideshowTimer.setInterval(g_slideshowInterval);
     connect(&m_slideshowTimer, &QTimer::timeout, this, &CImageViewer::OnSlideshowTick);
+    m_videoLimitTimer.setSingleShot(true);
+    connect(&m_videoLimitTimer, &QTimer::timeout, this, [this] {
+        if (m_pVideoPlayer)
+            m_pVideoPlayer->Stop();
+        OnSlideshowVideoDone();
+    });
     m_animationTimer.setSingleShot(true);
     connect(&m_animationTimer, &QTimer::timeout, this, &CImageViewer::AdvanceAnimation);
     AddCommands();
@@ -111,6 +118,23 @@ void CImageViewer::SetSlideshowInterval(int milliseconds) {
 
 int CImageViewer::GetSlideshowInterval() {
     return g_slideshowInterval;
+}
+
+void CImageViewer::SetSlideshowVideoLimit(int seconds) {
+    g_slideshowVideoLimit = std::max(seconds, 0);
+}
+
+int CImageViewer::GetSlideshowVideoLimit() {
+    return g_slideshowVideoLimit;
+}
+
+void CImageViewer::OnSlideshowVideoDone() {
+    m_videoLimitTimer.stop();
+    if (!m_bSlideshow)
+        return;
+    OnSlideshowTick();
+    if (!m_pVideoPlayer || !m_pVideoPlayer->IsPlaying())
+        m_slideshowTimer.start();
 }
 
 void CImageViewer::SetWindowKeys(KeyTable keys) {
@@ -239,6 +263,7 @@ void CImageViewer::EnterFullScreen() {
 void CImageViewer::LeaveFullScreen() {
     m_bSlideshow = false;
     m_slideshowTimer.stop();
+    m_videoLimitTimer.stop();
     if (m_pVideoPlayer)
         m_pVideoPlayer->Stop();
     if (m_pFullScreen) {
@@ -285,6 +310,8 @@ void CImageViewer::PlayVideoInSlideshow() {
     m_pVideoPlayer->PlayOnto([this](const QImage& frame) {
         m_pCanvas->ShowFrame(frame.convertToFormat(QImage::Format_RGB32));
     });
+    if (g_slideshowVideoLimit > 0)
+        m_videoLimitTimer.start(g_slideshowVideoLimit * 1000);
 }
 
 void CImageViewer::OnSlideshowTick() {
@@ -518,13 +545,7 @@ VideoPlayer* CImageViewer::ShownVideoPlayer() {
         m_pVideoPlayer->setFocusPolicy(Qt::StrongFocus);
         m_pVideoPlayer->installEventFilter(this);
         layout()->addWidget(m_pVideoPlayer);
-        connect(m_pVideoPlayer, &VideoPlayer::Finished, this, [this] {
-            if (!m_bSlideshow)
-                return;
-            OnSlideshowTick();
-            if (!m_pVideoPlayer->IsPlaying())
-                m_slideshowTimer.start();
-        });
+        connect(m_pVideoPlayer, &VideoPlayer::Finished, this, &CImageViewer::OnSlideshowVideoDone);
         // The representative frame is shown until the video plays, and again once it stops; the
         // keys go where the picture is.
         connect(m_pVideoPlayer, &VideoPlayer::ActiveChanged, this, [this](bool active) {
@@ -544,6 +565,12 @@ VideoPlayer* CImageViewer::ShownVideoPlayer() {
 void CImageViewer::ShowMotionPhotoControls() {
     if (!m_pPicture || dynamic_cast<const VideoImage*>(m_image.get()))
         return;
+    // A Live Photo's motion is its companion file, played when asked; the still shows till then.
+    if (m_pPicture->GetCompanion() &&
+        m_pPicture->GetCompanion()->kind == Companion::Kind::LiveVideo) {
+        ShownVideoPlayer()->SetFile(ToQString(m_pPicture->GetCompanionPath()));
+        return;
+    }
     const ImageFormat format = ImageFormats::SniffFile(m_pPicture->GetFullPath());
     std::vector<std::uint8_t> bytes;
     if ((format != ImageFormat::Jpeg && format != ImageFormat::Heif) ||
@@ -673,6 +700,9 @@ QString CImageViewer::GetCaptionText() const {
     const std::vector<CPicture*> order = GetListOrder();
     const auto at = std::find(order.begin(), order.end(), m_pPicture);
     QString text = ToQString(m_pPicture->GetImageName());
+    // A pair's second file, which goes with the picture.
+    if (m_pPicture->GetCompanion())
+        text += " + " + ToQString(m_pPicture->GetCompanionName());
     if (at != order.end())
         text = QTr("%1 of %2").arg(at - order.begin() + 1).arg(order.size()) + "  ·  " + text;
     if (!m_pPicture->GetDescription().empty())

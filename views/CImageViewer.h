@@ -84,6 +84,11 @@ public:
     static void SetSlideshowInterval(int milliseconds);
     static int GetSlideshowInterval();
     static constexpr int kDefaultSlideshowInterval = 4000;
+    // How many seconds of a video (or a Motion or Live Photo's) the slideshow plays before it
+    // goes on; 0, the default, plays each to its end. One setting for every image window.
+    static void SetSlideshowVideoLimit(int seconds);
+    static int GetSlideshowVideoLimit();
+    const QTimer& GetSlideshowVideoTimer() const { return m_videoLimitTimer; }
 
     // A moving GIF or WebP plays in the window with its own delays; nullptr for any other
     // picture.
@@ -166,6 +171,8 @@ private:
     // The same for a still that carries a video (a Motion Photo), played from memory; a damaged
     // one says so and plays nothing.
     void ShowMotionPhotoControls();
+    // The slideshow's video has played to its end or its limit: on to the next picture.
+    void OnSlideshowVideoDone();
     // A video (or Motion Photo) the slideshow shows plays on its full screen, the slideshow's
     // time stopped until it ends.
     void PlayVideoInSlideshow();
@@ -186,6 +193,8 @@ private:
     QPointer<QWidget> m_pFullScreen;
     bool m_bSlideshow = false;
     QTimer m_slideshowTimer;
+    // Cuts a video of the slideshow short at the limit.
+    QTimer m_videoLimitTimer;
     std::unique_ptr<PictureAnimation> m_pAnimation;
     QTimer m_animationTimer;
     VideoPlayer* m_pVideoPlayer = nullptr;

@@ -13,6 +13,7 @@
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QPalette>
+#include <QPen>
 #include <QPixmapCache>
 
 #include <algorithm>
@@ -108,7 +109,7 @@ QPixmap PictureListModel::MakeCell(const RgbImage* pListBitmap, qreal devicePixe
     return pixmap;
 }
 
-void PictureListModel::AddPlayMark(QPixmap& cell) {
+void PictureListModel::AddMark(QPixmap& cell, CellMark mark) {
     const qreal ratio = cell.devicePixelRatio();
     const qreal side = cell.width() / ratio;
     const qreal disc = std::max<qreal>(12, side / 5);
@@ -120,10 +121,23 @@ void PictureListModel::AddPlayMark(QPixmap& cell) {
     painter.drawEllipse(place);
     const QPointF centre = place.center();
     const qreal arm = disc * 0.22;
-    const QPointF triangle[] = {centre + QPointF(-arm * 0.8, -arm),
-                                centre + QPointF(-arm * 0.8, arm), centre + QPointF(arm * 1.2, 0)};
+    if (mark == CellMark::Play) {
+        const QPointF triangle[] = {centre + QPointF(-arm * 0.8, -arm),
+                                    centre + QPointF(-arm * 0.8, arm),
+                                    centre + QPointF(arm * 1.2, 0)};
+        painter.setBrush(Qt::white);
+        painter.drawPolygon(triangle, 3);
+        return;
+    }
     painter.setBrush(Qt::white);
-    painter.drawPolygon(triangle, 3);
+    painter.drawEllipse(centre, arm * 0.6, arm * 0.6);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::white, std::max<qreal>(1, disc * 0.07)));
+    painter.drawEllipse(centre, arm * 1.35, arm * 1.35);
+    if (mark == CellMark::Live) {
+        painter.setPen(QPen(Qt::white, std::max<qreal>(1, disc * 0.05), Qt::DotLine));
+        painter.drawEllipse(centre, arm * 1.85, arm * 1.85);
+    }
 }
 
 qreal PictureListModel::DensestScreenRatio() {
@@ -400,7 +414,12 @@ QPixmap PictureListModel::ThumbnailOfSlot(int slot) const {
         m_bitmaps.Get(slot, version, SourceOf(*picture, ShownSide(), ratio));
     cell = MakeCell(lookup.bitmap.get(), ratio, ShownSide());
     if (lookup.bitmap && picture->IsVideo())
-        AddPlayMark(cell);
+        AddMark(cell, CellMark::Play);
+    else if (lookup.bitmap && picture->GetCompanion() &&
+             picture->GetCompanion()->kind == Companion::Kind::LiveVideo)
+        AddMark(cell, CellMark::Live);
+    else if (lookup.bitmap && picture->IsMotionPhoto())
+        AddMark(cell, CellMark::Motion);
     // Until it is ready, the bitmap of the old size scaled (while the slider is dragged), else
     // blank: drawn, not kept.
     if (lookup.ready)

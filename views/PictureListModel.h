@@ -83,9 +83,10 @@ public:
     static qreal DensestScreenRatio();
     // The cell of a picture whose thumbnail is missing or stale (being made, or never made): a
     // quiet frame in the colours of the palette.
-    // Draws the play mark of a video in the cell's lower left corner: a dark disc with a white
-    // triangle.
-    static void AddPlayMark(QPixmap& cell);
+    // The marks a thumbnail carries in its lower left corner, each on a dark disc: a video's
+    // white triangle, a Motion Photo's ring around a dot, a Live Photo's rings.
+    enum class CellMark { Play, Motion, Live };
+    static void AddMark(QPixmap& cell, CellMark mark);
     static QPixmap MakePlaceholderCell(const QPalette& palette, int side = kCellSize);
 
     // Queues the thumbnails of the rows (clamped to the list) that have none ready, so those

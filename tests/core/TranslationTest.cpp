@@ -105,7 +105,8 @@ TEST(VelcatInGerman, PrintsItsHelpAndUsageErrorsInGerman) {
     const std::vector<std::string> german{"LC_ALL=C.UTF-8", "LANGUAGE=de"};
     const ChildProcess::Result help = RunVelcatWith(german, {"--help"});
     EXPECT_TRUE(help.Succeeded()) << help.Describe();
-    EXPECT_TRUE(help.output.starts_with("Aufruf: velcat [-v] [--jobs N] [--wait S] BEFEHL"))
+    EXPECT_TRUE(help.output.starts_with(
+        "Aufruf: velcat [-v] [--jobs N] [--wait S] [--separate-raw] BEFEHL"))
         << help.output;
     EXPECT_NE(
         help.output.find("\nBefehle:\n  update [-r|--recursive] DIR\n      Katalogisiert DIR"),
