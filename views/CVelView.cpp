@@ -169,7 +169,7 @@ CVelView::CVelView(QWidget* parent)
     m_pStack->addWidget(m_pList);
     m_pStack->addWidget(m_pTree);
     m_pFilter->setObjectName("ListFilter");
-    m_pFilter->setPlaceholderText(tr("Filter by file name or description"));
+    m_pFilter->setPlaceholderText(QTr("Filter by file name or description"));
     m_pFilter->setClearButtonEnabled(true);
     m_pFilter->hide();
     m_pFilter->installEventFilter(this);
@@ -271,8 +271,7 @@ void CVelView::OnUpdate(CView* pSender, int hint, CObject* pHint) {
 QString CVelView::GetStatusText() const {
     const int pictures = m_pModel->rowCount();
     const auto selected = static_cast<int>(GetSelectedRows().size());
-    return (pictures == 1 ? tr("1 picture") : tr("%1 pictures").arg(pictures)) + ", " +
-           tr("%1 selected").arg(selected);
+    return QTr("%1, %2 selected").arg(QTrN("%1 picture", "%1 pictures", pictures)).arg(selected);
 }
 
 bool CVelView::IsEditPending() const {
@@ -461,18 +460,18 @@ void CVelView::MakeCurrent(const CPicture& picture) {
 }
 
 void CVelView::FillContextMenu(QMenu& menu) {
-    menu.addAction(tr("Open"), this, &CVelView::OpenSelectedImages);
+    menu.addAction(QTr("Open"), this, &CVelView::OpenSelectedImages);
     menu.addSeparator();
     m_commands.AddToMenu(menu, CommandSet::kTurnItems, m_pSelection->hasSelection());
     menu.addSeparator();
-    menu.addAction(tr("Delete"), this, &CVelView::OnImageDelete);
-    menu.addAction(tr("Delete Permanently"), this, &CVelView::OnImageDeletePermanently);
+    menu.addAction(QTr("Delete"), this, &CVelView::OnImageDelete);
+    menu.addAction(QTr("Delete Permanently"), this, &CVelView::OnImageDeletePermanently);
 }
 
 std::vector<CPicture*> CVelView::PicturesToDelete() const {
     std::vector<CPicture*> pictures = GetSelectedPictures();
     if (pictures.empty())
-        ShowPrompt("Please select an image to delete.");
+        ShowPrompt(Tr("Please select an image to delete."));
     return pictures;
 }
 
@@ -524,7 +523,7 @@ QPrinter& CVelView::PrinterFor(const CVelDoc& document, QPrinter& local) const {
 
 void CVelView::PrintOrReport(const CVelDoc& document, QPrinter& printer) {
     if (!ContactSheetPrinter::Print(document, printer))
-        ShowPrompt(ContactSheetPrinter::kPrintFailed);
+        ShowPrompt(Tr(ContactSheetPrinter::kPrintFailed));
 }
 
 void CVelView::OnFilePrint() {

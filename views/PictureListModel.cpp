@@ -636,19 +636,19 @@ QVariant PictureListModel::headerData(int section, Qt::Orientation orientation, 
         return {};
     switch (section) {
     case ImageColumn:
-        return tr("Image");
+        return QTr("Image");
     case FileColumn:
-        return tr("File");
+        return QTr("File");
     case DescriptionColumn:
-        return tr("Description");
+        return QTr("Description");
     case DateTakenColumn:
-        return tr("Date Taken");
+        return QTr("Date Taken");
     case RatingColumn:
-        return tr("Rating");
+        return QTr("Rating");
     case LabelColumn:
-        return tr("Label");
+        return QTr("Label");
     case KeywordsColumn:
-        return tr("Keywords");
+        return QTr("Keywords");
     default:
         return {};
     }
