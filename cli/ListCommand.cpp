@@ -27,9 +27,9 @@ public:
                "--json prints one object with name, description and pictures (each with its "
                "format: jpeg, gif, png, webp, heif, avif, jxl, raw, a video's container mp4, "
                "mov, 3gp, mkv, webm, avi or mts with its duration in seconds, or null; a Motion "
-               "Photo has motion: true). --sort date lists by "
-               "the date taken (EXIF, else the file's time), file-date by the file's time, size "
-               "by the file's size, name by name (the default); -descending after any of them "
+               "Photo has motion: true). --sort " +
+               SortKeyTable::Help() +
+               "; -descending after any of them "
                "turns it round. --json also gives each picture's rating (-1 rejected, 0 none, "
                "1 to 5), label (red, yellow, green, blue, purple or null) and keywords (levels "
                "joined by |). --min-rating N lists only the pictures rated N or more (0 leaves "
@@ -49,9 +49,8 @@ public:
         const std::optional<PictureOrder::SortOrder> order =
             PictureOrder::FromText(arguments.Value("--sort").value_or("name"));
         if (!order) {
-            ShowPrompt("The order \"" + *arguments.Value("--sort") +
-                       "\" is none of name, date, file-date and size (each may end in "
-                       "-descending).");
+            ShowPrompt("The order \"" + *arguments.Value("--sort") + "\" is none of " +
+                       SortKeyTable::Names() + " (each may end in -descending).");
             return kExitUsage;
         }
         std::optional<int> minRating;

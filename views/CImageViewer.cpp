@@ -20,6 +20,7 @@
 #include "views/Loupe.h"
 #include "views/PictureCanvas.h"
 #include "views/PictureListModel.h"
+#include "views/PictureTexts.h"
 #include "views/QtText.h"
 #include "views/Resource.h"
 #include "views/RgbImageView.h"
@@ -676,7 +677,7 @@ QString CImageViewer::GetCaptionText() const {
     if (at != order.end())
         text = tr("%1 of %2").arg(at - order.begin() + 1).arg(order.size()) + "  ·  " + text;
     if (!m_pPicture->GetDescription().empty())
-        text += "  ·  " + PictureListModel::OneLine(m_pPicture->GetDescription());
+        text += "  ·  " + PictureTexts::OneLine(m_pPicture->GetDescription());
     return text;
 }
 

@@ -8,6 +8,7 @@
 #include "views/ContactSheetPrinter.h"
 #include "views/HistoryCommands.h"
 #include "views/IImageWindowHost.h"
+#include "views/ListColumns.h"
 #include "views/ListGestures.h"
 #include "views/ListSettings.h"
 #include "views/PictureItemDelegate.h"
@@ -206,7 +207,7 @@ void CVelView::ShowSortIndicator() {
     const PictureListModel::ListSort sort = m_pModel->GetSort();
     // Only shown: the heading would sort by itself again, and the file's date by the file name.
     const QSignalBlocker quiet(m_pTree->header());
-    m_pTree->header()->setSortIndicator(PictureListModel::IndicatorColumn(sort), sort.order);
+    m_pTree->header()->setSortIndicator(ListColumns::IndicatorColumn(sort), sort.order);
     m_pTree->header()->viewport()->update();
 }
 
@@ -590,29 +591,23 @@ void CVelView::AddCommands() {
     m_commands.Add(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); })
         .EnabledWhen(hasDocument);
 
-    using Key = PictureOrder::SortKey;
-    const auto sortBy = [this](Key key) {
-        return [this, key] {
-            PictureListModel::ListSort sort = m_pModel->GetSort();
-            if (sort.column != PictureListModel::FileColumn)
-                sort.order = Qt::AscendingOrder;
-            sort.column = PictureListModel::FileColumn;
-            sort.key = key;
-            m_pModel->ChooseSort(sort);
-        };
-    };
-    const auto sortedBy = [this](Key key) {
-        return [this, key] {
-            const PictureListModel::ListSort sort = m_pModel->GetSort();
-            return sort.column == PictureListModel::FileColumn && sort.key == key;
-        };
-    };
-    m_commands.Add(ID_VIEW_SORT_NAME, sortBy(Key::Name)).CheckedWhen(sortedBy(Key::Name));
-    m_commands.Add(ID_VIEW_SORT_DATE_TAKEN, sortBy(Key::DateTaken))
-        .CheckedWhen(sortedBy(Key::DateTaken));
-    m_commands.Add(ID_VIEW_SORT_FILE_DATE, sortBy(Key::FileDate))
-        .CheckedWhen(sortedBy(Key::FileDate));
-    m_commands.Add(ID_VIEW_SORT_SIZE, sortBy(Key::FileSize)).CheckedWhen(sortedBy(Key::FileSize));
+    // View > Sort by: one command per order, from its row.
+    for (const SortKeyRow& row : SortKeyTable::All()) {
+        m_commands
+            .Add(row.command,
+                 [this, key = row.key] {
+                     PictureListModel::ListSort sort = m_pModel->GetSort();
+                     if (sort.column != PictureListModel::FileColumn)
+                         sort.order = Qt::AscendingOrder;
+                     sort.column = PictureListModel::FileColumn;
+                     sort.key = key;
+                     m_pModel->ChooseSort(sort);
+                 })
+            .CheckedWhen([this, key = row.key] {
+                const PictureListModel::ListSort sort = m_pModel->GetSort();
+                return sort.column == PictureListModel::FileColumn && sort.key == key;
+            });
+    }
     m_commands
         .Add(ID_VIEW_SORT_RATING,
              [this] {
