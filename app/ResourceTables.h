@@ -13,7 +13,7 @@ namespace resources {
 // (Space, Home, the zoom keys: the list and the text fields have their own uses for them).
 enum class KeysWork { Everywhere, InImageWindows };
 // The choices of one that a menu shows with radio marks.
-enum class Group { None, ListMode, Sort, ThumbnailSize, SlideshowInterval };
+enum class Group { None, ListMode, Sort, ThumbnailSize, SlideshowInterval, SlideshowVideoLimit };
 
 // One command as the menus, toolbars, keys and status bar show it. Adding a command is a row of
 // kCommands (ResourceTables.cpp), a place in a menu or toolbar below, and a handler in the

@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueLock.h"
 #include "catalogue/CatalogueReader.h"
 #include "catalogue/CatalogueWriter.h"
+#include "catalogue/CompanionFiles.h"
 #include "catalogue/DebugLog.h"
 #include "catalogue/DirectoryScan.h"
 #include "catalogue/DocumentPropertiesEdit.h"
@@ -167,6 +168,7 @@ CPicture* CVelDoc::RestorePicture(const TrashEntry& entry, int slot) {
         restored->GetBaseName(), restored->GetExtension(), GetPictures(), restored));
     if (!RestoreWithCatalogue(entry, *restored))
         return nullptr;
+    restored->SetCompanion(CompanionFiles::RestoreFromTrash(entry));
     JoinSharedBaseName(*restored);
     restored->UpdateThumbnails();
     if (slot >= 0 && slot < GetPictureCount() && !m_pictures[static_cast<std::size_t>(slot)]) {
@@ -605,6 +607,12 @@ bool CVelDoc::FollowFolder(const std::vector<std::string>& names, const Renames&
             !IsRegularFile(JoinPath(m_strDirectory, from)))
             carried[to] = GetPicture(known->second);
     }
+    // A pair's second file is no picture of its own; one that went leaves the pair.
+    std::unordered_map<std::string, CPicture*> companionOf;
+    for (CPicture* picture : GetPictures()) {
+        if (picture->GetCompanion())
+            companionOf.emplace(picture->GetCompanionName(), picture);
+    }
     std::vector<std::string> added;
     std::vector<int> gone;
     std::vector<int> written;
@@ -613,6 +621,11 @@ bool CVelDoc::FollowFolder(const std::vector<std::string>& names, const Renames&
             continue;
         const std::string path = JoinPath(m_strDirectory, name);
         const bool onDisk = IsRegularFile(path);
+        if (const auto pair = companionOf.find(name); pair != companionOf.end()) {
+            if (!onDisk)
+                pair->second->SetCompanion(std::nullopt);
+            continue;
+        }
         const auto known = slotOfName.find(name);
         if (known == slotOfName.end()) {
             if (onDisk)
@@ -631,11 +644,13 @@ bool CVelDoc::FollowFolder(const std::vector<std::string>& names, const Renames&
     for (const int slot : gone)
         RemovePicture(slot);
     std::vector<CPicture*> joining;
-    for (const std::string& path : added) {
+    for (const CompanionFiles::Item& item : CompanionFiles::Join(added, GetPictures())) {
+        const std::string& path = item.path;
         const auto found = words.find(FileNameOf(path));
         auto picture = std::make_unique<CPicture>(
             path, found == words.end() ? std::string() : found->second.first,
             CPicture::Thumbnails::Defer);
+        picture->SetCompanion(item.companion);
         if (found != words.end())
             picture->SetTags(found->second.second);
         JoinSharedBaseName(*picture);
@@ -767,10 +782,15 @@ void CVelDoc::ScanDirectory() {
         m_pCompanion->OnScanStarting(m_strDirectory);
     const bool background = m_pThumbnails && m_scanThumbnails == CPicture::Thumbnails::Update;
     const int first = GetPictureCount();
+    std::vector<CompanionFiles::Item> items =
+        CompanionFiles::Pair(DirectoryScan::FindPictureFiles(m_strDirectory));
+    std::vector<std::string> paths;
+    for (const CompanionFiles::Item& item : items)
+        paths.push_back(item.path);
     m_bScanCompleted = DirectoryScan::MakePictures(
-        DirectoryScan::FindPictureFiles(m_strDirectory),
-        background ? CPicture::Thumbnails::Defer : m_scanThumbnails,
-        [this](std::unique_ptr<CPicture> picture, int done, int total) {
+        paths, background ? CPicture::Thumbnails::Defer : m_scanThumbnails,
+        [this, &items](std::unique_ptr<CPicture> picture, int done, int total) {
+            picture->SetCompanion(items[static_cast<std::size_t>(done - 1)].companion);
             AddPicture(std::move(picture));
             if (m_scanProgress)
                 m_scanProgress(done, total);

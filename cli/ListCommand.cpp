@@ -27,7 +27,8 @@ public:
                "--json prints one object with name, description and pictures (each with its "
                "format: jpeg, gif, png, webp, heif, avif, jxl, raw, a video's container mp4, "
                "mov, 3gp, mkv, webm, avi or mts with its duration in seconds, or null; a Motion "
-               "Photo has motion: true). --sort " +
+               "Photo has motion: true; one of a pair names its other file as companion, the RAW "
+               "beside its JPEG or a Live Photo's video, which also has live: true). --sort " +
                SortKeyTable::Help() +
                "; -descending after any of them "
                "turns it round. --json also gives each picture's rating (-1 rejected, 0 none, "
@@ -107,6 +108,15 @@ private:
                ",\"duration\":" + (reader ? Seconds(reader->GetFacts().durationSeconds) : "null");
     }
 
+    // The other file of a pair (a RAW beside its JPEG, a Live Photo's video), and which kind.
+    static std::string CompanionOf(const CPicture& picture) {
+        if (!picture.GetCompanion())
+            return {};
+        const bool live = picture.GetCompanion()->kind == Companion::Kind::LiveVideo;
+        return ",\"companion\":" + ListFormat::JsonString(picture.GetCompanionName()) +
+               (live ? ",\"live\":true" : "");
+    }
+
     // To the millisecond, without trailing zeros: 2.5, 12.
     static std::string Seconds(double seconds) {
         char text[32];
@@ -140,8 +150,8 @@ private:
                    ",\"description\":" + ListFormat::JsonString(picture->GetDescription()) +
                    ",\"thumb100\":" + ListFormat::JsonString(picture->GetThumb100Path()) +
                    ",\"thumb400\":" + ListFormat::JsonString(picture->GetThumb400Path()) +
-                   ",\"format\":" + FormatOf(*picture) + ListFormat::JsonTags(picture->GetTags()) +
-                   "}";
+                   ",\"format\":" + FormatOf(*picture) + CompanionOf(*picture) +
+                   ListFormat::JsonTags(picture->GetTags()) + "}";
         }
         return out + "]}\n";
     }

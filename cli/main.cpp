@@ -1,4 +1,5 @@
 #include "catalogue/CatalogueLock.h"
+#include "catalogue/CompanionFiles.h"
 #include "catalogue/DebugLog.h"
 #include "catalogue/ThumbnailScheduler.h"
 #include "cli/Command.h"
@@ -44,14 +45,17 @@ std::string Wrapped(const std::string& text, std::size_t indent) {
 }
 
 void PrintHelp(std::FILE* out, const std::vector<std::unique_ptr<Command>>& commands) {
-    std::fputs("Usage: velcat [-v] [--jobs N] [--wait S] COMMAND [OPTIONS] ARGUMENTS\n"
+    std::fputs("Usage: velcat [-v] [--jobs N] [--wait S] [--separate-raw] COMMAND [OPTIONS] "
+               "ARGUMENTS\n"
                "       velcat --help | --version\n"
                "       velcat COMMAND --help\n"
                "Keeps the pictures.xml catalogue of an image directory, as Vel does.\n"
                "--jobs N makes thumbnails on N threads (default: one per processor core),\n"
                "--wait S waits at most S seconds for another program changing the catalogue\n"
-               "(default: 60) and -v (--verbose) writes diagnostics (failed XML and file calls)\n"
-               "on stderr; they stand before the command. A command's options stand after its\n"
+               "(default: 60), --separate-raw lists a RAW and the JPEG of its base name as two\n"
+               "pictures (by default they are one, shown by the JPEG, as in Vel) and -v\n"
+               "(--verbose) writes diagnostics (failed XML and file calls) on stderr; they\n"
+               "stand before the command. A command's options stand after its\n"
                "name; -- ends them, so an argument after it is never taken for one. COMMAND\n"
                "--help (or -h) prints that command's usage and does nothing else.\n\n"
                "Commands:\n",
@@ -82,6 +86,7 @@ struct VelcatOptions {
     bool help = false;
     bool version = false;
     bool verbose = false;
+    bool separateRaw = false;
     std::optional<int> jobs;
     std::chrono::seconds wait = kDefaultWait;
     std::size_t commandIndex = 0; // where the command's name stands
@@ -110,6 +115,10 @@ std::optional<VelcatOptions> ParseVelcatOptions(const std::vector<std::string>& 
         }
         if (argument == "--verbose" || argument == "-v") {
             options.verbose = true;
+            continue;
+        }
+        if (argument == "--separate-raw") {
+            options.separateRaw = true;
             continue;
         }
         const bool isJobs = argument == "--jobs" || argument.starts_with("--jobs=");
@@ -168,6 +177,7 @@ int main(int argc, char** argv) {
     }
     if (options->jobs)
         ThumbnailScheduler::SetJobs(*options->jobs);
+    CompanionFiles::SetPairRaw(!options->separateRaw);
     const std::string& name = arguments[options->commandIndex];
     for (const auto& command : commands) {
         if (command->Name() != name)

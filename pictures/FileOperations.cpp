@@ -106,9 +106,11 @@ namespace {
 
 // At most `limit` bytes from the start of a regular file; EFBIG when the whole file was asked for
 // (wholeFile) and it is larger than the limit.
+enum class Part { Start, End };
+
 int ReadRegularFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::int64_t limit,
-                    bool wholeFile,
-                    const std::function<bool(const struct stat&)>& wanted = nullptr) {
+                    bool wholeFile, const std::function<bool(const struct stat&)>& wanted = nullptr,
+                    Part part = Part::Start) {
     // Without O_NONBLOCK, opening a pipe waits for a writer that may never come; the check of what
     // was opened is on the descriptor, so a file swapped for a pipe after any earlier look at the
     // name is still refused.
@@ -126,6 +128,9 @@ int ReadRegularFile(const std::string& path, std::vector<std::uint8_t>& bytes, s
 
     else if (wholeFile && info.st_size > limit)
         code = EFBIG;
+    if (code == 0 && part == Part::End && info.st_size > limit &&
+        ::lseek(fd, static_cast<off_t>(info.st_size - limit), SEEK_SET) < 0)
+        code = errno;
     if (code == 0) {
         // Read straight into place: every picture of a scan comes through here.
         bytes.resize(static_cast<std::size_t>(std::min<std::int64_t>(info.st_size, limit)));
@@ -160,6 +165,11 @@ int ReadWholeFileIfWanted(const std::string& path, std::vector<std::uint8_t>& by
 
 int ReadFileStart(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t count) {
     return ReadRegularFile(path, bytes, static_cast<std::int64_t>(count), false);
+}
+
+int ReadFileEnd(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t count) {
+    return ReadRegularFile(path, bytes, static_cast<std::int64_t>(count), false, nullptr,
+                           Part::End);
 }
 
 bool IsDirectory(const std::string& path) {

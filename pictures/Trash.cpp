@@ -100,6 +100,9 @@ std::optional<TrashEntry> ReadEntry(const TrashDirectory& trash, const std::stri
     if (const GCharPtr label{
             g_key_file_get_string(keys.get(), kInfoGroup, Trash::kLabelKey, nullptr)})
         entry.tags.label = PictureTags::LabelFromName(label.get()).value_or(ColourLabel::None);
+    if (const GCharPtr companion{
+            g_key_file_get_string(keys.get(), kInfoGroup, Trash::kCompanionKey, nullptr)})
+        entry.companion = companion.get();
     gsize count = 0;
     if (gchar** keywords = g_key_file_get_string_list(keys.get(), kInfoGroup, Trash::kKeywordsKey,
                                                       &count, nullptr)) {
@@ -153,9 +156,9 @@ void SetStandardKeys(GKeyFile* keys, const TrashDirectory& trash, const std::str
 // Makes sure the moved file's info file says where it came from and holds the description and
 // the tags that are set, replacing the file in one step; 0, or the errno of the write that failed.
 int RecordEntry(const MovedFile& moved, const std::string& path, const std::string& description,
-                const PictureTags& tags, TrashEntry& entry) {
+                const PictureTags& tags, const std::string& companion, TrashEntry& entry) {
     if (std::optional<TrashEntry> made = ReadEntry(moved.trash, moved.name);
-        made && description.empty() && tags.IsEmpty()) {
+        made && description.empty() && tags.IsEmpty() && companion.empty()) {
         entry = std::move(*made);
         return 0;
     }
@@ -180,6 +183,8 @@ int RecordEntry(const MovedFile& moved, const std::string& path, const std::stri
     if (tags.label != ColourLabel::None)
         g_key_file_set_string(keys.get(), kInfoGroup, Trash::kLabelKey,
                               PictureTags::LabelName(tags.label).c_str());
+    if (!companion.empty())
+        g_key_file_set_string(keys.get(), kInfoGroup, Trash::kCompanionKey, companion.c_str());
     std::vector<const gchar*> keywords;
     for (const std::string& keyword : tags.keywords)
         keywords.push_back(keyword.c_str());
@@ -224,7 +229,7 @@ std::string TextOf(int code) {
 } // namespace
 
 Trash::Outcome Trash::MoveToTrash(const std::string& path, const std::string& description,
-                                  const PictureTags& tags) {
+                                  const PictureTags& tags, const std::string& companion) {
     Outcome outcome;
     struct stat before {};
     if (::lstat(path.c_str(), &before) != 0) {
@@ -263,7 +268,7 @@ Trash::Outcome Trash::MoveToTrash(const std::string& path, const std::string& de
     }
     // An entry without its record, or without the words, is one no restore can bring back
     // whole: the file goes back to its place and the delete did not happen.
-    if (const int code = RecordEntry(*moved, path, description, tags, outcome.entry)) {
+    if (const int code = RecordEntry(*moved, path, description, tags, companion, outcome.entry)) {
         const std::string trashed = moved->trash.path + "/files/" + moved->name;
         if (RenameNoReplace(trashed, path) == 0)
             ::unlink((moved->trash.path + "/info/" + moved->name + kInfoSuffix).c_str());

@@ -50,7 +50,13 @@ CImageViewer::CImageViewer(QWidget* parent)
           {[this] { return static_cast<const CVelDoc*>(GetVelDoc()); },
            [this] { return static_cast<const CPicture*>(m_pPicture); },
            [this] { return m_zoom.GetFitSize(); }},
-          [this] { OnSlideshowTick(); }, this),
+          [this] { OnSlideshowTick(); },
+          [this] {
+              if (m_pVideoPlayer)
+                  m_pVideoPlayer->Stop();
+              OnSlideshowVideoDone();
+          },
+          this),
       m_fullScreen(*m_pCanvas, *this) {
     setMinimumSize(1, 1);
     auto* layout = new QVBoxLayout(this);
@@ -81,6 +87,23 @@ void CImageViewer::SetSlideshowInterval(int milliseconds) {
 
 int CImageViewer::GetSlideshowInterval() {
     return ViewerStepping::GetInterval();
+}
+
+void CImageViewer::SetSlideshowVideoLimit(int seconds) {
+    ViewerStepping::SetVideoLimit(seconds);
+}
+
+int CImageViewer::GetSlideshowVideoLimit() {
+    return ViewerStepping::GetVideoLimit();
+}
+
+void CImageViewer::OnSlideshowVideoDone() {
+    m_stepping.StopVideoLimit();
+    if (!m_stepping.IsSlideshowRunning())
+        return;
+    OnSlideshowTick();
+    if (!m_pVideoPlayer || !m_pVideoPlayer->IsPlaying())
+        m_stepping.GoOn();
 }
 
 void CImageViewer::SetWindowKeys(KeyTable keys) {
@@ -209,6 +232,7 @@ void CImageViewer::PlayVideoInSlideshow() {
     m_pVideoPlayer->PlayOnto([this](const QImage& frame) {
         m_pCanvas->ShowFrame(frame.convertToFormat(QImage::Format_RGB32));
     });
+    m_stepping.StartVideoLimit();
 }
 
 void CImageViewer::OnSlideshowTick() {
@@ -380,13 +404,7 @@ VideoPlayer* CImageViewer::ShownVideoPlayer() {
         m_pVideoPlayer->setFocusPolicy(Qt::StrongFocus);
         m_pVideoPlayer->installEventFilter(this);
         layout()->addWidget(m_pVideoPlayer);
-        connect(m_pVideoPlayer, &VideoPlayer::Finished, this, [this] {
-            if (!m_stepping.IsSlideshowRunning())
-                return;
-            OnSlideshowTick();
-            if (!m_pVideoPlayer->IsPlaying())
-                m_stepping.GoOn();
-        });
+        connect(m_pVideoPlayer, &VideoPlayer::Finished, this, &CImageViewer::OnSlideshowVideoDone);
         // The representative frame is shown until the video plays, and again once it stops; the
         // keys go where the picture is.
         connect(m_pVideoPlayer, &VideoPlayer::ActiveChanged, this, [this](bool active) {
@@ -406,6 +424,12 @@ VideoPlayer* CImageViewer::ShownVideoPlayer() {
 void CImageViewer::ShowMotionPhotoControls() {
     if (!m_pPicture || dynamic_cast<const VideoImage*>(m_image.get()))
         return;
+    // A Live Photo's motion is its companion file, played when asked; the still shows till then.
+    if (m_pPicture->GetCompanion() &&
+        m_pPicture->GetCompanion()->kind == Companion::Kind::LiveVideo) {
+        ShownVideoPlayer()->SetFile(ToQString(m_pPicture->GetCompanionPath()));
+        return;
+    }
     const ImageFormat format = ImageFormats::SniffFile(m_pPicture->GetFullPath());
     std::vector<std::uint8_t> bytes;
     if ((format != ImageFormat::Jpeg && format != ImageFormat::Heif) ||
@@ -504,6 +528,9 @@ QString CImageViewer::GetCaptionText() const {
     const std::vector<CPicture*> order = GetListOrder();
     const auto at = std::find(order.begin(), order.end(), m_pPicture);
     QString text = ToQString(m_pPicture->GetImageName());
+    // A pair's second file, which goes with the picture.
+    if (m_pPicture->GetCompanion())
+        text += " + " + ToQString(m_pPicture->GetCompanionName());
     if (at != order.end())
         text = tr("%1 of %2").arg(at - order.begin() + 1).arg(order.size()) + "  ·  " + text;
     if (!m_pPicture->GetDescription().empty())

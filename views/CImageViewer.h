@@ -88,6 +88,11 @@ public:
     static void SetSlideshowInterval(int milliseconds);
     static int GetSlideshowInterval();
     static constexpr int kDefaultSlideshowInterval = ViewerStepping::kDefaultInterval;
+    // How many seconds of a video (or a Motion or Live Photo's) the slideshow plays before it
+    // goes on; 0, the default, plays each to its end. One setting for every image window.
+    static void SetSlideshowVideoLimit(int seconds);
+    static int GetSlideshowVideoLimit();
+    const QTimer& GetSlideshowVideoTimer() const { return m_stepping.GetVideoTimer(); }
 
     // A moving GIF or WebP plays in the window with its own delays; nullptr for any other
     // picture.
@@ -164,6 +169,8 @@ private:
     // The same for a still that carries a video (a Motion Photo), played from memory; a damaged
     // one says so and plays nothing.
     void ShowMotionPhotoControls();
+    // The slideshow's video has played to its end or its limit: on to the next picture.
+    void OnSlideshowVideoDone();
     // A video (or Motion Photo) the slideshow shows plays on its full screen, the slideshow's
     // time stopped until it ends.
     void PlayVideoInSlideshow();

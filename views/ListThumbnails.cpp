@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
+#include <QPen>
 #include <QPixmapCache>
 
 #include <algorithm>
@@ -64,7 +65,7 @@ QPixmap ListThumbnails::MakeCell(const RgbImage* pListBitmap, qreal devicePixelR
     return pixmap;
 }
 
-void ListThumbnails::AddPlayMark(QPixmap& cell) {
+void ListThumbnails::AddMark(QPixmap& cell, CellMark mark) {
     const qreal ratio = cell.devicePixelRatio();
     const qreal side = cell.width() / ratio;
     const qreal disc = std::max<qreal>(12, side / 5);
@@ -76,10 +77,23 @@ void ListThumbnails::AddPlayMark(QPixmap& cell) {
     painter.drawEllipse(place);
     const QPointF centre = place.center();
     const qreal arm = disc * 0.22;
-    const QPointF triangle[] = {centre + QPointF(-arm * 0.8, -arm),
-                                centre + QPointF(-arm * 0.8, arm), centre + QPointF(arm * 1.2, 0)};
+    if (mark == CellMark::Play) {
+        const QPointF triangle[] = {centre + QPointF(-arm * 0.8, -arm),
+                                    centre + QPointF(-arm * 0.8, arm),
+                                    centre + QPointF(arm * 1.2, 0)};
+        painter.setBrush(Qt::white);
+        painter.drawPolygon(triangle, 3);
+        return;
+    }
     painter.setBrush(Qt::white);
-    painter.drawPolygon(triangle, 3);
+    painter.drawEllipse(centre, arm * 0.6, arm * 0.6);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::white, std::max<qreal>(1, disc * 0.07)));
+    painter.drawEllipse(centre, arm * 1.35, arm * 1.35);
+    if (mark == CellMark::Live) {
+        painter.setPen(QPen(Qt::white, std::max<qreal>(1, disc * 0.05), Qt::DotLine));
+        painter.drawEllipse(centre, arm * 1.85, arm * 1.85);
+    }
 }
 
 qreal ListThumbnails::DensestScreenRatio() {
@@ -130,7 +144,12 @@ QPixmap ListThumbnails::CellOf(const CPicture* picture, int slot) const {
         m_bitmaps.Get(slot, version, SourceOf(*picture, m_nSide, ratio));
     cell = MakeCell(lookup.bitmap.get(), ratio, m_nSide);
     if (lookup.bitmap && picture->IsVideo())
-        AddPlayMark(cell);
+        AddMark(cell, CellMark::Play);
+    else if (lookup.bitmap && picture->GetCompanion() &&
+             picture->GetCompanion()->kind == Companion::Kind::LiveVideo)
+        AddMark(cell, CellMark::Live);
+    else if (lookup.bitmap && picture->IsMotionPhoto())
+        AddMark(cell, CellMark::Motion);
     // Until it is ready, the bitmap of the old size scaled (while the slider is dragged), else
     // blank: drawn, not kept.
     if (lookup.ready)

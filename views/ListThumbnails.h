@@ -35,9 +35,10 @@ public:
     static ListBitmapCache::Source SourceOf(const CPicture& picture, int side, qreal ratio);
     // The highest device pixel ratio of the screens (1 for an ordinary screen).
     static qreal DensestScreenRatio();
-    // Draws the play mark of a video in the cell's lower left corner: a dark disc with a white
-    // triangle.
-    static void AddPlayMark(QPixmap& cell);
+    // The marks a thumbnail carries in its lower left corner, each on a dark disc: a video's
+    // white triangle, a Motion Photo's ring around a dot, a Live Photo's rings.
+    enum class CellMark { Play, Motion, Live };
+    static void AddMark(QPixmap& cell, CellMark mark);
     // The cell of a picture whose thumbnail is missing or stale (being made, or never made): a
     // quiet frame in the colours of the palette.
     static QPixmap MakePlaceholderCell(const QPalette& palette, int side = kCellSize);

@@ -78,6 +78,14 @@ constexpr int ID_VIEW_COMPARE = 32950;
 constexpr int ID_VIEW_COMPARE_FOUR = 32951;
 // A rating or label key steps on to the next picture.
 constexpr int ID_VIEW_ADVANCE_AFTER_TAGGING = 32952;
+// A RAW and the JPEG of its base name listed as one picture.
+constexpr int ID_VIEW_PAIR_RAW = 32953;
+// View > Play Videos in Slideshows (a submenu) and its choices: the whole video, or seconds of it.
+constexpr int ID_VIEW_SLIDESHOW_VIDEO_LIMIT = 32960;
+constexpr int ID_VIEW_SLIDESHOW_VIDEO_WHOLE = 32961;
+constexpr int ID_VIEW_SLIDESHOW_VIDEO_5S = 32962;
+constexpr int ID_VIEW_SLIDESHOW_VIDEO_10S = 32963;
+constexpr int ID_VIEW_SLIDESHOW_VIDEO_30S = 32964;
 // View > Slideshow Interval (a submenu) and its choices, in seconds.
 constexpr int ID_VIEW_SLIDESHOW_INTERVAL = 32940;
 constexpr int ID_VIEW_SLIDESHOW_2S = 32941;

@@ -10,13 +10,30 @@
 namespace {
 
 int g_interval = ViewerStepping::kDefaultInterval;
+int g_videoLimit = 0;
 
 } // namespace
 
-ViewerStepping::ViewerStepping(Window window, std::function<void()> tick, QObject* context)
+ViewerStepping::ViewerStepping(Window window, std::function<void()> tick,
+                               std::function<void()> videoCut, QObject* context)
     : m_window(std::move(window)) {
     m_timer.setInterval(g_interval);
     QObject::connect(&m_timer, &QTimer::timeout, context, std::move(tick));
+    m_videoLimit.setSingleShot(true);
+    QObject::connect(&m_videoLimit, &QTimer::timeout, context, std::move(videoCut));
+}
+
+void ViewerStepping::SetVideoLimit(int seconds) {
+    g_videoLimit = std::max(seconds, 0);
+}
+
+int ViewerStepping::GetVideoLimit() {
+    return g_videoLimit;
+}
+
+void ViewerStepping::StartVideoLimit() {
+    if (g_videoLimit > 0)
+        m_videoLimit.start(g_videoLimit * 1000);
 }
 
 void ViewerStepping::SetInterval(int milliseconds) {
@@ -113,6 +130,7 @@ void ViewerStepping::StartSlideshow() {
 void ViewerStepping::StopSlideshow() {
     m_bSlideshow = false;
     m_timer.stop();
+    m_videoLimit.stop();
 }
 
 void ViewerStepping::PauseSlideshow(bool paused) {

@@ -27,8 +27,10 @@ public:
         std::function<const CPicture*()> shown;
         std::function<QSize()> fitSize;
     };
-    // `tick` runs when the slideshow's time for a picture is up, on `context`'s thread.
-    ViewerStepping(Window window, std::function<void()> tick, QObject* context);
+    // `tick` runs when the slideshow's time for a picture is up, `videoCut` when a video it plays
+    // reaches the limit, on `context`'s thread.
+    ViewerStepping(Window window, std::function<void()> tick, std::function<void()> videoCut,
+                   QObject* context);
 
     // The catalogue's pictures in the order its list window shows them; in name order when it
     // has none open.
@@ -58,10 +60,19 @@ public:
     void HoldTime() { m_timer.stop(); }
     void GoOn() { m_timer.start(); }
 
+    // A video the slideshow plays is cut short at the limit, if there is one.
+    void StartVideoLimit();
+    void StopVideoLimit() { m_videoLimit.stop(); }
+    const QTimer& GetVideoTimer() const { return m_videoLimit; }
+
     // How long the slideshow shows each picture: one setting for every image window.
     static void SetInterval(int milliseconds);
     static int GetInterval();
     static constexpr int kDefaultInterval = 4000;
+    // How many seconds of a video (or a Motion or Live Photo's) the slideshow plays before it
+    // goes on; 0, the default, plays each to its end. One setting for every image window.
+    static void SetVideoLimit(int seconds);
+    static int GetVideoLimit();
 
 private:
     // Where the picture shown stands in the order; order.size() when the list leaves it out.
@@ -71,4 +82,6 @@ private:
     DecodeAhead m_decodeAhead;
     bool m_bSlideshow = false;
     QTimer m_timer;
+    // Cuts a video of the slideshow short at the limit.
+    QTimer m_videoLimit;
 };
