@@ -55,7 +55,7 @@ constexpr const char* kSlideshowVideoLimitKey = "SlideshowVideoLimit";
 constexpr const char* kPairRawWithJpegKey = "PairRawWithJpeg";
 // Every save also writes the descriptions into the pictures (Image menu).
 constexpr const char* kWriteDescriptionsOnSave = "WriteDescriptionsOnSave";
-constexpr const char* kOpenFilters = "Vel Files (*.xml);;All Files (*)";
+constexpr const char* kOpenFilters = N_("Vel Files (*.xml);;All Files (*)");
 // The folder tree's roots; an empty list is the user's choice too, so only a missing key means
 // a first run.
 constexpr const char* kFolderRootsKey = "Folders/Roots";
@@ -219,8 +219,8 @@ bool CVelApp::ProcessShellCommand(const CommandLineInfo& info) {
         m_pSettings->clear();
         m_pSettings->sync();
         m_bUnregistered = true;
-        ShowPrompt("System registry entries have been removed and the INI file (if any) was "
-                   "deleted.");
+        ShowPrompt(Tr("System registry entries have been removed and the INI file (if any) was "
+                      "deleted."));
         return false;
     case Command::FileDDE:
     case Command::FileNothing:
@@ -241,7 +241,7 @@ bool CVelApp::PrintFile(const CommandLineInfo& info) {
     printer.setDocName(ContactSheetPrinter::Title(*document));
     if (m_services.views.printCatalogue(*document, printer))
         return true;
-    ShowPrompt(ContactSheetPrinter::kPrintFailed);
+    ShowPrompt(Tr(ContactSheetPrinter::kPrintFailed));
     return false;
 }
 
@@ -440,7 +440,7 @@ void CVelApp::OpenRecentFile(std::size_t index) {
         const std::string path = paths[index];
         // A catalogue that has gone (a card taken out, a folder moved) may leave the list.
         if (const auto missing = CatalogueOpener::MissingPathMessage(path)) {
-            if (ShowPrompt(*missing + "\n\nRemove it from the recent files?",
+            if (ShowPrompt(Fill(Tr("%1\n\nRemove it from the recent files?"), *missing),
                            PromptButtons::YesNo) == PromptAnswer::Yes)
                 m_docManager.GetRecentFiles().Remove(index);
             return;
@@ -456,7 +456,7 @@ void CVelApp::OnAppAbout() {
 
 void CVelApp::OnFileOpen() {
     IFileDialogs& dialogs = m_services.fileDialogs ? *m_services.fileDialogs : m_qtFileDialogs;
-    if (const auto path = dialogs.GetOpenFileName(kOpenFilters))
+    if (const auto path = dialogs.GetOpenFileName(Tr(kOpenFilters)))
         OpenDocumentFile(*path);
 }
 
@@ -470,10 +470,10 @@ void CVelApp::OnFilePrintSetup() {
     // The print dialog on the shared printer: the printer, its properties, paper and
     // orientation, kept for every later print. It prints nothing, so its button says OK.
     QPrintDialog dialog(&GetPrinter(), m_pMainFrame.get());
-    dialog.setWindowTitle("Print Setup");
+    dialog.setWindowTitle(QTr("Print Setup"));
     for (auto* buttons : dialog.findChildren<QDialogButtonBox*>()) {
         if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
-            ok->setText("OK");
+            ok->setText(QTr("OK"));
     }
     dialog.exec();
 }

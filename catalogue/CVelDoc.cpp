@@ -21,6 +21,7 @@
 #include "catalogue/TurnEdit.h"
 #include "framework/PathNames.h"
 #include "framework/Prompt.h"
+#include "framework/Translation.h"
 #include "pictures/AtomicFile.h"
 #include "pictures/FileOperations.h"
 #include "pictures/ThumbnailPlace.h"
@@ -241,12 +242,13 @@ bool CVelDoc::RestoreWithCatalogue(const TrashEntry& entry, const CPicture& rest
     lock.Release();
     if (code == 0)
         return true;
-    std::string message = "Could not restore file from the Trash: " + entry.originalPath + "\n\n";
+    std::string message =
+        Fill(Tr("Could not restore file from the Trash: %1"), entry.originalPath) + "\n\n";
     if (saveCode != 0) {
-        message += "Could not save file: " + path + "\n\n";
+        message += Fill(Tr("Could not save file: %1"), path) + "\n\n";
         AppendFileErrorText(message, saveCode);
     } else if (code == ENOENT && !Trash::IsInTrash(entry)) {
-        message += Trash::kEntryGone;
+        message += Tr(Trash::kEntryGone);
     } else {
         AppendFileErrorText(message, code);
     }
@@ -382,8 +384,8 @@ bool CVelDoc::RenameWithCatalogue(CPicture* pPicture, const std::string& newBase
     const std::string oldPath = pPicture->GetFullPath();
     const std::string newPath = pPicture->GetDirectory() + newBaseName + pPicture->GetExtension();
     const auto reportSaveFailure = [&](int code) {
-        std::string message = "Could not rename file '" + oldPath + "' to '" + newPath +
-                              "'\n\nCould not save file: " + path + "\n\n";
+        std::string message = Fill(Tr("Could not rename file '%1' to '%2'"), oldPath, newPath) +
+                              "\n\n" + Fill(Tr("Could not save file: %1"), path) + "\n\n";
         AppendFileErrorText(message, code);
         ShowPrompt(message);
     };
@@ -771,8 +773,8 @@ void CVelDoc::ScanDirectory() {
     const std::string thumbnailRoot = ThumbnailPlace::Decide(m_strDirectory);
     if (m_scanThumbnails == CPicture::Thumbnails::Update &&
         ThumbnailPlace::IsInCache(thumbnailRoot, m_strDirectory))
-        ShowNotice("The folder " + m_strDirectory + " is read-only: its thumbnails are kept in " +
-                   TrimDirectory(thumbnailRoot) + ".");
+        ShowNotice(Fill(Tr("The folder %1 is read-only: its thumbnails are kept in %2."),
+                        m_strDirectory, TrimDirectory(thumbnailRoot)));
     // Clearing leftovers reads three folders of up to 100,000 names each; the listing and the
     // thumbnail checks need none of it.
     std::future<void> clearing;
@@ -873,7 +875,7 @@ std::string CVelDoc::GetDisplayName() const {
 std::string CVelDoc::GetSaveQuestionName() const {
     if (m_strDirectory.empty())
         return CDocument::GetSaveQuestionName();
-    return m_strName.empty() ? m_strDirectory : "\"" + m_strName + "\" in " + m_strDirectory;
+    return m_strName.empty() ? m_strDirectory : Fill(Tr("\"%1\" in %2"), m_strName, m_strDirectory);
 }
 
 std::string CVelDoc::GetCatalogueFilePath() const {
@@ -994,11 +996,12 @@ bool CVelDoc::DoSave(const std::string&, bool) {
                 lock.Release();
                 const std::string question =
                     !m_bOwnsCatalogueFile
-                        ? "The directory already holds a catalogue file:\n" + path +
-                              "\n\nReplace it?"
-                        : "The catalogue file " + path +
-                              " was changed by another program and cannot be read: " + reason +
-                              "\n\nReplace it?";
+                        ? Fill(Tr("The directory already holds a catalogue file:\n%1\n\nReplace "
+                                  "it?"),
+                               path)
+                        : Fill(Tr("The catalogue file %1 was changed by another program and "
+                                  "cannot be read: %2\n\nReplace it?"),
+                               path, reason);
                 if (ShowPrompt(question, PromptButtons::YesNo) != PromptAnswer::Yes)
                     return false;
                 replace = true;
@@ -1016,7 +1019,7 @@ bool CVelDoc::DoSave(const std::string&, bool) {
     for (CPicture* picture : fromDisk)
         UpdateAllViews(nullptr, HINT_PICTURE_DESCRIBED, picture);
     if (code != 0) {
-        std::string message = "Could not save file: " + path + "\n\n";
+        std::string message = Fill(Tr("Could not save file: %1"), path) + "\n\n";
         AppendFileErrorText(message, code);
         ShowPrompt(message);
         return false;
@@ -1067,9 +1070,9 @@ int CVelDoc::TransformPictures(const std::vector<CPicture*>& pictures,
     if (messages.size() == 1) {
         ShowPrompt(messages.front().text);
     } else if (!messages.empty()) {
-        std::string text = std::to_string(messages.size()) + " of the " +
-                           std::to_string(pictures.size()) +
-                           " pictures were not turned; the others were.";
+        // Two or more of two or more: the plural either way.
+        std::string text = Fill(Tr("%1 of the %2 pictures were not turned; the others were."),
+                                std::to_string(messages.size()), std::to_string(pictures.size()));
         for (const PromptRecorder::Message& message : messages)
             text += "\n\n" + message.text;
         ShowPrompt(text);

@@ -64,11 +64,10 @@ const SortKeyRow* SortKeyTable::OfHeading(std::string_view heading) {
 }
 
 std::string SortKeyTable::Names() {
-    std::string text;
-    for (std::size_t k = 0; k < kCount; ++k) {
-        if (k > 0)
-            text += k + 1 == kCount ? " and " : ", ";
-        text += kRows[k].name;
+    std::string text(kRows[0].name);
+    for (std::size_t k = 1; k < kCount; ++k) {
+        const std::string name(kRows[k].name);
+        text = k + 1 == kCount ? Fill(Tr("%1 and %2"), text, name) : text + ", " + name;
     }
     return text;
 }
@@ -76,9 +75,11 @@ std::string SortKeyTable::Names() {
 std::string SortKeyTable::Help() {
     // The other orders first, then the default.
     std::string text;
-    for (std::size_t k = 1; k < kCount; ++k)
-        text += std::string(kRows[k].name) + (k == 1 ? " lists by " : " by ") +
-                std::string(kRows[k].goesBy) + ", ";
-    return text + std::string(kRows[0].name) + " by " + std::string(kRows[0].goesBy) +
-           " (the default)";
+    for (std::size_t k = 1; k < kCount; ++k) {
+        const std::string name(kRows[k].name);
+        const std::string goesBy = Tr(kRows[k].goesBy.data());
+        text += Fill(k == 1 ? Tr("%1 lists by %2") : Tr("%1 by %2"), name, goesBy) + ", ";
+    }
+    return text + Fill(Tr("%1 by %2 (the default)"), std::string(kRows[0].name),
+                       std::string(Tr(kRows[0].goesBy.data())));
 }

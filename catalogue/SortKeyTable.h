@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/Translation.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -24,9 +26,10 @@ struct SortKeyRow {
     SortKey key;
     // velcat's word for it (`--sort size`), which Vel's settings keep too.
     std::string_view name;
-    // What velcat's help says it goes by: "size by the file's size".
+    // What velcat's help says it goes by: "size by the file's size"; translated where shown.
     std::string_view goesBy;
-    // The View > Sort by command: its id, its menu text, its status prompt "\n" its tooltip.
+    // The View > Sort by command: its id, its menu text, its status prompt "\n" its tooltip
+    // (translated where the menus show them).
     int command;
     std::string_view menu;
     std::string_view prompt;
@@ -57,37 +60,37 @@ public:
     static constexpr SortKeyRow kRows[] = {
         {.key = SortKey::Name,
          .name = "name",
-         .goesBy = "name",
+         .goesBy = N_("name"),
          .command = 32912,
-         .menu = "Sort by &Name",
-         .prompt = "List the pictures by file name\nSort by Name",
+         .menu = N_("Sort by &Name"),
+         .prompt = N_("List the pictures by file name\nSort by Name"),
          .heading = "File",
          .read = NoValue,
          .compare = Equal},
         {.key = SortKey::DateTaken,
          .name = "date",
-         .goesBy = "the date taken (EXIF, else the file's time)",
+         .goesBy = N_("the date taken (EXIF, else the file's time)"),
          .command = 32913,
-         .menu = "Sort by &Date Taken",
-         .prompt = "List the pictures by when they were taken (the camera's date, else the "
-                   "file's)\nSort by Date Taken",
+         .menu = N_("Sort by &Date Taken"),
+         .prompt = N_("List the pictures by when they were taken (the camera's date, else the "
+                      "file's)\nSort by Date Taken"),
          .heading = "Date Taken",
          .read = DateTaken,
          .compare = Texts},
         {.key = SortKey::FileDate,
          .name = "file-date",
-         .goesBy = "the file's time",
+         .goesBy = N_("the file's time"),
          .command = 32914,
-         .menu = "Sort by File D&ate",
-         .prompt = "List the pictures by the files' dates\nSort by File Date",
+         .menu = N_("Sort by File D&ate"),
+         .prompt = N_("List the pictures by the files' dates\nSort by File Date"),
          .read = FileTime,
          .compare = Numbers},
         {.key = SortKey::FileSize,
          .name = "size",
-         .goesBy = "the file's size",
+         .goesBy = N_("the file's size"),
          .command = 32915,
-         .menu = "Sort by File Si&ze",
-         .prompt = "List the pictures by the files' sizes\nSort by File Size",
+         .menu = N_("Sort by File Si&ze"),
+         .prompt = N_("List the pictures by the files' sizes\nSort by File Size"),
          .read = FileBytes,
          .compare = Numbers},
     };
@@ -106,10 +109,10 @@ public:
     static const SortKeyRow* OfCommand(int command);
     // The row whose heading this is, else nullptr.
     static const SortKeyRow* OfHeading(std::string_view heading);
-    // "name, date, file-date and size": the words velcat takes.
+    // "name, date, file-date and size": the words velcat takes, joined in the user's language.
     static std::string Names();
     // "date lists by the date taken (...), file-date by the file's time, ..., name by name (the
-    // default)": velcat's help for --sort ORDER.
+    // default)": velcat's help for --sort ORDER, in the user's language.
     static std::string Help();
 };
 

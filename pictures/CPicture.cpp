@@ -1,4 +1,5 @@
 #include "pictures/CPicture.h"
+#include "framework/Translation.h"
 #include "pictures/PictureTagsMetadata.h"
 
 #include "framework/PathNames.h"
@@ -138,8 +139,9 @@ bool CPicture::Rename(const std::string& newBaseName, bool storedByImageName) {
     const std::string oldPath = GetFullPath();
     if (const int refusal = CheckBaseName(newBaseName, m_szExt, storedByImageName)) {
         // Refused before the file system is touched, so nothing is left half renamed.
-        std::string message = "Could not rename file '" + oldPath + "' to '" + m_szDir +
-                              newBaseName + m_szExt + "'\n\n";
+        std::string message = Fill(Tr("Could not rename file '%1' to '%2'"), oldPath,
+                                   m_szDir + newBaseName + m_szExt) +
+                              "\n\n";
         AppendFileErrorText(message, refusal);
         ShowPrompt(message);
         return false;
@@ -242,7 +244,8 @@ Trash::Outcome CPicture::MoveToTrash() {
     else
         outcome = Trash::MoveToTrash(path, m_strDescription, m_tags, GetCompanionPath());
     if (outcome.status == Trash::Status::Failed)
-        ShowPrompt("Could not move file to the Trash: " + path + "\n\n" + outcome.reason);
+        ShowPrompt(Fill(Tr("Could not move file to the Trash: %1"), path) + "\n\n" +
+                   outcome.reason);
     if (outcome.status != Trash::Status::Moved)
         return outcome;
     DeleteThumbnails();
@@ -251,8 +254,8 @@ Trash::Outcome CPicture::MoveToTrash() {
     if (m_companion && EntryExists(GetCompanionPath())) {
         const Trash::Outcome companion = Trash::MoveToTrash(GetCompanionPath(), {});
         if (companion.status != Trash::Status::Moved)
-            ShowPrompt("Could not move file to the Trash: " + GetCompanionPath() + "\n\n" +
-                       companion.reason);
+            ShowPrompt(Fill(Tr("Could not move file to the Trash: %1"), GetCompanionPath()) +
+                       "\n\n" + companion.reason);
     }
     return outcome;
 }
@@ -261,7 +264,7 @@ void CPicture::UpdateThumbnails() {
     const std::string fullPath = GetFullPath();
     struct stat info {};
     if (::stat(fullPath.c_str(), &info) != 0) {
-        ShowPrompt("This image file doesn't appear to exist: " + fullPath);
+        ShowPrompt(Fill(Tr("This image file doesn't appear to exist: %1"), fullPath));
         // No image time, so no thumbnail can be judged or made: keep what exists.
         return;
     }
@@ -312,7 +315,7 @@ bool CPicture::AreThumbnailsFresh() const {
 }
 
 void CPicture::ReportThumbnailFailure(int code) const {
-    std::string message = "Could not make thumbnails of file: " + GetFullPath() + "\n\n";
+    std::string message = Fill(Tr("Could not make thumbnails of file: %1"), GetFullPath()) + "\n\n";
     AppendFileErrorText(message, code);
     ShowPrompt(message);
 }
@@ -320,7 +323,7 @@ void CPicture::ReportThumbnailFailure(int code) const {
 void CPicture::ReportThumbnailWriteFailure(const std::string& directory, int code) {
     // Named by the folder, not the file: a full disk or a read-only folder refuses every
     // picture's thumbnails alike, and one message per scan says so.
-    std::string message = "Could not write thumbnails in: " + directory + "\n\n";
+    std::string message = Fill(Tr("Could not write thumbnails in: %1"), directory) + "\n\n";
     AppendFileErrorText(message, code);
     ShowPrompt(message);
 }
@@ -356,7 +359,8 @@ void CPicture::WriteThumbnail(const std::string& path, std::time_t imageTime, in
         }
     }
     if (exists && IsReadOnlyFile(path)) {
-        ShowPrompt("Could not delete older thumbnail file: " + path + "\n\nFile is read-only.");
+        ShowPrompt(Fill(Tr("Could not delete older thumbnail file: %1"), path) + "\n\n" +
+                   Tr("File is read-only."));
         return;
     }
     if (!held)

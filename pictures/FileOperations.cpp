@@ -2,6 +2,7 @@
 
 #include "framework/PathNames.h"
 #include "framework/Prompt.h"
+#include "framework/Translation.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,7 +23,7 @@ int MakeDirectory(const std::string& path) {
     if (::stat(path.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode))
             return 1;
-        ShowPrompt("A non-directory file entity exists at: " + path);
+        ShowPrompt(Fill(Tr("A non-directory file entity exists at: %1"), path));
         return -1;
     }
     if (::mkdir(path.c_str(), 0777) == 0)
@@ -31,7 +32,7 @@ int MakeDirectory(const std::string& path) {
     // Another worker may have made it between the stat and the mkdir.
     if (code == EEXIST && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
         return 1;
-    std::string message = "Could not make directory: " + path + "\n\n";
+    std::string message = Fill(Tr("Could not make directory: %1"), path) + "\n\n";
     AppendFileErrorText(message, code);
     ShowPrompt(message);
     return -1;
@@ -254,7 +255,7 @@ bool DeleteFileOrReport(const std::string& path) {
     const int code = DeleteFileChecked(path);
     if (code == 0)
         return true;
-    std::string message = "Could not delete file: " + path + "\n\n";
+    std::string message = Fill(Tr("Could not delete file: %1"), path) + "\n\n";
     AppendFileErrorText(message, code);
     ShowPrompt(message);
     return false;
@@ -288,7 +289,7 @@ bool RenameFileOrReport(const std::string& oldPath, const std::string& newPath) 
     const int code = RenameNoReplace(oldPath, newPath);
     if (code == 0)
         return true;
-    std::string message = "Could not rename file '" + oldPath + "' to '" + newPath + "'\n\n";
+    std::string message = Fill(Tr("Could not rename file '%1' to '%2'"), oldPath, newPath) + "\n\n";
     AppendFileErrorText(message, code);
     ShowPrompt(message);
     return false;
@@ -297,55 +298,55 @@ bool RenameFileOrReport(const std::string& oldPath, const std::string& newPath) 
 void AppendFileErrorText(std::string& message, int code) {
     switch (code) {
     case EACCES:
-        message += "File is read-only.";
+        message += Tr("File is read-only.");
         break;
     case ENOENT:
-        message += "File not found.";
+        message += Tr("File not found.");
         break;
     case EINVAL:
-        message += "File name contains invalid characters.";
+        message += Tr("File name contains invalid characters.");
         break;
     case EEXIST:
-        message += "File exists already.";
+        message += Tr("File exists already.");
         break;
     case ENOSPC:
     case EDQUOT:
-        message += "The disk is full.";
+        message += Tr("The disk is full.");
         break;
     case EROFS:
-        message += "The file system is read-only.";
+        message += Tr("The file system is read-only.");
         break;
     case ENAMETOOLONG:
-        message += "The name is too long.";
+        message += Tr("The name is too long.");
         break;
     // Unlinking, renaming or replacing a file fails so when it carries the immutable or the
     // append-only attribute, which even root must clear first.
     case EPERM:
-        message += "The file cannot be changed (it is marked immutable).";
+        message += Tr("The file cannot be changed (it is marked immutable).");
         break;
     case ENOMEM:
-        message += "There is not enough memory.";
+        message += Tr("There is not enough memory.");
         break;
     case EFBIG:
-        message += "The file is too large.";
+        message += Tr("The file is too large.");
         break;
     case kFolderNotWritable:
-        message += "You may not write in this folder.";
+        message += Tr("You may not write in this folder.");
         break;
     case kFolderReadOnly:
-        message += "The folder is read-only.";
+        message += Tr("The folder is read-only.");
         break;
     case kFileNotReadable:
-        message += "You may not read this file.";
+        message += Tr("You may not read this file.");
         break;
     case kForeignFolderLink:
-        message += "It is a link made by another user to a folder elsewhere.";
+        message += Tr("It is a link made by another user to a folder elsewhere.");
         break;
     case kNotRegularFile:
-        message += "It is not a regular file (a folder, a device or a pipe).";
+        message += Tr("It is not a regular file (a folder, a device or a pipe).");
         break;
     default:
-        message += "Unknown Error: " + std::to_string(code);
+        message += Fill(Tr("Unknown Error: %1"), std::to_string(code));
         break;
     }
 }

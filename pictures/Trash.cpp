@@ -1,5 +1,6 @@
 #include "pictures/Trash.h"
 
+#include "framework/Translation.h"
 #include "pictures/GioFunctions.h"
 
 #include "framework/PathNames.h"
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kInfoGroup = "Trash Info";
 constexpr const char* kInfoSuffix = ".trashinfo";
-constexpr const char* kNoRecord = "The Trash took the file but keeps no record of it.";
+constexpr const char* kNoRecord = N_("The Trash took the file but keeps no record of it.");
 
 // A Trash directory (holding info/ and files/) and the directory its relative paths start from;
 // empty for the home Trash, whose paths are absolute.
@@ -246,7 +247,7 @@ Trash::Outcome Trash::MoveToTrash(const std::string& path, const std::string& de
     }
     if (!GioLibrary().IsAvailable()) {
         outcome.status = Status::NoTrash;
-        outcome.reason = "GIO, which reaches the desktop's Trash, is not installed.";
+        outcome.reason = Tr("GIO, which reaches the desktop's Trash, is not installed.");
         return outcome;
     }
     const GFilePtr file(g_file_new_for_path(path.c_str()));
@@ -263,7 +264,7 @@ Trash::Outcome Trash::MoveToTrash(const std::string& path, const std::string& de
     }
     const std::optional<MovedFile> moved = FindMovedFile(Normalised(path), before);
     if (!moved) {
-        outcome.reason = kNoRecord;
+        outcome.reason = Tr(kNoRecord);
         return outcome;
     }
     // An entry without its record, or without the words, is one no restore can bring back

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/Translation.h"
 #include "pictures/PictureTags.h"
 
 #include <optional>
@@ -41,7 +42,7 @@ public:
     // video), trashed just after the picture, which a restore brings back with it.
     static constexpr const char* kCompanionKey = "X-Vel-Companion";
     // The reason Vel gives when an entry has left the Trash.
-    static constexpr const char* kEntryGone = "The file is no longer in the Trash.";
+    static constexpr const char* kEntryGone = N_("The file is no longer in the Trash.");
 
     // NoTrash when no Trash can take the file (a file system GIO will not trash on, such as
     // tmpfs, or no writable Trash directory there); nothing is moved then. Moved only with the

@@ -439,7 +439,7 @@ void CImageViewer::ShowMotionPhotoControls() {
     if (found.kind == MotionPhoto::Kind::None)
         return;
     if (found.kind == MotionPhoto::Kind::Damaged) {
-        ShownVideoPlayer()->SetUnplayable(tr("The video in this Motion Photo is damaged."));
+        ShownVideoPlayer()->SetUnplayable(QTr("The video in this Motion Photo is damaged."));
         return;
     }
     ShownVideoPlayer()->SetEmbedded(
@@ -508,7 +508,7 @@ QString CImageViewer::GetStatusText() const {
     const QSize size = m_pCanvas->GetPictureSize();
     const qint64 bytes = QFileInfo(ToQString(m_pPicture->GetFullPath())).size();
     QString text = GetCaptionText() + "  ·  " +
-                   tr("%1 × %2, %3, %4 %")
+                   QTr("%1 × %2, %3, %4 %")
                        .arg(size.width())
                        .arg(size.height())
                        .arg(QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat))
@@ -532,7 +532,7 @@ QString CImageViewer::GetCaptionText() const {
     if (m_pPicture->GetCompanion())
         text += " + " + ToQString(m_pPicture->GetCompanionName());
     if (at != order.end())
-        text = tr("%1 of %2").arg(at - order.begin() + 1).arg(order.size()) + "  ·  " + text;
+        text = QTr("%1 of %2").arg(at - order.begin() + 1).arg(order.size()) + "  ·  " + text;
     if (!m_pPicture->GetDescription().empty())
         text += "  ·  " + PictureTexts::OneLine(m_pPicture->GetDescription());
     return text;
@@ -559,13 +559,13 @@ bool CImageViewer::event(QEvent* event) {
 void CImageViewer::FillContextMenu(QMenu& menu) {
     static constexpr CommandSet::MenuItem kDeletes[] = {
         {nullptr, 0},
-        {QT_TR_NOOP("Delete"), ID_IMAGE_DELETE},
-        {QT_TR_NOOP("Delete Permanently"), ID_IMAGE_DELETE_PERMANENTLY},
+        {N_("Delete"), ID_IMAGE_DELETE},
+        {N_("Delete Permanently"), ID_IMAGE_DELETE_PERMANENTLY},
         {nullptr, 0},
     };
     m_commands.AddToMenu(menu, CommandSet::kTurnItems, m_pPicture != nullptr);
     m_commands.AddToMenu(menu, kDeletes, m_pPicture != nullptr);
-    menu.addAction(tr("Close"), this, &CImageViewer::CloseFrame);
+    menu.addAction(QTr("Close"), this, &CImageViewer::CloseFrame);
 }
 
 void CImageViewer::contextMenuEvent(QContextMenuEvent* event) {

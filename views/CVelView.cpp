@@ -5,6 +5,7 @@
 #include "catalogue/CVelDoc.h"
 #include "catalogue/DeleteQuestions.h"
 #include "framework/Prompt.h"
+#include "framework/Translation.h"
 #include "views/HistoryCommands.h"
 #include "views/IImageWindowHost.h"
 #include "views/ListFilterBar.h"
@@ -223,8 +224,7 @@ void CVelView::OnUpdate(CView* pSender, int hint, CObject* pHint) {
 QString CVelView::GetStatusText() const {
     const int pictures = m_pModel->rowCount();
     const auto selected = static_cast<int>(GetSelectedRows().size());
-    return (pictures == 1 ? tr("1 picture") : tr("%1 pictures").arg(pictures)) + ", " +
-           tr("%1 selected").arg(selected);
+    return QTr("%1, %2 selected").arg(QTrN("%1 picture", "%1 pictures", pictures)).arg(selected);
 }
 
 QLineEdit* CVelView::GetFilterField() const {
@@ -297,18 +297,18 @@ void CVelView::MakeCurrent(const CPicture& picture) {
 }
 
 void CVelView::FillContextMenu(QMenu& menu) {
-    menu.addAction(tr("Open"), this, &CVelView::OpenSelectedImages);
+    menu.addAction(QTr("Open"), this, &CVelView::OpenSelectedImages);
     menu.addSeparator();
     m_commands.AddToMenu(menu, CommandSet::kTurnItems, m_pSelection->hasSelection());
     menu.addSeparator();
-    menu.addAction(tr("Delete"), this, &CVelView::OnImageDelete);
-    menu.addAction(tr("Delete Permanently"), this, &CVelView::OnImageDeletePermanently);
+    menu.addAction(QTr("Delete"), this, &CVelView::OnImageDelete);
+    menu.addAction(QTr("Delete Permanently"), this, &CVelView::OnImageDeletePermanently);
 }
 
 std::vector<CPicture*> CVelView::PicturesToDelete() const {
     std::vector<CPicture*> pictures = GetSelectedPictures();
     if (pictures.empty())
-        ShowPrompt("Please select an image to delete.");
+        ShowPrompt(Tr("Please select an image to delete."));
     return pictures;
 }
 

@@ -1,6 +1,7 @@
 #include "views/ListColumns.h"
 
 #include "catalogue/SortKeyTable.h"
+#include "framework/Translation.h"
 #include "pictures/CPicture.h"
 #include "views/PictureTexts.h"
 #include "views/QtText.h"
@@ -11,15 +12,10 @@
 
 namespace {
 
-// In the columns' order; the model's tr() translates them.
+// In the columns' order; the model translates them where it shows them.
 constexpr const char* kHeadings[PictureListModel::ColumnCount] = {
-    QT_TRANSLATE_NOOP("PictureListModel", "Image"),
-    QT_TRANSLATE_NOOP("PictureListModel", "File"),
-    QT_TRANSLATE_NOOP("PictureListModel", "Description"),
-    QT_TRANSLATE_NOOP("PictureListModel", "Date Taken"),
-    QT_TRANSLATE_NOOP("PictureListModel", "Rating"),
-    QT_TRANSLATE_NOOP("PictureListModel", "Label"),
-    QT_TRANSLATE_NOOP("PictureListModel", "Keywords"),
+    N_("Image"),  N_("File"),  N_("Description"), N_("Date Taken"),
+    N_("Rating"), N_("Label"), N_("Keywords"),
 };
 
 int ColumnHeaded(std::string_view heading) {

@@ -11,7 +11,7 @@ class CPicture;
 // headings, what each shows of a picture, and the order a click on a heading puts the rows in.
 class ListColumns {
 public:
-    // The heading in English, translated by the model ("File"); nullptr past the last column.
+    // The heading in English, which the model translates ("File"); nullptr past the last column.
     static const char* Heading(int column);
     // What the column shows of the picture in the role; nothing for a thumbnail or an item's
     // size, which are the model's.

@@ -3,6 +3,7 @@
 #include "catalogue/CVelDoc.h"
 #include "pictures/CPicture.h"
 #include "views/PictureListModel.h"
+#include "views/QtText.h"
 #include "views/TagFilterBar.h"
 
 #include <QHBoxLayout>
@@ -15,7 +16,7 @@
 ListFilterBar::ListFilterBar(PictureListModel& model, QWidget* parent)
     : QWidget(parent), m_pField(new QLineEdit(this)), m_pTags(new TagFilterBar(this)) {
     m_pField->setObjectName("ListFilter");
-    m_pField->setPlaceholderText(tr("Filter by file name or description"));
+    m_pField->setPlaceholderText(QTr("Filter by file name or description"));
     m_pField->setClearButtonEnabled(true);
     m_pField->installEventFilter(this);
     connect(m_pField, &QLineEdit::textChanged, this, [this, &model](const QString& text) {

@@ -1,6 +1,7 @@
 #include "views/ListPrinting.h"
 
 #include "framework/Prompt.h"
+#include "framework/Translation.h"
 #include "views/ContactSheetPrinter.h"
 
 #include <QPrintDialog>
@@ -20,7 +21,7 @@ QPrinter& ListPrinting::PrinterFor(const CVelDoc& document, QPrinter& local) con
 
 void ListPrinting::PrintOrReport(const CVelDoc& document, QPrinter& printer) {
     if (!ContactSheetPrinter::Print(document, printer))
-        ShowPrompt(ContactSheetPrinter::kPrintFailed);
+        ShowPrompt(Tr(ContactSheetPrinter::kPrintFailed));
 }
 
 void ListPrinting::Print(const CVelDoc& document, QWidget* parent) const {

@@ -336,5 +336,5 @@ QVariant PictureListModel::headerData(int section, Qt::Orientation orientation, 
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     const char* heading = ListColumns::Heading(section);
-    return heading ? tr(heading) : QVariant();
+    return heading ? QTr(heading) : QVariant();
 }
