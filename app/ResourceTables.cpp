@@ -3,6 +3,8 @@
 #include "framework/Translation.h"
 #include "views/Resource.h"
 
+#include <algorithm>
+#include <array>
 #include <span>
 
 namespace resources {
@@ -11,8 +13,8 @@ namespace {
 
 // Every command, once: what its menu item, status bar, tooltip, keys and toolbar button show,
 // whether it is checked, and the choice of one it belongs to. The menus and toolbars below only
-// place them.
-constexpr Command kCommands[] = {
+// place them. View > Sort by's orders come from SortKeyTable's rows (kCommands below).
+constexpr Command kListedCommands[] = {
     {.id = ID_FILE_NEW,
      .menu = N_("&New"),
      .prompt = N_("Create a new document\nNew"),
@@ -252,27 +254,6 @@ constexpr Command kCommands[] = {
      .prompt =
          N_("Look at the catalogue's folder again for pictures added, removed or changed\nRefresh"),
      .keys = "F5"},
-    {.id = ID_VIEW_SORT_NAME,
-     .menu = N_("Sort by &Name"),
-     .prompt = N_("List the pictures by file name\nSort by Name"),
-     .checkable = true,
-     .group = Group::Sort},
-    {.id = ID_VIEW_SORT_DATE_TAKEN,
-     .menu = N_("Sort by &Date Taken"),
-     .prompt = N_("List the pictures by when they were taken (the camera's date, else the "
-                  "file's)\nSort by Date Taken"),
-     .checkable = true,
-     .group = Group::Sort},
-    {.id = ID_VIEW_SORT_FILE_DATE,
-     .menu = N_("Sort by File D&ate"),
-     .prompt = N_("List the pictures by the files' dates\nSort by File Date"),
-     .checkable = true,
-     .group = Group::Sort},
-    {.id = ID_VIEW_SORT_SIZE,
-     .menu = N_("Sort by File Si&ze"),
-     .prompt = N_("List the pictures by the files' sizes\nSort by File Size"),
-     .checkable = true,
-     .group = Group::Sort},
     {.id = ID_VIEW_SORT_RATING,
      .menu = N_("Sort b&y Rating"),
      .prompt = N_(
@@ -395,7 +376,39 @@ constexpr bool IdsAreUnique(std::span<const Command> commands) {
     }
     return true;
 }
+// The listed commands and one command per order of the list.
+template <std::size_t N>
+constexpr std::array<Command, N + SortKeyTable::kCount>
+WithSortCommands(const Command (&listed)[N]) {
+    std::array<Command, N + SortKeyTable::kCount> all{};
+    std::copy(std::begin(listed), std::end(listed), all.begin());
+    for (std::size_t k = 0; k < SortKeyTable::kCount; ++k) {
+        const SortKeyRow& row = SortKeyTable::kRows[k];
+        all[N + k] = {.id = row.command,
+                      .menu = row.menu,
+                      .prompt = row.prompt,
+                      .checkable = true,
+                      .group = Group::Sort};
+    }
+    return all;
+}
+constexpr auto kCommands = WithSortCommands(kListedCommands);
 static_assert(IdsAreUnique(kCommands), "two commands share an id");
+
+// Stands in a menu for View > Sort by's orders, each row's command in the rows' order.
+constexpr int kSortOrders = -1;
+
+std::vector<int> WithSortOrders(std::vector<int> items) {
+    const auto at = std::ranges::find(items, kSortOrders);
+    if (at == items.end())
+        return items;
+    std::vector<int> orders;
+    for (const SortKeyRow& row : SortKeyTable::All())
+        orders.push_back(row.command);
+    const auto place = items.erase(at);
+    items.insert(place, orders.begin(), orders.end());
+    return items;
+}
 
 } // namespace
 
@@ -450,33 +463,29 @@ const std::vector<Popup>& MenuBar(int resourceId) {
     static const std::vector<Popup> catalogue{
         fileDocument,
         edit,
-        {N_("&View"),
-         {ID_VIEW_ICON,
-          ID_VIEW_SMALLICON,
-          ID_VIEW_LIST,
-          ID_VIEW_REPORT,
-          kSeparator,
-          ID_VIEW_SORT_NAME,
-          ID_VIEW_SORT_DATE_TAKEN,
-          ID_VIEW_SORT_FILE_DATE,
-          ID_VIEW_SORT_SIZE,
-          ID_VIEW_SORT_RATING,
-          ID_VIEW_SORT_DESCENDING,
-          kSeparator,
-          ID_VIEW_THUMBNAIL_SIZE,
-          ID_VIEW_FILTER,
-          ID_VIEW_REFRESH,
-          ID_VIEW_PAIR_RAW,
-          kSeparator,
-          ID_VIEW_FULL_SCREEN,
-          ID_VIEW_SLIDESHOW,
-          ID_VIEW_SLIDESHOW_INTERVAL,
-          ID_VIEW_SLIDESHOW_VIDEO_LIMIT,
-          kSeparator,
-          ID_VIEW_TOOLBARS,
-          ID_VIEW_STATUS_BAR,
-          ID_VIEW_FOLDERS,
-          ID_VIEW_KEYWORDS}},
+        {N_("&View"), WithSortOrders({ID_VIEW_ICON,
+                                      ID_VIEW_SMALLICON,
+                                      ID_VIEW_LIST,
+                                      ID_VIEW_REPORT,
+                                      kSeparator,
+                                      kSortOrders,
+                                      ID_VIEW_SORT_RATING,
+                                      ID_VIEW_SORT_DESCENDING,
+                                      kSeparator,
+                                      ID_VIEW_THUMBNAIL_SIZE,
+                                      ID_VIEW_FILTER,
+                                      ID_VIEW_REFRESH,
+                                      ID_VIEW_PAIR_RAW,
+                                      kSeparator,
+                                      ID_VIEW_FULL_SCREEN,
+                                      ID_VIEW_SLIDESHOW,
+                                      ID_VIEW_SLIDESHOW_INTERVAL,
+                                      ID_VIEW_SLIDESHOW_VIDEO_LIMIT,
+                                      kSeparator,
+                                      ID_VIEW_TOOLBARS,
+                                      ID_VIEW_STATUS_BAR,
+                                      ID_VIEW_FOLDERS,
+                                      ID_VIEW_KEYWORDS})},
         {N_("&Image"),
          {ID_IMAGE_OPEN, kSeparator, ID_IMAGE_ROTATE90, ID_IMAGE_ROTATE180, ID_IMAGE_ROTATE270,
           kSeparator, ID_IMAGE_FLIPX, ID_IMAGE_FLIPY, kSeparator, ID_IMAGE_DELETE,

@@ -23,21 +23,20 @@ public:
     std::string Name() const override { return "list"; }
     std::string Synopsis() const override { return "[--json] [--sort ORDER] [--min-rating N] DIR"; }
     std::string Summary() const override {
-        return Tr(
-            "Prints the pictures of DIR's catalogue in the order of Vel's list: image name, a "
-            "tab and the description (\\, tab, CR, LF as \\\\, \\t, \\r, \\n), one a line; "
-            "--json prints one object with name, description and pictures (each with its "
-            "format: jpeg, gif, png, webp, heif, avif, jxl, raw, a video's container mp4, "
-            "mov, 3gp, mkv, webm, avi or mts with its duration in seconds, or null; a Motion "
-            "Photo has motion: true; one of a pair names its other file as companion, the RAW "
-            "beside its JPEG or a Live Photo's video, which also has live: true). --sort date "
-            "lists by "
-            "the date taken (EXIF, else the file's time), file-date by the file's time, size "
-            "by the file's size, name by name (the default); -descending after any of them "
-            "turns it round. --json also gives each picture's rating (-1 rejected, 0 none, "
-            "1 to 5), label (red, yellow, green, blue, purple or null) and keywords (levels "
-            "joined by |). --min-rating N lists only the pictures rated N or more (0 leaves "
-            "the rejects out). Changes nothing.");
+        return Fill(
+            Tr("Prints the pictures of DIR's catalogue in the order of Vel's list: image name, a "
+               "tab and the description (\\, tab, CR, LF as \\\\, \\t, \\r, \\n), one a line; "
+               "--json prints one object with name, description and pictures (each with its "
+               "format: jpeg, gif, png, webp, heif, avif, jxl, raw, a video's container mp4, "
+               "mov, 3gp, mkv, webm, avi or mts with its duration in seconds, or null; a Motion "
+               "Photo has motion: true; one of a pair names its other file as companion, the RAW "
+               "beside its JPEG or a Live Photo's video, which also has live: true). --sort %1; "
+               "-descending after any of them "
+               "turns it round. --json also gives each picture's rating (-1 rejected, 0 none, "
+               "1 to 5), label (red, yellow, green, blue, purple or null) and keywords (levels "
+               "joined by |). --min-rating N lists only the pictures rated N or more (0 leaves "
+               "the rejects out). Changes nothing."),
+            SortKeyTable::Help());
     }
     std::string Example() const override { return "velcat list --json ~/Pictures/2024-summer"; }
 
@@ -53,9 +52,8 @@ public:
         const std::optional<PictureOrder::SortOrder> order =
             PictureOrder::FromText(arguments.Value("--sort").value_or("name"));
         if (!order) {
-            ShowPrompt(Fill(Tr("The order \"%1\" is none of name, date, file-date and size (each "
-                               "may end in -descending)."),
-                            *arguments.Value("--sort")));
+            ShowPrompt(Fill(Tr("The order \"%1\" is none of %2 (each may end in -descending)."),
+                            *arguments.Value("--sort"), SortKeyTable::Names()));
             return kExitUsage;
         }
         std::optional<int> minRating;

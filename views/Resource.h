@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/SortKeyTable.h"
+
 // Vel's command and resource identifiers. The menus, accelerators, toolbars, string table and
 // the views all name commands by these numbers, so they never change.
 
@@ -54,10 +56,11 @@ constexpr int ID_VIEW_LAST_PICTURE = 32909;
 constexpr int ID_VIEW_FULL_SCREEN = 32910;
 constexpr int ID_VIEW_SLIDESHOW = 32911;
 // The catalogue list's order and filter.
-constexpr int ID_VIEW_SORT_NAME = 32912;
-constexpr int ID_VIEW_SORT_DATE_TAKEN = 32913;
-constexpr int ID_VIEW_SORT_FILE_DATE = 32914;
-constexpr int ID_VIEW_SORT_SIZE = 32915;
+// View > Sort by's orders are SortKeyTable's rows, which give their commands' ids.
+constexpr int ID_VIEW_SORT_NAME = SortKeyTable::Of(SortKey::Name).command;
+constexpr int ID_VIEW_SORT_DATE_TAKEN = SortKeyTable::Of(SortKey::DateTaken).command;
+constexpr int ID_VIEW_SORT_FILE_DATE = SortKeyTable::Of(SortKey::FileDate).command;
+constexpr int ID_VIEW_SORT_SIZE = SortKeyTable::Of(SortKey::FileSize).command;
 constexpr int ID_VIEW_SORT_DESCENDING = 32916;
 constexpr int ID_VIEW_FILTER = 32917;
 constexpr int ID_VIEW_REFRESH = 32930;
