@@ -31,6 +31,12 @@ test "$(env -u DISPLAY vel --version)" = "vel $version"
 # The installed programs find their installed catalogue.
 LC_ALL=C.UTF-8 LANGUAGE=de velcat --help | grep -q '^Aufruf: velcat '
 env -u DISPLAY LC_ALL=C.UTF-8 LANGUAGE=de vel --help | grep -q '^Aufruf: vel '
+# The installed velcat opens its exiv2 module from where the package put it to read a caption.
+mkdir "$work/pictures"
+convert -size 64x48 xc:gray "$work/pictures/harbour.jpg"
+exiftool -q -overwrite_original -XMP-dc:Description="Harbour at dawn" "$work/pictures/harbour.jpg"
+velcat update "$work/pictures"
+test "$(velcat list "$work/pictures")" = "$(printf 'harbour.jpg\tHarbour at dawn')"
 MANPAGER=cat MANWIDTH=80 man velcat | grep -q 'velcat - keep the picture catalogue'
 MANPAGER=cat MANWIDTH=80 man vel | grep -q 'vel - a desktop picture catalogue'
 echo "package vel $version built, checked and installed"
