@@ -9,17 +9,28 @@ namespace {
 // So many names are listed under a question about several pictures; the rest are counted.
 constexpr std::size_t kNamesListed = 5;
 
-// The pictures a question is about, one file name a line after a blank line.
+// A picture as a question names it: a pair's both files, since both go.
+std::string FilesOf(const CPicture& picture) {
+    if (!picture.GetCompanion())
+        return picture.GetImageName();
+    return picture.GetImageName() + " + " + picture.GetCompanionName();
+}
+
+// The pictures a question is about, one a line after a blank line.
 std::string NameList(const std::vector<CPicture*>& pictures) {
     std::string text = "\n";
     for (std::size_t k = 0; k < pictures.size() && k < kNamesListed; ++k)
-        text += "\n" + pictures[k]->GetImageName();
+        text += "\n" + FilesOf(*pictures[k]);
     if (pictures.size() > kNamesListed)
         text += "\n" + Fill(Tr("and %1 more"), std::to_string(pictures.size() - kNamesListed));
     return text;
 }
 
 std::string PermanentQuestion(const std::vector<CPicture*>& pictures) {
+    if (pictures.size() == 1 && pictures.front()->GetCompanion())
+        return Fill(Tr("Are you sure you want to permanently delete \"%1\" and \"%2\" from your "
+                       "hard drive?"),
+                    pictures.front()->GetImageName(), pictures.front()->GetCompanionName());
     if (pictures.size() == 1)
         return Fill(Tr("Are you sure you want to permanently delete \"%1\" from your hard drive?"),
                     pictures.front()->GetImageName());
@@ -31,6 +42,9 @@ std::string PermanentQuestion(const std::vector<CPicture*>& pictures) {
 } // namespace
 
 std::string DeleteQuestions::MoveToTrash(const std::vector<CPicture*>& pictures) {
+    if (pictures.size() == 1 && pictures.front()->GetCompanion())
+        return Fill(Tr("Move \"%1\" and \"%2\" to the Trash?"), pictures.front()->GetImageName(),
+                    pictures.front()->GetCompanionName());
     if (pictures.size() == 1)
         return Fill(Tr("Move \"%1\" to the Trash?"), pictures.front()->GetImageName());
     return Fill(Tr("Move these %1 images to the Trash?"), std::to_string(pictures.size())) +
@@ -45,8 +59,11 @@ std::string DeleteQuestions::NoTrash(const std::vector<CPicture*>& pictures) {
     std::string text = pictures.size() == 1
                            ? Tr("There is no Trash for this image on its file system:")
                            : Tr("There is no Trash for these images on their file system:");
-    for (const CPicture* picture : pictures)
+    for (const CPicture* picture : pictures) {
         text += "\n" + picture->GetFullPath();
+        if (picture->GetCompanion())
+            text += "\n" + picture->GetCompanionPath();
+    }
     return text + "\n\n" + PermanentQuestion(pictures);
 }
 

@@ -4,6 +4,7 @@
 #include "VelcatProcess.h"
 #include "catalogue/CVelDoc.h"
 #include "catalogue/CompanionFiles.h"
+#include "catalogue/DeleteQuestions.h"
 #include "pictures/LivePhotoIdentifier.h"
 #include "pictures/Trash.h"
 #include "support/Fixtures.h"
@@ -220,6 +221,22 @@ TEST(Companion, VelcatDeletesAndRestoresBothFiles) {
     ASSERT_TRUE(restored.Succeeded()) << restored.Describe();
     EXPECT_TRUE(fixtures::Exists(dir.File("IMG_0001.MOV")));
     EXPECT_EQ(ListedItems(dir.Path()), std::vector<std::string>{"IMG_0001.JPG+IMG_0001.MOV live"});
+}
+
+// The questions before a delete name both files of a pair, since both go.
+TEST(Companion, TheDeleteQuestionsNameBothFiles) {
+    PairAlbum album;
+    CPicture* pair = album.Find("IMG_1234.JPG");
+    EXPECT_EQ(DeleteQuestions::MoveToTrash({pair}),
+              "Move \"IMG_1234.JPG\" and \"IMG_1234.DNG\" to the Trash?");
+    EXPECT_EQ(DeleteQuestions::DeletePermanently({pair}),
+              "Are you sure you want to permanently delete \"IMG_1234.JPG\" and \"IMG_1234.DNG\" "
+              "from your hard drive?");
+    EXPECT_EQ(DeleteQuestions::MoveToTrash({pair, album.Find("IMG_0001.JPG")}),
+              "Move these 2 images to the Trash?\n\nIMG_1234.JPG + IMG_1234.DNG\nIMG_0001.JPG + "
+              "IMG_0001.MOV");
+    EXPECT_NE(DeleteQuestions::NoTrash({pair}).find(album.dir.File("IMG_1234.DNG")),
+              std::string::npos);
 }
 
 TEST(Companion, DeleteTakesBothFiles) {
