@@ -117,8 +117,7 @@ void CVelDoc::DeletePicture(CPicture* pPicture, CView* pSender) {
     if (slot < 0)
         return;
     HoldThumbnails(slot);
-    CPictureHint hint(pPicture, slot);
-    UpdateAllViews(pSender, HINT_PICTURE_DELETED, &hint);
+    UpdateAllViews(pSender, {PictureDeleted{*pPicture, slot}});
     const std::unique_ptr<CPicture> leaving = std::move(m_pictures[static_cast<std::size_t>(slot)]);
     leaving->DeleteFiles();
     PromoteAfterLeaving(*leaving);
@@ -145,8 +144,7 @@ CVelDoc::TrashResult CVelDoc::TrashPictures(const std::vector<CPicture*>& pictur
                 QueueThumbnails({slot});
             continue;
         }
-        CPictureHint hint(picture, slot);
-        UpdateAllViews(pSender, HINT_PICTURE_DELETED, &hint);
+        UpdateAllViews(pSender, {PictureDeleted{*picture, slot}});
         const std::unique_ptr<CPicture> leaving =
             std::move(m_pictures[static_cast<std::size_t>(slot)]);
         PromoteAfterLeaving(*leaving);
@@ -175,8 +173,7 @@ CPicture* CVelDoc::RestorePicture(const TrashEntry& entry, int slot) {
         slot = GetPictureCount();
         AddPicture(std::move(picture));
     }
-    CPictureHint hint(restored, slot);
-    UpdateAllViews(nullptr, HINT_PICTURE_ADDED, &hint);
+    UpdateAllViews(nullptr, {PictureAdded{*restored, slot}});
     SetModifiedFlag(true);
     return restored;
 }
@@ -253,6 +250,7 @@ bool CVelDoc::RestoreWithCatalogue(const TrashEntry& entry, const CPicture& rest
 }
 
 bool CVelDoc::RenamePicture(CPicture* pPicture, const std::string& newBaseName) {
+    const std::string oldBaseName = pPicture->GetBaseName();
     bool renamed = false;
     const std::vector<int> held = HoldForRename(pPicture, newBaseName);
     // A name that is refused is refused before anything is written.
@@ -271,7 +269,8 @@ bool CVelDoc::RenamePicture(CPicture* pPicture, const std::string& newBaseName) 
         }
     }
     QueueThumbnails(held);
-    UpdateAllViews(nullptr, HINT_PICTURE_NAME_CHANGED, pPicture);
+    UpdateAllViews(nullptr, {PictureNameChanged{*pPicture, FindSlot(pPicture), oldBaseName,
+                                                pPicture->GetBaseName()}});
     return renamed;
 }
 
@@ -282,7 +281,7 @@ void CVelDoc::DescribePicture(CPicture* pPicture, const std::string& description
     const PictureInfoEdit::State before{pPicture->GetDescription(), pPicture->GetBaseName()};
     pPicture->SetDescription(description);
     SetModifiedFlag(true);
-    UpdateAllViews(nullptr, HINT_PICTURE_DESCRIBED, pPicture);
+    UpdateAllViews(nullptr, {PictureDescribed{*pPicture, slot}});
     Record(std::make_unique<PictureInfoEdit>(slot, before,
                                              PictureInfoEdit::State{description, before.baseName},
                                              pPicture->GetFullPath()));
@@ -312,14 +311,17 @@ int CVelDoc::TagPictures(const std::vector<int>& slots,
 }
 
 void CVelDoc::SetPictureTags(const std::vector<std::pair<int, PictureTags>>& tags) {
+    PicturesTagged tagged;
     for (const auto& [slot, pictureTags] : tags) {
-        if (CPicture* picture = GetPictureInSlot(slot))
+        if (CPicture* picture = GetPictureInSlot(slot)) {
             picture->SetTags(pictureTags);
+            tagged.taggedSlots.push_back(slot);
+        }
     }
     SetModifiedFlag(true);
     // Once for the whole selection: a hint per picture has each view look for its row, so a
     // selection of all of a big catalogue would cost the square of its size.
-    UpdateAllViews(nullptr, HINT_PICTURES_TAGGED, nullptr);
+    UpdateAllViews(nullptr, {std::move(tagged)});
 }
 
 void CVelDoc::SetProperties(const std::string& name, const std::string& description) {
@@ -470,8 +472,7 @@ std::vector<int> CVelDoc::HoldForRename(CPicture* pPicture, const std::string& n
         // Made now, as the scan would have made them: the rename takes the thumbnails along,
         // and a picture renamed without them is told that they are missing.
         picture->UpdateThumbnails();
-        CPictureHint hint(picture, slot);
-        UpdateAllViews(nullptr, HINT_THUMBNAIL_MADE, &hint);
+        UpdateAllViews(nullptr, {ThumbnailMade{*picture, slot}});
     }
     return held;
 }
@@ -530,8 +531,7 @@ int CVelDoc::TakeMadeThumbnails() {
         if (!one.listBitmapPath.empty() &&
             one.listBitmapPath == picture->GetThumbFullPath(CPicture::kThumb100))
             picture->NoteListBitmap(one.listBitmapPath);
-        CPictureHint hint(picture, one.slot);
-        UpdateAllViews(nullptr, HINT_THUMBNAIL_MADE, &hint);
+        UpdateAllViews(nullptr, {ThumbnailMade{*picture, one.slot}});
     }
     return static_cast<int>(made.size());
 }
@@ -644,10 +644,8 @@ bool CVelDoc::FollowFolder(const std::vector<std::string>& names, const Renames&
     }
     const int first = GetPictureCount() - static_cast<int>(joining.size());
     ReadInDescriptions(joining);
-    for (int slot = first; slot < GetPictureCount(); ++slot) {
-        CPictureHint hint(GetPicture(slot), slot);
-        UpdateAllViews(nullptr, HINT_PICTURE_ADDED, &hint);
-    }
+    for (int slot = first; slot < GetPictureCount(); ++slot)
+        UpdateAllViews(nullptr, {PictureAdded{*GetPicture(slot), slot}});
     SortOutThumbnails(first);
     // Made again only when no longer right, so a file that was merely touched costs nothing.
     std::vector<int> stale;
@@ -678,8 +676,7 @@ bool CVelDoc::RefreshFolder(const Renames& renames) {
 void CVelDoc::RemovePicture(int slot) {
     CPicture* picture = GetPicture(slot);
     HoldThumbnails(slot);
-    CPictureHint hint(picture, slot);
-    UpdateAllViews(nullptr, HINT_PICTURE_DELETED, &hint);
+    UpdateAllViews(nullptr, {PictureDeleted{*picture, slot}});
     m_ownWrites.erase(picture->GetImageName());
     const std::unique_ptr<CPicture> leaving = std::move(m_pictures[static_cast<std::size_t>(slot)]);
     // Left behind, they would pass for fresh the thumbnails of a picture of that name to come,
@@ -994,7 +991,7 @@ bool CVelDoc::DoSave(const std::string&, bool) {
     }
     // The words another program saved meanwhile are the document's now: the views show them.
     for (CPicture* picture : fromDisk)
-        UpdateAllViews(nullptr, HINT_PICTURE_DESCRIBED, picture);
+        UpdateAllViews(nullptr, {PictureDescribed{*picture, FindSlot(picture)}});
     if (code != 0) {
         std::string message = "Could not save file: " + path + "\n\n";
         AppendFileErrorText(message, code);
@@ -1089,7 +1086,7 @@ bool CVelDoc::TurnHoldingLock(CPicture& picture, const std::function<bool(CPictu
     if (!turned)
         return false;
     NoteOwnWrite(picture);
-    UpdateAllViews(nullptr, HINT_PICTURE_TURNED, &picture);
+    UpdateAllViews(nullptr, {PictureTurned{picture, FindSlot(&picture)}});
     return true;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "catalogue/BackgroundThumbnails.h"
-#include "catalogue/CPictureHint.h"
 #include "catalogue/CatalogueFileCache.h"
 #include "catalogue/CatalogueMerge.h"
+#include "catalogue/DocumentEvent.h"
 #include "catalogue/EditGroup.h"
 #include "catalogue/EmbeddedDescriptions.h"
 #include "catalogue/ICatalogueCompanion.h"
@@ -22,16 +22,6 @@
 #include <vector>
 
 class CView;
-
-// The hints a catalogue sends to its views with UpdateAllViews.
-inline constexpr int HINT_PICTURE_DELETED = 42;      // object: a CPictureHint
-inline constexpr int HINT_PICTURE_NAME_CHANGED = 43; // object: the CPicture
-inline constexpr int HINT_PICTURE_ADDED = 44;        // object: a CPictureHint (a restored picture)
-inline constexpr int HINT_PICTURE_DESCRIBED = 45;    // object: the CPicture, its description new
-inline constexpr int HINT_PICTURE_TURNED = 46;       // object: the CPicture, its file turned
-inline constexpr int HINT_THUMBNAIL_MADE = 47;       // object: a CPictureHint
-// object: none; the tags of one or many pictures changed (one hint for a whole selection).
-inline constexpr int HINT_PICTURES_TAGGED = 48;
 
 // One catalogue: an image directory, the pictures found in it, and the catalogue's name and
 // description, kept in the directory's pictures.xml. The document owns its pictures in slots that

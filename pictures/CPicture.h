@@ -1,6 +1,5 @@
 #pragma once
 
-#include "framework/CObject.h"
 #include "pictures/FileStamp.h"
 #include "pictures/Image.h"
 #include "pictures/PictureMetadata.h"
@@ -27,14 +26,14 @@ using ImageLease = std::shared_ptr<Image>;
 // One image file of a catalogue: its split path and every name derived from it, its description,
 // its decoded image while in use, its list bitmap, and the file operations that keep the image
 // and its two thumbnails together.
-class CPicture : public CObject {
+class CPicture {
 public:
     enum class Thumbnails { Update, Defer };
 
     // Splits the path and, unless deferred, brings the thumbnails up to date.
     CPicture(const std::string& fullPath, const std::string& description,
              Thumbnails thumbnails = Thumbnails::Update);
-    ~CPicture() override;
+    ~CPicture();
     CPicture(const CPicture&) = delete;
     CPicture& operator=(const CPicture&) = delete;
 

@@ -78,20 +78,20 @@ TEST(CVelDocDelete, HintReachesOtherViewsWhilePictureAndFilesStillExist) {
     RecordingView viewer;
     c.doc.AddView(&list);
     c.doc.AddView(&viewer);
-    const auto describe = [&](CView*, int, CObject* object) {
-        auto* hint = dynamic_cast<CPictureHint*>(object);
-        if (!hint)
-            return std::string("no hint");
-        return std::to_string(hint->m_nIndex) + " " +
-               (c.doc.GetPicture(hint->m_nIndex) == hint->m_pPicture ? "in slot" : "gone") + " " +
-               (fixtures::Exists(hint->m_pPicture->GetFullPath()) ? "file" : "no file");
+    const auto describe = [&](CView*, const DocumentEvent& event) {
+        const auto* deleted = event.Get<PictureDeleted>();
+        if (!deleted)
+            return std::string("another event");
+        return std::to_string(deleted->slot) + " " +
+               (c.doc.GetPicture(deleted->slot) == &deleted->picture ? "in slot" : "gone") + " " +
+               (fixtures::Exists(deleted->picture.GetFullPath()) ? "file" : "no file");
     };
     list.m_describe = describe;
     viewer.m_describe = describe;
 
     c.doc.DeletePicture(c.doc.GetPicture(1), &viewer);
     ASSERT_EQ(list.m_updates.size(), 1u);
-    EXPECT_EQ(list.m_updates[0].hint, HINT_PICTURE_DELETED);
+    EXPECT_EQ(list.m_updates[0].hint, CatalogueHint::HINT_PICTURE_DELETED);
     EXPECT_EQ(list.m_updates[0].detail, "1 in slot file");
     EXPECT_TRUE(viewer.m_updates.empty());
 
@@ -114,7 +114,7 @@ TEST(CVelDocDelete, ViewLeavingDuringTheBroadcastIsNotCalledAgain) {
     RecordingView second;
     c.doc.AddView(&first);
     c.doc.AddView(&second);
-    first.m_describe = [&](CView*, int, CObject*) {
+    first.m_describe = [&](CView*, const DocumentEvent&) {
         second.DetachFromDocument();
         return std::string();
     };
@@ -371,8 +371,11 @@ TEST_F(CVelDocPictureInfo, ChangedNameRenamesAndTellsEveryView) {
     EXPECT_TRUE(fixtures::Exists(c.dir.File("Beach.jpg")));
     EXPECT_FALSE(fixtures::Exists(c.dir.File("beach.jpg")));
     ASSERT_EQ(view.m_updates.size(), 1u);
-    EXPECT_EQ(view.m_updates[0].hint, HINT_PICTURE_NAME_CHANGED);
-    EXPECT_EQ(view.m_updates[0].object, picture);
+    EXPECT_EQ(view.m_updates[0].hint, CatalogueHint::HINT_PICTURE_NAME_CHANGED);
+    EXPECT_EQ(view.m_updates[0].picture, picture);
+    EXPECT_EQ(view.m_updates[0].slot, c.doc.FindSlot(picture));
+    EXPECT_EQ(view.m_updates[0].oldName, "beach");
+    EXPECT_EQ(view.m_updates[0].newName, "Beach");
 }
 
 TEST_F(CVelDocPictureInfo, FailedRenameStillSendsTheHintAndKeepsTheName) {
@@ -383,7 +386,9 @@ TEST_F(CVelDocPictureInfo, FailedRenameStillSendsTheHintAndKeepsTheName) {
     EXPECT_EQ(picture->GetDescription(), "kept");
     EXPECT_TRUE(c.doc.IsModified());
     ASSERT_EQ(view.m_updates.size(), 1u);
-    EXPECT_EQ(view.m_updates[0].hint, HINT_PICTURE_NAME_CHANGED);
+    EXPECT_EQ(view.m_updates[0].hint, CatalogueHint::HINT_PICTURE_NAME_CHANGED);
+    EXPECT_EQ(view.m_updates[0].oldName, "beach");
+    EXPECT_EQ(view.m_updates[0].newName, "beach");
     ASSERT_EQ(prompt.GetShown().size(), 1u);
     EXPECT_NE(prompt.Texts()[0].find("File exists already."), std::string::npos);
 }

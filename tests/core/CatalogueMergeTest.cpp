@@ -113,8 +113,8 @@ TEST_P(MergedSave, KeepsBothProgramsChanges) {
         merge.afterwards(document);
     std::vector<std::string> told;
     for (const RecordingView::Update& update : view.m_updates)
-        if (update.hint == HINT_PICTURE_DESCRIBED)
-            told.push_back(static_cast<CPicture*>(update.object)->GetBaseName());
+        if (update.hint == CatalogueHint::HINT_PICTURE_DESCRIBED)
+            told.push_back(update.picture->GetBaseName());
     EXPECT_EQ(told, merge.fromDisk);
     document.RemoveView(&view);
 }

@@ -24,10 +24,6 @@ struct Album {
             doc.AddPicture(std::make_unique<CPicture>(File(std::string(name) + ".jpg"),
                                                       std::string("The ") + name));
         }
-        view.m_describe = [](CView*, int, CObject* hint) {
-            const auto* pictureHint = dynamic_cast<CPictureHint*>(hint);
-            return pictureHint ? std::to_string(pictureHint->m_nIndex) : std::string();
-        };
         doc.AddView(&view);
     }
     ~Album() { doc.RemoveView(&view); }
@@ -83,8 +79,8 @@ TEST(TrashPictures, MovedPictureLeavesItsSlotAndComesBackIntoItWithDescriptionAn
     EXPECT_FALSE(fixtures::Exists(album.File("THUMB100/tower_THUMB100.jpg")));
     EXPECT_FALSE(fixtures::Exists(album.File("THUMB400/tower_THUMB400.jpg")));
     ASSERT_EQ(album.view.m_updates.size(), 1u);
-    EXPECT_EQ(album.view.m_updates[0].hint, HINT_PICTURE_DELETED);
-    EXPECT_EQ(album.view.m_updates[0].detail, "1");
+    EXPECT_EQ(album.view.m_updates[0].hint, CatalogueHint::HINT_PICTURE_DELETED);
+    EXPECT_EQ(album.view.m_updates[0].slot, 1);
     EXPECT_FALSE(album.doc.IsModified());
 
     CPicture* restored = album.doc.RestorePicture(result.trashed[0].entry, 1);
@@ -95,8 +91,8 @@ TEST(TrashPictures, MovedPictureLeavesItsSlotAndComesBackIntoItWithDescriptionAn
     EXPECT_TRUE(fixtures::Exists(album.File("THUMB100/tower_THUMB100.jpg")));
     EXPECT_TRUE(fixtures::Exists(album.File("THUMB400/tower_THUMB400.jpg")));
     ASSERT_EQ(album.view.m_updates.size(), 2u);
-    EXPECT_EQ(album.view.m_updates[1].hint, HINT_PICTURE_ADDED);
-    EXPECT_EQ(album.view.m_updates[1].detail, "1");
+    EXPECT_EQ(album.view.m_updates[1].hint, CatalogueHint::HINT_PICTURE_ADDED);
+    EXPECT_EQ(album.view.m_updates[1].slot, 1);
     EXPECT_TRUE(album.doc.IsModified());
     EXPECT_TRUE(prompt.Texts().empty()) << prompt.Texts().front();
 }

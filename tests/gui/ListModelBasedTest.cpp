@@ -8,7 +8,6 @@
 // make a longer run by hand; a failure names its seed and the steps that led to it.
 #include "GuiCatalogue.h"
 
-#include "catalogue/CPictureHint.h"
 #include "catalogue/CVelDoc.h"
 #include "framework/CView.h"
 #include "pictures/CPicture.h"
@@ -61,11 +60,9 @@ int Compare(const std::string& left, const std::string& right) {
 // been made where one of them was.
 class LeavingPictures : public CView {
 public:
-    void OnUpdate(CView*, int hint, CObject* pHint) override {
-        if (hint != HINT_PICTURE_DELETED)
-            return;
-        if (const auto* leaving = dynamic_cast<CPictureHint*>(pHint))
-            left.insert(leaving->m_pPicture);
+    void OnUpdate(CView*, const DocumentEvent& event) override {
+        if (const auto* leaving = event.Get<PictureDeleted>())
+            left.insert(&leaving->picture);
     }
     std::set<const CPicture*> left;
 };
