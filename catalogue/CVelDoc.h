@@ -37,10 +37,15 @@ public:
     CVelDoc();
     ~CVelDoc() override;
 
-    // No trailing "/" after a scan, except for the root "/" itself.
-    std::string m_strDirectory;
-    std::string m_strName;
-    std::string m_strDescription;
+    // The image directory: no trailing "/" after a scan, except for the root "/" itself.
+    const std::string& GetDirectory() const { return m_strDirectory; }
+    void SetDirectory(std::string directory) { m_strDirectory = std::move(directory); }
+    // The catalogue's name and description as pictures.xml keeps them; the modified flag is not
+    // touched (SetProperties is Document Properties' change).
+    const std::string& GetName() const { return m_strName; }
+    void SetName(std::string name) { m_strName = std::move(name); }
+    const std::string& GetDescription() const { return m_strDescription; }
+    void SetDescription(std::string description) { m_strDescription = std::move(description); }
 
     // Slots, empty ones included.
     int GetPictureCount() const { return static_cast<int>(m_pictures.size()); }
@@ -300,6 +305,9 @@ private:
     // TurnHeld's turn once the thumbnail work has let go of the picture.
     bool TurnHoldingLock(CPicture& picture, const std::function<bool(CPicture&)>& turn);
 
+    std::string m_strDirectory;
+    std::string m_strName;
+    std::string m_strDescription;
     std::vector<std::unique_ptr<CPicture>> m_pictures;
     CPicture::Thumbnails m_scanThumbnails = CPicture::Thumbnails::Update;
     std::function<void(int, int)> m_scanProgress;

@@ -54,7 +54,7 @@ CVelDoc* CatalogueSession::OpenForChange(const std::string& directory) {
     }
     // A scan that makes thumbnails has cleared them already.
     if (document && m_options.thumbnails != CPicture::Thumbnails::Update)
-        document->RemoveLeftovers(ThumbnailPlace::Decide(document->m_strDirectory));
+        document->RemoveLeftovers(ThumbnailPlace::Decide(document->GetDirectory()));
     return document;
 }
 
@@ -64,7 +64,7 @@ CPicture* CatalogueSession::OpenPicture(const std::string& imagePath) {
         return nullptr;
     if (CPicture* picture = document->FindImage(FileNameOf(imagePath)))
         return picture;
-    ShowPrompt("Not a picture of the catalogue in " + document->m_strDirectory + ": " + imagePath);
+    ShowPrompt("Not a picture of the catalogue in " + document->GetDirectory() + ": " + imagePath);
     return nullptr;
 }
 

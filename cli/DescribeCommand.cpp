@@ -27,7 +27,7 @@ public:
             return kExitFailed;
         CPicture* picture = document->FindPicture(arguments[1]);
         if (!picture) {
-            ShowPrompt("No picture named '" + arguments[1] + "' in " + document->m_strDirectory);
+            ShowPrompt("No picture named '" + arguments[1] + "' in " + document->GetDirectory());
             return kExitFailed;
         }
         CommandLineDialogs dialogs;

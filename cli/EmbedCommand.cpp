@@ -32,7 +32,7 @@ public:
             CPicture* picture = document->FindPicture(arguments[i]);
             if (!picture) {
                 ShowPrompt("No picture named '" + arguments[i] + "' in " +
-                           document->m_strDirectory);
+                           document->GetDirectory());
                 return kExitFailed;
             }
             pictures.push_back(picture);

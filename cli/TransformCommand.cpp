@@ -60,11 +60,11 @@ public:
             return kExitFailed;
         CPicture* picture = document->FindImage(FileNameOf(path));
         if (!picture) {
-            ShowPrompt("Not a picture of the catalogue in " + document->m_strDirectory + ": " +
+            ShowPrompt("Not a picture of the catalogue in " + document->GetDirectory() + ": " +
                        path);
             return kExitFailed;
         }
-        document->RemoveLeftovers(ThumbnailPlace::Decide(document->m_strDirectory));
+        document->RemoveLeftovers(ThumbnailPlace::Decide(document->GetDirectory()));
         picture->SaveTransformed(choice->transformation);
         return kExitOk;
     }

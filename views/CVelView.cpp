@@ -114,7 +114,7 @@ CVelView::CVelView(QWidget* parent)
         const PictureListModel::ListSort sort = m_pModel->GetSort();
         ShowSortIndicator();
         if (const CVelDoc* doc = GetVelDoc())
-            ListSettings::SaveSort(doc->m_strDirectory, sort);
+            ListSettings::SaveSort(doc->GetDirectory(), sort);
         m_commands.Refresh();
     });
 
@@ -218,12 +218,12 @@ void CVelView::OnInitialUpdate() {
     CView::OnInitialUpdate();
     CVelDoc* doc = GetVelDoc();
     const PictureListModel::ListSort sort =
-        doc ? ListSettings::LoadSort(doc->m_strDirectory) : PictureListModel::ListSort();
+        doc ? ListSettings::LoadSort(doc->GetDirectory()) : PictureListModel::ListSort();
     m_pModel->SetSort(sort);
     m_pModel->SetDocument(doc);
     ShowSortIndicator();
     SizeColumns();
-    setWindowTitle(doc ? ToQString(doc->m_strDirectory) + "[*]" : QString());
+    setWindowTitle(doc ? ToQString(doc->GetDirectory()) + "[*]" : QString());
     m_commands.Refresh();
 }
 

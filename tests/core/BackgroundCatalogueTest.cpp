@@ -44,7 +44,7 @@ struct BackgroundDoc {
         auto owned = std::make_unique<CountingCompanion>();
         companion = owned.get();
         doc.SetCompanion(std::move(owned), std::move(maker));
-        doc.m_strDirectory = directory;
+        doc.SetDirectory(directory);
         doc.ScanDirectory();
     }
     CPicture* Picture(const std::string& name) const { return doc.FindPicture(name); }

@@ -20,7 +20,7 @@ std::unique_ptr<CPicture> Picture(const std::string& path, const std::string& de
 // A catalogue of files that exist but hold no image (no thumbnail work can succeed on them).
 struct Catalogue {
     explicit Catalogue(const std::vector<std::string>& names) {
-        doc.m_strDirectory = dir.Path();
+        doc.SetDirectory(dir.Path());
         for (const auto& name : names) {
             fixtures::WriteFile(dir.File(name), std::string("not an image"));
             doc.AddPicture(Picture(dir.File(name)));
@@ -133,7 +133,7 @@ TEST(CVelDocNew, ChosenDirectoryIsScannedAndTitlesTheCatalogue) {
     CVelDoc doc;
     doc.SetScanThumbnails(CPicture::Thumbnails::Defer);
     ASSERT_TRUE(doc.OnNewDocument());
-    EXPECT_EQ(doc.m_strDirectory, dir.Path());
+    EXPECT_EQ(doc.GetDirectory(), dir.Path());
     EXPECT_EQ(doc.GetTitle(), dir.Path());
     EXPECT_TRUE(doc.GetPathName().empty());
     EXPECT_FALSE(doc.IsModified());
@@ -167,7 +167,7 @@ TEST_P(AbandonedNew, CancelledOrUnusableChoiceAbandonsNew) {
     CVelDoc doc;
     EXPECT_FALSE(doc.OnNewDocument());
     EXPECT_EQ(chooser.m_nAsked, 1);
-    EXPECT_TRUE(doc.m_strDirectory.empty());
+    EXPECT_TRUE(doc.GetDirectory().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, AbandonedNew, testing::ValuesIn(kAbandonedNewRows), RowName);
@@ -214,14 +214,14 @@ TEST_P(FailedSave, TellsTheUserAndKeepsTheDocumentModified) {
     RecordingPrompt prompt;
     LogCapture log;
     CVelDoc doc;
-    doc.m_strDirectory = GetParam().prepare(dir);
+    doc.SetDirectory(GetParam().prepare(dir));
     doc.SetPathName("/before/pictures.xml", false);
     doc.SetTitle("before");
     doc.SetModifiedFlag(true);
     prompt.QueueAnswer(PromptAnswer::Yes); // the close prompt
     prompt.QueueAnswer(PromptAnswer::Yes); // replacing what is there
     EXPECT_FALSE(doc.SaveModified());
-    const std::string path = doc.m_strDirectory + "/pictures.xml";
+    const std::string path = doc.GetDirectory() + "/pictures.xml";
     ASSERT_FALSE(prompt.Texts().empty());
     EXPECT_EQ(prompt.Texts().back(), "Could not save file: " + path + "\n\n" + GetParam().reason);
     EXPECT_TRUE(doc.IsModified());
@@ -274,7 +274,7 @@ TEST(CVelDocOpen, OpenedCatalogueSavesToPicturesXmlWithoutAsking) {
     auto* doc = dynamic_cast<CVelDoc*>(manager.OpenDocumentFile(dir.File("album.xml")));
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->GetTitle(), "album.xml");
-    EXPECT_EQ(doc->m_strName, "Album");
+    EXPECT_EQ(doc->GetName(), "Album");
     EXPECT_FALSE(doc->IsModified());
     EXPECT_TRUE(doc->SaveModified());
 
@@ -310,15 +310,15 @@ TEST(CVelDocClose, PromptNamesTheDirectoryUntilTheFirstSave) {
 TEST(CVelDocProperties, OkTakesTheTextsAndMarksModifiedCancelChangesNothing) {
     ScriptedDialogs dialogs;
     CVelDoc doc;
-    doc.m_strName = "old name";
-    doc.m_strDescription = "old text";
+    doc.SetName("old name");
+    doc.SetDescription("old text");
 
     dialogs.m_ok = false;
     dialogs.m_name = "ignored";
     doc.EditProperties();
     EXPECT_EQ(dialogs.m_shownName, "old name");
     EXPECT_EQ(dialogs.m_shownDescription, "old text");
-    EXPECT_EQ(doc.m_strName, "old name");
+    EXPECT_EQ(doc.GetName(), "old name");
     EXPECT_FALSE(doc.IsModified());
 
     dialogs.m_ok = true;
@@ -330,8 +330,8 @@ TEST(CVelDocProperties, OkTakesTheTextsAndMarksModifiedCancelChangesNothing) {
     dialogs.m_name = "Summer";
     dialogs.m_description = "line 1\r\nline 2";
     doc.EditProperties();
-    EXPECT_EQ(doc.m_strName, "Summer");
-    EXPECT_EQ(doc.m_strDescription, "line 1\r\nline 2");
+    EXPECT_EQ(doc.GetName(), "Summer");
+    EXPECT_EQ(doc.GetDescription(), "line 1\r\nline 2");
 }
 
 // Image Information on the first picture of a catalogue of beach.jpg and b.jpg, with the dialog

@@ -160,9 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const std::string& dir) {
                       Velcat({"props", dir, "--name", "Their trip"});
                   },
-                  [](CVelDoc& document) { document.m_strDescription = "My sea"; },
+                  [](CVelDoc& document) { document.SetDescription("My sea"); },
                   "Their trip|My sea a.jpg=words of a b.jpg=words of b",
-                  [](const CVelDoc& document) { EXPECT_EQ(document.m_strName, "Their trip"); }},
+                  [](const CVelDoc& document) { EXPECT_EQ(document.GetName(), "Their trip"); }},
             Merge{"APictureRenamedMeanwhileKeepsItsWords",
                   [](const std::string& dir) {
                       Velcat({"rename", dir + "/b.jpg", "c"});

@@ -127,7 +127,7 @@ std::unique_ptr<CPicture> Picture(const std::string& path) {
 
 TEST(CatalogueTags, WrittenAsElementsOnlyWhenSet) {
     CVelDoc doc;
-    doc.m_strDirectory = "/photos";
+    doc.SetDirectory("/photos");
     doc.AddPicture(Picture("/photos/beach.jpg"));
     doc.AddPicture(Picture("/photos/pier.jpg"));
     PictureTags tags;

@@ -37,7 +37,7 @@ struct FollowedCatalogue {
         for (const char* name : {"a", "b", "c"})
             fixtures::WriteJpeg(dir.File(std::string(name) + ".jpg"), 64, 48);
         doc.SetCompanion(std::make_unique<QuietCompanion>());
-        doc.m_strDirectory = dir.Path();
+        doc.SetDirectory(dir.Path());
         doc.ScanDirectory();
         doc.FinishThumbnails();
         doc.AddView(&view);

@@ -74,7 +74,7 @@ TEST(RawCatalogue, ARawBesideItsJpegKeepsItsOwnThumbnailsAndWords) {
 // A catalogue of one RAW.
 struct RawAlbum {
     RawAlbum() {
-        doc.m_strDirectory = dir.Path();
+        doc.SetDirectory(dir.Path());
         fixtures::WriteFile(path, original);
         doc.AddPicture(std::make_unique<CPicture>(path, std::string("a raw")));
     }
@@ -260,7 +260,7 @@ TEST_P(BadRawFiles, GetNoThumbnailAndNoCrash) {
     fixtures::WriteFile(dir.File("bad.dng"), GetParam().make());
     fixtures::WriteFile(dir.File("good.dng"), fixtures::MakeDng());
     CVelDoc doc;
-    doc.m_strDirectory = dir.Path();
+    doc.SetDirectory(dir.Path());
     doc.ScanDirectory();
     ASSERT_EQ(doc.GetPictureCount(), 2);
     EXPECT_FALSE(fixtures::Exists(Thumb(dir, "bad")));

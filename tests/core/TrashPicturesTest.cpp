@@ -18,7 +18,7 @@ namespace {
 // A catalogue of real pictures with their thumbnails, in the given directory.
 struct Album {
     explicit Album(const std::string& directory) : dir(directory) {
-        doc.m_strDirectory = dir;
+        doc.SetDirectory(dir);
         for (const char* name : {"beach", "tower", "pier"}) {
             fixtures::WriteJpeg(File(std::string(name) + ".jpg"), 64, 48);
             doc.AddPicture(std::make_unique<CPicture>(File(std::string(name) + ".jpg"),

@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 // thumbnail of its own in its EXIF, as exiv2 writes them.
 struct Album {
     Album() {
-        doc.m_strDirectory = dir.Path();
+        doc.SetDirectory(dir.Path());
         fixtures::WriteJpeg(File("beach.jpg"), 64, 48);
         fixtures::WriteJpeg(File("edge.jpg"), 61, 45);
         fixtures::WriteGif(File("anim.gif"), 24, 16,
@@ -183,25 +183,25 @@ TEST(UndoHistory, ARenameTakesTheOldNameBackWithItsThumbnailsAndItsDescription) 
 TEST(UndoHistory, DocumentPropertiesComeBack) {
     ScriptedDialogs dialogs;
     Album album;
-    album.doc.m_strName = "Summer";
-    album.doc.m_strDescription = "By the sea";
+    album.doc.SetName("Summer");
+    album.doc.SetDescription("By the sea");
     dialogs.m_name = "Winter";
     dialogs.m_description = "In the snow";
     album.doc.EditProperties();
     EXPECT_EQ(album.doc.GetHistory().GetUndoName(), "Properties");
     album.doc.SetModifiedFlag(false);
     EXPECT_TRUE(album.doc.Undo());
-    EXPECT_EQ(album.doc.m_strName, "Summer");
-    EXPECT_EQ(album.doc.m_strDescription, "By the sea");
+    EXPECT_EQ(album.doc.GetName(), "Summer");
+    EXPECT_EQ(album.doc.GetDescription(), "By the sea");
     EXPECT_TRUE(album.doc.IsModified());
     EXPECT_TRUE(album.doc.Redo());
-    EXPECT_EQ(album.doc.m_strName, "Winter");
+    EXPECT_EQ(album.doc.GetName(), "Winter");
 
     // OK without a change is no edit.
     dialogs.m_name = "Winter";
     album.doc.EditProperties();
     album.doc.Undo();
-    EXPECT_EQ(album.doc.m_strName, "Summer");
+    EXPECT_EQ(album.doc.GetName(), "Summer");
 }
 
 struct TurnCase {

@@ -35,7 +35,7 @@ struct Shoot {
             fixtures::WriteFile(dir.File("DSC_000" + std::to_string(i) + ".NEF"),
                                 fixtures::MakeDng(options));
         }
-        doc.m_strDirectory = dir.Path();
+        doc.SetDirectory(dir.Path());
         doc.ScanDirectory();
         for (int i = 1; i <= 6; ++i)
             order.push_back(doc.FindPicture("DSC_000" + std::to_string(i)));

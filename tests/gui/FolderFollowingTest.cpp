@@ -46,7 +46,7 @@ struct FollowedWindow {
         auto owned = std::make_unique<CatalogueCompanion>(doc);
         companion = owned.get();
         doc.SetCompanion(std::move(owned));
-        doc.m_strDirectory = dir.Path();
+        doc.SetDirectory(dir.Path());
         doc.ScanDirectory();
         doc.FinishThumbnails();
         companion->TakeNews();

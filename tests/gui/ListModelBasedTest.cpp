@@ -175,7 +175,7 @@ public:
                 fixtures::WriteMetadata(path, fields);
             }
         }
-        doc.m_strDirectory = folder.Path();
+        doc.SetDirectory(folder.Path());
         doc.ScanDirectory();
         prompt.Clear();
         doc.AddView(&leaving);
