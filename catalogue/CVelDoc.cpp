@@ -83,8 +83,9 @@ CPicture* CVelDoc::RestorePicture(const TrashEntry& entry, int slot) {
     return restored;
 }
 
-bool CVelDoc::RenamePicture(CPicture* pPicture, const std::string& newBaseName) {
-    return m_fileOperations.Rename(pPicture, newBaseName);
+bool CVelDoc::RenamePicture(CPicture* pPicture, const std::string& newBaseName,
+                            Failures& failures) {
+    return m_fileOperations.Rename(pPicture, newBaseName, failures);
 }
 
 void CVelDoc::DescribePicture(CPicture* pPicture, const std::string& description) {
@@ -208,14 +209,20 @@ void CVelDoc::NoteOwnWrite(const CPicture& picture) {
 }
 
 bool CVelDoc::FollowFolder(const std::vector<std::string>& names, const Renames& renames) {
-    if (!m_follower.Follow(names, renames))
+    Failures failures;
+    const bool changed = m_follower.Follow(names, renames, failures);
+    ShowFailures(failures);
+    if (!changed)
         return false;
     SetModifiedFlag(true);
     return true;
 }
 
 bool CVelDoc::RefreshFolder(const Renames& renames) {
-    if (!m_follower.Refresh(renames))
+    Failures failures;
+    const bool changed = m_follower.Refresh(renames, failures);
+    ShowFailures(failures);
+    if (!changed)
         return false;
     SetModifiedFlag(true);
     return true;
@@ -380,26 +387,28 @@ void CVelDoc::EditProperties() {
             before, DocumentPropertiesEdit::State{name, description}));
 }
 
-void CVelDoc::EditPictureInfo(CPicture* pPicture) {
+Failures CVelDoc::EditPictureInfo(CPicture* pPicture) {
     IPropertiesDialogs* dialogs = GetPropertiesDialogs();
+    Failures failures;
     if (!dialogs || FindSlot(pPicture) < 0)
-        return;
+        return failures;
     ImageInfoFields fields;
     fields.description = pPicture->GetDescription();
     fields.fileName = pPicture->GetBaseName();
     fields.pPicture = pPicture;
     if (!dialogs->ShowImageInformation(fields))
-        return;
+        return failures;
     const PictureInfoEdit::State before{pPicture->GetDescription(), pPicture->GetBaseName()};
     SetModifiedFlag(true);
     pPicture->SetDescription(fields.description);
     if (fields.fileName != pPicture->GetBaseName())
-        RenamePicture(pPicture, fields.fileName);
+        RenamePicture(pPicture, fields.fileName, failures);
     // One edit, whatever of the two changed: the rename as it came out (a refused one is none).
     const PictureInfoEdit::State after{pPicture->GetDescription(), pPicture->GetBaseName()};
     if (after.description != before.description || after.baseName != before.baseName)
         Record(std::make_unique<PictureInfoEdit>(FindSlot(pPicture), before, after,
                                                  pPicture->GetFullPath()));
+    return failures;
 }
 
 bool CVelDoc::OnNewDocument() {

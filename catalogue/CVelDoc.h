@@ -13,6 +13,7 @@
 #include "catalogue/ThumbnailWork.h"
 #include "catalogue/UndoHistory.h"
 #include "framework/CDocument.h"
+#include "framework/Failures.h"
 #include "pictures/CPicture.h"
 #include "pictures/FileStamp.h"
 #include "pictures/Transformation.h"
@@ -100,8 +101,9 @@ public:
     // picture back. So a full disk, a read-only pictures.xml or a kill at any moment leaves the
     // words findable under whichever name the picture has. Only the names change in the file:
     // the document's other unsaved changes wait for its next save.
-    // False when it kept its name.
-    bool RenamePicture(CPicture* pPicture, const std::string& newBaseName);
+    // False when it kept its name. What failed (the rename itself, a save, a thumbnail or
+    // sidecar that did not follow) is added to the failures, for the caller to show.
+    bool RenamePicture(CPicture* pPicture, const std::string& newBaseName, Failures& failures);
     // A new description for the picture (the list's label editor): marks the catalogue
     // modified, tells every view (HINT_PICTURE_DESCRIBED) and is an edit of the history.
     void DescribePicture(CPicture* pPicture, const std::string& description);
@@ -238,8 +240,9 @@ public:
     // Document Properties: OK takes the name and description and marks the catalogue modified.
     void EditProperties();
     // Image Information for one picture: OK marks modified, sets the description, and renames
-    // when the file name differs (letter case counts). Cancel changes nothing.
-    void EditPictureInfo(CPicture* pPicture);
+    // when the file name differs (letter case counts). Cancel changes nothing. Returns what the
+    // rename could not do, for the caller to show.
+    Failures EditPictureInfo(CPicture* pPicture);
 
     bool OnNewDocument() override;
     // Always succeeds: a catalogue file that cannot be read still gives the scanned pictures.

@@ -34,7 +34,8 @@ void FolderFollower::NoteOwnWrite(const CPicture& picture) {
         m_ownWrites[picture.GetImageName()] = *stamp;
 }
 
-bool FolderFollower::Follow(const std::vector<std::string>& names, const Renames& renames) {
+bool FolderFollower::Follow(const std::vector<std::string>& names, const Renames& renames,
+                            Failures& failures) {
     std::unordered_map<std::string, int> slotOfName;
     for (int slot = 0; slot < m_content.GetSlotCount(); ++slot) {
         if (const CPicture* picture = m_content.Get(slot))
@@ -73,7 +74,7 @@ bool FolderFollower::Follow(const std::vector<std::string>& names, const Renames
     for (const auto& [to, picture] : carried)
         words[to] = {picture->GetDescription(), picture->GetTags()};
     for (const int slot : gone)
-        RemovePicture(slot);
+        RemovePicture(slot, failures);
     std::vector<CPicture*> joining;
     for (const std::string& path : added) {
         const auto found = words.find(FileNameOf(path));
@@ -82,7 +83,7 @@ bool FolderFollower::Follow(const std::vector<std::string>& names, const Renames
             CPicture::Thumbnails::Defer);
         if (found != words.end())
             picture->SetTags(found->second.second);
-        m_thumbnails.JoinSharedBaseName(*picture);
+        m_thumbnails.JoinSharedBaseName(*picture, failures);
         joining.push_back(picture.get());
         m_content.Add(std::move(picture));
     }
@@ -103,7 +104,7 @@ bool FolderFollower::Follow(const std::vector<std::string>& names, const Renames
     return !gone.empty() || !added.empty();
 }
 
-bool FolderFollower::Refresh(const Renames& renames) {
+bool FolderFollower::Refresh(const Renames& renames, Failures& failures) {
     std::vector<std::string> names;
     for (const std::string& path : DirectoryScan::FindPictureFiles(m_content.GetDirectory()))
         names.push_back(FileNameOf(path));
@@ -111,10 +112,10 @@ bool FolderFollower::Refresh(const Renames& renames) {
         names.push_back(picture->GetImageName());
     // Looked at by hand: Vel's own writes too.
     m_ownWrites.clear();
-    return Follow(names, renames);
+    return Follow(names, renames, failures);
 }
 
-void FolderFollower::RemovePicture(int slot) {
+void FolderFollower::RemovePicture(int slot, Failures& failures) {
     CPicture* picture = m_content.Get(slot);
     m_thumbnails.Hold(slot);
     m_document.UpdateAllViews(nullptr, {PictureDeleted{*picture, slot}});
@@ -123,5 +124,5 @@ void FolderFollower::RemovePicture(int slot) {
     // Left behind, they would pass for fresh the thumbnails of a picture of that name to come,
     // and keep the base name from a picture that shares it.
     leaving->DeleteThumbnails();
-    m_thumbnails.PromoteAfterLeaving(*leaving);
+    m_thumbnails.PromoteAfterLeaving(*leaving, failures);
 }

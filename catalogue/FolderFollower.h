@@ -9,6 +9,7 @@
 
 class CDocument;
 class CPicture;
+class Failures;
 class DocumentContent;
 class ThumbnailWork;
 
@@ -24,16 +25,17 @@ public:
 
     FolderFollower(DocumentContent& content, ThumbnailWork& thumbnails, CDocument& document);
 
-    // See CVelDoc::FollowFolder: true when pictures joined or left.
-    bool Follow(const std::vector<std::string>& names, const Renames& renames);
+    // See CVelDoc::FollowFolder: true when pictures joined or left. A thumbnail that could not
+    // follow its picture's base name is added to the failures.
+    bool Follow(const std::vector<std::string>& names, const Renames& renames, Failures& failures);
     // See CVelDoc::RefreshFolder.
-    bool Refresh(const Renames& renames);
+    bool Refresh(const Renames& renames, Failures& failures);
     // See CVelDoc::NoteOwnWrite.
     void NoteOwnWrite(const CPicture& picture);
 
 private:
     // The picture whose image went leaves the catalogue, and its thumbnails with it.
-    void RemovePicture(int slot);
+    void RemovePicture(int slot, Failures& failures);
 
     DocumentContent& m_content;
     ThumbnailWork& m_thumbnails;

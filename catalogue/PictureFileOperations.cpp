@@ -11,6 +11,7 @@
 #include "catalogue/PromptRecorder.h"
 #include "catalogue/SharedBaseNames.h"
 #include "catalogue/ThumbnailWork.h"
+#include "framework/Failures.h"
 #include "framework/Prompt.h"
 #include "pictures/CPicture.h"
 #include "pictures/FileOperations.h"
@@ -62,7 +63,9 @@ bool PictureFileOperations::Delete(CPicture* pPicture, CView* pSender) {
     m_document.UpdateAllViews(pSender, {PictureDeleted{*pPicture, slot}});
     const std::unique_ptr<CPicture> leaving = m_content.Take(slot);
     leaving->DeleteFiles();
-    m_thumbnails.PromoteAfterLeaving(*leaving);
+    Failures failures;
+    m_thumbnails.PromoteAfterLeaving(*leaving, failures);
+    ShowFailures(failures);
     return true;
 }
 
@@ -84,7 +87,9 @@ PictureFileOperations::MoveToTrash(const std::vector<CPicture*>& pictures, CView
         }
         m_document.UpdateAllViews(pSender, {PictureDeleted{*picture, slot}});
         const std::unique_ptr<CPicture> leaving = m_content.Take(slot);
-        m_thumbnails.PromoteAfterLeaving(*leaving);
+        Failures failures;
+        m_thumbnails.PromoteAfterLeaving(*leaving, failures);
+        ShowFailures(failures);
         result.trashed.push_back({slot, std::move(outcome.entry)});
     }
     return result;
@@ -100,7 +105,9 @@ CPicture* PictureFileOperations::Restore(const TrashEntry& entry, int slot) {
         restored->GetBaseName(), restored->GetExtension(), m_content.GetPictures(), restored));
     if (!RestoreWithCatalogue(entry, *restored))
         return nullptr;
-    m_thumbnails.JoinSharedBaseName(*restored);
+    Failures failures;
+    m_thumbnails.JoinSharedBaseName(*restored, failures);
+    ShowFailures(failures);
     restored->UpdateThumbnails();
     slot = m_content.Put(std::move(picture), slot);
     m_document.UpdateAllViews(nullptr, {PictureAdded{*restored, slot}});
@@ -161,20 +168,21 @@ bool PictureFileOperations::RestoreWithCatalogue(const TrashEntry& entry,
     return false;
 }
 
-bool PictureFileOperations::Rename(CPicture* pPicture, const std::string& newBaseName) {
+bool PictureFileOperations::Rename(CPicture* pPicture, const std::string& newBaseName,
+                                   Failures& failures) {
     const std::string oldBaseName = pPicture->GetBaseName();
     bool renamed = false;
     const std::vector<int> held = m_thumbnails.HoldForRename(pPicture, newBaseName);
     // A name that is refused is refused before anything is written.
     if (pPicture->CheckNewBaseName(newBaseName) != 0) {
-        renamed = MoveFilesForRename(pPicture, newBaseName);
+        renamed = MoveFilesForRename(pPicture, newBaseName, failures);
     } else {
         CatalogueLock lock = CatalogueLock::Acquire(m_content.GetDirectory());
         if (!lock.GaveUp()) {
             PromptRecorder messages;
             {
                 const ScopedThreadPrompt recording(messages);
-                renamed = RenameWithCatalogue(pPicture, newBaseName);
+                renamed = RenameWithCatalogue(pPicture, newBaseName, failures);
             }
             lock.Release();
             ShowHeldBack(messages);
@@ -186,8 +194,8 @@ bool PictureFileOperations::Rename(CPicture* pPicture, const std::string& newBas
     return renamed;
 }
 
-bool PictureFileOperations::RenameWithCatalogue(CPicture* pPicture,
-                                                const std::string& newBaseName) {
+bool PictureFileOperations::RenameWithCatalogue(CPicture* pPicture, const std::string& newBaseName,
+                                                Failures& failures) {
     const std::string path = m_document.GetCatalogueFilePath();
     std::optional<CatalogueContent> disk;
     if (EntryExists(path)) {
@@ -198,7 +206,7 @@ bool PictureFileOperations::RenameWithCatalogue(CPicture* pPicture,
     // Without a file that can be read there are no words on disk to lose: the document keeps
     // its own for its next save.
     if (!disk)
-        return MoveFilesForRename(pPicture, newBaseName);
+        return MoveFilesForRename(pPicture, newBaseName, failures);
 
     const std::string oldBaseName = pPicture->GetBaseName();
     const std::string oldPath = pPicture->GetFullPath();
@@ -207,7 +215,7 @@ bool PictureFileOperations::RenameWithCatalogue(CPicture* pPicture,
         std::string message = "Could not rename file '" + oldPath + "' to '" + newPath +
                               "'\n\nCould not save file: " + path + "\n\n";
         AppendFileErrorText(message, code);
-        ShowPrompt(message);
+        failures.Add({std::move(message), path, code});
     };
 
     // The entries of the file by the pictures they describe, under the names before the move.
@@ -242,7 +250,7 @@ bool PictureFileOperations::RenameWithCatalogue(CPicture* pPicture,
         }
     }
 
-    if (!MoveFilesForRename(pPicture, newBaseName)) {
+    if (!MoveFilesForRename(pPicture, newBaseName, failures)) {
         // The old state stays: the file as it was before.
         if (bridged)
             CVelDoc::SaveCatalogue(path, *disk);
@@ -269,14 +277,15 @@ bool PictureFileOperations::RenameWithCatalogue(CPicture* pPicture,
     if (const int code = CVelDoc::SaveCatalogue(path, renamed)) {
         // The file still knows the words under both names; the picture goes back to the one
         // its last whole save gave it.
-        MoveFilesForRename(pPicture, oldBaseName);
+        MoveFilesForRename(pPicture, oldBaseName, failures);
         reportSaveFailure(code);
         return false;
     }
     return true;
 }
 
-bool PictureFileOperations::MoveFilesForRename(CPicture* pPicture, const std::string& newBaseName) {
+bool PictureFileOperations::MoveFilesForRename(CPicture* pPicture, const std::string& newBaseName,
+                                               Failures& failures) {
     const std::vector<CPicture*> pictures = m_content.GetPictures();
     const std::string oldBaseName = pPicture->GetBaseName();
     const std::string& extension = pPicture->GetExtension();
@@ -302,14 +311,14 @@ bool PictureFileOperations::MoveFilesForRename(CPicture* pPicture, const std::st
     // Thumbnail names are taken in turn: the displaced picture frees the names this one takes,
     // which frees the names the promoted one takes.
     for (CPicture* other : displaced)
-        other->MoveThumbnails(true);
-    if (!pPicture->Rename(newBaseName, storedByImageName)) {
+        other->MoveThumbnails(true, failures);
+    if (!pPicture->Rename(newBaseName, storedByImageName, failures)) {
         for (CPicture* other : displaced)
-            other->MoveThumbnails(false);
+            other->MoveThumbnails(false, failures);
         return false;
     }
     for (CPicture* other : promoted)
-        other->MoveThumbnails(false);
+        other->MoveThumbnails(false, failures);
     return true;
 }
 

@@ -8,6 +8,7 @@
 
 class CPicture;
 class CVelDoc;
+class Failures;
 class CView;
 class DocumentContent;
 class FolderFollower;
@@ -42,7 +43,7 @@ public:
     // See CVelDoc::RestorePicture.
     CPicture* Restore(const TrashEntry& entry, int slot);
     // See CVelDoc::RenamePicture.
-    bool Rename(CPicture* pPicture, const std::string& newBaseName);
+    bool Rename(CPicture* pPicture, const std::string& newBaseName, Failures& failures);
     // Runs a turn of the picture's file (CPicture::SaveTransformed, SaveTurnedBack) with the
     // thumbnail work holding off it and the lock held; when the file changed, it is noted as
     // Vel's own write and the views hear of it (HINT_PICTURE_TURNED). Its slot when the file
@@ -54,10 +55,11 @@ private:
     // pictures.xml before the file moves; false when it stayed in the Trash (the user was told).
     bool RestoreWithCatalogue(const TrashEntry& entry, const CPicture& restored);
     // Rename's files and saves, holding the lock; false when the picture kept its name.
-    bool RenameWithCatalogue(CPicture* pPicture, const std::string& newBaseName);
+    bool RenameWithCatalogue(CPicture* pPicture, const std::string& newBaseName,
+                             Failures& failures);
     // Renames the picture's files, and moves the thumbnails of the pictures whose stored names
     // change with it (SharedBaseNames). False when the image kept its name.
-    bool MoveFilesForRename(CPicture* pPicture, const std::string& newBaseName);
+    bool MoveFilesForRename(CPicture* pPicture, const std::string& newBaseName, Failures& failures);
     // Turn's turn once the thumbnail work has let go of the picture.
     bool TurnHoldingLock(CPicture& picture, const std::function<bool(CPicture&)>& turn);
 

@@ -48,7 +48,7 @@ std::vector<int> ThumbnailWork::HoldForRename(CPicture* pPicture, const std::str
     return held;
 }
 
-void ThumbnailWork::PromoteAfterLeaving(const CPicture& leaving) {
+void ThumbnailWork::PromoteAfterLeaving(const CPicture& leaving, Failures& failures) {
     // An image the file system kept, or thumbnails it kept, still hold the base name's files.
     if (EntryExists(leaving.GetFullPath()) ||
         EntryExists(leaving.GetThumbFullPath(CPicture::kThumb100)) ||
@@ -68,7 +68,7 @@ void ThumbnailWork::PromoteAfterLeaving(const CPicture& leaving) {
     if (first < 0 || !m_content.Get(first)->IsStoredByImageName())
         return;
     const bool held = Hold(first);
-    m_content.Get(first)->MoveThumbnails(false);
+    m_content.Get(first)->MoveThumbnails(false, failures);
     if (held)
         Queue({first});
 }
@@ -169,7 +169,7 @@ void ThumbnailWork::SortOut(int first) {
     Queue(std::move(stale));
 }
 
-void ThumbnailWork::JoinSharedBaseName(CPicture& joining) {
+void ThumbnailWork::JoinSharedBaseName(CPicture& joining, Failures& failures) {
     const std::string& baseName = joining.GetBaseName();
     const std::string& extension = joining.GetExtension();
     for (int slot = 0; slot < m_content.GetSlotCount(); ++slot) {
@@ -179,7 +179,7 @@ void ThumbnailWork::JoinSharedBaseName(CPicture& joining) {
                                          other->GetExtension()))
             continue;
         const bool held = Hold(slot);
-        other->MoveThumbnails(true);
+        other->MoveThumbnails(true, failures);
         if (held)
             Queue({slot});
     }

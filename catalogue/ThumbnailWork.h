@@ -8,6 +8,7 @@
 #include <vector>
 
 class CDocument;
+class Failures;
 class CPicture;
 class DocumentContent;
 
@@ -48,12 +49,14 @@ public:
     // Notes the fresh thumbnails of the slots from `first` on and queues the others.
     void SortOut(int first);
     // The picture joining the catalogue takes its place among those that share its base name,
-    // as a rename would: one it comes before gives up the base name's thumbnails to it.
-    void JoinSharedBaseName(CPicture& joining);
+    // as a rename would: one it comes before gives up the base name's thumbnails to it. A
+    // thumbnail that could not move is added to the failures.
+    void JoinSharedBaseName(CPicture& joining, Failures& failures);
     // After a picture has left the directory with its thumbnails (its slot emptied), the one
     // that now comes first of those sharing its base name takes the base name and its
-    // thumbnails, as a scan would give them to it.
-    void PromoteAfterLeaving(const CPicture& leaving);
+    // thumbnails, as a scan would give them to it. A thumbnail that could not move is added to
+    // the failures.
+    void PromoteAfterLeaving(const CPicture& leaving, Failures& failures);
 
 private:
     DocumentContent& m_content;

@@ -1,6 +1,7 @@
 #include "cli/CatalogueSession.h"
 #include "cli/Command.h"
 #include "cli/CommandLineDialogs.h"
+#include "framework/Failures.h"
 #include "framework/Prompt.h"
 
 namespace {
@@ -32,7 +33,7 @@ public:
         }
         CommandLineDialogs dialogs;
         dialogs.m_description = arguments[2];
-        document->EditPictureInfo(picture);
+        ShowFailures(document->EditPictureInfo(picture));
         return session.Save() ? kExitOk : kExitFailed;
     }
 };

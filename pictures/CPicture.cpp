@@ -130,15 +130,12 @@ int CPicture::CheckNewBaseName(const std::string& newBaseName) const {
     return CheckBaseName(newBaseName, m_szExt, m_bStoredByImageName);
 }
 
-bool CPicture::Rename(const std::string& newBaseName, bool storedByImageName) {
+bool CPicture::Rename(const std::string& newBaseName, bool storedByImageName, Failures& failures) {
     UnloadImage();
     const std::string oldPath = GetFullPath();
     if (const int refusal = CheckBaseName(newBaseName, m_szExt, storedByImageName)) {
         // Refused before the file system is touched, so nothing is left half renamed.
-        std::string message = "Could not rename file '" + oldPath + "' to '" + m_szDir +
-                              newBaseName + m_szExt + "'\n\n";
-        AppendFileErrorText(message, refusal);
-        ShowPrompt(message);
+        failures.Add(RenameFailure(oldPath, m_szDir + newBaseName + m_szExt, refusal));
         return false;
     }
     const std::string oldThumb100 = GetThumbFullPath(kThumb100);
@@ -146,37 +143,38 @@ bool CPicture::Rename(const std::string& newBaseName, bool storedByImageName) {
 
     const std::string oldBaseName = m_szFName;
     m_szFName = newBaseName;
-    if (!RenameFileOrReport(oldPath, GetFullPath())) {
+    if (!RenameFile(oldPath, GetFullPath(), failures)) {
         m_szFName = oldBaseName;
         return false;
     }
     m_bStoredByImageName = storedByImageName;
-    MoveThumbnailFiles(oldThumb100, oldThumb400);
+    MoveThumbnailFiles(oldThumb100, oldThumb400, failures);
     // The words and the turn kept beside the picture (a RAW's, a GIF's) go with it; one already
     // under the new name is left as it is, and the move says so.
     const std::string oldSidecar = PictureMetadata::SidecarPath(oldPath);
     if (EntryExists(oldSidecar))
-        RenameFileOrReport(oldSidecar, PictureMetadata::SidecarPath(GetFullPath()));
+        RenameFile(oldSidecar, PictureMetadata::SidecarPath(GetFullPath()), failures);
     return true;
 }
 
-void CPicture::MoveThumbnails(bool storedByImageName) {
+void CPicture::MoveThumbnails(bool storedByImageName, Failures& failures) {
     if (storedByImageName == m_bStoredByImageName)
         return;
     const std::string oldThumb100 = GetThumbFullPath(kThumb100);
     const std::string oldThumb400 = GetThumbFullPath(kThumb400);
     m_bStoredByImageName = storedByImageName;
-    MoveThumbnailFiles(oldThumb100, oldThumb400);
+    MoveThumbnailFiles(oldThumb100, oldThumb400, failures);
 }
 
-void CPicture::MoveThumbnailFiles(const std::string& oldThumb100, const std::string& oldThumb400) {
+void CPicture::MoveThumbnailFiles(const std::string& oldThumb100, const std::string& oldThumb400,
+                                  Failures& failures) {
     if (!MayWriteThumbnails())
         return;
     // A thumbnail that was never made is no failure: the next update makes it.
-    if (EntryExists(oldThumb100) && RenameFileOrReport(oldThumb100, GetThumbFullPath(kThumb100)))
+    if (EntryExists(oldThumb100) && RenameFile(oldThumb100, GetThumbFullPath(kThumb100), failures))
         FollowListBitmap(oldThumb100);
     if (EntryExists(oldThumb400))
-        RenameFileOrReport(oldThumb400, GetThumbFullPath(kThumb400));
+        RenameFile(oldThumb400, GetThumbFullPath(kThumb400), failures);
 }
 
 void CPicture::FollowListBitmap(const std::string& oldThumb100) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/Failures.h"
 #include "pictures/FileStamp.h"
 #include "pictures/Image.h"
 #include "pictures/PictureMetadata.h"
@@ -101,16 +102,18 @@ public:
     // (EINVAL for an empty name or one holding "/", ENAMETOOLONG when a thumbnail's name would
     // not fit), before anything is touched.
     int CheckNewBaseName(const std::string& newBaseName) const;
-    // Renames the image, then its thumbnails to the names the picture has under the new base
-    // name, stored by its whole file name or not. False when the image file kept its name (the
-    // user was told and nothing changed).
-    bool Rename(const std::string& newBaseName, bool storedByImageName);
-    bool Rename(const std::string& newBaseName) {
-        return Rename(newBaseName, m_bStoredByImageName);
+    // Renames the image, then its thumbnails and sidecar to the names the picture has under the
+    // new base name, stored by its whole file name or not. False when the image file kept its
+    // name (nothing changed). What failed, the image's rename or a file that did not follow it,
+    // is added to the failures.
+    bool Rename(const std::string& newBaseName, bool storedByImageName, Failures& failures);
+    bool Rename(const std::string& newBaseName, Failures& failures) {
+        return Rename(newBaseName, m_bStoredByImageName, failures);
     }
     // Moves both thumbnails to the names the picture has when stored so, and takes those names.
-    // A thumbnail that is not there is passed over; a failure is reported.
-    void MoveThumbnails(bool storedByImageName);
+    // A thumbnail that is not there is passed over; one that could not move is added to the
+    // failures.
+    void MoveThumbnails(bool storedByImageName, Failures& failures);
     // Deletes the image, then its thumbnails; a thumbnail that is not there is no failure.
     void DeleteFiles();
     // Deletes the thumbnails of a picture whose image has gone, where Vel may write; a thumbnail
@@ -165,7 +168,8 @@ private:
     bool MayWriteThumbnails() const;
     // Keeps the list bitmap's source when the 100-pixel thumbnail moved from that name.
     // Moves the thumbnails from their old names to the picture's present ones, where they exist.
-    void MoveThumbnailFiles(const std::string& oldThumb100, const std::string& oldThumb400);
+    void MoveThumbnailFiles(const std::string& oldThumb100, const std::string& oldThumb400,
+                            Failures& failures);
     void FollowListBitmap(const std::string& oldThumb100);
     // Makes the thumbnail at the path unless it is newer than the image; the image is leased into
     // held on first need, so that both sizes come from one decode and fresh ones from none.

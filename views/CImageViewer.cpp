@@ -2,6 +2,7 @@
 
 #include "catalogue/CVelDoc.h"
 #include "catalogue/DeleteQuestions.h"
+#include "framework/Failures.h"
 #include "pictures/AlphaBlend.h"
 #include "pictures/CPicture.h"
 #include "pictures/FileOperations.h"
@@ -719,7 +720,7 @@ void CImageViewer::contextMenuEvent(QContextMenuEvent* event) {
 void CImageViewer::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && m_pPicture) {
         if (CVelDoc* doc = GetVelDoc())
-            doc->EditPictureInfo(m_pPicture);
+            ShowFailures(doc->EditPictureInfo(m_pPicture));
     }
     QWidget::mouseDoubleClickEvent(event);
 }

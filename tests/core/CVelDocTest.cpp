@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <cerrno>
 #include <optional>
 #include <sys/stat.h>
 
@@ -381,7 +383,7 @@ TEST_F(CVelDocPictureInfo, ChangedNameRenamesAndTellsEveryView) {
 TEST_F(CVelDocPictureInfo, FailedRenameStillSendsTheHintAndKeepsTheName) {
     dialogs.m_description = "kept";
     dialogs.m_fileName = "b";
-    c.doc.EditPictureInfo(picture);
+    const Failures failures = c.doc.EditPictureInfo(picture);
     EXPECT_EQ(picture->GetBaseName(), "beach");
     EXPECT_EQ(picture->GetDescription(), "kept");
     EXPECT_TRUE(c.doc.IsModified());
@@ -389,8 +391,12 @@ TEST_F(CVelDocPictureInfo, FailedRenameStillSendsTheHintAndKeepsTheName) {
     EXPECT_EQ(view.m_updates[0].hint, CatalogueHint::HINT_PICTURE_NAME_CHANGED);
     EXPECT_EQ(view.m_updates[0].oldName, "beach");
     EXPECT_EQ(view.m_updates[0].newName, "beach");
-    ASSERT_EQ(prompt.GetShown().size(), 1u);
-    EXPECT_NE(prompt.Texts()[0].find("File exists already."), std::string::npos);
+    // The document shows nothing itself: the failure says what, where and why.
+    EXPECT_TRUE(prompt.GetShown().empty());
+    ASSERT_EQ(failures.GetCount(), 1u);
+    EXPECT_NE(failures.Texts()[0].find("File exists already."), std::string::npos);
+    EXPECT_EQ(failures.GetList()[0].path, c.dir.File("beach.jpg"));
+    EXPECT_EQ(failures.GetList()[0].error, EEXIST);
 }
 
 TEST_F(CVelDocPictureInfo, CancelChangesNothing) {

@@ -4,6 +4,7 @@
 // gets no thumbnail.
 #include "VelcatProcess.h"
 #include "catalogue/CVelDoc.h"
+#include "framework/Failures.h"
 #include "pictures/Image.h"
 #include "pictures/PictureMetadata.h"
 #include "pictures/PictureTagsMetadata.h"
@@ -154,11 +155,13 @@ TEST(RawCatalogue, ARenameTakesTheSidecarAlong) {
     RawAlbum album;
     CPicture* picture = album.doc.FindPicture("DSC_0042");
     ASSERT_TRUE(album.doc.TransformPicture(picture, Transformation::Rotate180));
-    ASSERT_TRUE(picture->Rename("harbour"));
+    Failures failures;
+    ASSERT_TRUE(picture->Rename("harbour", failures));
     EXPECT_FALSE(fixtures::Exists(album.sidecar));
     EXPECT_EQ(SidecarOrientation(album.dir.File("harbour.NEF.xmp")), "Rotate 180");
     EXPECT_EQ(ShownCorners(album.dir.File("harbour.NEF")), "WBGR");
-    ASSERT_TRUE(picture->Rename("DSC_0042"));
+    ASSERT_TRUE(picture->Rename("DSC_0042", failures));
+    EXPECT_TRUE(failures.IsEmpty()) << failures.Texts().front();
     EXPECT_EQ(SidecarOrientation(album.sidecar), "Rotate 180");
     EXPECT_TRUE(prompt.Texts().empty()) << prompt.Texts().front();
 }

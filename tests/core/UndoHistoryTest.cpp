@@ -160,7 +160,7 @@ TEST(UndoHistory, ARenameTakesTheOldNameBackWithItsThumbnailsAndItsDescription) 
     const auto before = Snapshot(album.dir.Path());
     dialogs.m_description = "The shore";
     dialogs.m_fileName = "shore";
-    album.doc.EditPictureInfo(beach);
+    ASSERT_TRUE(album.doc.EditPictureInfo(beach).IsEmpty());
     ASSERT_TRUE(fixtures::Exists(album.File("THUMB100/shore_THUMB100.jpg")));
     EXPECT_EQ(album.doc.GetHistory().GetUndoName(), "Rename");
     album.doc.SetModifiedFlag(false);
@@ -381,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
                 ScriptedDialogs renaming;
                 renaming.m_description = "About beach.jpg";
                 renaming.m_fileName = "shore";
-                album.doc.EditPictureInfo(album.Picture("beach"));
+                ASSERT_TRUE(album.doc.EditPictureInfo(album.Picture("beach")).IsEmpty());
             },
             [](Album& album) { fixtures::WriteJpeg(album.File("beach.jpg"), 40, 40); },
             "Could not rename file 'DIR/shore.jpg' to 'DIR/beach.jpg'\n\nFile exists already."},

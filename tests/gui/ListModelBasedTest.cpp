@@ -10,6 +10,7 @@
 
 #include "catalogue/CVelDoc.h"
 #include "framework/CView.h"
+#include "framework/Failures.h"
 #include "pictures/CPicture.h"
 #include "pictures/Transformation.h"
 #include "support/Fixtures.h"
@@ -311,7 +312,9 @@ std::string ListSequence::Step(std::mt19937& random) {
     case 9:
         if (CPicture* picture = AnyPicture(random)) {
             const std::string name = "renamed" + std::to_string(++newNames);
-            doc.RenamePicture(picture, name);
+            Failures failures;
+            doc.RenamePicture(picture, name, failures);
+            ShowFailures(failures);
             return "rename " + picture->GetImageName();
         }
         return "rename nothing";

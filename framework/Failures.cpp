@@ -1,0 +1,20 @@
+#include "framework/Failures.h"
+
+#include "framework/Prompt.h"
+
+std::vector<std::string> Failures::Texts() const {
+    std::vector<std::string> texts;
+    texts.reserve(m_failures.size());
+    for (const Failure& failure : m_failures)
+        texts.push_back(failure.text);
+    return texts;
+}
+
+void Failures::Add(const Failures& more) {
+    m_failures.insert(m_failures.end(), more.m_failures.begin(), more.m_failures.end());
+}
+
+void ShowFailures(const Failures& failures) {
+    for (const Failure& failure : failures.GetList())
+        ShowPrompt(failure.text);
+}
