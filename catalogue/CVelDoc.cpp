@@ -76,8 +76,8 @@ CVelDoc::TrashResult CVelDoc::TrashPictures(const std::vector<CPicture*>& pictur
     return result;
 }
 
-CPicture* CVelDoc::RestorePicture(const TrashEntry& entry, int slot) {
-    CPicture* restored = m_fileOperations.Restore(entry, slot);
+CPicture* CVelDoc::RestorePicture(const TrashEntry& entry, Failures& failures, int slot) {
+    CPicture* restored = m_fileOperations.Restore(entry, slot, failures);
     if (restored)
         SetModifiedFlag(true);
     return restored;

@@ -90,9 +90,9 @@ public:
     // Brings the entry's file back to its original place, never over another file, as a picture
     // with the entry's description and new thumbnails, in the slot when that is empty (else in a
     // new one); tells every view (HINT_PICTURE_ADDED) and marks the catalogue modified, so the
-    // description reaches pictures.xml again. nullptr when it could not (the user was told why;
-    // nothing changed).
-    CPicture* RestorePicture(const TrashEntry& entry, int slot = -1);
+    // description reaches pictures.xml again. nullptr when it could not (nothing changed). What
+    // failed is added to the failures, for the caller to show.
+    CPicture* RestorePicture(const TrashEntry& entry, Failures& failures, int slot = -1);
     // Renames the picture's files, then tells every view (HINT_PICTURE_NAME_CHANGED), also when
     // the rename failed and the picture kept its name. Holding the CatalogueLock, the words
     // pictures.xml holds for the picture are first saved under its new names as well as its old

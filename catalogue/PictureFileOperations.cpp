@@ -95,7 +95,7 @@ PictureFileOperations::MoveToTrash(const std::vector<CPicture*>& pictures, CView
     return result;
 }
 
-CPicture* PictureFileOperations::Restore(const TrashEntry& entry, int slot) {
+CPicture* PictureFileOperations::Restore(const TrashEntry& entry, int slot, Failures& failures) {
     auto picture = std::make_unique<CPicture>(entry.originalPath, entry.description,
                                               CPicture::Thumbnails::Defer);
     CPicture* restored = picture.get();
@@ -103,19 +103,17 @@ CPicture* PictureFileOperations::Restore(const TrashEntry& entry, int slot) {
     // Its names as it will have them, for the entry saved before the file comes back.
     restored->SetStoredByImageName(SharedBaseNames::IsPreceded(
         restored->GetBaseName(), restored->GetExtension(), m_content.GetPictures(), restored));
-    if (!RestoreWithCatalogue(entry, *restored))
+    if (!RestoreWithCatalogue(entry, *restored, failures))
         return nullptr;
-    Failures failures;
     m_thumbnails.JoinSharedBaseName(*restored, failures);
-    ShowFailures(failures);
     restored->UpdateThumbnails();
     slot = m_content.Put(std::move(picture), slot);
     m_document.UpdateAllViews(nullptr, {PictureAdded{*restored, slot}});
     return restored;
 }
 
-bool PictureFileOperations::RestoreWithCatalogue(const TrashEntry& entry,
-                                                 const CPicture& restored) {
+bool PictureFileOperations::RestoreWithCatalogue(const TrashEntry& entry, const CPicture& restored,
+                                                 Failures& failures) {
     CatalogueLock lock = CatalogueLock::Acquire(m_content.GetDirectory());
     if (lock.GaveUp())
         return false;
@@ -159,12 +157,14 @@ bool PictureFileOperations::RestoreWithCatalogue(const TrashEntry& entry,
     if (saveCode != 0) {
         message += "Could not save file: " + path + "\n\n";
         AppendFileErrorText(message, saveCode);
+        failures.Add({std::move(message), path, saveCode});
     } else if (code == ENOENT && !Trash::IsInTrash(entry)) {
         message += Trash::kEntryGone;
+        failures.Add({std::move(message), entry.originalPath, 0});
     } else {
         AppendFileErrorText(message, code);
+        failures.Add({std::move(message), entry.originalPath, code});
     }
-    ShowPrompt(message);
     return false;
 }
 

@@ -41,7 +41,7 @@ public:
     // See CVelDoc::TrashPictures.
     TrashResult MoveToTrash(const std::vector<CPicture*>& pictures, CView* pSender);
     // See CVelDoc::RestorePicture.
-    CPicture* Restore(const TrashEntry& entry, int slot);
+    CPicture* Restore(const TrashEntry& entry, int slot, Failures& failures);
     // See CVelDoc::RenamePicture.
     bool Rename(CPicture* pPicture, const std::string& newBaseName, Failures& failures);
     // Runs a turn of the picture's file (CPicture::SaveTransformed, SaveTurnedBack) with the
@@ -52,8 +52,10 @@ public:
 
 private:
     // Brings the entry's file back from the Trash, holding the lock, its words saved into
-    // pictures.xml before the file moves; false when it stayed in the Trash (the user was told).
-    bool RestoreWithCatalogue(const TrashEntry& entry, const CPicture& restored);
+    // pictures.xml before the file moves; false when it stayed in the Trash (the failures say
+    // why).
+    bool RestoreWithCatalogue(const TrashEntry& entry, const CPicture& restored,
+                              Failures& failures);
     // Rename's files and saves, holding the lock; false when the picture kept its name.
     bool RenameWithCatalogue(CPicture* pPicture, const std::string& newBaseName,
                              Failures& failures);

@@ -3,12 +3,14 @@
 #include "CatalogueDoubles.h"
 #include "catalogue/CVelDoc.h"
 #include "catalogue/DeleteQuestions.h"
+#include "framework/Failures.h"
 #include "pictures/Trash.h"
 #include "support/Fixtures.h"
 #include "support/RecordingPrompt.h"
 #include "support/ScratchMount.h"
 #include "support/TempDir.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -83,7 +85,9 @@ TEST(TrashPictures, MovedPictureLeavesItsSlotAndComesBackIntoItWithDescriptionAn
     EXPECT_EQ(album.view.m_updates[0].slot, 1);
     EXPECT_FALSE(album.doc.IsModified());
 
-    CPicture* restored = album.doc.RestorePicture(result.trashed[0].entry, 1);
+    Failures failures;
+    CPicture* restored = album.doc.RestorePicture(result.trashed[0].entry, failures, 1);
+    EXPECT_TRUE(failures.IsEmpty());
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(album.doc.GetPicture(1), restored);
     EXPECT_EQ(restored->GetDescription(), "The tower");
@@ -107,14 +111,21 @@ TEST(TrashPictures, RestoreSaysWhyWhenThePlaceIsTakenOrTheEntryIsGone) {
     const auto newcomer = fixtures::WriteJpeg(album.File("beach.jpg"), 16, 16);
     std::remove(result.trashed[1].entry.trashedFile.c_str());
 
-    EXPECT_EQ(album.doc.RestorePicture(result.trashed[0].entry, 0), nullptr);
-    EXPECT_EQ(album.doc.RestorePicture(result.trashed[1].entry, 2), nullptr);
-    EXPECT_EQ(prompt.Texts(),
+    Failures failures;
+    EXPECT_EQ(album.doc.RestorePicture(result.trashed[0].entry, failures, 0), nullptr);
+    EXPECT_EQ(album.doc.RestorePicture(result.trashed[1].entry, failures, 2), nullptr);
+    // Both gathered, in order, for the caller to show; the document showed nothing.
+    EXPECT_TRUE(prompt.GetShown().empty());
+    EXPECT_EQ(failures.Texts(),
               (std::vector<std::string>{
                   "Could not restore file from the Trash: " + album.File("beach.jpg") +
                       "\n\nFile exists already.",
                   "Could not restore file from the Trash: " + album.File("pier.jpg") +
                       "\n\nThe file is no longer in the Trash."}));
+    EXPECT_EQ(failures.GetList()[0].path, album.File("beach.jpg"));
+    EXPECT_EQ(failures.GetList()[0].error, EEXIST);
+    // No errno says it: Vel's words are the whole reason.
+    EXPECT_EQ(failures.GetList()[1].error, 0);
     EXPECT_EQ(fixtures::ReadFile(album.File("beach.jpg")), newcomer);
     EXPECT_EQ(album.doc.GetPicture(0), nullptr);
     EXPECT_FALSE(album.doc.IsModified());
