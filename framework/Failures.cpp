@@ -10,10 +10,6 @@ std::vector<std::string> Failures::Texts() const {
     return texts;
 }
 
-void Failures::Add(const Failures& more) {
-    m_failures.insert(m_failures.end(), more.m_failures.begin(), more.m_failures.end());
-}
-
 void ShowFailures(const Failures& failures) {
     for (const Failure& failure : failures.GetList())
         ShowPrompt(failure.text);

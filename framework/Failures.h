@@ -14,8 +14,9 @@ struct Failure {
 };
 
 // What went wrong in one operation, in the order it went wrong; empty when nothing did. An
-// operation on many pictures (a selection) gathers every picture's here. The operations below the
-// views only return it: the shell shows it (ShowFailures), velcat prints it, tests read it.
+// operation on many pictures (a selection) gathers every picture's here. An operation that
+// returns it shows nothing itself: the shell shows it (ShowFailures), velcat prints it, tests
+// read it.
 class Failures {
 public:
     bool IsEmpty() const { return m_failures.empty(); }
@@ -24,12 +25,12 @@ public:
     std::vector<std::string> Texts() const;
 
     void Add(Failure failure) { m_failures.push_back(std::move(failure)); }
-    void Add(const Failures& more);
 
 private:
     std::vector<Failure> m_failures;
 };
 
 // Shows each failure as a message of its own, in order, through the prompt in force (ShowPrompt).
-// For the shells (vel, velcat) and the tests: nothing below the views calls it.
+// For the shells (vel, velcat) and the tests, and for the catalogue's operations that still show
+// what they could not do (an undo step, a delete, the Trash, the followed folder).
 void ShowFailures(const Failures& failures);
