@@ -70,3 +70,5 @@ struct DocumentEvent {
 template <typename... Handlers> struct EventHandlers : Handlers... {
     using Handlers::operator()...;
 };
+// Spelled out for compilers that deduce no aggregate's template arguments (clang before 17).
+template <typename... Handlers> EventHandlers(Handlers...) -> EventHandlers<Handlers...>;
