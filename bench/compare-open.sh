@@ -111,6 +111,43 @@ target "every thumbnail / velcat update" \
     "$(ratio "$(field "$work/window" all_thumbnails_ms)" "$(ms "$update")")" 1.1 max
 target "worst scroll step during the work, ms" "$(field "$work/window" worst_scroll_step_ms)" 16 max
 target "window peak memory, MB" "$(field "$work/window" peak_rss_mb)" 600 max
+# The peers on the same folder, as a reference beside Vel's figures, where they are installed (the
+# bench never installs them): each is started on the folder with the scratch HOME, and timed until
+# the freedesktop thumbnail cache it writes holds a thumbnail of every picture (at most 100 s),
+# with its peak memory polled from /proc. They need a display: without DISPLAY they are skipped.
+peer_window() { # NAME COMMAND: prints "seconds peak_mb thumbnails"
+    local cache=$home/cache/thumbnails start pid peak=0 rss count=0 elapsed=0
+    rm -rf "$cache" "$cold/THUMB100" "$cold/THUMB400" "$cold/pictures.xml"
+    start=$(now_us)
+    env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_CACHE_HOME="$home/cache" \
+        XDG_DATA_HOME="$home/data" "$2" "$cold" >/dev/null 2>&1 &
+    pid=$!
+    while [ "$elapsed" -lt 100000000 ] && kill -0 "$pid" 2>/dev/null; do
+        rss=$(awk '/^VmHWM/ { print int($2 / 1024) }' "/proc/$pid/status" 2>/dev/null || echo 0)
+        [ "${rss:-0}" -le "$peak" ] || peak=$rss
+        count=$(find "$cache" -name '*.png' 2>/dev/null | wc -l)
+        [ "$count" -lt 2000 ] || break
+        sleep 0.1
+        elapsed=$(($(now_us) - start))
+    done
+    elapsed=$(($(now_us) - start))
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    awk -v us="$elapsed" -v mb="$peak" -v n="$count" 'BEGIN { printf "%.1f %d %d\n", us / 1e6, mb, n }'
+}
+for peer in gThumb:gthumb Gwenview:gwenview; do
+    name=${peer%%:*}
+    command=${peer#*:}
+    if ! command -v "$command" >/dev/null; then
+        printf '  reference: %s not installed\n' "$name"
+    elif [ -z "${DISPLAY:-}" ]; then
+        printf '  reference: %s installed, but no DISPLAY to run it on: skipped\n' "$name"
+    else
+        read -r seconds peak count < <(peer_window "$name" "$command")
+        printf '  reference: %s, %s of 2,000 thumbnails in %s s, peak memory %s MB\n' "$name" \
+            "$count" "$seconds" "$peak"
+    fi
+done
 follow_line() { # FILE
     printf '  a picture copied in by another program: listed at %s ms, its thumbnail at %s ms; removed: gone at %s ms\n' \
         "$(field "$1" follow_add_ms)" "$(field "$1" follow_thumbnail_ms)" "$(field "$1" follow_remove_ms)"

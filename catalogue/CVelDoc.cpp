@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueLock.h"
 #include "catalogue/CatalogueReader.h"
 #include "catalogue/CatalogueWriter.h"
+#include "catalogue/CompanionFiles.h"
 #include "catalogue/DebugLog.h"
 #include "catalogue/DirectoryScan.h"
 #include "catalogue/DocumentPropertiesEdit.h"
@@ -17,6 +18,7 @@
 #include "catalogue/TurnEdit.h"
 #include "framework/PathNames.h"
 #include "framework/Prompt.h"
+#include "framework/Translation.h"
 #include "pictures/AtomicFile.h"
 #include "pictures/FileOperations.h"
 #include "pictures/ThumbnailPlace.h"
@@ -246,9 +248,8 @@ void CVelDoc::ScanDirectory() {
     const std::string thumbnailRoot = ThumbnailPlace::Decide(m_content.GetDirectory());
     if (m_scanThumbnails == CPicture::Thumbnails::Update &&
         ThumbnailPlace::IsInCache(thumbnailRoot, m_content.GetDirectory()))
-        ShowNotice("The folder " + m_content.GetDirectory() +
-                   " is read-only: its thumbnails are kept in " + TrimDirectory(thumbnailRoot) +
-                   ".");
+        ShowNotice(Fill(Tr("The folder %1 is read-only: its thumbnails are kept in %2."),
+                        m_content.GetDirectory(), TrimDirectory(thumbnailRoot)));
     // Clearing leftovers reads three folders of up to 100,000 names each; the listing and the
     // thumbnail checks need none of it.
     std::future<void> clearing;
@@ -259,10 +260,15 @@ void CVelDoc::ScanDirectory() {
     const bool background =
         m_thumbnailWork.GetBackground() && m_scanThumbnails == CPicture::Thumbnails::Update;
     const int first = GetPictureCount();
+    std::vector<CompanionFiles::Item> items =
+        CompanionFiles::Pair(DirectoryScan::FindPictureFiles(m_content.GetDirectory()));
+    std::vector<std::string> paths;
+    for (const CompanionFiles::Item& item : items)
+        paths.push_back(item.path);
     m_bScanCompleted = DirectoryScan::MakePictures(
-        DirectoryScan::FindPictureFiles(m_content.GetDirectory()),
-        background ? CPicture::Thumbnails::Defer : m_scanThumbnails,
-        [this](std::unique_ptr<CPicture> picture, int done, int total) {
+        paths, background ? CPicture::Thumbnails::Defer : m_scanThumbnails,
+        [this, &items](std::unique_ptr<CPicture> picture, int done, int total) {
+            picture->SetCompanion(items[static_cast<std::size_t>(done - 1)].companion);
             AddPicture(std::move(picture));
             if (m_scanProgress)
                 m_scanProgress(done, total);
@@ -337,7 +343,7 @@ std::string CVelDoc::GetSaveQuestionName() const {
         return CDocument::GetSaveQuestionName();
     return m_content.GetName().empty()
                ? m_content.GetDirectory()
-               : "\"" + m_content.GetName() + "\" in " + m_content.GetDirectory();
+               : Fill(Tr("\"%1\" in %2"), m_content.GetName(), m_content.GetDirectory());
 }
 
 std::string CVelDoc::GetCatalogueFilePath() const {
@@ -460,11 +466,12 @@ bool CVelDoc::DoSave(const std::string&, bool) {
                 lock.Release();
                 const std::string question =
                     !m_bOwnsCatalogueFile
-                        ? "The directory already holds a catalogue file:\n" + path +
-                              "\n\nReplace it?"
-                        : "The catalogue file " + path +
-                              " was changed by another program and cannot be read: " + reason +
-                              "\n\nReplace it?";
+                        ? Fill(Tr("The directory already holds a catalogue file:\n%1\n\nReplace "
+                                  "it?"),
+                               path)
+                        : Fill(Tr("The catalogue file %1 was changed by another program and "
+                                  "cannot be read: %2\n\nReplace it?"),
+                               path, reason);
                 if (ShowPrompt(question, PromptButtons::YesNo) != PromptAnswer::Yes)
                     return false;
                 replace = true;
@@ -482,7 +489,7 @@ bool CVelDoc::DoSave(const std::string&, bool) {
     for (CPicture* picture : fromDisk)
         UpdateAllViews(nullptr, {PictureDescribed{*picture, FindSlot(picture)}});
     if (code != 0) {
-        std::string message = "Could not save file: " + path + "\n\n";
+        std::string message = Fill(Tr("Could not save file: %1"), path) + "\n\n";
         AppendFileErrorText(message, code);
         ShowPrompt(message);
         return false;
@@ -533,9 +540,9 @@ int CVelDoc::TransformPictures(const std::vector<CPicture*>& pictures,
     if (messages.size() == 1) {
         ShowPrompt(messages.front().text);
     } else if (!messages.empty()) {
-        std::string text = std::to_string(messages.size()) + " of the " +
-                           std::to_string(pictures.size()) +
-                           " pictures were not turned; the others were.";
+        // Two or more of two or more: the plural either way.
+        std::string text = Fill(Tr("%1 of the %2 pictures were not turned; the others were."),
+                                std::to_string(messages.size()), std::to_string(pictures.size()));
         for (const PromptRecorder::Message& message : messages)
             text += "\n\n" + message.text;
         ShowPrompt(text);

@@ -1,5 +1,6 @@
 #include "catalogue/FolderFollower.h"
 
+#include "catalogue/CompanionFiles.h"
 #include "catalogue/DirectoryScan.h"
 #include "catalogue/DocumentContent.h"
 #include "catalogue/DocumentEvent.h"
@@ -50,6 +51,12 @@ bool FolderFollower::Follow(const std::vector<std::string>& names, const Renames
             !IsRegularFile(JoinPath(m_content.GetDirectory(), from)))
             carried[to] = m_content.Get(known->second);
     }
+    // A pair's second file is no picture of its own; one that went leaves the pair.
+    std::unordered_map<std::string, CPicture*> companionOf;
+    for (CPicture* picture : m_content.GetPictures()) {
+        if (picture->GetCompanion())
+            companionOf.emplace(picture->GetCompanionName(), picture);
+    }
     std::vector<std::string> added;
     std::vector<int> gone;
     std::vector<int> written;
@@ -58,6 +65,11 @@ bool FolderFollower::Follow(const std::vector<std::string>& names, const Renames
             continue;
         const std::string path = JoinPath(m_content.GetDirectory(), name);
         const bool onDisk = IsRegularFile(path);
+        if (const auto pair = companionOf.find(name); pair != companionOf.end()) {
+            if (!onDisk)
+                pair->second->SetCompanion(std::nullopt);
+            continue;
+        }
         const auto known = slotOfName.find(name);
         if (known == slotOfName.end()) {
             if (onDisk)
@@ -76,11 +88,13 @@ bool FolderFollower::Follow(const std::vector<std::string>& names, const Renames
     for (const int slot : gone)
         RemovePicture(slot, failures);
     std::vector<CPicture*> joining;
-    for (const std::string& path : added) {
+    for (const CompanionFiles::Item& item : CompanionFiles::Join(added, m_content.GetPictures())) {
+        const std::string& path = item.path;
         const auto found = words.find(FileNameOf(path));
         auto picture = std::make_unique<CPicture>(
             path, found == words.end() ? std::string() : found->second.first,
             CPicture::Thumbnails::Defer);
+        picture->SetCompanion(item.companion);
         if (found != words.end())
             picture->SetTags(found->second.second);
         m_thumbnails.JoinSharedBaseName(*picture, failures);

@@ -4,6 +4,7 @@
 #include "catalogue/CatalogueContent.h"
 #include "catalogue/CatalogueLock.h"
 #include "catalogue/CatalogueReader.h"
+#include "catalogue/CompanionFiles.h"
 #include "catalogue/DocumentContent.h"
 #include "catalogue/DocumentEvent.h"
 #include "catalogue/FolderFollower.h"
@@ -13,6 +14,7 @@
 #include "catalogue/ThumbnailWork.h"
 #include "framework/Failures.h"
 #include "framework/Prompt.h"
+#include "framework/Translation.h"
 #include "pictures/CPicture.h"
 #include "pictures/FileOperations.h"
 
@@ -105,6 +107,7 @@ CPicture* PictureFileOperations::Restore(const TrashEntry& entry, int slot, Fail
         restored->GetBaseName(), restored->GetExtension(), m_content.GetPictures(), restored));
     if (!RestoreWithCatalogue(entry, *restored, failures))
         return nullptr;
+    restored->SetCompanion(CompanionFiles::RestoreFromTrash(entry));
     m_thumbnails.JoinSharedBaseName(*restored, failures);
     restored->UpdateThumbnails();
     slot = m_content.Put(std::move(picture), slot);
@@ -153,13 +156,14 @@ bool PictureFileOperations::RestoreWithCatalogue(const TrashEntry& entry, const 
     lock.Release();
     if (code == 0)
         return true;
-    std::string message = "Could not restore file from the Trash: " + entry.originalPath + "\n\n";
+    std::string message =
+        Fill(Tr("Could not restore file from the Trash: %1"), entry.originalPath) + "\n\n";
     if (saveCode != 0) {
-        message += "Could not save file: " + path + "\n\n";
+        message += Fill(Tr("Could not save file: %1"), path) + "\n\n";
         AppendFileErrorText(message, saveCode);
         failures.Add({std::move(message), path, saveCode});
     } else if (code == ENOENT && !Trash::IsInTrash(entry)) {
-        message += Trash::kEntryGone;
+        message += Tr(Trash::kEntryGone);
         failures.Add({std::move(message), entry.originalPath, 0});
     } else {
         AppendFileErrorText(message, code);
@@ -212,8 +216,8 @@ bool PictureFileOperations::RenameWithCatalogue(CPicture* pPicture, const std::s
     const std::string oldPath = pPicture->GetFullPath();
     const std::string newPath = pPicture->GetDirectory() + newBaseName + pPicture->GetExtension();
     const auto reportSaveFailure = [&](int code) {
-        std::string message = "Could not rename file '" + oldPath + "' to '" + newPath +
-                              "'\n\nCould not save file: " + path + "\n\n";
+        std::string message = Fill(Tr("Could not rename file '%1' to '%2'"), oldPath, newPath) +
+                              "\n\n" + Fill(Tr("Could not save file: %1"), path) + "\n\n";
         AppendFileErrorText(message, code);
         failures.Add({std::move(message), path, code});
     };

@@ -75,21 +75,22 @@ Taps MakeTaps(int source, int target) {
 
 // Scales rows of Channels samples a pixel; out holds width x height pixels after.
 template <int Channels>
-void ScaleSamples(const std::uint8_t* samples, int sourceWidth, int sourceHeight,
-                  const Taps& across, const Taps& down, int width, int height,
-                  std::vector<std::uint8_t>& result) {
+void ScaleSamples(const std::uint8_t* samples, int sourceWidth, const Taps& across,
+                  const Taps& down, int width, int height, std::vector<std::uint8_t>& result) {
     const std::size_t rowValues = static_cast<std::size_t>(width) * Channels;
 
-    // First pass: every source row a row reads is shrunk to the output width.
-    std::vector<std::uint16_t> narrow(rowValues * sourceHeight);
-    std::vector<bool> needed(sourceHeight, false);
+    // Each output row reads a run of source rows, and the runs only move down: narrowed rows are
+    // kept in a ring as deep as the longest run, made as the runs reach them, instead of all of
+    // them at once (a fresh page costs more than the arithmetic that fills it).
+    int depth = 1;
     for (int y = 0; y < height; ++y)
-        std::fill_n(needed.begin() + down.first[y], down.count[y], true);
-    for (int sy = 0; sy < sourceHeight; ++sy) {
-        if (!needed[sy])
-            continue;
+        depth = std::max(depth, down.count[y]);
+    std::vector<std::uint16_t> narrow(rowValues * static_cast<std::size_t>(depth));
+    const auto narrowed = [&](int sy) { return narrow.data() + rowValues * (sy % depth); };
+    int nextRow = 0; // the first source row not yet narrowed
+    const auto narrowRow = [&](int sy) {
         const std::uint8_t* in = samples + static_cast<std::size_t>(sy) * sourceWidth * Channels;
-        std::uint16_t* out = narrow.data() + rowValues * sy;
+        std::uint16_t* out = narrowed(sy);
         for (int x = 0; x < width; ++x) {
             const std::uint8_t* p = in + static_cast<std::size_t>(across.first[x]) * Channels;
             const std::uint16_t* w = across.weights.data() + across.start[x];
@@ -103,18 +104,21 @@ void ScaleSamples(const std::uint8_t* samples, int sourceWidth, int sourceHeight
             for (int c = 0; c < Channels; ++c)
                 out[x * Channels + c] = static_cast<std::uint16_t>((sums[c] + half) >> shift);
         }
-    }
+    };
 
-    // Second pass: the narrowed rows are averaged down to the output height.
+    // Each output row averages its narrowed rows down to the output height.
     result.resize(rowValues * height);
     std::vector<std::uint32_t> sum(rowValues);
     constexpr int shift = kWeightBits + kIntermediateBits;
     constexpr std::uint32_t half = 1u << (shift - 1);
     for (int y = 0; y < height; ++y) {
+        const int end = down.first[y] + down.count[y];
+        for (nextRow = std::max(nextRow, down.first[y]); nextRow < end; ++nextRow)
+            narrowRow(nextRow);
         std::fill(sum.begin(), sum.end(), half);
         const std::uint16_t* w = down.weights.data() + down.start[y];
         for (int t = 0; t < down.count[y]; ++t) {
-            const std::uint16_t* row = narrow.data() + rowValues * (down.first[y] + t);
+            const std::uint16_t* row = narrowed(down.first[y] + t);
             const std::uint32_t weight = w[t];
             for (std::size_t i = 0; i < rowValues; ++i)
                 sum[i] += row[i] * weight;
@@ -136,11 +140,10 @@ RgbImage AreaScaler::Scale(const RgbImage& source, int width, int height) {
     RgbImage result;
     result.width = width;
     result.height = height;
-    ScaleSamples<3>(source.pixels.data(), source.width, source.height, across, down, width, height,
-                    result.pixels);
+    ScaleSamples<3>(source.pixels.data(), source.width, across, down, width, height, result.pixels);
     // Colours over black and their alpha average alike, so they stay a pair.
     if (source.alpha.size() >= count)
-        ScaleSamples<1>(source.alpha.data(), source.width, source.height, across, down, width,
-                        height, result.alpha);
+        ScaleSamples<1>(source.alpha.data(), source.width, across, down, width, height,
+                        result.alpha);
     return result;
 }

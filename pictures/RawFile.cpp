@@ -1,5 +1,7 @@
 #include "pictures/RawFile.h"
 
+#include "pictures/RawFunctions.h"
+
 #include <libraw/libraw.h>
 
 #include <cmath>
@@ -32,12 +34,25 @@ std::string Number(double value) {
 
 } // namespace
 
+void RawFile::Closer::operator()(LibRaw* raw) const {
+    libraw_close(&raw->imgdata);
+}
+
+bool RawFile::Open() {
+    if (!RawLibrary().IsAvailable())
+        return false;
+    libraw_data_t* data = libraw_init(LIBRAW_OPTIONS_NONE);
+    if (data)
+        m_raw.reset(static_cast<LibRaw*>(data->parent_class));
+    return data != nullptr;
+}
+
 RawFile::RawFile(std::span<const std::uint8_t> bytes) {
     try {
-        m_raw = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
         // LibRaw reads the buffer and never writes into it.
-        if (bytes.empty() || m_raw->open_buffer(const_cast<std::uint8_t*>(bytes.data()),
-                                                bytes.size()) != LIBRAW_SUCCESS)
+        if (bytes.empty() || !Open() ||
+            libraw_open_buffer(&m_raw->imgdata, const_cast<std::uint8_t*>(bytes.data()),
+                               bytes.size()) != LIBRAW_SUCCESS)
             return;
     } catch (...) {
         return;
@@ -50,8 +65,7 @@ RawFile::RawFile(const std::string& path) {
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0)
         return;
     try {
-        m_raw = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
-        if (m_raw->open_file(path.c_str()) != LIBRAW_SUCCESS)
+        if (!Open() || libraw_open_file(&m_raw->imgdata, path.c_str()) != LIBRAW_SUCCESS)
             return;
     } catch (...) {
         return;
@@ -86,7 +100,7 @@ std::optional<std::vector<std::uint8_t>> RawFile::JpegPreview() {
     if (!m_valid)
         return std::nullopt;
     try {
-        if (m_raw->unpack_thumb() != LIBRAW_SUCCESS)
+        if (libraw_unpack_thumb(&m_raw->imgdata) != LIBRAW_SUCCESS)
             return std::nullopt;
     } catch (...) {
         return std::nullopt;
@@ -123,10 +137,11 @@ std::optional<RgbImage> RawFile::DecodeHalfSize() {
         params.output_bps = 8;
         // Vel turns the pixels itself, by the orientation it chose (a sidecar's may differ).
         params.user_flip = 0;
-        if (m_raw->unpack() != LIBRAW_SUCCESS || m_raw->dcraw_process() != LIBRAW_SUCCESS)
+        if (libraw_unpack(&m_raw->imgdata) != LIBRAW_SUCCESS ||
+            libraw_dcraw_process(&m_raw->imgdata) != LIBRAW_SUCCESS)
             return std::nullopt;
         int code = 0;
-        processed = m_raw->dcraw_make_mem_image(&code);
+        processed = libraw_dcraw_make_mem_image(&m_raw->imgdata, &code);
     } catch (...) {
         processed = nullptr;
     }
@@ -143,7 +158,7 @@ std::optional<RgbImage> RawFile::DecodeHalfSize() {
             image.reset();
         }
     }
-    LibRaw::dcraw_clear_mem(processed);
+    libraw_dcraw_clear_mem(processed);
     return image;
 }
 

@@ -66,7 +66,15 @@ private:
     // What the opened file says of itself; the file is `size` bytes long.
     void Describe(std::int64_t size);
 
-    std::unique_ptr<LibRaw> m_raw;
+    // LibRaw through its C functions, which RawFunctions.cpp forwards to the library opened on
+    // first use: its object is the one libraw_init makes, closed by libraw_close.
+    struct Closer {
+        void operator()(LibRaw* raw) const;
+    };
+    // Makes the LibRaw object; false when the library or its memory is missing.
+    bool Open();
+
+    std::unique_ptr<LibRaw, Closer> m_raw;
     bool m_valid = false;
     bool m_cut = false;
     Facts m_facts;

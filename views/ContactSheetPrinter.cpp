@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -70,7 +71,8 @@ int ThumbnailDevicePixels(const QPrinter& printer) {
 
 // The thumbnail of a picture in a box that wide, read only from the paths taken now: it runs on
 // a worker thread while the picture may change.
-BitmapPrefetch::Load ThumbnailLoad(const CPicture& picture, int devicePixels) {
+std::function<std::shared_ptr<const RgbImage>()> ThumbnailLoad(const CPicture& picture,
+                                                               int devicePixels) {
     return [listBitmap = picture.GetListBitmapPath(),
             sharp = picture.GetThumbFullPath(CPicture::kThumb400),
             devicePixels]() -> std::shared_ptr<const RgbImage> {
@@ -85,15 +87,27 @@ BitmapPrefetch::Load ThumbnailLoad(const CPicture& picture, int devicePixels) {
     };
 }
 
+// The same thumbnail in the format the PDF engine writes without converting it first: given
+// any other, it converts the image and looks at every pixel for transparency on the printing
+// thread, which took a third of that thread's time.
+BitmapPrefetch<QImage>::Load PrintedLoad(const CPicture& picture, int devicePixels) {
+    return [load = ThumbnailLoad(picture, devicePixels)]() -> std::shared_ptr<const QImage> {
+        const auto bitmap = load();
+        if (!bitmap || bitmap->IsEmpty())
+            return nullptr;
+        return std::make_shared<const QImage>(
+            ViewOfPixels(*bitmap).convertToFormat(QImage::Format_RGB32));
+    };
+}
+
 void DrawCell(QPainter& painter, const ContactSheetLayout& layout, int indexOnPage,
-              const CPicture& picture, const std::shared_ptr<const RgbImage>& bitmap) {
+              const CPicture& picture, const std::shared_ptr<const QImage>& image) {
     const QRectF box = layout.ThumbnailRect(indexOnPage);
-    if (bitmap && !bitmap->IsEmpty()) {
-        const QImage image = ViewOfPixels(*bitmap);
-        QSizeF size = QSizeF(image.size()).scaled(box.size(), Qt::KeepAspectRatio);
+    if (image && !image->isNull()) {
+        QSizeF size = QSizeF(image->size()).scaled(box.size(), Qt::KeepAspectRatio);
         const QRectF target(box.left() + (box.width() - size.width()) / 2, box.top(), size.width(),
                             size.height());
-        painter.drawImage(target, image);
+        painter.drawImage(target, *image);
     } else {
         painter.setPen(QPen(Qt::lightGray, 0.5));
         painter.drawRect(box);
@@ -125,7 +139,7 @@ std::vector<QString> ContactSheetPrinter::HeaderTexts(const CVelDoc& document, i
     std::vector<QString> texts{Title(document)};
     if (!document.GetName().empty())
         texts.push_back(ToQString(document.GetDirectory()));
-    texts.push_back(QObject::tr("Page %1 of %2").arg(page + 1).arg(pageCount));
+    texts.push_back(QTr("Page %1 of %2").arg(page + 1).arg(pageCount));
     return texts;
 }
 
@@ -163,15 +177,16 @@ bool ContactSheetPrinter::Print(const CVelDoc& document, QPrinter& printer) {
     const std::size_t firstCell = static_cast<std::size_t>(firstPage) * layout.PerPage();
     const std::size_t endCell =
         std::min(slotOrder.size(), static_cast<std::size_t>(lastPage + 1) * layout.PerPage());
-    std::vector<BitmapPrefetch::Load> loads;
+    std::vector<BitmapPrefetch<QImage>::Load> loads;
     for (std::size_t cell = firstCell; cell < endCell; ++cell) {
         const CPicture* picture = document.GetPicture(slotOrder[cell]);
-        loads.push_back(picture ? ThumbnailLoad(*picture, ThumbnailDevicePixels(printer))
-                                : BitmapPrefetch::Load([] { return nullptr; }));
+        loads.push_back(picture ? PrintedLoad(*picture, ThumbnailDevicePixels(printer))
+                                : BitmapPrefetch<QImage>::Load([] { return nullptr; }));
     }
-    // A few decoders keep up with the PDF engine, which compresses each thumbnail again.
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
-    BitmapPrefetch thumbnails(std::move(loads), threads, 2 * std::size_t{threads});
+    // Decoding a 400-pixel thumbnail takes longer than the PDF engine's compressing it again:
+    // four decoders kept the printing thread waiting for half of a 10,000-picture sheet.
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    BitmapPrefetch<QImage> thumbnails(std::move(loads), threads, 4 * std::size_t{threads});
     for (int page = firstPage; page <= lastPage; ++page) {
         if (page > firstPage)
             printer.newPage();

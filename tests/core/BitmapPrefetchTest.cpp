@@ -14,7 +14,7 @@ std::shared_ptr<const RgbImage> Bitmap(int width) {
 }
 
 TEST(BitmapPrefetch, GivesEachLoadsBitmapInOrder) {
-    std::vector<BitmapPrefetch::Load> loads;
+    std::vector<BitmapPrefetch<>::Load> loads;
     for (int i = 1; i <= 50; ++i)
         loads.push_back([i] { return i % 7 == 0 ? nullptr : Bitmap(i); });
     loads.push_back([]() -> std::shared_ptr<const RgbImage> { throw std::bad_alloc(); });
@@ -35,7 +35,7 @@ TEST(BitmapPrefetch, GivesEachLoadsBitmapInOrder) {
 
 TEST(BitmapPrefetch, RunsNoFurtherAheadThanAsked) {
     std::atomic<int> started{0};
-    std::vector<BitmapPrefetch::Load> loads;
+    std::vector<BitmapPrefetch<>::Load> loads;
     for (int i = 0; i < 100; ++i)
         loads.push_back([&started] {
             ++started;
@@ -59,7 +59,7 @@ TEST(BitmapPrefetch, RunsNoFurtherAheadThanAsked) {
 
 TEST(BitmapPrefetch, StopsWithLoadsLeft) {
     std::atomic<int> started{0};
-    std::vector<BitmapPrefetch::Load> loads(1000, [&started] {
+    std::vector<BitmapPrefetch<>::Load> loads(1000, [&started] {
         ++started;
         return Bitmap(1);
     });
