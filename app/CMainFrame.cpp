@@ -293,7 +293,7 @@ void CMainFrame::OnActiveFrameChanged() {
     m_router.SetActiveView(target ? &target->GetCommands() : nullptr,
                            active && active->IsImageWindow());
     if (const auto* catalogue = dynamic_cast<const CVelDoc*>(GetActiveDocument()))
-        m_pFolderDock->SelectFolder(catalogue->m_strDirectory);
+        m_pFolderDock->SelectFolder(catalogue->GetDirectory());
     // An image window keeps the keywords of the list last active.
     if (auto* list = qobject_cast<CVelView*>(active ? active->GetViewWidget() : nullptr))
         m_pKeywordsDock->Follow(list);
@@ -456,7 +456,7 @@ void CMainFrame::OnOpenExplorer() {
     if (!document)
         return;
     // Absolute, so the opener can never take it for an option.
-    OpenWithDesktop(m_launcher, QFileInfo(ToQString(document->m_strDirectory)).absoluteFilePath(),
+    OpenWithDesktop(m_launcher, QFileInfo(ToQString(document->GetDirectory())).absoluteFilePath(),
                     QTr("Could not open in the file manager: %1"));
 }
 

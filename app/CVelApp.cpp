@@ -386,7 +386,7 @@ void CVelApp::AddCommands() {
                  CVelDoc* document = catalogue();
                  // Whoever publishes a page wants it to show what they change next.
                  if (document && GalleryPage::Publish(*document))
-                     WebPageSettings(*m_pSettings).SetUpdatesOnSave(document->m_strDirectory, true);
+                     WebPageSettings(*m_pSettings).SetUpdatesOnSave(document->GetDirectory(), true);
                  m_commands.Refresh();
              })
         .EnabledWhen(hasCatalogue);
@@ -395,8 +395,8 @@ void CVelApp::AddCommands() {
              [this, catalogue] {
                  if (CVelDoc* document = catalogue()) {
                      WebPageSettings settings(*m_pSettings);
-                     settings.SetUpdatesOnSave(document->m_strDirectory,
-                                               !settings.UpdatesOnSave(document->m_strDirectory));
+                     settings.SetUpdatesOnSave(document->GetDirectory(),
+                                               !settings.UpdatesOnSave(document->GetDirectory()));
                  }
                  m_commands.Refresh();
              })
@@ -404,7 +404,7 @@ void CVelApp::AddCommands() {
         .CheckedWhen([this, catalogue] {
             const CVelDoc* document = catalogue();
             return document && m_pSettings &&
-                   WebPageSettings(*m_pSettings).UpdatesOnSave(document->m_strDirectory);
+                   WebPageSettings(*m_pSettings).UpdatesOnSave(document->GetDirectory());
         });
 
     m_commands

@@ -22,7 +22,7 @@ double Median(std::vector<double> values) {
 }
 
 void Fill(CVelDoc& doc, const std::string& directory, int count, bool describe) {
-    doc.m_strDirectory = directory;
+    doc.SetDirectory(directory);
     for (int i = 0; i < count; ++i) {
         const std::string name = "IMG_" + std::to_string(100000 + i);
         doc.AddPicture(std::make_unique<CPicture>(
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
 
     CVelDoc written;
     Fill(written, directory.string(), count, true);
-    written.m_strName = "Big catalogue";
+    written.SetName("Big catalogue");
     using Clock = std::chrono::steady_clock;
     std::vector<double> saves;
     std::vector<double> reads;

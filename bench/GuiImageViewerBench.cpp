@@ -77,7 +77,7 @@ struct Window {
         const auto bytes = JpegEncoder::Encode(MakePhoto(), 90);
         WriteBytes(path, bytes);
         WriteBytes(dir.filePath("tagged.jpg").toStdString(), Tagged(bytes));
-        doc.m_strDirectory = dir.path().toStdString();
+        doc.SetDirectory(dir.path().toStdString());
         doc.AddPicture(std::make_unique<CPicture>(path, "", CPicture::Thumbnails::Defer));
         doc.AddPicture(std::make_unique<CPicture>(dir.filePath("tagged.jpg").toStdString(), "",
                                                   CPicture::Thumbnails::Defer));

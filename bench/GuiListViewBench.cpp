@@ -24,13 +24,13 @@ namespace {
 // Pictures in the scrambled order a directory gives, without files: the list's own work only.
 std::unique_ptr<CVelDoc> MakeCatalogue(int count) {
     auto doc = std::make_unique<CVelDoc>();
-    doc->m_strDirectory = "/nonexistent/catalogue";
+    doc->SetDirectory("/nonexistent/catalogue");
     std::mt19937 random(7);
     for (int i = 0; i < count; ++i) {
         const std::string name =
             "IMG_" + std::to_string(random() % 1000000) + "_" + std::to_string(i);
         auto picture =
-            std::make_unique<CPicture>(doc->m_strDirectory + "/" + name + ".jpg",
+            std::make_unique<CPicture>(doc->GetDirectory() + "/" + name + ".jpg",
                                        "Picture " + std::to_string(i), CPicture::Thumbnails::Defer);
         doc->AddPicture(std::move(picture));
     }

@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
     // it, its thumbnail, and its going.
     const auto waitFor = [](const std::function<bool()>& done) { return WaitUntil(done, 30000); };
     const std::string addedName = "zz-copied-in.jpg";
-    const std::string addedPath = JoinPath(doc->m_strDirectory, addedName);
+    const std::string addedPath = JoinPath(doc->GetDirectory(), addedName);
     double followAddMs = -1;
     double followThumbnailMs = -1;
     double followRemoveMs = -1;

@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
         if (!std::filesystem::exists(year))
             std::filesystem::copy_file(source, year);
         CVelDoc doc;
-        doc.m_strDirectory = directory.string();
-        doc.m_strName = "Day " + std::to_string(folder);
+        doc.SetDirectory(directory.string());
+        doc.SetName("Day " + std::to_string(folder));
         for (int i = 0; i < pictures; ++i) {
             const std::string path =
                 (directory / ("IMG_" + std::to_string(10000 + i) + ".jpg")).string();

@@ -1,14 +1,19 @@
 #pragma once
 
 #include "catalogue/BackgroundThumbnails.h"
-#include "catalogue/CPictureHint.h"
 #include "catalogue/CatalogueFileCache.h"
 #include "catalogue/CatalogueMerge.h"
+#include "catalogue/DocumentContent.h"
+#include "catalogue/DocumentEvent.h"
 #include "catalogue/EditGroup.h"
 #include "catalogue/EmbeddedDescriptions.h"
+#include "catalogue/FolderFollower.h"
 #include "catalogue/ICatalogueCompanion.h"
+#include "catalogue/PictureFileOperations.h"
+#include "catalogue/ThumbnailWork.h"
 #include "catalogue/UndoHistory.h"
 #include "framework/CDocument.h"
+#include "framework/Failures.h"
 #include "framework/Translation.h"
 #include "pictures/CPicture.h"
 #include "pictures/FileStamp.h"
@@ -24,16 +29,6 @@
 
 class CView;
 
-// The hints a catalogue sends to its views with UpdateAllViews.
-inline constexpr int HINT_PICTURE_DELETED = 42;      // object: a CPictureHint
-inline constexpr int HINT_PICTURE_NAME_CHANGED = 43; // object: the CPicture
-inline constexpr int HINT_PICTURE_ADDED = 44;        // object: a CPictureHint (a restored picture)
-inline constexpr int HINT_PICTURE_DESCRIBED = 45;    // object: the CPicture, its description new
-inline constexpr int HINT_PICTURE_TURNED = 46;       // object: the CPicture, its file turned
-inline constexpr int HINT_THUMBNAIL_MADE = 47;       // object: a CPictureHint
-// object: none; the tags of one or many pictures changed (one hint for a whole selection).
-inline constexpr int HINT_PICTURES_TAGGED = 48;
-
 // One catalogue: an image directory, the pictures found in it, and the catalogue's name and
 // description, kept in the directory's pictures.xml. The document owns its pictures in slots that
 // never move: a deleted picture leaves its slot empty, so a slot index names one picture for the
@@ -48,21 +43,24 @@ public:
     CVelDoc();
     ~CVelDoc() override;
 
-    // No trailing "/" after a scan, except for the root "/" itself.
-    std::string m_strDirectory;
-    std::string m_strName;
-    std::string m_strDescription;
+    // The image directory: no trailing "/" after a scan, except for the root "/" itself.
+    const std::string& GetDirectory() const { return m_content.GetDirectory(); }
+    void SetDirectory(std::string directory) { m_content.SetDirectory(std::move(directory)); }
+    // The catalogue's name and description as pictures.xml keeps them; the modified flag is not
+    // touched (SetProperties is Document Properties' change).
+    const std::string& GetName() const { return m_content.GetName(); }
+    void SetName(std::string name) { m_content.SetName(std::move(name)); }
+    const std::string& GetDescription() const { return m_content.GetDescription(); }
+    void SetDescription(std::string description) {
+        m_content.SetDescription(std::move(description));
+    }
 
     // Slots, empty ones included.
-    int GetPictureCount() const { return static_cast<int>(m_pictures.size()); }
+    int GetPictureCount() const { return m_content.GetSlotCount(); }
     // nullptr for an empty slot; index in 0 .. GetPictureCount() - 1.
-    CPicture* GetPicture(int index) const {
-        return m_pictures[static_cast<std::size_t>(index)].get();
-    }
+    CPicture* GetPicture(int index) const { return m_content.Get(index); }
     // nullptr for an empty slot and for an index that names no slot.
-    CPicture* GetPictureInSlot(int index) const {
-        return index >= 0 && index < GetPictureCount() ? GetPicture(index) : nullptr;
-    }
+    CPicture* GetPictureInSlot(int index) const { return m_content.GetInSlot(index); }
     // The first picture in slot order whose stored name (CPicture::GetStoredName: the base name,
     // or the whole file name of a picture that shares its base name and comes after the other)
     // equals the name byte for byte.
@@ -72,7 +70,7 @@ public:
     // The slot holding the picture, or -1.
     int FindSlot(const CPicture* pPicture) const;
     // The pictures of the non-empty slots, in slot order.
-    std::vector<CPicture*> GetPictures() const;
+    std::vector<CPicture*> GetPictures() const { return m_content.GetPictures(); }
     // Appends the picture in a new slot and owns it from then on.
     void AddPicture(std::unique_ptr<CPicture> pPicture);
     // Tells every view but the sender (HINT_PICTURE_DELETED, while the picture and its files are
@@ -82,14 +80,8 @@ public:
     // What moving pictures to the Trash did: the pictures moved (each slot now empty) and their
     // entries, and the pictures no Trash could take, untouched, for the caller to offer the
     // permanent delete.
-    struct TrashedPicture {
-        int slot = -1;
-        TrashEntry entry;
-    };
-    struct TrashResult {
-        std::vector<TrashedPicture> trashed;
-        std::vector<CPicture*> withoutTrash;
-    };
+    using TrashedPicture = PictureFileOperations::TrashedPicture;
+    using TrashResult = PictureFileOperations::TrashResult;
     // Moves each picture this document holds to the Trash; each one moved is then announced
     // (HINT_PICTURE_DELETED, to every view but the sender), leaves its slot and is destroyed.
     // A picture that could not be moved stays where it is (the user was told why, unless no
@@ -99,9 +91,9 @@ public:
     // Brings the entry's file back to its original place, never over another file, as a picture
     // with the entry's description and new thumbnails, in the slot when that is empty (else in a
     // new one); tells every view (HINT_PICTURE_ADDED) and marks the catalogue modified, so the
-    // description reaches pictures.xml again. nullptr when it could not (the user was told why;
-    // nothing changed).
-    CPicture* RestorePicture(const TrashEntry& entry, int slot = -1);
+    // description reaches pictures.xml again. nullptr when it could not (nothing changed). What
+    // failed is added to the failures, for the caller to show.
+    CPicture* RestorePicture(const TrashEntry& entry, Failures& failures, int slot = -1);
     // Renames the picture's files, then tells every view (HINT_PICTURE_NAME_CHANGED), also when
     // the rename failed and the picture kept its name. Holding the CatalogueLock, the words
     // pictures.xml holds for the picture are first saved under its new names as well as its old
@@ -110,8 +102,9 @@ public:
     // picture back. So a full disk, a read-only pictures.xml or a kill at any moment leaves the
     // words findable under whichever name the picture has. Only the names change in the file:
     // the document's other unsaved changes wait for its next save.
-    // False when it kept its name.
-    bool RenamePicture(CPicture* pPicture, const std::string& newBaseName);
+    // False when it kept its name. What failed (the rename itself, a save, a thumbnail or
+    // sidecar that did not follow) is added to the failures, for the caller to show.
+    bool RenamePicture(CPicture* pPicture, const std::string& newBaseName, Failures& failures);
     // A new description for the picture (the list's label editor): marks the catalogue
     // modified, tells every view (HINT_PICTURE_DESCRIBED) and is an edit of the history.
     void DescribePicture(CPicture* pPicture, const std::string& description);
@@ -170,9 +163,11 @@ public:
     // the thumbnail making in tests.
     void SetCompanion(std::unique_ptr<ICatalogueCompanion> companion,
                       BackgroundThumbnails::Maker maker = BackgroundThumbnails::MakeThumbnails);
-    ICatalogueCompanion* GetCompanion() const { return m_pCompanion.get(); }
+    ICatalogueCompanion* GetCompanion() const { return m_thumbnailWork.GetCompanion(); }
     // nullptr without a companion.
-    BackgroundThumbnails* GetBackgroundThumbnails() const { return m_pThumbnails.get(); }
+    BackgroundThumbnails* GetBackgroundThumbnails() const {
+        return m_thumbnailWork.GetBackground();
+    }
     // Interface thread: the pictures made since the last call take their new list bitmaps and
     // every view hears of each (HINT_THUMBNAIL_MADE). Returns how many there were.
     int TakeMadeThumbnails();
@@ -193,7 +188,7 @@ public:
     // passed over, and so is a picture file as Vel itself last wrote it (NoteOwnWrite). A picture
     // renamed (old and new file name) keeps its description under the new name. True when pictures
     // joined or left; the catalogue is then modified.
-    using Renames = std::vector<std::pair<std::string, std::string>>;
+    using Renames = FolderFollower::Renames;
     bool FollowFolder(const std::vector<std::string>& names, const Renames& renames = {});
     // The same for every entry, Vel's own writes too: the directory is listed again (View >
     // Refresh).
@@ -246,8 +241,9 @@ public:
     // Document Properties: OK takes the name and description and marks the catalogue modified.
     void EditProperties();
     // Image Information for one picture: OK marks modified, sets the description, and renames
-    // when the file name differs (letter case counts). Cancel changes nothing.
-    void EditPictureInfo(CPicture* pPicture);
+    // when the file name differs (letter case counts). Cancel changes nothing. Returns what the
+    // rename could not do, for the caller to show.
+    Failures EditPictureInfo(CPicture* pPicture);
 
     bool OnNewDocument() override;
     // Always succeeds: a catalogue file that cannot be read still gives the scanned pictures.
@@ -269,49 +265,21 @@ public:
     void DeleteContents() override;
 
 private:
-    // The first picture in slot order that matches.
-    CPicture* FindFirst(const std::function<bool(const CPicture&)>& matches) const;
     // Pictures joining the catalogue without a description take a caption other programs wrote
     // into the file or a sidecar (EmbeddedDescriptions). The modified flag is not touched: the
     // files still hold the captions if the catalogue is not saved.
     void ReadInDescriptions(const std::vector<CPicture*>& joining);
-    // Renames the picture's files, and moves the thumbnails of the pictures whose stored names
-    // change with it (SharedBaseNames). False when the image kept its name.
-    bool MoveFilesForRename(CPicture* pPicture, const std::string& newBaseName);
-    // RenamePicture's files and saves, holding the lock; false when the picture kept its name.
-    bool RenameWithCatalogue(CPicture* pPicture, const std::string& newBaseName);
-    // Brings the entry's file back from the Trash, holding the lock, its words saved into
-    // pictures.xml before the file moves; false when it stayed in the Trash (the user was told).
-    bool RestoreWithCatalogue(const TrashEntry& entry, const CPicture& restored);
     // Undoes or redoes through the history, whose steps are then no new edits.
     bool Replay(bool (UndoHistory::*step)(CVelDoc&));
     // Adds the edit to the history, unless it is the history's own undo or redo at work.
     void Record(std::unique_ptr<UndoableEdit> edit);
     void HistoryChanged();
-    // Takes the slot's picture out of the thumbnail work before its files are touched, and what
-    // was made for it; true when it was queued (and should be queued again afterwards).
-    bool HoldThumbnails(int slot);
-    // Holds every picture whose thumbnails the rename may move; the slots to queue again after
-    // it. The picture renamed, if queued, has its thumbnails made at once to move with it.
-    std::vector<int> HoldForRename(CPicture* pPicture, const std::string& newBaseName);
-    // After a picture has left the directory with its thumbnails (its slot emptied), the one
-    // that now comes first of those sharing its base name takes the base name and its
-    // thumbnails, as a scan would give them to it.
-    void PromoteAfterLeaving(const CPicture& leaving);
-    // Notes the fresh thumbnails of the slots from `first` on and queues the others.
-    void SortOutThumbnails(int first);
-    // The picture whose image went leaves the catalogue, and its thumbnails with it.
-    void RemovePicture(int slot);
-    // The picture joining the catalogue takes its place among those that share its base name,
-    // as a rename would: one it comes before gives up the base name's thumbnails to it.
-    void JoinSharedBaseName(CPicture& joining);
-    // Runs a turn of the picture's file with the thumbnail work holding off it; its slot when
-    // the file changed, else -1.
-    int TurnHeld(CPicture* pPicture, const std::function<bool(CPicture&)>& turn);
-    // TurnHeld's turn once the thumbnail work has let go of the picture.
-    bool TurnHoldingLock(CPicture& picture, const std::function<bool(CPicture&)>& turn);
 
-    std::vector<std::unique_ptr<CPicture>> m_pictures;
+    DocumentContent m_content;
+    // Each job's owner, working on the content (declared after it).
+    ThumbnailWork m_thumbnailWork;
+    FolderFollower m_follower;
+    PictureFileOperations m_fileOperations;
     CPicture::Thumbnails m_scanThumbnails = CPicture::Thumbnails::Update;
     std::function<void(int, int)> m_scanProgress;
     std::function<bool(int, int)> m_scanMonitor;
@@ -328,9 +296,4 @@ private:
     bool m_bReplaying = false;
     // While one command edits several pictures, their edits gather here to make one step.
     std::unique_ptr<EditGroup> m_pGathering;
-    // The companion outlives the work that tells it of its progress.
-    std::unique_ptr<ICatalogueCompanion> m_pCompanion;
-    std::unique_ptr<BackgroundThumbnails> m_pThumbnails;
-    // The image names of the pictures Vel wrote itself, with the files as it left them.
-    std::unordered_map<std::string, FileStamp> m_ownWrites;
 };

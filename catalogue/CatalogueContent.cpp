@@ -9,8 +9,8 @@ CatalogueEntry CatalogueEntry::Of(const CPicture& picture) {
 
 CatalogueContent CatalogueContent::Of(const CVelDoc& document) {
     CatalogueContent content;
-    content.name = document.m_strName;
-    content.description = document.m_strDescription;
+    content.name = document.GetName();
+    content.description = document.GetDescription();
     content.pictures.reserve(static_cast<std::size_t>(document.GetPictureCount()));
     for (int slot = 0; slot < document.GetPictureCount(); ++slot) {
         if (const CPicture* picture = document.GetPicture(slot))

@@ -21,8 +21,8 @@ bool IsPictureFile(const std::string& directory, const std::string& imageName) {
 } // namespace
 
 void CatalogueMerge::Remember(const CVelDoc& document) {
-    m_name = document.m_strName;
-    m_description = document.m_strDescription;
+    m_name = document.GetName();
+    m_description = document.GetDescription();
     m_descriptions.assign(static_cast<std::size_t>(document.GetPictureCount()), std::nullopt);
     m_tags.assign(static_cast<std::size_t>(document.GetPictureCount()), PictureTags{});
     for (int slot = 0; slot < document.GetPictureCount(); ++slot) {
@@ -35,15 +35,15 @@ void CatalogueMerge::Remember(const CVelDoc& document) {
 
 CatalogueContent CatalogueMerge::Merge(const CatalogueContent& disk, CVelDoc& document,
                                        std::vector<CPicture*>* fromDisk) const {
-    if (disk.name && document.m_strName == m_name)
-        document.m_strName = *disk.name;
-    if (disk.description && document.m_strDescription == m_description)
-        document.m_strDescription = *disk.description;
+    if (disk.name && document.GetName() == m_name)
+        document.SetName(*disk.name);
+    if (disk.description && document.GetDescription() == m_description)
+        document.SetDescription(*disk.description);
 
     // An entry naming a picture file this document has not seen belongs to that file: it must
     // not fall back by its FileName onto one of the document's pictures.
     const auto namesUnknownFile = [&](const CatalogueEntry& entry) {
-        return IsPictureFile(document.m_strDirectory, entry.imageName);
+        return IsPictureFile(document.GetDirectory(), entry.imageName);
     };
     const std::vector<CPicture*> matched = PictureIndex(document).Match(
         disk.pictures, [&](const CatalogueEntry& entry) { return !namesUnknownFile(entry); });

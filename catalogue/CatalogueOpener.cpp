@@ -58,7 +58,7 @@ CVelDoc* CatalogueOpener::OpenDirectory(CDocManager& manager, const std::string&
     for (CDocument* document : manager.GetDocuments()) {
         auto* catalogue = dynamic_cast<CVelDoc*>(document);
         if (catalogue && catalogue->GetPathName().empty() &&
-            catalogue->m_strDirectory == directory) {
+            catalogue->GetDirectory() == directory) {
             manager.ActivateDocument(*catalogue);
             return catalogue;
         }

@@ -285,9 +285,9 @@ CatalogueReader::ParseIfWanted(const std::string& path, int& code, std::string& 
 
 std::vector<CPicture*> CatalogueReader::Apply(const CatalogueContent& content, CVelDoc& document) {
     if (content.name)
-        document.m_strName = *content.name;
+        document.SetName(*content.name);
     if (content.description)
-        document.m_strDescription = *content.description;
+        document.SetDescription(*content.description);
     const std::vector<CPicture*> pictures = PictureIndex(document).Match(content.pictures);
     std::unordered_set<const CPicture*> named;
     for (std::size_t i = 0; i < pictures.size(); ++i) {

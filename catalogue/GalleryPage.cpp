@@ -33,10 +33,10 @@ bool IsRegularFile(const std::string& path) {
 }
 
 std::string PageTitle(const CVelDoc& document) {
-    if (!document.m_strName.empty())
-        return document.m_strName;
-    const std::string folder = FileNameOf(document.m_strDirectory);
-    return folder.empty() ? document.m_strDirectory : folder;
+    if (!document.GetName().empty())
+        return document.GetName();
+    const std::string folder = FileNameOf(document.GetDirectory());
+    return folder.empty() ? document.GetDirectory() : folder;
 }
 
 // Name order, as the list shows the pictures.
@@ -136,8 +136,8 @@ std::string GalleryPage::Render(const CVelDoc& document) {
     page += "<title>" + title + "</title>\n<style>\n";
     page += kGalleryStyle;
     page += "</style>\n</head>\n<body>\n<header>\n<h1>" + title + "</h1>\n";
-    if (!document.m_strDescription.empty())
-        page += "<p>" + EscapeText(document.m_strDescription) + "</p>\n";
+    if (!document.GetDescription().empty())
+        page += "<p>" + EscapeText(document.GetDescription()) + "</p>\n";
     page += "</header>\n<main>\n";
     for (const CPicture* picture : PicturesInNameOrder(document))
         AppendFigure(page, *picture);
@@ -146,7 +146,7 @@ std::string GalleryPage::Render(const CVelDoc& document) {
 }
 
 std::string GalleryPage::PathOf(const CVelDoc& document) {
-    return JoinPath(document.m_strDirectory, kFileName);
+    return JoinPath(document.GetDirectory(), kFileName);
 }
 
 GalleryPage::Owner GalleryPage::OwnerOf(const std::string& path) {

@@ -1,6 +1,7 @@
 #include "catalogue/PictureInfoEdit.h"
 
 #include "catalogue/CVelDoc.h"
+#include "framework/Failures.h"
 #include "framework/Translation.h"
 
 PictureInfoEdit::PictureInfoEdit(int slot, State before, State after, std::string path)
@@ -26,9 +27,14 @@ bool PictureInfoEdit::Apply(CVelDoc& document, const State& to, bool undoing) {
         return false;
     }
     // The name first: a name that is taken now refuses the whole step, and the description
-    // stays as it is (the rename said why).
-    if (to.baseName != picture->GetBaseName() && !document.RenamePicture(picture, to.baseName))
-        return false;
+    // stays as it is (the rename says why).
+    if (to.baseName != picture->GetBaseName()) {
+        Failures failures;
+        const bool renamed = document.RenamePicture(picture, to.baseName, failures);
+        ShowFailures(failures);
+        if (!renamed)
+            return false;
+    }
     m_strPath = picture->GetFullPath();
     document.DescribePicture(picture, to.description);
     // A rename alone changes pictures.xml too, as Image Information's OK marked it.

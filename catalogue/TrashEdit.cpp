@@ -1,6 +1,7 @@
 #include "catalogue/TrashEdit.h"
 
 #include "catalogue/DeleteQuestions.h"
+#include "framework/Failures.h"
 #include "framework/Translation.h"
 #include "pictures/FileOperations.h"
 
@@ -26,10 +27,12 @@ bool TrashEdit::Undo(CVelDoc& document) {
     // Only a race with another program can refuse one now; what came back stays back, and the
     // rest waits in the edit for another try.
     std::vector<CVelDoc::TrashedPicture> remaining;
+    Failures failures;
     for (CVelDoc::TrashedPicture& trashed : m_pictures) {
-        if (!document.RestorePicture(trashed.entry, trashed.slot))
+        if (!document.RestorePicture(trashed.entry, failures, trashed.slot))
             remaining.push_back(std::move(trashed));
     }
+    ShowFailures(failures);
     const bool all = remaining.empty();
     if (!all)
         m_pictures = std::move(remaining);

@@ -56,7 +56,7 @@ CVelDoc* CatalogueSession::OpenForChange(const std::string& directory) {
     }
     // A scan that makes thumbnails has cleared them already.
     if (document && m_options.thumbnails != CPicture::Thumbnails::Update)
-        document->RemoveLeftovers(ThumbnailPlace::Decide(document->m_strDirectory));
+        document->RemoveLeftovers(ThumbnailPlace::Decide(document->GetDirectory()));
     return document;
 }
 
@@ -67,7 +67,7 @@ CPicture* CatalogueSession::OpenPicture(const std::string& imagePath) {
     if (CPicture* picture = document->FindImage(FileNameOf(imagePath)))
         return picture;
     ShowPrompt(
-        Fill(Tr("Not a picture of the catalogue in %1: %2"), document->m_strDirectory, imagePath));
+        Fill(Tr("Not a picture of the catalogue in %1: %2"), document->GetDirectory(), imagePath));
     return nullptr;
 }
 

@@ -148,8 +148,8 @@ public:
         CVelDoc* document = session.OpenForChange(directory);
         if (!document)
             return kExitFailed;
-        document->m_strName = "Vel demo";
-        document->m_strDescription = "Generated pictures to try Vel with";
+        document->SetName("Vel demo");
+        document->SetDescription("Generated pictures to try Vel with");
         for (const DemoPicture& picture : kPictures) {
             const std::string name = picture.name;
             if (CPicture* found = document->FindPicture(name.substr(0, name.find_last_of('.'))))

@@ -1,6 +1,7 @@
 #include "cli/CatalogueSession.h"
 #include "cli/Command.h"
 #include "cli/CommandLineDialogs.h"
+#include "framework/Failures.h"
 #include "framework/Prompt.h"
 #include "framework/Translation.h"
 
@@ -29,12 +30,12 @@ public:
         CPicture* picture = document->FindPicture(arguments[1]);
         if (!picture) {
             ShowPrompt(
-                Fill(Tr("No picture named '%1' in %2"), arguments[1], document->m_strDirectory));
+                Fill(Tr("No picture named '%1' in %2"), arguments[1], document->GetDirectory()));
             return kExitFailed;
         }
         CommandLineDialogs dialogs;
         dialogs.m_description = arguments[2];
-        document->EditPictureInfo(picture);
+        ShowFailures(document->EditPictureInfo(picture));
         return session.Save() ? kExitOk : kExitFailed;
     }
 };

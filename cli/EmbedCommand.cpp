@@ -33,7 +33,7 @@ public:
             CPicture* picture = document->FindPicture(arguments[i]);
             if (!picture) {
                 ShowPrompt(Fill(Tr("No picture named '%1' in %2"), arguments[i],
-                                document->m_strDirectory));
+                                document->GetDirectory()));
                 return kExitFailed;
             }
             pictures.push_back(picture);

@@ -140,8 +140,8 @@ private:
     }
 
     static std::string Json(const CVelDoc& document, const std::vector<const CPicture*>& pictures) {
-        std::string out = "{\"name\":" + ListFormat::JsonString(document.m_strName) +
-                          ",\"description\":" + ListFormat::JsonString(document.m_strDescription) +
+        std::string out = "{\"name\":" + ListFormat::JsonString(document.GetName()) +
+                          ",\"description\":" + ListFormat::JsonString(document.GetDescription()) +
                           ",\"pictures\":[";
         bool first = true;
         for (const CPicture* picture : pictures) {

@@ -1,5 +1,6 @@
 #include "cli/CatalogueSession.h"
 #include "cli/Command.h"
+#include "framework/Failures.h"
 #include "framework/Translation.h"
 
 namespace {
@@ -25,7 +26,9 @@ public:
         if (!picture)
             return kExitFailed;
         CVelDoc* document = session.Document();
-        document->RenamePicture(picture, arguments[1]);
+        Failures failures;
+        document->RenamePicture(picture, arguments[1], failures);
+        ShowFailures(failures);
         if (picture->GetBaseName() != arguments[1])
             return kExitFailed;
         document->SetModifiedFlag(true);

@@ -1,6 +1,7 @@
 #include "catalogue/DirectoryScan.h"
 #include "cli/CatalogueSession.h"
 #include "cli/Command.h"
+#include "framework/Failures.h"
 #include "framework/PathNames.h"
 #include "framework/Prompt.h"
 #include "framework/Translation.h"
@@ -41,7 +42,12 @@ public:
         }
         CatalogueSession session({});
         CVelDoc* document = session.OpenForChange(DirectoryOf(path));
-        if (!document || !document->RestorePicture(*entry))
+        if (!document)
+            return kExitFailed;
+        Failures failures;
+        const CPicture* restored = document->RestorePicture(*entry, failures);
+        ShowFailures(failures);
+        if (!restored)
             return kExitFailed;
         return session.Save() ? kExitOk : kExitFailed;
     }

@@ -62,10 +62,10 @@ public:
         CPicture* picture = document->FindImage(FileNameOf(path));
         if (!picture) {
             ShowPrompt(Fill(Tr("Not a picture of the catalogue in %1: %2"),
-                            document->m_strDirectory, path));
+                            document->GetDirectory(), path));
             return kExitFailed;
         }
-        document->RemoveLeftovers(ThumbnailPlace::Decide(document->m_strDirectory));
+        document->RemoveLeftovers(ThumbnailPlace::Decide(document->GetDirectory()));
         picture->SaveTransformed(choice->transformation);
         return kExitOk;
     }

@@ -59,14 +59,14 @@ void CDocument::RemoveView(CView* pView) {
         m_onLastViewRemoved(this); // may destroy this document: nothing may follow
 }
 
-void CDocument::UpdateAllViews(CView* pSender, int hint, CObject* pHint) {
+void CDocument::UpdateAllViews(CView* pSender, const DocumentEvent& event) {
     const std::vector<CView*> snapshot = m_views;
     for (CView* view : snapshot) {
         if (view == pSender)
             continue;
         if (std::ranges::find(m_views, view) == m_views.end())
             continue;
-        view->OnUpdate(pSender, hint, pHint);
+        view->OnUpdate(pSender, event);
     }
 }
 

@@ -1,19 +1,18 @@
 #pragma once
 
-#include "framework/CObject.h"
-
 #include <functional>
 #include <string>
 #include <vector>
 
 class CView;
+struct DocumentEvent;
 class RecentFileList;
 
 // The document of Vel's document/view core: its path name, title, modified flag and views.
-class CDocument : public CObject {
+class CDocument {
 public:
     CDocument() = default;
-    ~CDocument() override;
+    virtual ~CDocument();
     CDocument(const CDocument&) = delete;
     CDocument& operator=(const CDocument&) = delete;
 
@@ -30,7 +29,7 @@ public:
 
     // Tells every view but the sender, synchronously, in the order the views were added. A view
     // that leaves during the broadcast (its window closed on the hint) is not called again.
-    void UpdateAllViews(CView* pSender, int hint = 0, CObject* pHint = nullptr);
+    void UpdateAllViews(CView* pSender, const DocumentEvent& event);
 
     virtual bool OnNewDocument();
     virtual bool OnOpenDocument(const std::string& path);

@@ -6,11 +6,9 @@ CView::~CView() {
     DetachFromDocument();
 }
 
-void CView::OnInitialUpdate() {
-    OnUpdate(nullptr, 0, nullptr);
-}
+void CView::OnInitialUpdate() {}
 
-void CView::OnUpdate(CView*, int, CObject*) {}
+void CView::OnUpdate(CView*, const DocumentEvent&) {}
 
 void CView::DetachFromDocument() {
     if (m_pDocument)

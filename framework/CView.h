@@ -1,7 +1,9 @@
 #pragma once
 
 class CDocument;
-class CObject;
+// What a document tells its views: each program's document defines it (Vel's catalogue in
+// catalogue/DocumentEvent.h); the framework only hands it on.
+struct DocumentEvent;
 
 // A window onto a document. The document keeps a list of its views and tells each of them about
 // changes through OnUpdate; a view that goes away leaves that list on its own.
@@ -14,9 +16,10 @@ public:
 
     CDocument* GetDocument() const { return m_pDocument; }
 
+    // Called once the view has joined its document.
     virtual void OnInitialUpdate();
-    // hint 0 with no object is the initial update; every other hint is the document's to define.
-    virtual void OnUpdate(CView* pSender, int hint, CObject* pHint);
+    // One event of the document, sent by pSender (nullptr for the document itself).
+    virtual void OnUpdate(CView* pSender, const DocumentEvent& event);
 
     // Leaves the document now, before the view's own destructor runs; the document may close.
     void DetachFromDocument();

@@ -134,16 +134,12 @@ int CPicture::CheckNewBaseName(const std::string& newBaseName) const {
     return CheckBaseName(newBaseName, m_szExt, m_bStoredByImageName);
 }
 
-bool CPicture::Rename(const std::string& newBaseName, bool storedByImageName) {
+bool CPicture::Rename(const std::string& newBaseName, bool storedByImageName, Failures& failures) {
     UnloadImage();
     const std::string oldPath = GetFullPath();
     if (const int refusal = CheckBaseName(newBaseName, m_szExt, storedByImageName)) {
         // Refused before the file system is touched, so nothing is left half renamed.
-        std::string message = Fill(Tr("Could not rename file '%1' to '%2'"), oldPath,
-                                   m_szDir + newBaseName + m_szExt) +
-                              "\n\n";
-        AppendFileErrorText(message, refusal);
-        ShowPrompt(message);
+        failures.Add(RenameFailure(oldPath, m_szDir + newBaseName + m_szExt, refusal));
         return false;
     }
     const std::string oldThumb100 = GetThumbFullPath(kThumb100);
@@ -151,7 +147,7 @@ bool CPicture::Rename(const std::string& newBaseName, bool storedByImageName) {
 
     const std::string oldBaseName = m_szFName;
     m_szFName = newBaseName;
-    if (!RenameFileOrReport(oldPath, GetFullPath())) {
+    if (!RenameFile(oldPath, GetFullPath(), failures)) {
         m_szFName = oldBaseName;
         return false;
     }
@@ -159,25 +155,26 @@ bool CPicture::Rename(const std::string& newBaseName, bool storedByImageName) {
     // takes the picture back to the old.
     const std::string oldCompanion =
         m_companion ? m_szDir + oldBaseName + m_companion->extension : std::string();
-    if (m_companion && !RenameFileOrReport(oldCompanion, GetCompanionPath())) {
-        RenameFileOrReport(GetFullPath(), oldPath);
+    if (m_companion && !RenameFile(oldCompanion, GetCompanionPath(), failures)) {
+        RenameFile(GetFullPath(), oldPath, failures);
         m_szFName = oldBaseName;
         return false;
     }
     m_bStoredByImageName = storedByImageName;
-    MoveThumbnailFiles(oldThumb100, oldThumb400);
-    MoveSidecar(oldPath, GetFullPath());
+    MoveThumbnailFiles(oldThumb100, oldThumb400, failures);
+    MoveSidecar(oldPath, GetFullPath(), failures);
     if (m_companion)
-        MoveSidecar(oldCompanion, GetCompanionPath());
+        MoveSidecar(oldCompanion, GetCompanionPath(), failures);
     return true;
 }
 
-void CPicture::MoveSidecar(const std::string& oldPath, const std::string& newPath) {
+void CPicture::MoveSidecar(const std::string& oldPath, const std::string& newPath,
+                           Failures& failures) {
     // The words and the turn kept beside the file (a RAW's, a GIF's) go with it; one already
     // under the new name is left as it is, and the move says so.
     const std::string oldSidecar = PictureMetadata::SidecarPath(oldPath);
     if (EntryExists(oldSidecar))
-        RenameFileOrReport(oldSidecar, PictureMetadata::SidecarPath(newPath));
+        RenameFile(oldSidecar, PictureMetadata::SidecarPath(newPath), failures);
 }
 
 std::string CPicture::GetCompanionName() const {
@@ -188,23 +185,24 @@ std::string CPicture::GetCompanionPath() const {
     return m_companion ? m_szDir + GetCompanionName() : std::string();
 }
 
-void CPicture::MoveThumbnails(bool storedByImageName) {
+void CPicture::MoveThumbnails(bool storedByImageName, Failures& failures) {
     if (storedByImageName == m_bStoredByImageName)
         return;
     const std::string oldThumb100 = GetThumbFullPath(kThumb100);
     const std::string oldThumb400 = GetThumbFullPath(kThumb400);
     m_bStoredByImageName = storedByImageName;
-    MoveThumbnailFiles(oldThumb100, oldThumb400);
+    MoveThumbnailFiles(oldThumb100, oldThumb400, failures);
 }
 
-void CPicture::MoveThumbnailFiles(const std::string& oldThumb100, const std::string& oldThumb400) {
+void CPicture::MoveThumbnailFiles(const std::string& oldThumb100, const std::string& oldThumb400,
+                                  Failures& failures) {
     if (!MayWriteThumbnails())
         return;
     // A thumbnail that was never made is no failure: the next update makes it.
-    if (EntryExists(oldThumb100) && RenameFileOrReport(oldThumb100, GetThumbFullPath(kThumb100)))
+    if (EntryExists(oldThumb100) && RenameFile(oldThumb100, GetThumbFullPath(kThumb100), failures))
         FollowListBitmap(oldThumb100);
     if (EntryExists(oldThumb400))
-        RenameFileOrReport(oldThumb400, GetThumbFullPath(kThumb400));
+        RenameFile(oldThumb400, GetThumbFullPath(kThumb400), failures);
 }
 
 void CPicture::FollowListBitmap(const std::string& oldThumb100) {

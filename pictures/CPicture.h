@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/CObject.h"
+#include "framework/Failures.h"
 #include "pictures/Companion.h"
 #include "pictures/FileStamp.h"
 #include "pictures/Image.h"
@@ -28,14 +28,14 @@ using ImageLease = std::shared_ptr<Image>;
 // One image file of a catalogue: its split path and every name derived from it, its description,
 // its decoded image while in use, its list bitmap, and the file operations that keep the image
 // and its two thumbnails together.
-class CPicture : public CObject {
+class CPicture {
 public:
     enum class Thumbnails { Update, Defer };
 
     // Splits the path and, unless deferred, brings the thumbnails up to date.
     CPicture(const std::string& fullPath, const std::string& description,
              Thumbnails thumbnails = Thumbnails::Update);
-    ~CPicture() override;
+    ~CPicture();
     CPicture(const CPicture&) = delete;
     CPicture& operator=(const CPicture&) = delete;
 
@@ -116,16 +116,18 @@ public:
     // (EINVAL for an empty name or one holding "/", ENAMETOOLONG when a thumbnail's name would
     // not fit), before anything is touched.
     int CheckNewBaseName(const std::string& newBaseName) const;
-    // Renames the image, then its thumbnails to the names the picture has under the new base
-    // name, stored by its whole file name or not. False when the image file kept its name (the
-    // user was told and nothing changed).
-    bool Rename(const std::string& newBaseName, bool storedByImageName);
-    bool Rename(const std::string& newBaseName) {
-        return Rename(newBaseName, m_bStoredByImageName);
+    // Renames the image, then its thumbnails and sidecar to the names the picture has under the
+    // new base name, stored by its whole file name or not. False when the image file kept its
+    // name (nothing changed). What failed, the image's rename or a file that did not follow it,
+    // is added to the failures.
+    bool Rename(const std::string& newBaseName, bool storedByImageName, Failures& failures);
+    bool Rename(const std::string& newBaseName, Failures& failures) {
+        return Rename(newBaseName, m_bStoredByImageName, failures);
     }
     // Moves both thumbnails to the names the picture has when stored so, and takes those names.
-    // A thumbnail that is not there is passed over; a failure is reported.
-    void MoveThumbnails(bool storedByImageName);
+    // A thumbnail that is not there is passed over; one that could not move is added to the
+    // failures.
+    void MoveThumbnails(bool storedByImageName, Failures& failures);
     // Deletes the image, then its thumbnails; a thumbnail that is not there is no failure.
     void DeleteFiles();
     // Deletes the thumbnails of a picture whose image has gone, where Vel may write; a thumbnail
@@ -180,9 +182,12 @@ private:
     bool MayWriteThumbnails() const;
     // Keeps the list bitmap's source when the 100-pixel thumbnail moved from that name.
     // Moves the thumbnails from their old names to the picture's present ones, where they exist.
-    void MoveThumbnailFiles(const std::string& oldThumb100, const std::string& oldThumb400);
-    // Moves the file's sidecar, when it has one, to the name of the file's new path.
-    static void MoveSidecar(const std::string& oldPath, const std::string& newPath);
+    void MoveThumbnailFiles(const std::string& oldThumb100, const std::string& oldThumb400,
+                            Failures& failures);
+    // Moves the file's sidecar, when it has one, to the name of the file's new path; one that
+    // could not move is added to the failures.
+    static void MoveSidecar(const std::string& oldPath, const std::string& newPath,
+                            Failures& failures);
     bool HasRawCompanion() const {
         return m_companion && m_companion->kind == Companion::Kind::Raw;
     }

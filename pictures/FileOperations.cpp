@@ -285,14 +285,18 @@ int RenameNoReplace(const std::string& oldPath, const std::string& newPath) {
     return 0;
 }
 
-bool RenameFileOrReport(const std::string& oldPath, const std::string& newPath) {
+bool RenameFile(const std::string& oldPath, const std::string& newPath, Failures& failures) {
     const int code = RenameNoReplace(oldPath, newPath);
     if (code == 0)
         return true;
+    failures.Add(RenameFailure(oldPath, newPath, code));
+    return false;
+}
+
+Failure RenameFailure(const std::string& oldPath, const std::string& newPath, int code) {
     std::string message = Fill(Tr("Could not rename file '%1' to '%2'"), oldPath, newPath) + "\n\n";
     AppendFileErrorText(message, code);
-    ShowPrompt(message);
-    return false;
+    return {std::move(message), oldPath, code};
 }
 
 void AppendFileErrorText(std::string& message, int code) {

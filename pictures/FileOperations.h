@@ -1,15 +1,19 @@
 #pragma once
 
+#include "framework/Failures.h"
+
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 struct stat;
 
-// File operations that tell the user about their own failures, in Vel's words, and return a
-// result the caller may use or ignore. Error codes are errno values or one of the codes below.
+// File operations and their failures in Vel's words: the reporting ones tell the user themselves
+// (MakeDirectory, DeleteFileOrReport), RenameFile hands its failure to the caller, who decides how
+// it is shown. Error codes are errno values or one of the codes below.
 
 // Codes beyond errno's range. The kernel answers EACCES alike for a folder the user may not
 // write in and for a file the user may not read, and Vel's own refusal of a read-only file is
@@ -31,8 +35,11 @@ int FolderWriteError(int code, const std::string& path = {});
 int MakeDirectory(const std::string& path);
 // A file without its owner-write bit is read-only and is refused with code 13, even for root.
 bool DeleteFileOrReport(const std::string& path);
-// Never replaces an existing entry: the rename fails with code 17 and both files stay.
-bool RenameFileOrReport(const std::string& oldPath, const std::string& newPath);
+// Never replaces an existing entry: the rename fails with code 17 and both files stay. False
+// when the file did not move, and the failure is added to the others.
+bool RenameFile(const std::string& oldPath, const std::string& newPath, Failures& failures);
+// "Could not rename file 'OLD' to 'NEW'" and the reason for the errno.
+Failure RenameFailure(const std::string& oldPath, const std::string& newPath, int code);
 void AppendFileErrorText(std::string& message, int code);
 
 // The raw operations under the reporting ones: 0 on success, else an errno value.

@@ -2,6 +2,7 @@
 
 #include "catalogue/CVelDoc.h"
 #include "catalogue/DeleteQuestions.h"
+#include "framework/Failures.h"
 #include "pictures/CPicture.h"
 #include "pictures/FileOperations.h"
 #include "pictures/Image.h"
@@ -577,7 +578,7 @@ void CImageViewer::contextMenuEvent(QContextMenuEvent* event) {
 void CImageViewer::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton && m_pPicture) {
         if (CVelDoc* doc = GetVelDoc())
-            doc->EditPictureInfo(m_pPicture);
+            ShowFailures(doc->EditPictureInfo(m_pPicture));
     }
     QWidget::mouseDoubleClickEvent(event);
 }
@@ -638,41 +639,35 @@ void CImageViewer::CloseFrame() {
         close();
 }
 
-void CImageViewer::OnUpdate(CView* pSender, int hint, CObject* pHint) {
+void CImageViewer::OnUpdate(CView* pSender, const DocumentEvent& event) {
     if (pSender == this)
         return;
-    switch (hint) {
-    case HINT_PICTURE_DELETED: {
-        const auto* deleted = dynamic_cast<CPictureHint*>(pHint);
-        if (deleted && m_pPicture && deleted->m_pPicture == m_pPicture)
-            DropPicture();
-        else
-            // The list's count changes when the hint's work is done.
-            QTimer::singleShot(0, this, &CImageViewer::UpdateCaption);
-        break;
-    }
-    case HINT_PICTURE_ADDED:
-        UpdateCaption();
-        break;
-    case HINT_PICTURE_NAME_CHANGED:
-        if (m_pPicture)
-            setWindowTitle(ToQString(m_pPicture->GetBaseName()));
-        UpdateCaption();
-        break;
-    case HINT_PICTURE_DESCRIBED:
-        if (m_pPicture && pHint == m_pPicture) {
-            UpdateToolTip();
+    const auto isShown = [this](const CPicture& picture) { return &picture == m_pPicture; };
+    event.Visit(EventHandlers{
+        [&](const PictureDeleted& deleted) {
+            if (isShown(deleted.picture))
+                DropPicture();
+            else
+                // The list's count changes when the event's work is done.
+                QTimer::singleShot(0, this, &CImageViewer::UpdateCaption);
+        },
+        [this](const PictureAdded&) { UpdateCaption(); },
+        [this](const PictureNameChanged&) {
+            if (m_pPicture)
+                setWindowTitle(ToQString(m_pPicture->GetBaseName()));
             UpdateCaption();
-        }
-        break;
-    case HINT_PICTURES_TAGGED:
-        StatusChanged();
-        break;
-    case HINT_PICTURE_TURNED:
-        if (m_pPicture && pHint == m_pPicture)
-            ShowTurned();
-        break;
-    default:
-        break;
-    }
+        },
+        [&](const PictureDescribed& described) {
+            if (isShown(described.picture)) {
+                UpdateToolTip();
+                UpdateCaption();
+            }
+        },
+        [this](const PicturesTagged&) { StatusChanged(); },
+        [&](const PictureTurned& turned) {
+            if (isShown(turned.picture))
+                ShowTurned();
+        },
+        [](const ThumbnailMade&) {},
+    });
 }

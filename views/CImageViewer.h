@@ -125,7 +125,7 @@ public:
     QSize sizeHint() const override;
 
     void OnInitialUpdate() override;
-    void OnUpdate(CView* pSender, int hint, CObject* pHint) override;
+    void OnUpdate(CView* pSender, const DocumentEvent& event) override;
     // Rotate, Flip and Delete of the picture shown, and Properties.
     CommandSet& GetCommands() override { return m_commands; }
     // "4000 × 3000, 2.4 MB, 25 %": the picture's pixels, its file's size, the zoom.

@@ -88,7 +88,7 @@ CVelView::CVelView(QWidget* parent)
         const PictureListModel::ListSort sort = m_pModel->GetSort();
         m_columns.ShowSortIndicator();
         if (const CVelDoc* doc = GetVelDoc())
-            ListSettings::SaveSort(doc->m_strDirectory, sort);
+            ListSettings::SaveSort(doc->GetDirectory(), sort);
         m_commands.Refresh();
     });
 
@@ -171,54 +171,36 @@ void CVelView::OnInitialUpdate() {
     CView::OnInitialUpdate();
     CVelDoc* doc = GetVelDoc();
     const PictureListModel::ListSort sort =
-        doc ? ListSettings::LoadSort(doc->m_strDirectory) : PictureListModel::ListSort();
+        doc ? ListSettings::LoadSort(doc->GetDirectory()) : PictureListModel::ListSort();
     m_pModel->SetSort(sort);
     m_pModel->SetDocument(doc);
     m_columns.ShowSortIndicator();
     m_columns.SizeColumns();
-    setWindowTitle(doc ? ToQString(doc->m_strDirectory) + "[*]" : QString());
+    setWindowTitle(doc ? ToQString(doc->GetDirectory()) + "[*]" : QString());
     m_commands.Refresh();
 }
 
-void CVelView::OnUpdate(CView* pSender, int hint, CObject* pHint) {
+void CVelView::OnUpdate(CView* pSender, const DocumentEvent& event) {
     if (pSender == this)
         return;
-    switch (hint) {
-    case HINT_PICTURE_DELETED:
-        if (const auto* deleted = dynamic_cast<CPictureHint*>(pHint))
-            m_pModel->RemoveSlot(deleted->m_nIndex);
-        break;
-    case HINT_PICTURE_ADDED:
-        if (const auto* added = dynamic_cast<CPictureHint*>(pHint))
-            m_pModel->PlaceSlot(added->m_nIndex);
-        break;
-    case HINT_PICTURE_NAME_CHANGED:
-        m_pModel->Resort();
-        break;
-    case HINT_PICTURE_DESCRIBED:
-        if (const CVelDoc* doc = GetVelDoc())
-            m_pModel->PlaceSlot(doc->FindSlot(dynamic_cast<CPicture*>(pHint)));
-        break;
-    case HINT_PICTURES_TAGGED:
-        m_pModel->EveryRowChanged();
-        break;
-    case HINT_PICTURE_TURNED:
-        // A turned file has a new size and time, which the list may be sorted by.
-        if (const CVelDoc* doc = GetVelDoc())
-            m_pModel->PlaceSlot(doc->FindSlot(dynamic_cast<CPicture*>(pHint)));
-        // New thumbnails: the cells are drawn again, so a turned picture is not shown the old way
-        // round. (The item views' own viewports: a widget's update leaves its opaque children.)
-        for (QAbstractItemView* itemView :
-             {static_cast<QAbstractItemView*>(m_pList), static_cast<QAbstractItemView*>(m_pTree)})
-            itemView->viewport()->update();
-        break;
-    case HINT_THUMBNAIL_MADE:
-        if (const auto* made = dynamic_cast<CPictureHint*>(pHint))
-            m_pModel->ThumbnailMade(made->m_nIndex);
-        break;
-    default:
-        break;
-    }
+    event.Visit(EventHandlers{
+        [this](const PictureDeleted& deleted) { m_pModel->RemoveSlot(deleted.slot); },
+        [this](const PictureAdded& added) { m_pModel->PlaceSlot(added.slot); },
+        [this](const PictureNameChanged&) { m_pModel->Resort(); },
+        [this](const PictureDescribed& described) { m_pModel->PlaceSlot(described.slot); },
+        [this](const PicturesTagged&) { m_pModel->EveryRowChanged(); },
+        [this](const PictureTurned& turned) {
+            // A turned file has a new size and time, which the list may be sorted by.
+            m_pModel->PlaceSlot(turned.slot);
+            // New thumbnails: the cells are drawn again, so a turned picture is not shown the old
+            // way round. (The item views' own viewports: a widget's update leaves its opaque
+            // children.)
+            for (QAbstractItemView* itemView : {static_cast<QAbstractItemView*>(m_pList),
+                                                static_cast<QAbstractItemView*>(m_pTree)})
+                itemView->viewport()->update();
+        },
+        [this](const ThumbnailMade& made) { m_pModel->ThumbnailMade(made.slot); },
+    });
 }
 
 QString CVelView::GetStatusText() const {

@@ -56,7 +56,7 @@ public:
     CVelDoc* GetVelDoc() const;
 
     void OnInitialUpdate() override;
-    void OnUpdate(CView* pSender, int hint, CObject* pHint) override;
+    void OnUpdate(CView* pSender, const DocumentEvent& event) override;
     // The list modes, Image Open and Delete, Properties and printing.
     CommandSet& GetCommands() override { return m_commands; }
     // "12 pictures, 3 selected".

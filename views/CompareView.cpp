@@ -1,6 +1,5 @@
 #include "views/CompareView.h"
 
-#include "catalogue/CPictureHint.h"
 #include "catalogue/CVelDoc.h"
 #include "catalogue/DeleteQuestions.h"
 #include "pictures/Image.h"
@@ -277,15 +276,12 @@ void CompareView::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
-void CompareView::OnUpdate(CView*, int hint, CObject* pHint) {
-    if (hint == HINT_PICTURE_DELETED) {
-        if (const auto* deleted = dynamic_cast<CPictureHint*>(pHint))
-            Forget(deleted->m_pPicture);
-        return;
-    }
-    if (hint == HINT_PICTURE_TURNED) {
+void CompareView::OnUpdate(CView*, const DocumentEvent& event) {
+    if (const auto* deleted = event.Get<PictureDeleted>()) {
+        Forget(&deleted->picture);
+    } else if (const auto* turned = event.Get<PictureTurned>()) {
         for (Pane& pane : m_panes) {
-            if (pane.picture && pHint == pane.picture)
+            if (pane.picture == &turned->picture)
                 ShowInPane(pane, pane.picture);
         }
     }

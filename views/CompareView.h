@@ -44,7 +44,7 @@ public:
     // Whether the pixels of the picture last stepped to were decoded ahead.
     bool WasDecodedAhead() const { return m_bDecodedAhead; }
 
-    void OnUpdate(CView* pSender, int hint, CObject* pHint) override;
+    void OnUpdate(CView* pSender, const DocumentEvent& event) override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -131,14 +131,14 @@ void DrawCell(QPainter& painter, const ContactSheetLayout& layout, int indexOnPa
 } // namespace
 
 QString ContactSheetPrinter::Title(const CVelDoc& document) {
-    return ToQString(document.m_strName.empty() ? document.m_strDirectory : document.m_strName);
+    return ToQString(document.GetName().empty() ? document.GetDirectory() : document.GetName());
 }
 
 std::vector<QString> ContactSheetPrinter::HeaderTexts(const CVelDoc& document, int page,
                                                       int pageCount) {
     std::vector<QString> texts{Title(document)};
-    if (!document.m_strName.empty())
-        texts.push_back(ToQString(document.m_strDirectory));
+    if (!document.GetName().empty())
+        texts.push_back(ToQString(document.GetDirectory()));
     texts.push_back(QTr("Page %1 of %2").arg(page + 1).arg(pageCount));
     return texts;
 }

@@ -17,8 +17,8 @@ namespace {
 TEST(CatalogueSave, KilledSaveLeavesAWholeFile) {
     TempDir dir;
     CVelDoc doc;
-    doc.m_strDirectory = dir.Path();
-    doc.m_strName = "big";
+    doc.SetDirectory(dir.Path());
+    doc.SetName("big");
     const std::string description(2000, 'd');
     for (int i = 0; i < 2000; ++i) {
         doc.AddPicture(std::make_unique<CPicture>(dir.File("p" + std::to_string(i) + ".jpg"),

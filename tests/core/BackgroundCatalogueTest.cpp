@@ -1,5 +1,6 @@
 #include "catalogue/CVelDoc.h"
 #include "catalogue/ThumbnailScheduler.h"
+#include "framework/Failures.h"
 #include "support/ChildProcess.h"
 #include "support/DecodeCheck.h"
 #include "support/Fixtures.h"
@@ -44,7 +45,7 @@ struct BackgroundDoc {
         auto owned = std::make_unique<CountingCompanion>();
         companion = owned.get();
         doc.SetCompanion(std::move(owned), std::move(maker));
-        doc.m_strDirectory = directory;
+        doc.SetDirectory(directory);
         doc.ScanDirectory();
     }
     CPicture* Picture(const std::string& name) const { return doc.FindPicture(name); }
@@ -120,7 +121,9 @@ TEST(BackgroundCatalogue, AnOperationTakesAQueuedPictureOutAndWaitsForOneUnderWa
     // Queued: taken out and never made, or made at once to be renamed with the picture.
     doc.DeletePicture(opened.Picture("c"), nullptr);
     EXPECT_FALSE(fs::exists(dir.File("c.jpg")));
-    doc.RenamePicture(opened.Picture("d"), "e");
+    Failures failures;
+    ASSERT_TRUE(doc.RenamePicture(opened.Picture("d"), "e", failures));
+    EXPECT_TRUE(failures.IsEmpty());
     EXPECT_TRUE(
         decodecheck::DecodeJpegWhole(fixtures::ReadFile(dir.File("THUMB100/e_THUMB100.jpg"))));
 

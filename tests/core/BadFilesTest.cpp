@@ -133,7 +133,7 @@ std::string CheckScan(const CVelDoc& document) {
 }
 
 void Scan(const TempDir& dir, CVelDoc& document) {
-    document.m_strDirectory = dir.Path();
+    document.SetDirectory(dir.Path());
     document.ScanDirectory();
 }
 

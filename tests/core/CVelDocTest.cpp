@@ -8,6 +8,8 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <cerrno>
 #include <optional>
 #include <sys/stat.h>
 
@@ -20,7 +22,7 @@ std::unique_ptr<CPicture> Picture(const std::string& path, const std::string& de
 // A catalogue of files that exist but hold no image (no thumbnail work can succeed on them).
 struct Catalogue {
     explicit Catalogue(const std::vector<std::string>& names) {
-        doc.m_strDirectory = dir.Path();
+        doc.SetDirectory(dir.Path());
         for (const auto& name : names) {
             fixtures::WriteFile(dir.File(name), std::string("not an image"));
             doc.AddPicture(Picture(dir.File(name)));
@@ -78,20 +80,20 @@ TEST(CVelDocDelete, HintReachesOtherViewsWhilePictureAndFilesStillExist) {
     RecordingView viewer;
     c.doc.AddView(&list);
     c.doc.AddView(&viewer);
-    const auto describe = [&](CView*, int, CObject* object) {
-        auto* hint = dynamic_cast<CPictureHint*>(object);
-        if (!hint)
-            return std::string("no hint");
-        return std::to_string(hint->m_nIndex) + " " +
-               (c.doc.GetPicture(hint->m_nIndex) == hint->m_pPicture ? "in slot" : "gone") + " " +
-               (fixtures::Exists(hint->m_pPicture->GetFullPath()) ? "file" : "no file");
+    const auto describe = [&](CView*, const DocumentEvent& event) {
+        const auto* deleted = event.Get<PictureDeleted>();
+        if (!deleted)
+            return std::string("another event");
+        return std::to_string(deleted->slot) + " " +
+               (c.doc.GetPicture(deleted->slot) == &deleted->picture ? "in slot" : "gone") + " " +
+               (fixtures::Exists(deleted->picture.GetFullPath()) ? "file" : "no file");
     };
     list.m_describe = describe;
     viewer.m_describe = describe;
 
     c.doc.DeletePicture(c.doc.GetPicture(1), &viewer);
     ASSERT_EQ(list.m_updates.size(), 1u);
-    EXPECT_EQ(list.m_updates[0].hint, HINT_PICTURE_DELETED);
+    EXPECT_EQ(list.m_updates[0].hint, CatalogueHint::HINT_PICTURE_DELETED);
     EXPECT_EQ(list.m_updates[0].detail, "1 in slot file");
     EXPECT_TRUE(viewer.m_updates.empty());
 
@@ -114,7 +116,7 @@ TEST(CVelDocDelete, ViewLeavingDuringTheBroadcastIsNotCalledAgain) {
     RecordingView second;
     c.doc.AddView(&first);
     c.doc.AddView(&second);
-    first.m_describe = [&](CView*, int, CObject*) {
+    first.m_describe = [&](CView*, const DocumentEvent&) {
         second.DetachFromDocument();
         return std::string();
     };
@@ -133,7 +135,7 @@ TEST(CVelDocNew, ChosenDirectoryIsScannedAndTitlesTheCatalogue) {
     CVelDoc doc;
     doc.SetScanThumbnails(CPicture::Thumbnails::Defer);
     ASSERT_TRUE(doc.OnNewDocument());
-    EXPECT_EQ(doc.m_strDirectory, dir.Path());
+    EXPECT_EQ(doc.GetDirectory(), dir.Path());
     EXPECT_EQ(doc.GetTitle(), dir.Path());
     EXPECT_TRUE(doc.GetPathName().empty());
     EXPECT_FALSE(doc.IsModified());
@@ -167,7 +169,7 @@ TEST_P(AbandonedNew, CancelledOrUnusableChoiceAbandonsNew) {
     CVelDoc doc;
     EXPECT_FALSE(doc.OnNewDocument());
     EXPECT_EQ(chooser.m_nAsked, 1);
-    EXPECT_TRUE(doc.m_strDirectory.empty());
+    EXPECT_TRUE(doc.GetDirectory().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, AbandonedNew, testing::ValuesIn(kAbandonedNewRows), RowName);
@@ -214,14 +216,14 @@ TEST_P(FailedSave, TellsTheUserAndKeepsTheDocumentModified) {
     RecordingPrompt prompt;
     LogCapture log;
     CVelDoc doc;
-    doc.m_strDirectory = GetParam().prepare(dir);
+    doc.SetDirectory(GetParam().prepare(dir));
     doc.SetPathName("/before/pictures.xml", false);
     doc.SetTitle("before");
     doc.SetModifiedFlag(true);
     prompt.QueueAnswer(PromptAnswer::Yes); // the close prompt
     prompt.QueueAnswer(PromptAnswer::Yes); // replacing what is there
     EXPECT_FALSE(doc.SaveModified());
-    const std::string path = doc.m_strDirectory + "/pictures.xml";
+    const std::string path = doc.GetDirectory() + "/pictures.xml";
     ASSERT_FALSE(prompt.Texts().empty());
     EXPECT_EQ(prompt.Texts().back(), "Could not save file: " + path + "\n\n" + GetParam().reason);
     EXPECT_TRUE(doc.IsModified());
@@ -274,7 +276,7 @@ TEST(CVelDocOpen, OpenedCatalogueSavesToPicturesXmlWithoutAsking) {
     auto* doc = dynamic_cast<CVelDoc*>(manager.OpenDocumentFile(dir.File("album.xml")));
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->GetTitle(), "album.xml");
-    EXPECT_EQ(doc->m_strName, "Album");
+    EXPECT_EQ(doc->GetName(), "Album");
     EXPECT_FALSE(doc->IsModified());
     EXPECT_TRUE(doc->SaveModified());
 
@@ -310,15 +312,15 @@ TEST(CVelDocClose, PromptNamesTheDirectoryUntilTheFirstSave) {
 TEST(CVelDocProperties, OkTakesTheTextsAndMarksModifiedCancelChangesNothing) {
     ScriptedDialogs dialogs;
     CVelDoc doc;
-    doc.m_strName = "old name";
-    doc.m_strDescription = "old text";
+    doc.SetName("old name");
+    doc.SetDescription("old text");
 
     dialogs.m_ok = false;
     dialogs.m_name = "ignored";
     doc.EditProperties();
     EXPECT_EQ(dialogs.m_shownName, "old name");
     EXPECT_EQ(dialogs.m_shownDescription, "old text");
-    EXPECT_EQ(doc.m_strName, "old name");
+    EXPECT_EQ(doc.GetName(), "old name");
     EXPECT_FALSE(doc.IsModified());
 
     dialogs.m_ok = true;
@@ -330,8 +332,8 @@ TEST(CVelDocProperties, OkTakesTheTextsAndMarksModifiedCancelChangesNothing) {
     dialogs.m_name = "Summer";
     dialogs.m_description = "line 1\r\nline 2";
     doc.EditProperties();
-    EXPECT_EQ(doc.m_strName, "Summer");
-    EXPECT_EQ(doc.m_strDescription, "line 1\r\nline 2");
+    EXPECT_EQ(doc.GetName(), "Summer");
+    EXPECT_EQ(doc.GetDescription(), "line 1\r\nline 2");
 }
 
 // Image Information on the first picture of a catalogue of beach.jpg and b.jpg, with the dialog
@@ -371,21 +373,30 @@ TEST_F(CVelDocPictureInfo, ChangedNameRenamesAndTellsEveryView) {
     EXPECT_TRUE(fixtures::Exists(c.dir.File("Beach.jpg")));
     EXPECT_FALSE(fixtures::Exists(c.dir.File("beach.jpg")));
     ASSERT_EQ(view.m_updates.size(), 1u);
-    EXPECT_EQ(view.m_updates[0].hint, HINT_PICTURE_NAME_CHANGED);
-    EXPECT_EQ(view.m_updates[0].object, picture);
+    EXPECT_EQ(view.m_updates[0].hint, CatalogueHint::HINT_PICTURE_NAME_CHANGED);
+    EXPECT_EQ(view.m_updates[0].picture, picture);
+    EXPECT_EQ(view.m_updates[0].slot, c.doc.FindSlot(picture));
+    EXPECT_EQ(view.m_updates[0].oldName, "beach");
+    EXPECT_EQ(view.m_updates[0].newName, "Beach");
 }
 
 TEST_F(CVelDocPictureInfo, FailedRenameStillSendsTheHintAndKeepsTheName) {
     dialogs.m_description = "kept";
     dialogs.m_fileName = "b";
-    c.doc.EditPictureInfo(picture);
+    const Failures failures = c.doc.EditPictureInfo(picture);
     EXPECT_EQ(picture->GetBaseName(), "beach");
     EXPECT_EQ(picture->GetDescription(), "kept");
     EXPECT_TRUE(c.doc.IsModified());
     ASSERT_EQ(view.m_updates.size(), 1u);
-    EXPECT_EQ(view.m_updates[0].hint, HINT_PICTURE_NAME_CHANGED);
-    ASSERT_EQ(prompt.GetShown().size(), 1u);
-    EXPECT_NE(prompt.Texts()[0].find("File exists already."), std::string::npos);
+    EXPECT_EQ(view.m_updates[0].hint, CatalogueHint::HINT_PICTURE_NAME_CHANGED);
+    EXPECT_EQ(view.m_updates[0].oldName, "beach");
+    EXPECT_EQ(view.m_updates[0].newName, "beach");
+    // The document shows nothing itself: the failure says what, where and why.
+    EXPECT_TRUE(prompt.GetShown().empty());
+    ASSERT_EQ(failures.GetCount(), 1u);
+    EXPECT_NE(failures.Texts()[0].find("File exists already."), std::string::npos);
+    EXPECT_EQ(failures.GetList()[0].path, c.dir.File("beach.jpg"));
+    EXPECT_EQ(failures.GetList()[0].error, EEXIST);
 }
 
 TEST_F(CVelDocPictureInfo, CancelChangesNothing) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/DebugLog.h"
+#include "catalogue/DocumentEvent.h"
 #include "catalogue/IDirectoryChooser.h"
 #include "catalogue/IPropertiesDialogs.h"
 #include "framework/CView.h"
@@ -73,17 +74,39 @@ private:
     std::string m_text;
 };
 
-// A view that records the hints it receives.
+// A view that records the events it receives.
 class RecordingView : public CView {
 public:
     struct Update {
-        int hint;
-        CObject* object;
+        CatalogueHint hint;
+        // The event's picture and slot; nullptr and -1 for the events of many pictures.
+        const CPicture* picture = nullptr;
+        int slot = -1;
+        // PictureNameChanged's names, PicturesTagged's slots.
+        std::string oldName;
+        std::string newName;
+        std::vector<int> taggedSlots;
         std::string detail;
     };
-    void OnUpdate(CView* pSender, int hint, CObject* pHint) override {
-        m_updates.push_back({hint, pHint, m_describe ? m_describe(pSender, hint, pHint) : ""});
+    void OnUpdate(CView* pSender, const DocumentEvent& event) override {
+        Update update;
+        update.hint = event.GetHint();
+        event.Visit(EventHandlers{
+            [&](const PictureNameChanged& renamed) {
+                update.picture = &renamed.picture;
+                update.slot = renamed.slot;
+                update.oldName = renamed.oldName;
+                update.newName = renamed.newName;
+            },
+            [&](const PicturesTagged& tagged) { update.taggedSlots = tagged.taggedSlots; },
+            [&](const auto& onePicture) {
+                update.picture = &onePicture.picture;
+                update.slot = onePicture.slot;
+            },
+        });
+        update.detail = m_describe ? m_describe(pSender, event) : "";
+        m_updates.push_back(std::move(update));
     }
     std::vector<Update> m_updates;
-    std::function<std::string(CView*, int, CObject*)> m_describe;
+    std::function<std::string(CView*, const DocumentEvent&)> m_describe;
 };

@@ -5,6 +5,7 @@
 #include "catalogue/CatalogueLock.h"
 #include "VelcatProcess.h"
 #include "catalogue/CVelDoc.h"
+#include "framework/Failures.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 #include "support/RecordingPrompt.h"
@@ -195,7 +196,10 @@ const RefusedChange kRefusedChanges[] = {
     // The catalogue is saved with the words under both names before the move is refused.
     {"RenameOntoAnotherPicture",
      [](CVelDoc& document, const std::string&) {
-         return document.RenamePicture(document.FindPicture("a"), "b");
+         Failures failures;
+         const bool renamed = document.RenamePicture(document.FindPicture("a"), "b", failures);
+         ShowFailures(failures);
+         return renamed;
      },
      "Could not rename file 'DIR/a.jpg' to 'DIR/b.jpg'\n\nFile exists already."},
     {"SaveOverAReadOnlyCatalogue",

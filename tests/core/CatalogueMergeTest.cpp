@@ -113,8 +113,8 @@ TEST_P(MergedSave, KeepsBothProgramsChanges) {
         merge.afterwards(document);
     std::vector<std::string> told;
     for (const RecordingView::Update& update : view.m_updates)
-        if (update.hint == HINT_PICTURE_DESCRIBED)
-            told.push_back(static_cast<CPicture*>(update.object)->GetBaseName());
+        if (update.hint == CatalogueHint::HINT_PICTURE_DESCRIBED)
+            told.push_back(update.picture->GetBaseName());
     EXPECT_EQ(told, merge.fromDisk);
     document.RemoveView(&view);
 }
@@ -160,9 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
                   [](const std::string& dir) {
                       Velcat({"props", dir, "--name", "Their trip"});
                   },
-                  [](CVelDoc& document) { document.m_strDescription = "My sea"; },
+                  [](CVelDoc& document) { document.SetDescription("My sea"); },
                   "Their trip|My sea a.jpg=words of a b.jpg=words of b",
-                  [](const CVelDoc& document) { EXPECT_EQ(document.m_strName, "Their trip"); }},
+                  [](const CVelDoc& document) { EXPECT_EQ(document.GetName(), "Their trip"); }},
             Merge{"APictureRenamedMeanwhileKeepsItsWords",
                   [](const std::string& dir) {
                       Velcat({"rename", dir + "/b.jpg", "c"});

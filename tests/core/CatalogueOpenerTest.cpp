@@ -62,7 +62,7 @@ TEST_F(CatalogueOpenerTest, ADirectoryWithoutACatalogueFileBecomesOneNewCatalogu
     CVelDoc* first = CatalogueOpener::OpenDirectory(manager, dir.Path());
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->GetPathName().empty());
-    EXPECT_EQ(first->m_strDirectory, dir.Path());
+    EXPECT_EQ(first->GetDirectory(), dir.Path());
     ASSERT_EQ(first->GetPictureCount(), 1);
     EXPECT_EQ(first->FindImage("a.jpg"), first->GetPicture(0));
     EXPECT_FALSE(fixtures::Exists(dir.File("pictures.xml")));

@@ -44,11 +44,11 @@ TEST(CatalogueReader, ReadsWhatTheWriterWrote) {
     fixtures::WriteFile(dir.File("caf\xC3\xA9.gif"), std::string("x"));
     {
         CVelDoc doc;
-        doc.m_strDirectory = dir.Path();
+        doc.SetDirectory(dir.Path());
         doc.SetScanThumbnails(CPicture::Thumbnails::Defer);
         doc.ScanDirectory();
-        doc.m_strName = "Tom & Jerry <3>";
-        doc.m_strDescription = "two\r\nlines";
+        doc.SetName("Tom & Jerry <3>");
+        doc.SetDescription("two\r\nlines");
         doc.FindPicture("beach")->SetDescription("a\r\nb & <c> \xE2\x82\xAC");
         doc.FindPicture("caf\xC3\xA9")->SetDescription("\xC3\xA9t\xC3\xA9");
         ASSERT_EQ(doc.SaveCatalogue(dir.File("pictures.xml")), 0);
@@ -56,8 +56,8 @@ TEST(CatalogueReader, ReadsWhatTheWriterWrote) {
     CVelDoc doc;
     doc.SetScanThumbnails(CPicture::Thumbnails::Defer);
     EXPECT_TRUE(doc.OnOpenDocument(dir.File("pictures.xml")));
-    EXPECT_EQ(doc.m_strName, "Tom & Jerry <3>");
-    EXPECT_EQ(doc.m_strDescription, "two\r\nlines");
+    EXPECT_EQ(doc.GetName(), "Tom & Jerry <3>");
+    EXPECT_EQ(doc.GetDescription(), "two\r\nlines");
     EXPECT_EQ(doc.FindPicture("beach")->GetDescription(), "a\r\nb & <c> \xE2\x82\xAC");
     EXPECT_EQ(doc.FindPicture("caf\xC3\xA9")->GetDescription(), "\xC3\xA9t\xC3\xA9");
     EXPECT_FALSE(doc.IsModified());
@@ -163,22 +163,22 @@ TEST(CatalogueReader, DocumentElementsAnywhereAndDirectoryIgnored) {
     Opened opened({"a.jpg"}, "<Root><Document><Directory>/elsewhere</Directory><Name>N1</Name>"
                              "<Description>one\ntwo</Description><Other>x</Other></Document>"
                              "<Deeper><Document><Name>N2</Name></Document></Deeper></Root>");
-    EXPECT_EQ(opened.doc.m_strName, "N2");
-    EXPECT_EQ(opened.doc.m_strDescription, "one\ntwo");
-    EXPECT_EQ(opened.doc.m_strDirectory, opened.dir.Path());
+    EXPECT_EQ(opened.doc.GetName(), "N2");
+    EXPECT_EQ(opened.doc.GetDescription(), "one\ntwo");
+    EXPECT_EQ(opened.doc.GetDirectory(), opened.dir.Path());
 }
 
 TEST(CatalogueReader, WellFormedFileWithoutCatalogueElementsReadsNothing) {
     Opened opened({"a.jpg"}, "<?xml-stylesheet type='text/xsl' href='x'?><html><p>hi</p></html>");
     EXPECT_TRUE(opened.loaded);
     EXPECT_TRUE(opened.prompt.GetShown().empty());
-    EXPECT_TRUE(opened.doc.m_strName.empty());
+    EXPECT_TRUE(opened.doc.GetName().empty());
     EXPECT_EQ(opened.doc.GetPictureCount(), 1);
 }
 
 TEST(CatalogueReader, CatalogueFileNamedAnythingCataloguesItsOwnDirectory) {
     Opened opened({"a.jpg", "b.gif"}, Entry("a", "x"), "album.xml");
-    EXPECT_EQ(opened.doc.m_strDirectory, opened.dir.Path());
+    EXPECT_EQ(opened.doc.GetDirectory(), opened.dir.Path());
     EXPECT_EQ(opened.doc.GetTitle(), opened.dir.Path());
     EXPECT_EQ(opened.doc.GetPictureCount(), 2);
 }

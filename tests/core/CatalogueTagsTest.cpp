@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 using Strings = std::vector<std::string>;
@@ -125,7 +127,7 @@ std::unique_ptr<CPicture> Picture(const std::string& path) {
 
 TEST(CatalogueTags, WrittenAsElementsOnlyWhenSet) {
     CVelDoc doc;
-    doc.m_strDirectory = "/photos";
+    doc.SetDirectory("/photos");
     doc.AddPicture(Picture("/photos/beach.jpg"));
     doc.AddPicture(Picture("/photos/pier.jpg"));
     PictureTags tags;
@@ -279,6 +281,36 @@ TEST(CatalogueTags, AChangeOfASelectionIsOneStepOfTheHistory) {
     EXPECT_EQ(beach->GetTags().rating, 5);
     ASSERT_EQ(prompt.Texts().size(), 1u);
     EXPECT_NE(prompt.Texts()[0].find("Could not undo Rating"), std::string::npos);
+}
+
+TEST(CatalogueTags, TheViewsHearOnceOfEveryPictureWhoseTagsChanged) {
+    TempDir dir;
+    RecordingPrompt prompt;
+    for (const char* name : {"beach.jpg", "pier.jpg", "tower.jpg"})
+        fixtures::WriteJpeg(dir.File(name), 32, 24);
+    FixedDirectoryChooser chooser(dir.Path());
+    CVelDoc doc;
+    doc.SetScanThumbnails(CPicture::Thumbnails::Defer);
+    ASSERT_TRUE(doc.OnNewDocument());
+    RecordingView view;
+    doc.AddView(&view);
+    const int beach = doc.FindSlot(doc.FindImage("beach.jpg"));
+    const int pier = doc.FindSlot(doc.FindImage("pier.jpg"));
+    const int tower = doc.FindSlot(doc.FindImage("tower.jpg"));
+    const auto label = [](PictureTags tags) {
+        tags.label = ColourLabel::Green;
+        return tags;
+    };
+    ASSERT_EQ(doc.TagPictures({beach}, label, "Label"), 1);
+    view.m_updates.clear();
+    ASSERT_EQ(doc.TagPictures({beach, pier, tower}, label, "Label"), 2);
+    ASSERT_EQ(view.m_updates.size(), 1u);
+    EXPECT_EQ(view.m_updates[0].hint, CatalogueHint::HINT_PICTURES_TAGGED);
+    EXPECT_EQ(view.m_updates[0].picture, nullptr);
+    const std::vector<int>& told = view.m_updates[0].taggedSlots;
+    EXPECT_EQ(std::set<int>(told.begin(), told.end()), (std::set<int>{pier, tower}));
+    EXPECT_EQ(told.size(), 2u);
+    doc.RemoveView(&view);
 }
 
 TEST(CatalogueTags, APictureBackFromTheTrashHasItsTagsAgain) {

@@ -20,9 +20,9 @@ const char* const kProlog = "<?xml version='1.0'?>\n"
 
 TEST(CatalogueWriter, WritesTheSummerExampleLineForLine) {
     CVelDoc doc;
-    doc.m_strDirectory = "/photos";
-    doc.m_strName = "Summer";
-    doc.m_strDescription = "Trip to the coast";
+    doc.SetDirectory("/photos");
+    doc.SetName("Summer");
+    doc.SetDescription("Trip to the coast");
     doc.AddPicture(Picture("/photos/beach.JPG", "At the beach"));
     doc.AddPicture(Picture("/photos/anim.gif", "Moving"));
 
@@ -56,7 +56,7 @@ TEST(CatalogueWriter, WritesTheSummerExampleLineForLine) {
 
 TEST(CatalogueWriter, EmptyCatalogueAndEmptyNameGiveACompleteFile) {
     CVelDoc doc;
-    doc.m_strDirectory = "/photos";
+    doc.SetDirectory("/photos");
     const std::string expected = std::string(kProlog) + "<Pictures>\n"
                                                         "\t<Document>\n"
                                                         "\t\t<Name></Name>\n"
@@ -73,7 +73,7 @@ TEST(CatalogueWriter, DeletedSlotIsSkippedWithoutWhitespace) {
     RecordingPrompt prompt;
     fixtures::WriteFile(dir.File("a.jpg"), std::string("x"));
     CVelDoc doc;
-    doc.m_strDirectory = dir.Path();
+    doc.SetDirectory(dir.Path());
     doc.AddPicture(Picture(dir.File("a.jpg")));
     doc.AddPicture(Picture(dir.File("b.jpg")));
     doc.DeletePicture(doc.GetPicture(0), nullptr);
@@ -86,8 +86,8 @@ TEST(CatalogueWriter, DeletedSlotIsSkippedWithoutWhitespace) {
 
 TEST(CatalogueWriter, EscapesMarkupAndCarriageReturnsAndKeepsUtf8) {
     CVelDoc doc;
-    doc.m_strDirectory = "/p";
-    doc.m_strName = "Tom & Jerry <3";
+    doc.SetDirectory("/p");
+    doc.SetName("Tom & Jerry <3");
     doc.AddPicture(Picture("/p/caf\xC3\xA9.jpg", "line a\r\nline b \xE2\x82\xAC"));
     const std::string text = CatalogueWriter::Serialise(doc).value();
     EXPECT_NE(text.find("<Name>Tom &amp; Jerry &lt;3</Name>"), std::string::npos);
@@ -99,8 +99,8 @@ TEST(CatalogueWriter, EscapesMarkupAndCarriageReturnsAndKeepsUtf8) {
 
 TEST(CatalogueWriter, InvalidUtf8AndControlCharactersBecomeReplacementCharacters) {
     CVelDoc doc;
-    doc.m_strDirectory = "/p";
-    doc.m_strName = std::string("bad\xFF\xC0\xAFname\x01\x1B", 12);
+    doc.SetDirectory("/p");
+    doc.SetName(std::string("bad\xFF\xC0\xAFname\x01\x1B", 12));
     doc.AddPicture(Picture("/p/odd\xE9.jpg", std::string("tab\tnul\0bell\x07", 13)));
     const std::string text = CatalogueWriter::Serialise(doc).value();
     const std::string fffd = "\xEF\xBF\xBD";

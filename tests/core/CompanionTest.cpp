@@ -5,6 +5,7 @@
 #include "catalogue/CVelDoc.h"
 #include "catalogue/CompanionFiles.h"
 #include "catalogue/DeleteQuestions.h"
+#include "framework/Failures.h"
 #include "pictures/LivePhotoIdentifier.h"
 #include "pictures/Trash.h"
 #include "support/Fixtures.h"
@@ -163,7 +164,7 @@ struct PairAlbum {
     PairAlbum() {
         WriteRawPair(dir);
         fixtures::WriteLivePhoto(dir.File("IMG_0001.JPG"), dir.File("IMG_0001.MOV"), kId, kId);
-        doc.m_strDirectory = dir.Path();
+        doc.SetDirectory(dir.Path());
         doc.ScanDirectory();
     }
     CPicture* Find(const std::string& imageName) const { return doc.FindImage(imageName); }
@@ -250,8 +251,10 @@ TEST(Companion, DeleteTakesBothFiles) {
 TEST(Companion, RenameRenamesBothFilesAndTheRawsSidecar) {
     PairAlbum album;
     fixtures::WriteXmpSidecar(album.dir.File("IMG_1234.DNG.xmp"), "the RAW's words");
-    ASSERT_TRUE(album.doc.RenamePicture(album.Find("IMG_1234.JPG"), "harbour"));
-    ASSERT_TRUE(album.doc.RenamePicture(album.Find("IMG_0001.JPG"), "wave"));
+    Failures failures;
+    ASSERT_TRUE(album.doc.RenamePicture(album.Find("IMG_1234.JPG"), "harbour", failures));
+    ASSERT_TRUE(album.doc.RenamePicture(album.Find("IMG_0001.JPG"), "wave", failures));
+    EXPECT_TRUE(failures.IsEmpty());
     for (const char* name :
          {"harbour.JPG", "harbour.DNG", "harbour.DNG.xmp", "wave.JPG", "wave.MOV"})
         EXPECT_TRUE(fixtures::Exists(album.dir.File(name))) << name;
@@ -264,7 +267,9 @@ TEST(Companion, ARenameTheCompanionCannotFollowChangesNothing) {
     PairAlbum album;
     fixtures::WriteJpeg(album.dir.File("taken.DNG"), 8, 8);
     RecordingPrompt prompt;
-    EXPECT_FALSE(album.doc.RenamePicture(album.Find("IMG_1234.JPG"), "taken"));
+    Failures failures;
+    EXPECT_FALSE(album.doc.RenamePicture(album.Find("IMG_1234.JPG"), "taken", failures));
+    ShowFailures(failures);
     EXPECT_TRUE(fixtures::Exists(album.dir.File("IMG_1234.JPG")));
     EXPECT_TRUE(fixtures::Exists(album.dir.File("IMG_1234.DNG")));
     EXPECT_FALSE(fixtures::Exists(album.dir.File("taken.JPG")));
@@ -311,7 +316,7 @@ TEST(Companion, FollowingTheFolderPairsAndUnpairs) {
     TempDir dir;
     fixtures::WriteJpeg(dir.File("IMG_1234.JPG"), 64, 48);
     CVelDoc doc;
-    doc.m_strDirectory = dir.Path();
+    doc.SetDirectory(dir.Path());
     doc.ScanDirectory();
     fixtures::WriteFile(dir.File("IMG_1234.DNG"), fixtures::MakeDng());
     doc.FollowFolder({"IMG_1234.DNG"});

@@ -43,10 +43,10 @@ TEST(DirectoryScan, FindsExactlyThePictureFilesAndNoDirectory) {
     fixtures::WriteFile(dir.File("THUMB100/inner.jpg"), std::string("x"));
 
     CVelDoc doc;
-    doc.m_strDirectory = dir.Path() + "/";
+    doc.SetDirectory(dir.Path() + "/");
     doc.SetScanThumbnails(CPicture::Thumbnails::Defer);
     doc.ScanDirectory();
-    EXPECT_EQ(doc.m_strDirectory, dir.Path());
+    EXPECT_EQ(doc.GetDirectory(), dir.Path());
     EXPECT_EQ(doc.GetTitle(), dir.Path());
     std::set<std::string> found;
     for (int i = 0; i < doc.GetPictureCount(); ++i)
@@ -80,10 +80,10 @@ TEST(DirectoryScan, RootStaysRootWithoutDoubledSlashes) {
         EXPECT_EQ(path.find('/', 1), std::string::npos) << path;
     }
     CVelDoc doc;
-    doc.m_strDirectory = "/";
+    doc.SetDirectory("/");
     doc.SetScanThumbnails(CPicture::Thumbnails::Defer);
     doc.ScanDirectory();
-    EXPECT_EQ(doc.m_strDirectory, "/");
+    EXPECT_EQ(doc.GetDirectory(), "/");
     EXPECT_EQ(doc.GetTitle(), "/");
     EXPECT_EQ(doc.GetCatalogueFilePath(), "/pictures.xml");
 }
@@ -103,7 +103,7 @@ TEST(DirectoryScan, UnreadableOrEmptyDirectoryGivesAnEmptyCatalogueTitledWithIt)
     TempDir dir;
     for (const std::string& directory : {dir.Path(), dir.File("missing")}) {
         CVelDoc doc;
-        doc.m_strDirectory = directory;
+        doc.SetDirectory(directory);
         doc.ScanDirectory();
         EXPECT_EQ(doc.GetPictureCount(), 0);
         EXPECT_EQ(doc.GetTitle(), directory);
@@ -116,7 +116,7 @@ TEST(DirectoryScan, ProgressCountsEveryPicture) {
     for (const char* name : {"a.jpg", "b.gif", "c.txt"})
         fixtures::WriteFile(dir.File(name), std::string("x"));
     CVelDoc doc;
-    doc.m_strDirectory = dir.Path();
+    doc.SetDirectory(dir.Path());
     doc.SetScanThumbnails(CPicture::Thumbnails::Defer);
     std::vector<std::pair<int, int>> progress;
     doc.SetScanProgress([&](int done, int total) { progress.emplace_back(done, total); });

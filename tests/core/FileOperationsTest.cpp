@@ -1,4 +1,5 @@
 #include "pictures/FileOperations.h"
+#include "framework/Failures.h"
 #include "support/Fixtures.h"
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"
@@ -52,21 +53,29 @@ TEST(MakeDirectory, ExistingNewPlainFileAndMissingParent) {
               "Could not make directory: " + dir.File("missing/child") + "\n\nFile not found.");
 }
 
-TEST(RenameFileOrReport, NeverReplacesAnExistingFile) {
+TEST(RenameFile, NeverReplacesAnExistingFileAndReturnsWhy) {
     TempDir dir;
     RecordingPrompt prompt;
     fixtures::WriteFile(dir.File("a"), std::string("A"));
     fixtures::WriteFile(dir.File("b"), std::string("B"));
-    EXPECT_FALSE(RenameFileOrReport(dir.File("a"), dir.File("b")));
+    Failures failures;
+    EXPECT_FALSE(RenameFile(dir.File("a"), dir.File("b"), failures));
     EXPECT_EQ(fixtures::ReadText(dir.File("a")), "A");
     EXPECT_EQ(fixtures::ReadText(dir.File("b")), "B");
-    EXPECT_FALSE(RenameFileOrReport(dir.File("missing"), dir.File("c")));
-    ASSERT_EQ(prompt.Texts().size(), 2u);
-    EXPECT_EQ(prompt.Texts()[0], "Could not rename file '" + dir.File("a") + "' to '" +
-                                     dir.File("b") + "'\n\nFile exists already.");
-    EXPECT_EQ(prompt.Texts()[1], "Could not rename file '" + dir.File("missing") + "' to '" +
-                                     dir.File("c") + "'\n\nFile not found.");
-    EXPECT_TRUE(RenameFileOrReport(dir.File("a"), dir.File("A")));
+    EXPECT_FALSE(RenameFile(dir.File("missing"), dir.File("c"), failures));
+    // Gathered for the caller, in order, and shown by no one yet.
+    EXPECT_TRUE(prompt.GetShown().empty());
+    ASSERT_EQ(failures.GetCount(), 2u);
+    EXPECT_EQ(failures.GetList()[0], (Failure{"Could not rename file '" + dir.File("a") + "' to '" +
+                                                  dir.File("b") + "'\n\nFile exists already.",
+                                              dir.File("a"), EEXIST}));
+    EXPECT_EQ(failures.GetList()[1], (Failure{"Could not rename file '" + dir.File("missing") +
+                                                  "' to '" + dir.File("c") + "'\n\nFile not found.",
+                                              dir.File("missing"), ENOENT}));
+    ShowFailures(failures);
+    EXPECT_EQ(prompt.Texts(), failures.Texts());
+    EXPECT_TRUE(RenameFile(dir.File("a"), dir.File("A"), failures));
+    EXPECT_EQ(failures.GetCount(), 2u);
     EXPECT_EQ(fixtures::ReadText(dir.File("A")), "A");
 }
 

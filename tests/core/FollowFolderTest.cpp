@@ -27,8 +27,8 @@ public:
 // Counts the hints a view of the catalogue hears.
 class HintCounter : public CView {
 public:
-    void OnUpdate(CView*, int hint, CObject*) override { ++heard[hint]; }
-    std::map<int, int> heard;
+    void OnUpdate(CView*, const DocumentEvent& event) override { ++heard[event.GetHint()]; }
+    std::map<CatalogueHint, int> heard;
 };
 
 // A catalogue of a.jpg, b.jpg and c.jpg made in the background, every thumbnail made.
@@ -37,7 +37,7 @@ struct FollowedCatalogue {
         for (const char* name : {"a", "b", "c"})
             fixtures::WriteJpeg(dir.File(std::string(name) + ".jpg"), 64, 48);
         doc.SetCompanion(std::make_unique<QuietCompanion>());
-        doc.m_strDirectory = dir.Path();
+        doc.SetDirectory(dir.Path());
         doc.ScanDirectory();
         doc.FinishThumbnails();
         doc.AddView(&view);
@@ -175,7 +175,7 @@ TEST(FollowFolder, AJoiningPictureThatComesFirstTakesTheSharedBaseName) {
     EXPECT_FALSE(catalogue.doc.FindImage("m.jpg")->IsStoredByImageName());
     EXPECT_EQ(fixtures::ReadFile(catalogue.dir.File("THUMB100/m.gif_THUMB100.jpg")), gifThumbnail);
     EXPECT_NE(fixtures::ReadFile(catalogue.dir.File("THUMB100/m_THUMB100.jpg")), gifThumbnail);
-    EXPECT_EQ(catalogue.view.heard[HINT_PICTURE_ADDED], 2);
+    EXPECT_EQ(catalogue.view.heard[CatalogueHint::HINT_PICTURE_ADDED], 2);
 
     // The JPEG goes again: the GIF takes the base name back, with its own thumbnails.
     fs::remove(catalogue.dir.File("m.jpg"));
@@ -217,8 +217,8 @@ TEST(FollowFolder, RefreshLooksAtEveryEntry) {
     EXPECT_TRUE(catalogue.doc.RefreshFolder());
     catalogue.doc.FinishThumbnails();
     EXPECT_EQ(catalogue.ImageNames(), (std::vector<std::string>{"b.jpg", "c.jpg", "z.jpg"}));
-    EXPECT_EQ(catalogue.view.heard[HINT_PICTURE_DELETED], 1);
-    EXPECT_EQ(catalogue.view.heard[HINT_PICTURE_ADDED], 1);
+    EXPECT_EQ(catalogue.view.heard[CatalogueHint::HINT_PICTURE_DELETED], 1);
+    EXPECT_EQ(catalogue.view.heard[CatalogueHint::HINT_PICTURE_ADDED], 1);
     EXPECT_FALSE(catalogue.doc.FindImage("z.jpg")->GetListBitmapPath().empty());
     // Nothing more to follow.
     EXPECT_FALSE(catalogue.doc.RefreshFolder());

@@ -204,7 +204,7 @@ TEST_P(Format, ScanMakesUprightThumbnails) {
     RecordingPrompt prompt;
     fixtures::WriteFile(dir.File(c.fileName), c.encode(Source(c)));
     CVelDoc doc;
-    doc.m_strDirectory = dir.Path();
+    doc.SetDirectory(dir.Path());
     doc.ScanDirectory();
     ASSERT_EQ(doc.GetPictureCount(), 1);
     const CPicture* picture = doc.GetPicture(0);
@@ -224,7 +224,7 @@ TEST_P(Format, TurnsExactlyOrIsRefusedLeavingTheBytes) {
     const Bytes bytes = c.encode(Source(c));
     fixtures::WriteFile(dir.File(c.fileName), bytes);
     CVelDoc doc;
-    doc.m_strDirectory = dir.Path();
+    doc.SetDirectory(dir.Path());
     doc.ScanDirectory();
     ASSERT_EQ(doc.GetPictureCount(), 1);
     CPicture* picture = doc.GetPicture(0);
@@ -296,7 +296,7 @@ TEST(Formats, AFileOfNoKnownContentStaysAPictureWithoutThumbnails) {
     RecordingPrompt prompt;
     fixtures::WriteFile(dir.File("notes.heic"), std::string("not a picture at all"));
     CVelDoc doc;
-    doc.m_strDirectory = dir.Path();
+    doc.SetDirectory(dir.Path());
     doc.ScanDirectory();
     ASSERT_EQ(doc.GetPictureCount(), 1);
     EXPECT_FALSE(fixtures::Exists(doc.GetPicture(0)->GetThumbFullPath(CPicture::kThumb100)));

@@ -108,7 +108,7 @@ protected:
 TEST_F(HostileNames, EveryPictureWhoseThumbnailNamesFitGetsThem) {
     RecordingPrompt prompt;
     CVelDoc document;
-    document.m_strDirectory = m_dir.Path();
+    document.SetDirectory(m_dir.Path());
     document.ScanDirectory();
     ASSERT_EQ(document.GetPictureCount(),
               static_cast<int>(kHostileBases.size() + kTooLongForThumbnails.size()));
@@ -142,7 +142,7 @@ TEST_F(HostileNames, EveryPictureWhoseThumbnailNamesFitGetsThem) {
 TEST_F(HostileNames, CatalogueFileStaysWellFormedAndKeepsEveryDescription) {
     {
         CVelDoc document;
-        document.m_strDirectory = m_dir.Path();
+        document.SetDirectory(m_dir.Path());
         document.ScanDirectory();
         for (int slot = 0; slot < document.GetPictureCount(); ++slot) {
             CPicture& picture = *document.GetPicture(slot);

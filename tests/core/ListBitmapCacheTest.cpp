@@ -1,4 +1,5 @@
 #include "pictures/ListBitmapCache.h"
+#include "framework/Failures.h"
 #include "pictures/CPicture.h"
 #include "support/Fixtures.h"
 #include "support/TempDir.h"
@@ -189,7 +190,8 @@ TEST(ListBitmapCache, PictureDecodesItsListBitmapOnFirstUse) {
     picture.UpdateThumbnails();
     EXPECT_NE(picture.GetListBitmapVersion(), version);
     const std::uint64_t beforeRename = picture.GetListBitmapVersion();
-    picture.Rename("b");
+    Failures failures;
+    ASSERT_TRUE(picture.Rename("b", failures));
     EXPECT_EQ(picture.GetListBitmapPath(), picture.GetThumbFullPath(CPicture::kThumb100));
     EXPECT_NE(picture.GetListBitmapVersion(), beforeRename);
     ExpectSamePixels(picture.GetListBitmap(),

@@ -1,3 +1,4 @@
+#include "framework/Failures.h"
 #include "pictures/CPicture.h"
 #include "support/Fixtures.h"
 #include "support/RecordingPrompt.h"
@@ -5,6 +6,8 @@
 #include "support/TestRows.h"
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <set>
@@ -134,7 +137,9 @@ TEST_F(PictureOnDisk, UnreadableFileStillGivesAnImage) {
 
 TEST_F(PictureOnDisk, RenameMovesTheImageAndBothThumbnails) {
     const ImageLease held = picture->LeaseImage();
-    picture->Rename("holiday");
+    Failures failures;
+    EXPECT_TRUE(picture->Rename("holiday", failures));
+    EXPECT_TRUE(failures.IsEmpty());
     EXPECT_FALSE(picture->IsImageLoaded());
     EXPECT_EQ(picture->GetBaseName(), "holiday");
     EXPECT_TRUE(prompt.GetShown().empty());
@@ -144,7 +149,9 @@ TEST_F(PictureOnDisk, RenameMovesTheImageAndBothThumbnails) {
 }
 
 TEST_F(PictureOnDisk, RenameThatChangesOnlyTheCaseRenamesAllThree) {
-    picture->Rename("PHOTO");
+    Failures failures;
+    picture->Rename("PHOTO", failures);
+    EXPECT_TRUE(failures.IsEmpty());
     EXPECT_TRUE(prompt.GetShown().empty());
     EXPECT_TRUE(fixtures::Exists(dir.File("PHOTO.jpg")));
     EXPECT_TRUE(fixtures::Exists(Thumb("100", "PHOTO")));
@@ -155,10 +162,15 @@ TEST_F(PictureOnDisk, RenameThatChangesOnlyTheCaseRenamesAllThree) {
 TEST_F(PictureOnDisk, RenameOntoAnExistingFileChangesNothing) {
     fixtures::WriteFile(dir.File("taken.jpg"), std::string("other"));
     const auto before = Listing(dir.Path());
-    picture->Rename("taken");
-    ASSERT_EQ(prompt.Texts().size(), 1u);
-    EXPECT_EQ(prompt.Texts()[0], "Could not rename file '" + dir.File("photo.jpg") + "' to '" +
-                                     dir.File("taken.jpg") + "'\n\nFile exists already.");
+    Failures failures;
+    EXPECT_FALSE(picture->Rename("taken", failures));
+    // Returned, not shown: the caller decides how the user hears of it.
+    EXPECT_TRUE(prompt.GetShown().empty());
+    ASSERT_EQ(failures.GetCount(), 1u);
+    EXPECT_EQ(failures.GetList()[0],
+              (Failure{"Could not rename file '" + dir.File("photo.jpg") + "' to '" +
+                           dir.File("taken.jpg") + "'\n\nFile exists already.",
+                       dir.File("photo.jpg"), EEXIST}));
     EXPECT_EQ(picture->GetBaseName(), "photo");
     EXPECT_EQ(Listing(dir.Path()), before);
     EXPECT_EQ(fixtures::ReadText(dir.File("taken.jpg")), "other");
@@ -169,7 +181,9 @@ TEST_F(PictureOnDisk, RenameOntoAnExistingFileChangesNothing) {
 TEST_F(PictureOnDisk, RenameWithMissingThumbnailsIsQuiet) {
     std::filesystem::remove(Thumb("100", "photo"));
     std::filesystem::remove(Thumb("400", "photo"));
-    EXPECT_TRUE(picture->Rename("new"));
+    Failures failures;
+    EXPECT_TRUE(picture->Rename("new", failures));
+    EXPECT_TRUE(failures.IsEmpty());
     EXPECT_EQ(picture->GetBaseName(), "new");
     EXPECT_TRUE(fixtures::Exists(dir.File("new.jpg")));
     EXPECT_FALSE(fixtures::Exists(Thumb("100", "new")));
@@ -199,9 +213,12 @@ class RefusedRename : public PictureOnDisk, public testing::WithParamInterface<R
 
 TEST_P(RefusedRename, NamesThatAreNoFileNamesChangeNothing) {
     const auto before = Listing(dir.Path());
-    picture->Rename(GetParam().baseName);
-    ASSERT_EQ(prompt.Texts().size(), 1u);
-    const std::string text = prompt.Texts()[0];
+    Failures failures;
+    EXPECT_FALSE(picture->Rename(GetParam().baseName, failures));
+    ASSERT_EQ(failures.GetCount(), 1u);
+    EXPECT_EQ(failures.GetList()[0].path, dir.File("photo.jpg"));
+    EXPECT_NE(failures.GetList()[0].error, 0);
+    const std::string text = failures.Texts()[0];
     EXPECT_EQ(text.substr(0, 22), "Could not rename file ");
     EXPECT_EQ(text.substr(text.size() - GetParam().reason.size()), GetParam().reason);
     EXPECT_EQ(picture->GetBaseName(), "photo");

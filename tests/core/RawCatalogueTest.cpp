@@ -4,6 +4,7 @@
 // gets no thumbnail.
 #include "VelcatProcess.h"
 #include "catalogue/CVelDoc.h"
+#include "framework/Failures.h"
 #include "pictures/Image.h"
 #include "pictures/PictureMetadata.h"
 #include "pictures/PictureTagsMetadata.h"
@@ -78,7 +79,7 @@ TEST(RawCatalogue, ARawBesideItsJpegKeepsItsOwnThumbnailsAndWords) {
 // A catalogue of one RAW.
 struct RawAlbum {
     RawAlbum() {
-        doc.m_strDirectory = dir.Path();
+        doc.SetDirectory(dir.Path());
         fixtures::WriteFile(path, original);
         doc.AddPicture(std::make_unique<CPicture>(path, std::string("a raw")));
     }
@@ -158,11 +159,13 @@ TEST(RawCatalogue, ARenameTakesTheSidecarAlong) {
     RawAlbum album;
     CPicture* picture = album.doc.FindPicture("DSC_0042");
     ASSERT_TRUE(album.doc.TransformPicture(picture, Transformation::Rotate180));
-    ASSERT_TRUE(picture->Rename("harbour"));
+    Failures failures;
+    ASSERT_TRUE(picture->Rename("harbour", failures));
     EXPECT_FALSE(fixtures::Exists(album.sidecar));
     EXPECT_EQ(SidecarOrientation(album.dir.File("harbour.NEF.xmp")), "Rotate 180");
     EXPECT_EQ(ShownCorners(album.dir.File("harbour.NEF")), "WBGR");
-    ASSERT_TRUE(picture->Rename("DSC_0042"));
+    ASSERT_TRUE(picture->Rename("DSC_0042", failures));
+    EXPECT_TRUE(failures.IsEmpty()) << failures.Texts().front();
     EXPECT_EQ(SidecarOrientation(album.sidecar), "Rotate 180");
     EXPECT_TRUE(prompt.Texts().empty()) << prompt.Texts().front();
 }
@@ -264,7 +267,7 @@ TEST_P(BadRawFiles, GetNoThumbnailAndNoCrash) {
     fixtures::WriteFile(dir.File("bad.dng"), GetParam().make());
     fixtures::WriteFile(dir.File("good.dng"), fixtures::MakeDng());
     CVelDoc doc;
-    doc.m_strDirectory = dir.Path();
+    doc.SetDirectory(dir.Path());
     doc.ScanDirectory();
     ASSERT_EQ(doc.GetPictureCount(), 2);
     EXPECT_FALSE(fixtures::Exists(Thumb(dir, "bad")));

@@ -79,7 +79,7 @@ TEST_F(ReadOnlyFolder, ThumbnailsGoToTheCacheWithOneNoticeAndNoBox) {
     MakeFolderReadOnly();
     RecordingPrompt prompt;
     CVelDoc doc;
-    doc.m_strDirectory = m_dir;
+    doc.SetDirectory(m_dir);
     doc.ScanDirectory();
 
     EXPECT_EQ(prompt.Texts(), std::vector<std::string>{});
@@ -104,7 +104,7 @@ TEST_F(ReadOnlyFolder, SavingSaysTheFolderIsReadOnlyAndWritesNothing) {
     MakeFolderReadOnly();
     RecordingPrompt prompt;
     CVelDoc doc;
-    doc.m_strDirectory = m_dir;
+    doc.SetDirectory(m_dir);
     doc.ScanDirectory();
     doc.GetPicture(0)->SetDescription("Sand");
     doc.SetModifiedFlag(true);
@@ -136,7 +136,7 @@ TEST_F(ReadOnlyFolder, VelcatUpdateAndVelFindTheSameThumbnails) {
     // Vel opens the folder and takes those thumbnails as they are, fresh.
     RecordingPrompt prompt;
     CVelDoc doc;
-    doc.m_strDirectory = m_dir;
+    doc.SetDirectory(m_dir);
     doc.ScanDirectory();
     EXPECT_EQ(InodeOf(thumbnail), made);
     EXPECT_EQ(prompt.Texts(), std::vector<std::string>{});
@@ -165,7 +165,7 @@ TEST_F(ReadOnlyFolder, AnotherUsersFolderIsReadOnlyToo) {
 TEST_F(ReadOnlyFolder, AWritableFolderKeepsItsThumbnailsBesideThePictures) {
     RecordingPrompt prompt;
     CVelDoc doc;
-    doc.m_strDirectory = m_dir;
+    doc.SetDirectory(m_dir);
     doc.ScanDirectory();
     EXPECT_TRUE(m_notices.empty());
     EXPECT_EQ(doc.GetPicture(0)->GetThumbRoot(), m_dir + "/");

@@ -97,7 +97,7 @@ TEST(SharedBaseNames, EachPictureGetsItsOwnNamesWhateverTheDirectoryOrder) {
     fixtures::WriteSimpleGif(dir.File("b.gif"), 30, 40);
     fixtures::WriteJpeg(dir.File("c.jpg"), 32, 32);
     CVelDoc doc;
-    doc.m_strDirectory = dir.Path();
+    doc.SetDirectory(dir.Path());
     doc.ScanDirectory();
     const struct {
         const char* imageName;

@@ -31,11 +31,11 @@ TEST_P(TextRoundTrip, ReadsBackByteForByte) {
     fixtures::WriteFile(dir.File("plain.jpg"), std::string("x"));
     {
         CVelDoc doc;
-        doc.m_strDirectory = dir.Path();
+        doc.SetDirectory(dir.Path());
         doc.SetScanThumbnails(CPicture::Thumbnails::Defer);
         doc.ScanDirectory();
-        doc.m_strName = value;
-        doc.m_strDescription = value;
+        doc.SetName(value);
+        doc.SetDescription(value);
         doc.FindPicture("x" + value)->SetDescription("named " + value);
         doc.FindPicture("plain")->SetDescription(value);
         ASSERT_EQ(doc.SaveCatalogue(doc.GetCatalogueFilePath()), 0);
@@ -45,8 +45,8 @@ TEST_P(TextRoundTrip, ReadsBackByteForByte) {
     CVelDoc doc;
     doc.SetScanThumbnails(CPicture::Thumbnails::Defer);
     ASSERT_TRUE(doc.OnOpenDocument(dir.File("pictures.xml")));
-    EXPECT_EQ(doc.m_strName, value);
-    EXPECT_EQ(doc.m_strDescription, value);
+    EXPECT_EQ(doc.GetName(), value);
+    EXPECT_EQ(doc.GetDescription(), value);
     EXPECT_EQ(doc.FindPicture("plain")->GetDescription(), value);
     const CPicture* named = doc.FindPicture("x" + value);
     ASSERT_TRUE(named);

@@ -41,7 +41,7 @@ ScanResult Scan(const std::string& directory, int jobs) {
     const JobsSetting setting(jobs);
     RecordingPrompt prompt;
     CVelDoc doc;
-    doc.m_strDirectory = directory;
+    doc.SetDirectory(directory);
     doc.ScanDirectory();
     ScanResult result;
     for (int i = 0; i < doc.GetPictureCount(); ++i) {
@@ -164,7 +164,7 @@ TEST(ThumbnailScheduler, CancelledScanOpensTheCatalogueWithEveryPicture) {
     RecordingPrompt prompt;
     const JobsSetting setting(1);
     CVelDoc doc;
-    doc.m_strDirectory = dir.Path();
+    doc.SetDirectory(dir.Path());
     int calls = 0;
     doc.SetScanMonitor([&](int, int) { return ++calls < 2; });
     doc.ScanDirectory();
@@ -178,7 +178,7 @@ TEST(ThumbnailScheduler, MonitorSeesEveryDeliveryAndTheScanCompletes) {
     TempDir dir;
     fixtures::WriteNumberedJpegs(dir.Path(), 5, 64, 48);
     CVelDoc doc;
-    doc.m_strDirectory = dir.Path();
+    doc.SetDirectory(dir.Path());
     std::vector<std::pair<int, int>> progress;
     std::set<int> monitored;
     doc.SetScanProgress([&](int done, int total) { progress.emplace_back(done, total); });

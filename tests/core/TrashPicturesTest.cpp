@@ -3,12 +3,14 @@
 #include "CatalogueDoubles.h"
 #include "catalogue/CVelDoc.h"
 #include "catalogue/DeleteQuestions.h"
+#include "framework/Failures.h"
 #include "pictures/Trash.h"
 #include "support/Fixtures.h"
 #include "support/RecordingPrompt.h"
 #include "support/ScratchMount.h"
 #include "support/TempDir.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -18,16 +20,12 @@ namespace {
 // A catalogue of real pictures with their thumbnails, in the given directory.
 struct Album {
     explicit Album(const std::string& directory) : dir(directory) {
-        doc.m_strDirectory = dir;
+        doc.SetDirectory(dir);
         for (const char* name : {"beach", "tower", "pier"}) {
             fixtures::WriteJpeg(File(std::string(name) + ".jpg"), 64, 48);
             doc.AddPicture(std::make_unique<CPicture>(File(std::string(name) + ".jpg"),
                                                       std::string("The ") + name));
         }
-        view.m_describe = [](CView*, int, CObject* hint) {
-            const auto* pictureHint = dynamic_cast<CPictureHint*>(hint);
-            return pictureHint ? std::to_string(pictureHint->m_nIndex) : std::string();
-        };
         doc.AddView(&view);
     }
     ~Album() { doc.RemoveView(&view); }
@@ -83,11 +81,13 @@ TEST(TrashPictures, MovedPictureLeavesItsSlotAndComesBackIntoItWithDescriptionAn
     EXPECT_FALSE(fixtures::Exists(album.File("THUMB100/tower_THUMB100.jpg")));
     EXPECT_FALSE(fixtures::Exists(album.File("THUMB400/tower_THUMB400.jpg")));
     ASSERT_EQ(album.view.m_updates.size(), 1u);
-    EXPECT_EQ(album.view.m_updates[0].hint, HINT_PICTURE_DELETED);
-    EXPECT_EQ(album.view.m_updates[0].detail, "1");
+    EXPECT_EQ(album.view.m_updates[0].hint, CatalogueHint::HINT_PICTURE_DELETED);
+    EXPECT_EQ(album.view.m_updates[0].slot, 1);
     EXPECT_FALSE(album.doc.IsModified());
 
-    CPicture* restored = album.doc.RestorePicture(result.trashed[0].entry, 1);
+    Failures failures;
+    CPicture* restored = album.doc.RestorePicture(result.trashed[0].entry, failures, 1);
+    EXPECT_TRUE(failures.IsEmpty());
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(album.doc.GetPicture(1), restored);
     EXPECT_EQ(restored->GetDescription(), "The tower");
@@ -95,8 +95,8 @@ TEST(TrashPictures, MovedPictureLeavesItsSlotAndComesBackIntoItWithDescriptionAn
     EXPECT_TRUE(fixtures::Exists(album.File("THUMB100/tower_THUMB100.jpg")));
     EXPECT_TRUE(fixtures::Exists(album.File("THUMB400/tower_THUMB400.jpg")));
     ASSERT_EQ(album.view.m_updates.size(), 2u);
-    EXPECT_EQ(album.view.m_updates[1].hint, HINT_PICTURE_ADDED);
-    EXPECT_EQ(album.view.m_updates[1].detail, "1");
+    EXPECT_EQ(album.view.m_updates[1].hint, CatalogueHint::HINT_PICTURE_ADDED);
+    EXPECT_EQ(album.view.m_updates[1].slot, 1);
     EXPECT_TRUE(album.doc.IsModified());
     EXPECT_TRUE(prompt.Texts().empty()) << prompt.Texts().front();
 }
@@ -111,14 +111,21 @@ TEST(TrashPictures, RestoreSaysWhyWhenThePlaceIsTakenOrTheEntryIsGone) {
     const auto newcomer = fixtures::WriteJpeg(album.File("beach.jpg"), 16, 16);
     std::remove(result.trashed[1].entry.trashedFile.c_str());
 
-    EXPECT_EQ(album.doc.RestorePicture(result.trashed[0].entry, 0), nullptr);
-    EXPECT_EQ(album.doc.RestorePicture(result.trashed[1].entry, 2), nullptr);
-    EXPECT_EQ(prompt.Texts(),
+    Failures failures;
+    EXPECT_EQ(album.doc.RestorePicture(result.trashed[0].entry, failures, 0), nullptr);
+    EXPECT_EQ(album.doc.RestorePicture(result.trashed[1].entry, failures, 2), nullptr);
+    // Both gathered, in order, for the caller to show; the document showed nothing.
+    EXPECT_TRUE(prompt.GetShown().empty());
+    EXPECT_EQ(failures.Texts(),
               (std::vector<std::string>{
                   "Could not restore file from the Trash: " + album.File("beach.jpg") +
                       "\n\nFile exists already.",
                   "Could not restore file from the Trash: " + album.File("pier.jpg") +
                       "\n\nThe file is no longer in the Trash."}));
+    EXPECT_EQ(failures.GetList()[0].path, album.File("beach.jpg"));
+    EXPECT_EQ(failures.GetList()[0].error, EEXIST);
+    // No errno says it: Vel's words are the whole reason.
+    EXPECT_EQ(failures.GetList()[1].error, 0);
     EXPECT_EQ(fixtures::ReadFile(album.File("beach.jpg")), newcomer);
     EXPECT_EQ(album.doc.GetPicture(0), nullptr);
     EXPECT_FALSE(album.doc.IsModified());

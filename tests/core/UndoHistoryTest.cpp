@@ -30,7 +30,7 @@ namespace fs = std::filesystem;
 // thumbnail of its own in its EXIF, as exiv2 writes them.
 struct Album {
     Album() {
-        doc.m_strDirectory = dir.Path();
+        doc.SetDirectory(dir.Path());
         fixtures::WriteJpeg(File("beach.jpg"), 64, 48);
         fixtures::WriteJpeg(File("edge.jpg"), 61, 45);
         fixtures::WriteGif(File("anim.gif"), 24, 16,
@@ -160,7 +160,7 @@ TEST(UndoHistory, ARenameTakesTheOldNameBackWithItsThumbnailsAndItsDescription) 
     const auto before = Snapshot(album.dir.Path());
     dialogs.m_description = "The shore";
     dialogs.m_fileName = "shore";
-    album.doc.EditPictureInfo(beach);
+    ASSERT_TRUE(album.doc.EditPictureInfo(beach).IsEmpty());
     ASSERT_TRUE(fixtures::Exists(album.File("THUMB100/shore_THUMB100.jpg")));
     EXPECT_EQ(album.doc.GetHistory().GetUndoName(), "Rename");
     album.doc.SetModifiedFlag(false);
@@ -183,25 +183,25 @@ TEST(UndoHistory, ARenameTakesTheOldNameBackWithItsThumbnailsAndItsDescription) 
 TEST(UndoHistory, DocumentPropertiesComeBack) {
     ScriptedDialogs dialogs;
     Album album;
-    album.doc.m_strName = "Summer";
-    album.doc.m_strDescription = "By the sea";
+    album.doc.SetName("Summer");
+    album.doc.SetDescription("By the sea");
     dialogs.m_name = "Winter";
     dialogs.m_description = "In the snow";
     album.doc.EditProperties();
     EXPECT_EQ(album.doc.GetHistory().GetUndoName(), "Properties");
     album.doc.SetModifiedFlag(false);
     EXPECT_TRUE(album.doc.Undo());
-    EXPECT_EQ(album.doc.m_strName, "Summer");
-    EXPECT_EQ(album.doc.m_strDescription, "By the sea");
+    EXPECT_EQ(album.doc.GetName(), "Summer");
+    EXPECT_EQ(album.doc.GetDescription(), "By the sea");
     EXPECT_TRUE(album.doc.IsModified());
     EXPECT_TRUE(album.doc.Redo());
-    EXPECT_EQ(album.doc.m_strName, "Winter");
+    EXPECT_EQ(album.doc.GetName(), "Winter");
 
     // OK without a change is no edit.
     dialogs.m_name = "Winter";
     album.doc.EditProperties();
     album.doc.Undo();
-    EXPECT_EQ(album.doc.m_strName, "Summer");
+    EXPECT_EQ(album.doc.GetName(), "Summer");
 }
 
 struct TurnCase {
@@ -381,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
                 ScriptedDialogs renaming;
                 renaming.m_description = "About beach.jpg";
                 renaming.m_fileName = "shore";
-                album.doc.EditPictureInfo(album.Picture("beach"));
+                ASSERT_TRUE(album.doc.EditPictureInfo(album.Picture("beach")).IsEmpty());
             },
             [](Album& album) { fixtures::WriteJpeg(album.File("beach.jpg"), 40, 40); },
             "Could not rename file 'DIR/shore.jpg' to 'DIR/beach.jpg'\n\nFile exists already."},

@@ -134,10 +134,10 @@ std::string Catalogue(const std::filesystem::path& work) {
         fixtures::WriteFile((work / name).string(), Jpeg(8, 8, fixtures::Subsampling::S420));
     CVelDoc document;
     document.SetScanThumbnails(CPicture::Thumbnails::Defer);
-    document.m_strDirectory = work.string();
+    document.SetDirectory(work.string());
     document.ScanDirectory();
-    document.m_strName = "Summer";
-    document.m_strDescription = "Two\nlines & <more>";
+    document.SetName("Summer");
+    document.SetDescription("Two\nlines & <more>");
     for (int slot = 0; slot < document.GetPictureCount(); ++slot)
         document.GetPicture(slot)->SetDescription("Picture " + std::to_string(slot) + "\r\nof 3");
     return CatalogueWriter::Serialise(document).value_or("");

@@ -228,6 +228,26 @@ TEST_F(CatalogueList, RenameThroughImageInformationResortsAndRetitlesEveryImageW
     EXPECT_EQ(view->GetSelectedPictures(), std::vector<CPicture*>{catalogue->Picture("zebra")});
 }
 
+// The document returns what the rename could not do; the image window, the shell, shows it.
+TEST_F(CatalogueList, ARefusedRenameThroughImageInformationIsShownByTheImageWindow) {
+    Open({"a.jpg", "b.jpg"});
+    ScriptedDialogs dialogs;
+    dialogs.onImage = [](ImageInfoFields& fields) {
+        fields.fileName = "b";
+        return true;
+    };
+    QMdiArea area;
+    area.show();
+    QMdiSubWindow* frameA = OpenViewerFrame(area, catalogue->doc, catalogue->Picture("a"));
+    QTest::mouseDClick(ViewerOf(frameA), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(catalogue->prompt.Texts(),
+              std::vector<std::string>{"Could not rename file '" + catalogue->dir.File("a.jpg") +
+                                       "' to '" + catalogue->dir.File("b.jpg") +
+                                       "'\n\nFile exists already."});
+    EXPECT_EQ(ShownCaption(*frameA), "a");
+    EXPECT_EQ(FileColumn(), QStringList({"a", "b"}));
+}
+
 TEST_F(CatalogueList, OpenPassesTheSelectedPicturesInListOrder) {
     Open({"c.jpg", "a.jpg", "b.jpg"});
     view->GetCommands().Run(ID_IMAGE_OPEN);

@@ -32,7 +32,7 @@ TEST(ColourGui, ImageInformationNamesThePicturesProfile) {
                               fixtures::MakeProfile(fixtures::TestProfile::ProPhoto)));
     fixtures::WriteFile(dir.File("plain.jpg"), fixtures::EncodeJpeg(scene, 90));
     CVelDoc doc;
-    doc.m_strDirectory = dir.Path();
+    doc.SetDirectory(dir.Path());
     doc.ScanDirectory();
     ASSERT_EQ(doc.GetPictureCount(), 2);
     std::set<std::string> shown;
@@ -55,7 +55,7 @@ TEST(ColourGui, TransparentPartsShowACheckerboardInTheWindowAndWhiteInTheThumbna
     fixtures::WriteFile(dir.File("logo.png"),
                         fixtures::EncodePng(fixtures::QuartersWithAlpha(240, 160)));
     CVelDoc doc;
-    doc.m_strDirectory = dir.Path();
+    doc.SetDirectory(dir.Path());
     doc.ScanDirectory();
     ASSERT_EQ(doc.GetPictureCount(), 1);
     CPicture* picture = doc.GetPicture(0);

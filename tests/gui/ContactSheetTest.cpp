@@ -53,7 +53,7 @@ TEST_P(ContactSheet, PrintsToPdfOnAsManyPagesAsTheThumbnailsNeed) {
     const SheetCase& c = GetParam();
     GuiCatalogue catalogue({});
     AddPictures(catalogue, c.pictures);
-    catalogue.doc.m_strName = "Harbour";
+    catalogue.doc.SetName("Harbour");
     QPrinter printer(QPrinter::HighResolution);
     const std::string output = catalogue.dir.File("sheet.pdf");
     SetUpPdf(printer, output);
@@ -239,7 +239,7 @@ class ContactSheetHeader : public ::testing::TestWithParam<HeaderCase> {};
 
 TEST_P(ContactSheetHeader, NamesTheCatalogueOnce) {
     GuiCatalogue catalogue({});
-    catalogue.doc.m_strName = GetParam().catalogueName;
+    catalogue.doc.SetName(GetParam().catalogueName);
     std::vector<QString> expected = GetParam().texts;
     for (QString& text : expected)
         text.replace("DIR", QString::fromStdString(catalogue.dir.Path()));
@@ -266,7 +266,7 @@ bool PdfHasTitle(const std::string& path, const QString& title) {
 TEST(ContactSheetPdf, IsTitledAfterTheCatalogue) {
     GuiCatalogue catalogue({});
     AddPictures(catalogue, 2);
-    catalogue.doc.m_strName = "Harbour";
+    catalogue.doc.SetName("Harbour");
     QPrinter printer(QPrinter::HighResolution);
     const std::string output = catalogue.dir.File("titled.pdf");
     SetUpPdf(printer, output);

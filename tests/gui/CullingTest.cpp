@@ -2,8 +2,8 @@
 // first kept while the others step on) and the loupe at 100 % under the pointer.
 #include "GuiCatalogue.h"
 
-#include "catalogue/CPictureHint.h"
 #include "catalogue/CVelDoc.h"
+#include "catalogue/DocumentEvent.h"
 #include "support/Fixtures.h"
 #include "support/RawFixtures.h"
 #include "support/RecordingPrompt.h"
@@ -35,7 +35,7 @@ struct Shoot {
             fixtures::WriteFile(dir.File("DSC_000" + std::to_string(i) + ".NEF"),
                                 fixtures::MakeDng(options));
         }
-        doc.m_strDirectory = dir.Path();
+        doc.SetDirectory(dir.Path());
         doc.ScanDirectory();
         for (int i = 1; i <= 6; ++i)
             order.push_back(doc.FindPicture("DSC_000" + std::to_string(i)));
@@ -114,11 +114,9 @@ TEST(CompareView, EveryPaneShowsTheSameZoomAndPlace) {
 TEST(CompareView, APictureThatLeavesTheCatalogueLeavesTheView) {
     Shoot shoot;
     CompareView view(shoot.doc, shoot.order, shoot.order[0], 4);
-    CPictureHint hint(shoot.order[2], 2);
-    shoot.doc.UpdateAllViews(nullptr, HINT_PICTURE_DELETED, &hint);
+    shoot.doc.UpdateAllViews(nullptr, {PictureDeleted{*shoot.order[2], 2}});
     EXPECT_EQ(shoot.Shown(view), (Names{"DSC_0001", "DSC_0002", "DSC_0004", "DSC_0005"}));
-    CPictureHint first(shoot.order[0], 0);
-    shoot.doc.UpdateAllViews(nullptr, HINT_PICTURE_DELETED, &first);
+    shoot.doc.UpdateAllViews(nullptr, {PictureDeleted{*shoot.order[0], 0}});
     EXPECT_EQ(shoot.Shown(view), (Names{"DSC_0002", "DSC_0004", "DSC_0005", "DSC_0006"}));
 }
 

@@ -51,7 +51,7 @@ TEST(DirectoryArgument, OpensTheDirectorysCatalogueFile) {
         ASSERT_NE(doc, nullptr);
         EXPECT_EQ(doc->GetPathName(), catalogue.FilePath());
         EXPECT_TRUE(doc->WasCatalogueFileRead());
-        EXPECT_EQ(doc->m_strDirectory, catalogue.dir.Path());
+        EXPECT_EQ(doc->GetDirectory(), catalogue.dir.Path());
         EXPECT_TRUE(shell.prompt.Texts().empty());
     }
 }
@@ -67,7 +67,7 @@ TEST(DirectoryArgument, WithoutCatalogueFileOpensQuietlyAsANewCatalogue) {
     ASSERT_NE(doc, nullptr);
     EXPECT_TRUE(shell.prompt.Texts().empty());
     EXPECT_EQ(shell.chooser.asked, 0);
-    EXPECT_EQ(doc->m_strDirectory, dir.Path());
+    EXPECT_EQ(doc->GetDirectory(), dir.Path());
     EXPECT_EQ(doc->GetPictureCount(), 2);
     EXPECT_TRUE(doc->GetPathName().empty());
     EXPECT_FALSE(doc->IsModified());
@@ -140,7 +140,7 @@ TEST(CommandLinePrint, AFailedPrintIsReportedAndEndsWithAFailureStatus) {
         int asked = 0;
         services.views.printCatalogue = [&](CVelDoc& document, QPrinter&) {
             ++asked;
-            EXPECT_EQ(document.m_strDirectory, catalogue.dir.Path());
+            EXPECT_EQ(document.GetDirectory(), catalogue.dir.Path());
             return prints;
         };
         CVelApp app(std::move(services));

@@ -45,9 +45,9 @@ protected:
         fixtures::WriteJpeg(File("2024/alps/peak.jpg"), 48, 32);
         ASSERT_EQ(::symlink("..", File("2024/loop").c_str()), 0);
         CVelDoc doc;
-        doc.m_strDirectory = File("2024/harbour");
+        doc.SetDirectory(File("2024/harbour"));
         doc.ScanDirectory();
-        doc.m_strName = "Harbour";
+        doc.SetName("Harbour");
         doc.GetPicture(0)->SetDescription("Fishing boat at dawn");
         ASSERT_EQ(doc.SaveCatalogue(doc.GetCatalogueFilePath()), 0);
 
@@ -93,7 +93,7 @@ TEST_F(FolderDockTest, AClickOpensTheCatalogueOnceAndTheActiveCatalogueIsSelecte
     ASSERT_EQ(shell.App().GetDocManager().GetDocuments().size(), 1u);
     auto* harbour = dynamic_cast<CVelDoc*>(shell.Frame().GetActiveDocument());
     ASSERT_NE(harbour, nullptr);
-    EXPECT_EQ(harbour->m_strName, "Harbour");
+    EXPECT_EQ(harbour->GetName(), "Harbour");
     Click(Child(year, "harbour \u2014 Harbour"));
     EXPECT_EQ(shell.App().GetDocManager().GetDocuments().size(), 1u);
 
@@ -155,7 +155,7 @@ TEST_F(FolderDockTest, FindInFoldersShowsThumbnailsAndOpensThePictureInItsCatalo
     EXPECT_TRUE(active->IsImageWindow());
     auto* catalogue = dynamic_cast<CVelDoc*>(shell.App().GetDocManager().GetDocuments().front());
     ASSERT_NE(catalogue, nullptr);
-    EXPECT_EQ(catalogue->m_strDirectory, File("2024/harbour"));
+    EXPECT_EQ(catalogue->GetDirectory(), File("2024/harbour"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "catalogue/CVelDoc.h"
 #include "catalogue/GalleryPage.h"
+#include "framework/Failures.h"
 #include "pictures/PictureMetadata.h"
 #include "support/DecodeCheck.h"
 #include "support/Fixtures.h"
@@ -46,7 +47,7 @@ struct FollowedWindow {
         auto owned = std::make_unique<CatalogueCompanion>(doc);
         companion = owned.get();
         doc.SetCompanion(std::move(owned));
-        doc.m_strDirectory = dir.Path();
+        doc.SetDirectory(dir.Path());
         doc.ScanDirectory();
         doc.FinishThumbnails();
         companion->TakeNews();
@@ -238,7 +239,10 @@ const FolderCase kFolderRows[] = {
      false,
      {}},
     {"RenamedByVel",
-     [](FollowedWindow& w) { ASSERT_TRUE(w.doc.RenamePicture(w.doc.FindImage("b.jpg"), "e")); },
+     [](FollowedWindow& w) {
+         Failures failures;
+         ASSERT_TRUE(w.doc.RenamePicture(w.doc.FindImage("b.jpg"), "e", failures));
+     },
      {"b.jpg", "e.jpg"},
      {"a.jpg", "c.jpg", "e.jpg", "z.jpg"},
      false,

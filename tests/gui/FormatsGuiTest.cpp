@@ -67,7 +67,7 @@ TEST_P(FormatInTheViewer, OpensInAnImageWindowAndImageInformationShowsItsSize) {
     TempDir dir;
     fixtures::WriteFile(dir.File(c.fileName), c.encode());
     CVelDoc doc;
-    doc.m_strDirectory = dir.Path();
+    doc.SetDirectory(dir.Path());
     doc.ScanDirectory();
     ASSERT_EQ(doc.GetPictureCount(), 1);
     CPicture* picture = doc.GetPicture(0);

@@ -10,7 +10,7 @@
 GuiCatalogue::GuiCatalogue(const std::vector<std::string>& fileNames, int width, int height) {
     for (const std::string& name : fileNames)
         fixtures::WriteJpeg(dir.File(name), width, height);
-    doc.m_strDirectory = dir.Path();
+    doc.SetDirectory(dir.Path());
     doc.ScanDirectory();
     prompt.Clear();
 }

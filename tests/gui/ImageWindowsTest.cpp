@@ -163,7 +163,7 @@ TEST_F(ImageWindows, CloseAllImagesAsksFirstWhenItWouldCloseAModifiedCatalogue) 
     shell.Frame().GetNavigator().CloseAllImages();
     ProcessEvents();
     EXPECT_EQ(shell.prompt.Texts(),
-              (std::vector<std::string>{"Save changes to " + doc->m_strDirectory + "?"}));
+              (std::vector<std::string>{"Save changes to " + doc->GetDirectory() + "?"}));
     EXPECT_EQ(shell.Frame().GetImageFrames(*doc).size(), 2u);
 
     shell.prompt.Clear();

@@ -8,9 +8,9 @@
 // make a longer run by hand; a failure names its seed and the steps that led to it.
 #include "GuiCatalogue.h"
 
-#include "catalogue/CPictureHint.h"
 #include "catalogue/CVelDoc.h"
 #include "framework/CView.h"
+#include "framework/Failures.h"
 #include "pictures/CPicture.h"
 #include "pictures/Transformation.h"
 #include "support/Fixtures.h"
@@ -61,11 +61,9 @@ int Compare(const std::string& left, const std::string& right) {
 // been made where one of them was.
 class LeavingPictures : public CView {
 public:
-    void OnUpdate(CView*, int hint, CObject* pHint) override {
-        if (hint != HINT_PICTURE_DELETED)
-            return;
-        if (const auto* leaving = dynamic_cast<CPictureHint*>(pHint))
-            left.insert(leaving->m_pPicture);
+    void OnUpdate(CView*, const DocumentEvent& event) override {
+        if (const auto* leaving = event.Get<PictureDeleted>())
+            left.insert(&leaving->picture);
     }
     std::set<const CPicture*> left;
 };
@@ -178,7 +176,7 @@ public:
                 fixtures::WriteMetadata(path, fields);
             }
         }
-        doc.m_strDirectory = folder.Path();
+        doc.SetDirectory(folder.Path());
         doc.ScanDirectory();
         prompt.Clear();
         doc.AddView(&leaving);
@@ -314,7 +312,9 @@ std::string ListSequence::Step(std::mt19937& random) {
     case 9:
         if (CPicture* picture = AnyPicture(random)) {
             const std::string name = "renamed" + std::to_string(++newNames);
-            doc.RenamePicture(picture, name);
+            Failures failures;
+            doc.RenamePicture(picture, name, failures);
+            ShowFailures(failures);
             return "rename " + picture->GetImageName();
         }
         return "rename nothing";

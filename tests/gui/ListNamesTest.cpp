@@ -1,5 +1,6 @@
 #include "CatalogueListFixture.h"
 
+#include "framework/Failures.h"
 #include "support/TempDir.h"
 #include "support/TestRows.h"
 #include "views/ListSettings.h"
@@ -164,7 +165,8 @@ TEST_F(ReportColumns, ARenameKeepsTheUsersOrder) {
     catalogue->Picture("b")->SetDescription("2");
     catalogue->Picture("c")->SetDescription("1");
     ClickHeading(Report(), PictureListModel::DescriptionColumn);
-    catalogue->doc.RenamePicture(catalogue->Picture("c"), "zebra");
+    Failures failures;
+    ASSERT_TRUE(catalogue->doc.RenamePicture(catalogue->Picture("c"), "zebra", failures));
     EXPECT_EQ(FileOrder(*view), QStringList({"zebra", "b", "a"}));
 }
 

@@ -40,7 +40,7 @@ protected:
                 {"Exif.Photo.DateTimeOriginal", "2020:05:0" + std::to_string(9 - k) + " 12:00:00"}};
             fixtures::WriteMetadata(path, fields);
         }
-        doc.m_strDirectory = folder.Path();
+        doc.SetDirectory(folder.Path());
         doc.ScanDirectory();
         view.resize(600, 400);
         doc.AddView(&view);

@@ -255,7 +255,7 @@ TEST_F(MainFrame, OpenFileExplorerPassesTheDirectoryAsOneArgument) {
     ASSERT_EQ(std::system(("mkdir -p '" + odd + "'").c_str()), 0);
     CVelDoc* doc = shell.Open(catalogue.FilePath());
     ASSERT_NE(doc, nullptr);
-    doc->m_strDirectory = odd;
+    doc->SetDirectory(odd);
     EXPECT_TRUE(shell.Frame().ExecuteCommand(ID_OPEN_EXPLORER));
     ASSERT_EQ(shell.launched.size(), 1u);
     EXPECT_EQ(shell.launched[0].program, "xdg-open");

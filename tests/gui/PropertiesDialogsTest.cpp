@@ -239,7 +239,7 @@ TEST(ImageInfoDialog, SizeGridShowsThePictureAndThumbnailSizes) {
 
 TEST(DocPropertiesDialog, OkTakesTheTextsAndCancelChangesNothing) {
     GuiCatalogue catalogue({});
-    catalogue.doc.m_strName = "Holiday";
+    catalogue.doc.SetName("Holiday");
     PropertiesDialogs dialogs;
     SetPropertiesDialogs(&dialogs);
 
@@ -249,7 +249,7 @@ TEST(DocPropertiesDialog, OkTakesTheTextsAndCancelChangesNothing) {
         dialog.CancelButton()->click();
     });
     catalogue.doc.EditProperties();
-    EXPECT_EQ(catalogue.doc.m_strName, "Holiday");
+    EXPECT_EQ(catalogue.doc.GetName(), "Holiday");
     EXPECT_FALSE(catalogue.doc.IsModified());
 
     WhenShown<CDocPropertiesDlg>([](CDocPropertiesDlg& dialog) {
@@ -259,8 +259,8 @@ TEST(DocPropertiesDialog, OkTakesTheTextsAndCancelChangesNothing) {
     });
     catalogue.doc.EditProperties();
     SetPropertiesDialogs(nullptr);
-    EXPECT_EQ(catalogue.doc.m_strName, "Summer 2026");
-    EXPECT_EQ(catalogue.doc.m_strDescription, "Two weeks\nby the sea");
+    EXPECT_EQ(catalogue.doc.GetName(), "Summer 2026");
+    EXPECT_EQ(catalogue.doc.GetDescription(), "Two weeks\nby the sea");
     EXPECT_TRUE(catalogue.doc.IsModified());
 }
 

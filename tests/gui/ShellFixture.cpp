@@ -22,7 +22,7 @@ CatalogueOnDisk::CatalogueOnDisk(const std::vector<std::string>& fileNames) {
     for (const std::string& name : fileNames)
         fixtures::WriteJpeg(dir.File(name), 48, 32);
     CVelDoc doc;
-    doc.m_strDirectory = dir.Path();
+    doc.SetDirectory(dir.Path());
     doc.ScanDirectory();
     doc.SaveCatalogue(doc.GetCatalogueFilePath());
 }

@@ -101,7 +101,7 @@ TEST_P(SortKeyCommands, TheRowsCommandSortsTheListAsVelcatListsItAndIsKept) {
     ASSERT_TRUE(shell.Frame().ExecuteCommand(ID_VIEW_SORT_DESCENDING));
     EXPECT_EQ(Rows(), VelcatOrder(true));
     EXPECT_EQ(
-        ListSettings::LoadSort(doc->m_strDirectory),
+        ListSettings::LoadSort(doc->GetDirectory()),
         (PictureListModel::ListSort{PictureListModel::FileColumn, Qt::DescendingOrder, row.key}));
 }
 

@@ -47,7 +47,7 @@ struct GatedCatalogue {
         auto owned = std::make_unique<CatalogueCompanion>(doc);
         companion = owned.get();
         doc.SetCompanion(std::move(owned), maker.AsMaker());
-        doc.m_strDirectory = dir.Path();
+        doc.SetDirectory(dir.Path());
         doc.ScanDirectory();
         doc.AddView(&view);
         view.resize(500, 400);

@@ -95,7 +95,7 @@ TEST(VelAppStartUp, CommandLineFileOpensAsACatalogueOfItsDirectory) {
     ASSERT_NE(shell.Active(), nullptr);
     auto* doc = dynamic_cast<CVelDoc*>(shell.Active()->GetDocument());
     ASSERT_NE(doc, nullptr);
-    EXPECT_EQ(doc->m_strDirectory, catalogue.dir.Path());
+    EXPECT_EQ(doc->GetDirectory(), catalogue.dir.Path());
     EXPECT_EQ(doc->GetPictureCount(), 3);
     EXPECT_EQ(shell.Frame().GetMenuBarId(), IDR_VELTYPE);
 }
