@@ -137,7 +137,8 @@ TEST(MotionPhotoList, VelcatMarksAMotionPhotoAndNotAStill) {
     ASSERT_EQ(::mkdir(dir.c_str(), 0777), 0);
     fixtures::WriteMotionPhoto(dir + "/PXL_1.MP.jpg", files.jpeg, files.mp4);
     fixtures::WriteJpeg(dir + "/still.jpg", 32, 32);
-    ASSERT_TRUE(RunVelcat({"update", dir}).Succeeded());
+    const auto updated = RunVelcat({"update", dir});
+    ASSERT_TRUE(updated.Succeeded()) << updated.Describe();
     const auto listed = RunVelcat({"list", "--json", dir});
     ASSERT_TRUE(listed.Succeeded()) << listed.Describe();
     EXPECT_NE(listed.output.find("PXL_1.MP_THUMB400.jpg\",\"format\":\"jpeg\",\"motion\":true,"),
