@@ -1,9 +1,10 @@
 #include "FuzzScratch.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <vector>
+#include <unistd.h>
 
 FuzzScratch& FuzzScratch::Get() {
     static FuzzScratch scratch;
@@ -15,12 +16,15 @@ FuzzScratch::FuzzScratch() {
     const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error)
                                            ? std::filesystem::path("/dev/shm")
                                            : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "vel-fuzz-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!::mkdtemp(buffer.data()))
+    // Named by the process id, in digits of one width: the path is the same length and of the
+    // same kinds of letters in every run, so code that walks it takes the same branches and the
+    // fuzzer's coverage repeats. A folder left by an ended process of the same id is its to take.
+    char name[32];
+    std::snprintf(name, sizeof name, "vel-fuzz-%010ld", static_cast<long>(::getpid()));
+    m_path = (base / name).string();
+    std::filesystem::remove_all(m_path, error);
+    if (!std::filesystem::create_directory(m_path, error))
         std::abort();
-    m_path = buffer.data();
 }
 
 FuzzScratch::~FuzzScratch() {

@@ -22,9 +22,13 @@ for target in "${targets[@]}"; do
     inputs=("tests/fuzz/corpus/$target" tests/core/regressions)
     [ -d "tests/fuzz/regressions/$target" ] && inputs+=("tests/fuzz/regressions/$target")
     find "${inputs[@]}" -type f | LC_ALL=C sort | paste -sd, >"$out/seeds"
-    # A timeout far above any input's time: a loaded machine must not turn into a failure.
-    "$build/tests/fuzz/fuzz_$target" -seed=1 -runs="$runs" -timeout=120 -print_final_stats=1 \
-        -artifact_prefix="$out/" -seed_inputs="@$out/seeds" "$out/corpus" >"$out/log" 2>&1 &
+    # Nothing that depends on the clock or the heap steers the mutations: the scratch corpus is
+    # not read again every second (-reload=0), and the values of comparisons, among them
+    # addresses that differ from run to run, are not copied into inputs (-use_cmp=0). A timeout
+    # far above any input's time: a loaded machine must not turn into a failure.
+    "$build/tests/fuzz/fuzz_$target" -seed=1 -runs="$runs" -reload=0 -use_cmp=0 -timeout=120 \
+        -print_final_stats=1 -artifact_prefix="$out/" -seed_inputs="@$out/seeds" "$out/corpus" \
+        >"$out/log" 2>&1 &
     pids+=($!)
 done
 passed() { echo "fuzz_$1: the committed inputs and $runs more (seed 1), no failure"; }
