@@ -619,8 +619,9 @@ Exiv2Metadata::IptcKeywords(std::span<const std::uint8_t> iim) {
     });
 }
 
-std::optional<std::string> Exiv2Metadata::WithXmpTags(const std::string& packet,
-                                                      const PictureTags& tags) {
+std::optional<std::string>
+Exiv2Metadata::WithXmpTags(const std::string& packet, const PictureTags& tags,
+                           const std::optional<std::vector<std::string>>& keywordOrder) {
     return Guarded<std::string>([&]() -> std::optional<std::string> {
         auto xmp = DecodeXmp(packet);
         if (!xmp)
@@ -629,15 +630,23 @@ std::optional<std::string> Exiv2Metadata::WithXmpTags(const std::string& packet,
         if (xmp->findKey(Exiv2::XmpKey(kXmpPercentRating)) != xmp->end())
             SetXmpText(*xmp, kXmpPercentRating, PercentOf(tags.rating));
         SetXmpText(*xmp, kXmpLabel, PictureTags::LabelName(tags.label));
-        SetXmpArray(*xmp, kXmpSubject, Exiv2::xmpBag, PictureTags::LevelWords(tags.keywords));
-        SetXmpArray(*xmp, kXmpHierarchicalSubject, Exiv2::xmpBag, tags.keywords);
+        if (!keywordOrder)
+            return EncodeXmp(*xmp);
+        const auto setInHeldOrder = [&](const char* key, Exiv2::TypeId type,
+                                        const std::vector<std::string>& items) {
+            std::vector<std::string> held = XmpItems(*xmp, key);
+            held.insert(held.end(), keywordOrder->begin(), keywordOrder->end());
+            SetXmpArray(*xmp, key, type, PictureTags::InHeldOrder(held, items));
+        };
+        setInHeldOrder(kXmpSubject, Exiv2::xmpBag, PictureTags::LevelWords(tags.keywords));
+        setInHeldOrder(kXmpHierarchicalSubject, Exiv2::xmpBag, tags.keywords);
         std::vector<std::string> tagsList;
         // digiKam could only take a "/" within a level for one more level.
         for (const std::string& keyword : tags.keywords) {
             if (keyword.find(kTagsListSeparator) == std::string::npos)
                 tagsList.push_back(PictureTags::WithSeparator(keyword, kTagsListSeparator));
         }
-        SetXmpArray(*xmp, kXmpTagsList, Exiv2::xmpSeq, tagsList);
+        setInHeldOrder(kXmpTagsList, Exiv2::xmpSeq, tagsList);
         return EncodeXmp(*xmp);
     });
 }

@@ -77,9 +77,13 @@ public:
     // The packet with the tags set as photo tools read them, everything else it holds kept:
     // xmp:Rating and xmp:Label (removed when unset; a MicrosoftPhoto:Rating there is made to
     // agree), dc:subject with every level's words, lr:hierarchicalSubject and
-    // digiKam:TagsList with the whole paths (removed when there are no keywords).
-    static std::optional<std::string> WithXmpTags(const std::string& packet,
-                                                  const PictureTags& tags);
+    // digiKam:TagsList with the whole paths (removed when there are no keywords). Without a
+    // `keywordOrder` those three are left as the packet holds them; with one, each keeps the
+    // order of the items it held that stay, then that of `keywordOrder` (another family's),
+    // new ones after.
+    static std::optional<std::string>
+    WithXmpTags(const std::string& packet, const PictureTags& tags,
+                const std::optional<std::vector<std::string>>& keywordOrder);
     // The block with Keywords holding exactly the words (each cut to the 64 bytes the field may
     // hold), in UTF-8 with the character-set record as WithIptcCaption writes.
     static std::optional<std::vector<std::uint8_t>>

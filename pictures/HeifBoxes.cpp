@@ -153,6 +153,27 @@ std::optional<std::pair<int, int>> GridSize(std::span<const std::uint8_t> bytes,
     return std::pair{static_cast<int>(w), static_cast<int>(h)};
 }
 
+// The width and height a clean aperture (clap) leaves, each a fraction rounded to whole pixels
+// as libheif rounds them; nullopt for a box that names none.
+std::optional<std::pair<int, int>> CleanAperture(std::span<const std::uint8_t> bytes,
+                                                 const Box& clap) {
+    Reader reader(bytes, clap.payload, clap.end);
+    const auto widthN = reader.Read(4);
+    const auto widthD = reader.Read(4);
+    const auto heightN = reader.Read(4);
+    const auto heightD = reader.Read(4);
+    if (reader.Failed() || widthD == 0 || heightD == 0)
+        return std::nullopt;
+    const auto rounded = [](std::uint64_t numerator, std::uint64_t denominator) {
+        return (numerator + denominator / 2) / denominator;
+    };
+    const auto w = rounded(widthN, widthD);
+    const auto h = rounded(heightN, heightD);
+    if (w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF)
+        return std::nullopt;
+    return std::pair{static_cast<int>(w), static_cast<int>(h)};
+}
+
 } // namespace
 
 std::optional<HeifBoxes> HeifBoxes::Read(std::span<const std::uint8_t> bytes) {
@@ -178,10 +199,15 @@ std::optional<HeifBoxes> HeifBoxes::Read(std::span<const std::uint8_t> bytes) {
     const auto properties = ipco ? Children(bytes, ipco->payload, ipco->end) : std::nullopt;
     if (!properties)
         return std::nullopt;
-    std::map<int, std::pair<int, int>> sizes; // ispe, by index
+    std::map<int, std::pair<int, int>> sizes;     // ispe, by index
+    std::map<int, std::pair<int, int>> apertures; // clap, by index
     for (std::size_t i = 0; i < properties->size(); ++i) {
         const Box& box = (*properties)[i];
         const int index = static_cast<int>(i + 1);
+        if (box.type == "clap") {
+            if (const auto aperture = CleanAperture(bytes, box))
+                apertures[index] = *aperture;
+        }
         if ((box.type == "irot" || box.type == "imir") && box.Size() >= 1)
             boxes.m_properties[index] = {box.type == "imir", box.payload};
         if (box.type == "ispe") {
@@ -193,6 +219,7 @@ std::optional<HeifBoxes> HeifBoxes::Read(std::span<const std::uint8_t> bytes) {
                 sizes[index] = {static_cast<int>(w), static_cast<int>(h)};
         }
     }
+    std::optional<std::pair<int, int>> primaryAperture;
     for (const Box& ipma : *inIprp) {
         if (ipma.type != "ipma")
             continue;
@@ -212,6 +239,8 @@ std::optional<HeifBoxes> HeifBoxes::Read(std::span<const std::uint8_t> bytes) {
                     boxes.m_chains[item].push_back(index);
                 if (item == boxes.m_primary && sizes.contains(index))
                     boxes.m_primarySize = sizes[index];
+                if (item == boxes.m_primary && apertures.contains(index))
+                    primaryAperture = apertures[index];
             }
         }
         if (reader.Failed())
@@ -225,6 +254,13 @@ std::optional<HeifBoxes> HeifBoxes::Read(std::span<const std::uint8_t> bytes) {
         const auto data = ItemData(bytes, *iloc, Find(*inMeta, "idat"), boxes.m_primary);
         if (const auto grid = data ? GridSize(bytes, *data) : std::nullopt)
             boxes.m_primarySize = grid;
+    }
+    // The clean aperture crops the picture before it is turned; one larger than the picture
+    // crops nothing.
+    if (boxes.m_primarySize && primaryAperture) {
+        boxes.m_primarySize =
+            std::pair{std::min(boxes.m_primarySize->first, primaryAperture->first),
+                      std::min(boxes.m_primarySize->second, primaryAperture->second)};
     }
     return boxes;
 }

@@ -8,11 +8,12 @@
 #include <vector>
 
 // What the boxes of a HEIF or AVIF file say of its pictures' geometry, read without libheif: the
-// primary item, its size before any transformation (the grid's output size for a grid, else its
-// ispe), and every item's rotation and mirror properties (irot, imir) in the order they apply,
-// with the byte that holds each one's value. libheif 1.15 reports an item's ispe as its size,
-// which is the size before the rotation: a portrait photo from a phone would measure as
-// landscape. Every read is checked against the box it lies in.
+// primary item, its size before its rotation and mirror (the grid's output size for a grid, else
+// its ispe, cropped by its clean aperture, clap, which applies first), and every item's rotation
+// and mirror properties (irot, imir) in the order they apply, with the byte that holds each one's
+// value. libheif 1.15 reports an item's ispe as its size, which is the size before the rotation: a
+// portrait photo from a phone would measure as landscape. Every read is checked against the box it
+// lies in.
 class HeifBoxes {
 public:
     // A rotation or mirror property: the byte that holds its value.
@@ -24,8 +25,8 @@ public:
     static std::optional<HeifBoxes> Read(std::span<const std::uint8_t> bytes);
 
     std::uint32_t Primary() const { return m_primary; }
-    // Width and height of the primary picture before its rotation and mirror; nullopt when the
-    // file does not say.
+    // Width and height of the primary picture after its crop, before its rotation and mirror;
+    // nullopt when the file does not say.
     std::optional<std::pair<int, int>> PrimarySize() const { return m_primarySize; }
     // The rotation and mirror properties by their index in ipco (from 1).
     const std::map<int, Property>& Properties() const { return m_properties; }

@@ -116,6 +116,19 @@ std::vector<std::string> PictureTags::MergeKeywords(const std::vector<std::strin
     return {keywords.begin(), keywords.end()};
 }
 
+std::vector<std::string> PictureTags::InHeldOrder(const std::vector<std::string>& held,
+                                                  const std::vector<std::string>& wanted) {
+    const std::set<std::string, std::less<>> wantedSet(wanted.begin(), wanted.end());
+    std::set<std::string, std::less<>> placed;
+    std::vector<std::string> ordered;
+    for (const std::vector<std::string>* list : {&held, &wanted})
+        for (const std::string& item : *list) {
+            if (wantedSet.contains(item) && placed.insert(item).second)
+                ordered.push_back(item);
+        }
+    return ordered;
+}
+
 std::vector<std::string> PictureTags::LevelWords(const std::vector<std::string>& keywords) {
     std::set<std::string, std::less<>> words;
     for (const std::string& keyword : keywords)

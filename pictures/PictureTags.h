@@ -42,6 +42,10 @@ struct PictureTags {
     // the path, and they are the same keyword). Sorted, without duplicates.
     static std::vector<std::string> MergeKeywords(const std::vector<std::string>& flat,
                                                   const std::vector<std::string>& hierarchical);
+    // The wanted items in the order the held ones have them, then those not held in their own
+    // order: a list another program ordered keeps its order through a change of some of it.
+    static std::vector<std::string> InHeldOrder(const std::vector<std::string>& held,
+                                                const std::vector<std::string>& wanted);
     // Every level's words of the keywords, once each, sorted: what dc:subject and IPTC hold.
     static std::vector<std::string> LevelWords(const std::vector<std::string>& keywords);
     // The keywords and every level above each ("Places", "Places|France" for

@@ -38,19 +38,20 @@ void TakeUnset(PictureTags& tags, bool& rated, bool& labelled,
         tags.keywords = source.keywords;
 }
 
-// Whether the XMP packet holds exactly these tags.
-bool XmpHolds(const std::string& packet, const PictureTags& tags) {
+// Whether the XMP packet holds the tags' rating and label, and their keywords when asked.
+bool XmpHolds(const std::string& packet, const PictureTags& tags, bool keywords) {
     const auto held = Exiv2Metadata::ReadXmpTags(packet);
     return held && held->rating.value_or(0) == tags.rating &&
-           held->label.value_or(ColourLabel::None) == tags.label && held->keywords == tags.keywords;
+           held->label.value_or(ColourLabel::None) == tags.label &&
+           (!keywords || held->keywords == tags.keywords);
 }
 
-// The IPTC keywords the tags come to.
-std::vector<std::string> IptcWords(const PictureTags& tags) {
+// The IPTC keywords the tags come to, those the block holds first in its order.
+std::vector<std::string> IptcWords(const PictureTags& tags, const std::vector<std::string>& held) {
     std::vector<std::string> words;
     for (const std::string& word : PictureTags::LevelWords(tags.keywords))
         words.push_back(Exiv2Metadata::IptcKeywordOf(word));
-    return words;
+    return PictureTags::InHeldOrder(held, words);
 }
 
 bool IptcHolds(std::span<const std::uint8_t> iim, const std::vector<std::string>& words) {
@@ -70,21 +71,33 @@ WriteResult WriteInside(const std::string& path, ImageFormat format, const Pictu
     if (!contents)
         return Result(Outcome::Damaged, path);
     const std::string packet = contents->blocks.xmp.value_or("");
-    if (!Exiv2Metadata::ReadXmpTags(packet))
+    const auto heldXmp = Exiv2Metadata::ReadXmpTags(packet);
+    if (!heldXmp)
         return Result(Outcome::Damaged, path);
     // WebP has no place for IPTC; a file without IPTC gets it only for keywords.
-    const std::vector<std::string> words = IptcWords(tags);
     const std::vector<std::uint8_t> iim =
         contents->blocks.iptc.value_or(std::vector<std::uint8_t>{});
-    const bool iptcWritable = format != ImageFormat::WebP && !contents->iptcBroken &&
-                              Exiv2Metadata::IptcKeywords(iim).has_value();
-    const bool xmpWanted = !XmpHolds(packet, tags);
-    const bool iptcWanted =
-        iptcWritable && (contents->blocks.iptc || !words.empty()) && !IptcHolds(iim, words);
+    const auto heldIptc = format != ImageFormat::WebP && !contents->iptcBroken
+                              ? Exiv2Metadata::IptcKeywords(iim)
+                              : std::nullopt;
+    // The keywords are the file's when they are those ReadTags takes from it, the XMP's before
+    // IPTC's: then no keyword field is written, and another program's order stays.
+    const std::vector<std::string> fileKeywords = !heldXmp->keywords.empty() || !heldIptc
+                                                      ? heldXmp->keywords
+                                                      : PictureTags::MergeKeywords(*heldIptc, {});
+    const bool keywordsChanged = fileKeywords != tags.keywords;
+    const bool xmpKeywords = keywordsChanged && heldXmp->keywords != tags.keywords;
+    const std::vector<std::string> words =
+        IptcWords(tags, heldIptc.value_or(std::vector<std::string>{}));
+    const bool xmpWanted = !XmpHolds(packet, tags, xmpKeywords);
+    const bool iptcWanted = heldIptc && keywordsChanged &&
+                            (contents->blocks.iptc || !words.empty()) && !IptcHolds(iim, words);
     if (!xmpWanted && !iptcWanted)
         return Result(Outcome::Unchanged, path);
     MetadataBlocks changed;
-    if (xmpWanted && !(changed.xmp = Exiv2Metadata::WithXmpTags(packet, tags)))
+    const auto keywordOrder =
+        xmpKeywords ? std::optional(heldIptc.value_or(std::vector<std::string>{})) : std::nullopt;
+    if (xmpWanted && !(changed.xmp = Exiv2Metadata::WithXmpTags(packet, tags, keywordOrder)))
         return Result(Outcome::Damaged, path);
     if (iptcWanted && !(changed.iptc = Exiv2Metadata::WithIptcKeywords(iim, words)))
         return Result(Outcome::Damaged, path);
@@ -93,7 +106,7 @@ WriteResult WriteInside(const std::string& path, ImageFormat format, const Pictu
         return Result(Outcome::Damaged, path);
     // What comes out must read back as the tags before it replaces the picture.
     const auto check = PictureMetadata::ReadBlocksOf(format, *written);
-    if (!check || (changed.xmp && !XmpHolds(check->blocks.xmp.value_or(""), tags)) ||
+    if (!check || (changed.xmp && !XmpHolds(check->blocks.xmp.value_or(""), tags, xmpKeywords)) ||
         (changed.iptc &&
          !IptcHolds(check->blocks.iptc.value_or(std::vector<std::uint8_t>{}), words)))
         return Result(Outcome::Damaged, path);
@@ -114,12 +127,15 @@ WriteResult WriteSidecar(const std::string& path, const PictureTags& tags) {
     if (read == 0 && IsReadOnlyFile(sidecar))
         return Result(Outcome::ReadOnly, sidecar);
     const std::string packet(bytes.begin(), bytes.end());
-    if (!Exiv2Metadata::ReadXmpTags(packet))
+    const auto held = Exiv2Metadata::ReadXmpTags(packet);
+    if (!held)
         return Result(Outcome::Damaged, sidecar);
-    if (read == 0 && XmpHolds(packet, tags))
+    const bool keywords = held->keywords != tags.keywords;
+    if (read == 0 && XmpHolds(packet, tags, keywords))
         return Result(Outcome::Unchanged, sidecar);
-    const auto written = Exiv2Metadata::WithXmpTags(packet, tags);
-    if (!written || !XmpHolds(*written, tags))
+    const auto written = Exiv2Metadata::WithXmpTags(
+        packet, tags, keywords ? std::optional(std::vector<std::string>{}) : std::nullopt);
+    if (!written || !XmpHolds(*written, tags, keywords))
         return Result(Outcome::Damaged, sidecar);
     if (const int code = AtomicFile::Write(sidecar, *written))
         return Result(Outcome::Failed, sidecar, code);

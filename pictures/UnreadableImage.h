@@ -2,7 +2,7 @@
 
 #include "pictures/Image.h"
 
-// The image of a file that could not be read or is no JPEG or GIF: every query fails quietly.
+// The image of a file that could not be read or is of no kind Vel knows: every query fails quietly.
 class UnreadableImage final : public Image {
 public:
     bool IsValid() const override { return false; }

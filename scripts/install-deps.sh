@@ -21,6 +21,8 @@ test_packages=(
     clang-format
     libgtest-dev libgmock-dev libbenchmark-dev
     libheif-examples webp libjxl-tools netpbm
+    # avifenc writes an AVIF cropped by its clean aperture (clap), which libheif cannot write.
+    libavif-bin
     libjpeg-turbo-progs libxml2-utils tidy
     e2fsprogs mount
     libimage-exiftool-perl

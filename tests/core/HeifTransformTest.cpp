@@ -9,6 +9,7 @@
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 #include "support/FormatFixtures.h"
+#include "support/MetadataFixtures.h"
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"
 #include "support/TestRows.h"
@@ -172,6 +173,100 @@ TEST(HeifTurn, AThumbnailThatShowsAsThePictureDoesTurnsWithIt) {
     const auto result = HeifTransform::Transform(original, Transformation::Rotate90, "HEIF");
     ASSERT_TRUE(std::holds_alternative<Bytes>(result));
     EXPECT_EQ(ThumbnailSize(std::get<Bytes>(result)), (std::pair{32, 16}));
+}
+
+// The transparency of the picture as libheif decodes it, as grey (each sample its alpha), so
+// that it turns as a picture does.
+RgbImage AlphaAsGrey(const Bytes& heif) {
+    const std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(),
+                                                                              &heif_context_free);
+    heif_image_handle* handle = nullptr;
+    RgbImage grey;
+    if (heif_context_read_from_memory_without_copy(context.get(), heif.data(), heif.size(), nullptr)
+                .code != heif_error_Ok ||
+        heif_context_get_primary_image_handle(context.get(), &handle).code != heif_error_Ok)
+        return grey;
+    heif_image* decoded = nullptr;
+    if (heif_image_handle_has_alpha_channel(handle) &&
+        heif_decode_image(handle, &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
+                          nullptr)
+                .code == heif_error_Ok) {
+        grey.width = heif_image_get_width(decoded, heif_channel_interleaved);
+        grey.height = heif_image_get_height(decoded, heif_channel_interleaved);
+        int stride = 0;
+        const std::uint8_t* plane =
+            heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+        for (int y = 0; y < grey.height; ++y)
+            for (int x = 0; x < grey.width; ++x)
+                grey.pixels.insert(grey.pixels.end(), 3,
+                                   plane[static_cast<std::ptrdiff_t>(y) * stride + x * 4 + 3]);
+        heif_image_release(decoded);
+    }
+    heif_image_handle_release(handle);
+    return grey;
+}
+
+// What heif-info lists of the file: its pictures, their auxiliary pictures (alpha, depth),
+// thumbnails and metadata items.
+std::string HeifInfo(const TempDir& dir, const Bytes& heif) {
+    const std::string in = dir.File("info.heif");
+    fixtures::WriteFile(in, heif);
+    const auto run = ChildProcess::Run({HEIF_INFO_PATH, in});
+    EXPECT_TRUE(run.Succeeded()) << run.Describe();
+    return run.output;
+}
+
+// Every tag exiftool reads but the file's own name, size and dates, and the orientation.
+std::multimap<std::string, std::string> ExiftoolKept(const TempDir& dir, const Bytes& heif) {
+    const std::string in = dir.File("tags.heif");
+    fixtures::WriteFile(in, heif);
+    const fixtures::ExiftoolTags tags(in);
+    std::multimap<std::string, std::string> kept;
+    for (const auto& [tag, value] : tags.All()) {
+        if (!tag.starts_with("System:") && tag != "QuickTime:Rotation" &&
+            tag != "Composite:Rotation" && tag != "QuickTime:ImagePixelDepth")
+            kept.emplace(tag, value);
+    }
+    return kept;
+}
+
+// A picture's alpha, its thumbnail and its EXIF and XMP items (each naming the picture it
+// describes) stay in the file, and the alpha is shown turned with the picture.
+TEST(HeifTurn, AuxiliaryPicturesAndMetadataStayAndTurnWithThePrimary) {
+    TempDir dir;
+    for (const auto codec : {HeifCodec::Hevc, HeifCodec::Av1}) {
+        SCOPED_TRACE(codec == HeifCodec::Hevc ? "HEIC" : "AVIF");
+        fixtures::HeifOptions options;
+        options.codec = codec;
+        options.orientation = 6;
+        options.alpha = true;
+        options.thumbnailSize = 32;
+        fixtures::MetadataFields fields;
+        fields.exifDescription = "Harbour";
+        fields.xmpDescription = "Harbour";
+        options.exif = fixtures::ExifTiff(fields);
+        options.xmp = fixtures::XmpPacket(fields);
+        const Bytes original = fixtures::EncodeHeif(fixtures::QuartersWithAlpha(64, 32), options);
+        const std::string info = HeifInfo(dir, original);
+        ASSERT_NE(info.find("alpha channel: yes"), std::string::npos) << info;
+        ASSERT_NE(info.find("thumbnail"), std::string::npos) << info;
+        const RgbImage alpha = AlphaAsGrey(original);
+        ASSERT_FALSE(alpha.IsEmpty());
+        const auto tags = ExiftoolKept(dir, original);
+        for (const Transformation transformation : kAllTransformations) {
+            SCOPED_TRACE(static_cast<int>(transformation));
+            const auto result = HeifTransform::Transform(original, transformation, "HEIF");
+            const Bytes* turned = std::get_if<Bytes>(&result);
+            if (!turned)
+                continue; // a rotation alone cannot record a mirror
+            EXPECT_EQ(HeifInfo(dir, *turned), info);
+            const RgbImage shownAlpha = AlphaAsGrey(*turned);
+            const RgbImage expected = OrientedPixels::Apply(alpha, Orientation::Of(transformation));
+            EXPECT_EQ(shownAlpha.width, expected.width);
+            EXPECT_TRUE(shownAlpha.pixels == expected.pixels);
+            EXPECT_EQ(ExiftoolKept(dir, *turned), tags);
+        }
+    }
 }
 
 TEST(HeifTurn, ADamagedFileIsRefused) {

@@ -268,6 +268,77 @@ TEST(TagsReadIn, SidecarsTheDarktableWayAndTheLightroomWayComeBeforeTheFile) {
     EXPECT_TRUE(prompt.Texts().empty());
 }
 
+// Another program's keywords, as a photo agency's tool writes them into IPTC alone, in its own
+// order (not Vel's sorted one).
+const Strings kAgencyKeywords = {"HvK", "2006", "summer", "Budapest"};
+
+void WriteAgencyKeywords(const std::string& path) {
+    fixtures::WriteJpeg(path, 48, 32);
+    Strings arguments;
+    for (const std::string& word : kAgencyKeywords)
+        arguments.push_back("-IPTC:Keywords=" + word);
+    arguments.push_back(path);
+    fixtures::RunExiftool(arguments);
+}
+
+struct KeywordChangeRow {
+    const char* name;
+    // What the user changes of the tags read from the file.
+    std::function<void(PictureTags&)> change;
+    // IPTC's keywords after the write, and the XMP's dc:subject (none when no keyword changed).
+    Strings iptc;
+    Strings subject;
+};
+
+void PrintTo(const KeywordChangeRow& row, std::ostream* out) {
+    *out << row.name;
+}
+
+const KeywordChangeRow kKeywordChanges[] = {
+    {"RatingOnly", [](PictureTags& tags) { tags.rating = 4; }, kAgencyKeywords, {}},
+    {"OneGoneOneNew",
+     [](PictureTags& tags) {
+         tags.keywords = PictureTags::Without(tags.keywords, "summer");
+         tags.keywords = PictureTags::MergeKeywords(tags.keywords, {"Danube"});
+     },
+     {"HvK", "2006", "Budapest", "Danube"},
+     {"HvK", "2006", "Budapest", "Danube"}},
+};
+
+class KeywordChanges : public testing::TestWithParam<KeywordChangeRow> {};
+
+// Only the fields whose tags changed are written; a keyword list keeps the order the file had,
+// the new keywords after it.
+TEST_P(KeywordChanges, WriteOnlyWhatChangedInTheFilesOwnOrder) {
+    const KeywordChangeRow& row = GetParam();
+    TempDir dir;
+    const std::string path = dir.File("agency.jpg");
+    WriteAgencyKeywords(path);
+    PictureTags tags = PictureTagsMetadata::ReadTags(path, {});
+    row.change(tags);
+    ASSERT_EQ(PictureTagsMetadata::WriteTags(path, tags).outcome, Outcome::Written);
+    EXPECT_EQ(fixtures::ExiftoolValues(path, "IPTC:Keywords"), row.iptc);
+    EXPECT_EQ(fixtures::Exiv2FileValues(path, "Iptc.Application2.Keywords"), row.iptc);
+    EXPECT_EQ(fixtures::ExiftoolValues(path, "XMP-dc:Subject"), row.subject);
+    EXPECT_EQ(fixtures::ExiftoolValues(path, "XMP-lr:HierarchicalSubject"), row.subject);
+    EXPECT_EQ(fixtures::ExiftoolValues(path, "XMP-digiKam:TagsList"), row.subject);
+    EXPECT_EQ(PictureTagsMetadata::ReadTags(path, {}), tags);
+    EXPECT_EQ(PictureTagsMetadata::WriteTags(path, tags).outcome, Outcome::Unchanged);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, KeywordChanges, testing::ValuesIn(kKeywordChanges), RowName);
+
+TEST(TagsWriteOut, KeywordsReadFromTheFileAreNotWrittenBack) {
+    TempDir dir;
+    const std::string path = dir.File("agency.jpg");
+    WriteAgencyKeywords(path);
+    const auto before = fixtures::ReadFile(path);
+    const PictureTags tags = PictureTagsMetadata::ReadTags(path, {});
+    EXPECT_EQ(tags.keywords, (Strings{"2006", "Budapest", "HvK", "summer"}));
+    EXPECT_EQ(PictureTagsMetadata::WriteTags(path, tags).outcome, Outcome::Unchanged);
+    EXPECT_EQ(fixtures::ReadFile(path), before);
+}
+
 TEST(TagsWriteOut, ReadOnlyAndDamagedFilesAreLeftAsTheyWere) {
     TempDir dir;
     const std::string frozen = dir.File("frozen.jpg");

@@ -2,6 +2,7 @@
 // keyword.
 #include "VelcatProcess.h"
 #include "support/Fixtures.h"
+#include "support/MetadataFixtures.h"
 #include "support/TempDir.h"
 #include "support/TestRows.h"
 
@@ -143,6 +144,24 @@ TEST_F(VelcatTags, EmbedWritesTheTagsWhereOtherProgramsReadThem) {
     const auto again = Velcat({"embed", dir.Path()});
     EXPECT_NE(again.output.find("velcat: 0 written, 2 already held"), std::string::npos)
         << again.output;
+}
+
+// A picture whose keywords another program wrote comes into the catalogue with them; embedding
+// the catalogue's tags, which the user did not change, leaves the file as it was.
+TEST(VelcatEmbed, KeywordsTheFileHeldAreLeftInItsOrder) {
+    TempDir dir;
+    const std::string path = dir.File("agency.jpg");
+    fixtures::WriteJpeg(path, 32, 24);
+    fixtures::RunExiftool(
+        {"-IPTC:Keywords=HvK", "-IPTC:Keywords=2006", "-IPTC:Keywords=summer", path});
+    const auto before = fixtures::ReadFile(path);
+    ASSERT_TRUE(Velcat({"update", dir.Path()}).Succeeded());
+    const auto embed = Velcat({"embed", dir.Path()});
+    ASSERT_TRUE(embed.Succeeded()) << embed.Describe();
+    EXPECT_EQ(fixtures::ReadFile(path), before);
+    EXPECT_EQ(fixtures::ExiftoolValues(path, "IPTC:Keywords"),
+              (std::vector<std::string>{"HvK", "2006", "summer"}));
+    EXPECT_TRUE(fixtures::ExiftoolValues(path, "XMP-dc:Subject").empty());
 }
 
 } // namespace

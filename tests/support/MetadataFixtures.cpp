@@ -163,6 +163,11 @@ std::vector<std::string> Exiv2FileValues(const std::string& path, const std::str
                 if (datum.key() == key)
                     values.push_back(datum.toString());
             }
+        } else if (key.starts_with("Exif.")) {
+            for (const Exiv2::Exifdatum& datum : image->exifData()) {
+                if (datum.key() == key)
+                    values.push_back(datum.print(&image->exifData()));
+            }
         } else {
             const auto found = image->xmpData().findKey(Exiv2::XmpKey(key));
             const auto type = found == image->xmpData().end() ? Exiv2::xmpText : found->typeId();

@@ -64,8 +64,9 @@ void RunExiftool(const std::vector<std::string>& arguments);
 // Each value exiftool reads from the file for the tag ("XMP-lr:HierarchicalSubject",
 // "IPTC:Keywords"), a list's items one by one, UTF-8; empty when the file has no such tag.
 std::vector<std::string> ExiftoolValues(const std::string& path, const std::string& tag);
-// Each value of the key ("Xmp.xmp.Rating", "Iptc.Application2.Keywords") as exiv2 reads the
-// file itself (an XMP sidecar too), a list's items one by one.
+// Each value of the key ("Xmp.xmp.Rating", "Iptc.Application2.Keywords", "Exif.Nikon3.Version")
+// as exiv2 reads the file itself (an XMP sidecar too), a list's items one by one, EXIF's as exiv2
+// prints them.
 std::vector<std::string> Exiv2FileValues(const std::string& path, const std::string& key);
 
 } // namespace fixtures
