@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 FuzzScratch& FuzzScratch::Get() {
@@ -35,8 +37,15 @@ FuzzScratch::~FuzzScratch() {
 std::string FuzzScratch::Write(const std::string& name, const std::uint8_t* data,
                                std::size_t size) const {
     const std::string path = File(name);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    // One modification time for every input (1 January 2020): whether a thumbnail is older than
+    // its picture, and the date a picture is shown with, do not follow the clock, so the fuzzer's
+    // coverage repeats from run to run.
+    const timespec times[2] = {{1577836800, 0}, {1577836800, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
     return path;
 }
 
