@@ -17,16 +17,16 @@ QString CAboutDlg::InstalledManual() {
 
 CAboutDlg::CAboutDlg(ProcessLauncher launcher, QString homePage, QWidget* parent, QString manual)
     : QDialog(parent), m_launcher(std::move(launcher)), m_strHomePage(std::move(homePage)),
-      m_strManual(std::move(manual)), m_pHomePage(new QPushButton("Home Page", this)) {
-    setWindowTitle("About Vel");
+      m_strManual(std::move(manual)), m_pHomePage(new QPushButton(QTr("Home Page"), this)) {
+    setWindowTitle(QTr("About Vel"));
     setModal(true);
     auto* icon = new QLabel(this);
     icon->setPixmap(QIcon(":/icons/vel.svg").pixmap(32, 32));
-    auto* version = new QLabel(QString("Vel Version ") + VelVersion(), this);
+    auto* version = new QLabel(QTr("Vel Version %1").arg(VelVersion()), this);
     version->setTextFormat(Qt::PlainText);
-    auto* line = new QLabel("A picture catalogue for Linux", this);
+    auto* line = new QLabel(QTr("A picture catalogue for Linux"), this);
     line->setTextFormat(Qt::PlainText);
-    auto* ok = new QPushButton("OK", this);
+    auto* ok = new QPushButton(QTr("OK"), this);
     ok->setDefault(true);
 
     auto* layout = new QGridLayout(this);
@@ -49,16 +49,17 @@ bool CAboutDlg::OpensManual() const {
 void CAboutDlg::OnHomePage() {
     if (OpensManual()) {
         OpenWithDesktop(m_launcher, QUrl::fromLocalFile(m_strManual).toString(),
-                        tr("in a text viewer"));
+                        QTr("Could not open in a text viewer: %1"));
         return;
     }
     // The address comes from the settings: only a web address goes to the opener.
     const QUrl url(m_strHomePage, QUrl::StrictMode);
     const bool web = url.isValid() && (url.scheme() == "http" || url.scheme() == "https");
     if (!web) {
-        ShowPrompt("Could not open the home page: " + ToStdString(m_strHomePage) +
-                   "\n\nIt is not a web address (http or https).");
+        ShowPrompt(Fill(Tr("Could not open the home page: %1\n\nIt is not a web address (http or "
+                           "https)."),
+                        ToStdString(m_strHomePage)));
         return;
     }
-    OpenWithDesktop(m_launcher, url.toString(), tr("in the web browser"));
+    OpenWithDesktop(m_launcher, url.toString(), QTr("Could not open in the web browser: %1"));
 }

@@ -40,7 +40,7 @@ static void InitVelResources() {
 
 namespace {
 
-constexpr const char* kReady = "Ready";
+constexpr const char* kReady = N_("Ready");
 constexpr int kNoticeMilliseconds = 20000;
 
 } // namespace
@@ -218,7 +218,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 
 void CMainFrame::BuildStatusBar() {
     // No panes for the lock keys: Qt cannot tell their states, and blank panes tell nothing.
-    m_pMessagePane = new QLabel(kReady, this);
+    m_pMessagePane = new QLabel(QTr(kReady), this);
     m_pMessagePane->setObjectName("MessagePane");
     statusBar()->addWidget(m_pMessagePane, 1);
     m_pThumbnailStatus = new ThumbnailStatus(this);
@@ -232,7 +232,7 @@ void CMainFrame::BuildStatusBar() {
 QString CMainFrame::IdleStatus() const {
     const auto* source = dynamic_cast<const IStatusSource*>(m_pStatusView.data());
     const QString text = source ? source->GetStatusText() : QString();
-    return text.isEmpty() ? QString(kReady) : text;
+    return text.isEmpty() ? QTr(kReady) : text;
 }
 
 void CMainFrame::FollowStatusOf(QWidget* view) {
@@ -457,7 +457,7 @@ void CMainFrame::OnOpenExplorer() {
         return;
     // Absolute, so the opener can never take it for an option.
     OpenWithDesktop(m_launcher, QFileInfo(ToQString(document->m_strDirectory)).absoluteFilePath(),
-                    tr("in the file manager"));
+                    QTr("Could not open in the file manager: %1"));
 }
 
 // --- Closing, dropped files ----------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "app/WebPageSettings.h"
 #include "catalogue/CVelDoc.h"
 #include "catalogue/CatalogueOpener.h"
+#include "catalogue/CompanionFiles.h"
 #include "catalogue/DirectoryScan.h"
 #include "catalogue/GalleryPage.h"
 #include "catalogue/ThumbnailScheduler.h"
@@ -37,6 +38,7 @@
 
 #include <malloc.h>
 #include <optional>
+#include <span>
 #include <sys/stat.h>
 #include <utility>
 
@@ -47,9 +49,13 @@ constexpr const char* kRecentFileSection = "Recent File List";
 constexpr const char* kNeverEnlargeKey = "NeverEnlarge";
 constexpr const char* kSlideshowIntervalKey = "SlideshowInterval";
 constexpr const char* kAdvanceAfterTaggingKey = "AdvanceAfterTagging";
+// Seconds of a video the slideshow plays before it goes on; 0 plays each to its end.
+constexpr const char* kSlideshowVideoLimitKey = "SlideshowVideoLimit";
+// A RAW and the JPEG of its base name shown as one item.
+constexpr const char* kPairRawWithJpegKey = "PairRawWithJpeg";
 // Every save also writes the descriptions into the pictures (Image menu).
 constexpr const char* kWriteDescriptionsOnSave = "WriteDescriptionsOnSave";
-constexpr const char* kOpenFilters = "Vel Files (*.xml);;All Files (*)";
+constexpr const char* kOpenFilters = N_("Vel Files (*.xml);;All Files (*)");
 // The folder tree's roots; an empty list is the user's choice too, so only a missing key means
 // a first run.
 constexpr const char* kFolderRootsKey = "Folders/Roots";
@@ -108,6 +114,8 @@ bool CVelApp::InitInstance(const std::vector<std::string>& arguments) {
         m_pSettings->value(kSlideshowIntervalKey, CImageViewer::kDefaultSlideshowInterval / 1000.0)
             .toDouble() *
         1000));
+    CImageViewer::SetSlideshowVideoLimit(m_pSettings->value(kSlideshowVideoLimitKey, 0).toInt());
+    CompanionFiles::SetPairRaw(m_pSettings->value(kPairRawWithJpegKey, true).toBool());
     // Image windows show pictures in the display's colours.
     DisplayProfile::Apply();
     LoadRecentFiles();
@@ -211,8 +219,8 @@ bool CVelApp::ProcessShellCommand(const CommandLineInfo& info) {
         m_pSettings->clear();
         m_pSettings->sync();
         m_bUnregistered = true;
-        ShowPrompt("System registry entries have been removed and the INI file (if any) was "
-                   "deleted.");
+        ShowPrompt(Tr("System registry entries have been removed and the INI file (if any) was "
+                      "deleted."));
         return false;
     case Command::FileDDE:
     case Command::FileNothing:
@@ -233,7 +241,7 @@ bool CVelApp::PrintFile(const CommandLineInfo& info) {
     printer.setDocName(ContactSheetPrinter::Title(*document));
     if (m_services.views.printCatalogue(*document, printer))
         return true;
-    ShowPrompt(ContactSheetPrinter::kPrintFailed);
+    ShowPrompt(Tr(ContactSheetPrinter::kPrintFailed));
     return false;
 }
 
@@ -257,6 +265,8 @@ int CVelApp::ExitInstance() {
         m_pSettings->setValue(kNeverEnlargeKey, CImageViewer::GetNeverEnlarge());
         m_pSettings->setValue(kSlideshowIntervalKey, CImageViewer::GetSlideshowInterval() / 1000.0);
         m_pSettings->setValue(kAdvanceAfterTaggingKey, TagKeys::GetAdvance());
+        m_pSettings->setValue(kSlideshowVideoLimitKey, CImageViewer::GetSlideshowVideoLimit());
+        m_pSettings->setValue(kPairRawWithJpegKey, CompanionFiles::GetPairRaw());
     }
     ListSettings::SetStore(nullptr);
     DiagnosticsLog::Uninstall();
@@ -315,20 +325,38 @@ CDocument* CVelApp::GetActiveDocument() const {
 
 void CVelApp::AddCommands() {
     m_commands.Add(ID_FILE_NEW, [this] { m_docManager.OnFileNew(); });
+    // A choice of one of the values, a command each, checked while it is the one set.
+    const auto addChoice = [this](std::span<const std::pair<int, int>> choices, void (*set)(int),
+                                  int (*get)()) {
+        for (const auto& [id, value] : choices) {
+            m_commands
+                .Add(id,
+                     [this, set, value] {
+                         set(value);
+                         m_commands.Refresh();
+                     })
+                .CheckedWhen([get, value] { return get() == value; });
+        }
+    };
     // The slideshow's interval, for the slideshows started from any window from now on.
     const std::pair<int, int> intervals[] = {
         {ID_VIEW_SLIDESHOW_2S, 2000}, {ID_VIEW_SLIDESHOW_3S, 3000}, {ID_VIEW_SLIDESHOW_4S, 4000},
         {ID_VIEW_SLIDESHOW_5S, 5000}, {ID_VIEW_SLIDESHOW_8S, 8000}, {ID_VIEW_SLIDESHOW_10S, 10000}};
-    for (const auto& [id, milliseconds] : intervals) {
-        m_commands
-            .Add(id,
-                 [this, ms = milliseconds] {
-                     CImageViewer::SetSlideshowInterval(ms);
-                     m_commands.Refresh();
-                 })
-            .CheckedWhen(
-                [ms = milliseconds] { return CImageViewer::GetSlideshowInterval() == ms; });
-    }
+    addChoice(intervals, CImageViewer::SetSlideshowInterval, CImageViewer::GetSlideshowInterval);
+    // How much of a video the slideshow plays, in seconds; 0 to its end.
+    const std::pair<int, int> videoLimits[] = {{ID_VIEW_SLIDESHOW_VIDEO_WHOLE, 0},
+                                               {ID_VIEW_SLIDESHOW_VIDEO_5S, 5},
+                                               {ID_VIEW_SLIDESHOW_VIDEO_10S, 10},
+                                               {ID_VIEW_SLIDESHOW_VIDEO_30S, 30}};
+    addChoice(videoLimits, CImageViewer::SetSlideshowVideoLimit,
+              CImageViewer::GetSlideshowVideoLimit);
+    m_commands
+        .Add(ID_VIEW_PAIR_RAW,
+             [this] {
+                 CompanionFiles::SetPairRaw(!CompanionFiles::GetPairRaw());
+                 m_commands.Refresh();
+             })
+        .CheckedWhen([] { return CompanionFiles::GetPairRaw(); });
     m_commands.Add(ID_FILE_OPEN, [this] { OnFileOpen(); });
     m_commands.Add(ID_FILE_PRINT_SETUP, [this] { OnFilePrintSetup(); });
     m_commands.Add(ID_APP_ABOUT, [this] { OnAppAbout(); });
@@ -412,7 +440,7 @@ void CVelApp::OpenRecentFile(std::size_t index) {
         const std::string path = paths[index];
         // A catalogue that has gone (a card taken out, a folder moved) may leave the list.
         if (const auto missing = CatalogueOpener::MissingPathMessage(path)) {
-            if (ShowPrompt(*missing + "\n\nRemove it from the recent files?",
+            if (ShowPrompt(Fill(Tr("%1\n\nRemove it from the recent files?"), *missing),
                            PromptButtons::YesNo) == PromptAnswer::Yes)
                 m_docManager.GetRecentFiles().Remove(index);
             return;
@@ -428,7 +456,7 @@ void CVelApp::OnAppAbout() {
 
 void CVelApp::OnFileOpen() {
     IFileDialogs& dialogs = m_services.fileDialogs ? *m_services.fileDialogs : m_qtFileDialogs;
-    if (const auto path = dialogs.GetOpenFileName(kOpenFilters))
+    if (const auto path = dialogs.GetOpenFileName(Tr(kOpenFilters)))
         OpenDocumentFile(*path);
 }
 
@@ -442,10 +470,10 @@ void CVelApp::OnFilePrintSetup() {
     // The print dialog on the shared printer: the printer, its properties, paper and
     // orientation, kept for every later print. It prints nothing, so its button says OK.
     QPrintDialog dialog(&GetPrinter(), m_pMainFrame.get());
-    dialog.setWindowTitle("Print Setup");
+    dialog.setWindowTitle(QTr("Print Setup"));
     for (auto* buttons : dialog.findChildren<QDialogButtonBox*>()) {
         if (QPushButton* ok = buttons->button(QDialogButtonBox::Ok))
-            ok->setText("OK");
+            ok->setText(QTr("OK"));
     }
     dialog.exec();
 }

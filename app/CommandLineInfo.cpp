@@ -1,5 +1,7 @@
 #include "app/CommandLineInfo.h"
 
+#include "framework/Translation.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -31,31 +33,31 @@ CommandLineInfo CommandLineInfo::Parse(const std::vector<std::string>& arguments
 }
 
 const char* CommandLineInfo::Usage() {
-    return "Usage: vel [DIR | PICTURE | FILE]\n"
-           "       vel -p DIR|FILE\n"
-           "       vel -pt DIR|FILE PRINTER\n"
-           "       vel -Unregister\n"
-           "       vel --help | --version\n"
-           "Vel, a picture catalogue: opens the catalogue of an image directory.\n"
-           "\n"
-           "  DIR              opens DIR/pictures.xml, or a new catalogue of DIR without one\n"
-           "  PICTURE          opens the catalogue of the picture's directory and the picture\n"
-           "                   in its image window\n"
-           "  FILE             opens FILE as the catalogue of the directory that holds it\n"
-           "  -p DIR|FILE      prints the catalogue's contact sheet on the default printer\n"
-           "                   and ends\n"
-           "  -pt DIR|FILE PRINTER\n"
-           "                   prints the contact sheet on PRINTER and ends\n"
-           "  -Unregister, -Unregserver\n"
-           "                   removes Vel's settings and ends\n"
-           "  -dde, -Embedding, -Automation\n"
-           "                   open nothing\n"
-           "  -h, --help       prints this and ends\n"
-           "  --version        prints Vel's version and ends\n"
-           "  --               ends the switches: what follows is a path, even \"-p\"\n"
-           "\n"
-           "A path starting with / is always a path. Without an argument Vel opens nothing:\n"
-           "File New asks for an image directory, File Open for a catalogue file.\n";
+    return Tr("Usage: vel [DIR | PICTURE | FILE]\n"
+              "       vel -p DIR|FILE\n"
+              "       vel -pt DIR|FILE PRINTER\n"
+              "       vel -Unregister\n"
+              "       vel --help | --version\n"
+              "Vel, a picture catalogue: opens the catalogue of an image directory.\n"
+              "\n"
+              "  DIR              opens DIR/pictures.xml, or a new catalogue of DIR without one\n"
+              "  PICTURE          opens the catalogue of the picture's directory and the picture\n"
+              "                   in its image window\n"
+              "  FILE             opens FILE as the catalogue of the directory that holds it\n"
+              "  -p DIR|FILE      prints the catalogue's contact sheet on the default printer\n"
+              "                   and ends\n"
+              "  -pt DIR|FILE PRINTER\n"
+              "                   prints the contact sheet on PRINTER and ends\n"
+              "  -Unregister, -Unregserver\n"
+              "                   removes Vel's settings and ends\n"
+              "  -dde, -Embedding, -Automation\n"
+              "                   open nothing\n"
+              "  -h, --help       prints this and ends\n"
+              "  --version        prints Vel's version and ends\n"
+              "  --               ends the switches: what follows is a path, even \"-p\"\n"
+              "\n"
+              "A path starting with / is always a path. Without an argument Vel opens nothing:\n"
+              "File New asks for an image directory, File Open for a catalogue file.\n");
 }
 
 void CommandLineInfo::ParseFlag(const std::string& flag) {

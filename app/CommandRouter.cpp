@@ -47,13 +47,12 @@ std::vector<int> NamedCommands() {
 }
 
 // The action's text: the menu text (or, for a command no menu shows, its tooltip), with the
-// detail after the words and before the shortcut: "&Undo Rename\tCtrl+Z".
+// detail its state names: "&Undo Rename\tCtrl+Z".
 std::string MenuTextWith(int id, const std::string& detail) {
-    const std::string menuText = resources::MenuText(id);
-    std::string text = menuText.empty() ? resources::ToolTip(id) : menuText;
     if (!detail.empty())
-        text.insert(std::min(text.find('\t'), text.size()), " " + detail);
-    return text;
+        return resources::MenuTextWithDetail(id, detail);
+    const std::string menuText = resources::MenuText(id);
+    return menuText.empty() ? resources::ToolTip(id) : menuText;
 }
 
 } // namespace

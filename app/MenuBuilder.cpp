@@ -18,15 +18,15 @@ MenuBuilder::MenuBuilder(QMainWindow& window, CommandRouter& router, Hooks hooks
         m_recentFileActions.push_back(m_router.GetAction(id));
     for (int id : {IDR_MAINFRAME, IDR_VELTYPE, IDR_IMAGETYPE})
         m_menuBars[id] = BuildMenuBar(id);
-    m_pToolBar = BuildToolBar(IDR_MAINFRAME, "MainToolBar", "Standard");
+    m_pToolBar = BuildToolBar(IDR_MAINFRAME, "MainToolBar", QTr("Standard"));
     m_window.addToolBarBreak(Qt::TopToolBarArea);
-    m_pImageBar = BuildToolBar(IDR_IMAGEBAR, "ImageToolBar", "Image");
+    m_pImageBar = BuildToolBar(IDR_IMAGEBAR, "ImageToolBar", QTr("Image"));
 }
 
 std::vector<QMenu*> MenuBuilder::BuildMenuBar(int resourceId) {
     std::vector<QMenu*> popups;
     for (const auto& popup : resources::MenuBar(resourceId)) {
-        auto* menu = new QMenu(ToQString(popup.title), &m_window);
+        auto* menu = new QMenu(QTr(popup.title.c_str()), &m_window);
         for (int id : popup.items) {
             if (id == resources::kSeparator)
                 menu->addSeparator();
@@ -54,7 +54,7 @@ std::vector<QMenu*> MenuBuilder::BuildMenuBar(int resourceId) {
 }
 
 QMenu* MenuBuilder::BuildSubMenu(const resources::Popup& popup, QMenu& parent) {
-    auto* menu = new QMenu(ToQString(popup.title), &parent);
+    auto* menu = new QMenu(QTr(popup.title.c_str()), &parent);
     for (int id : popup.items)
         menu->addAction(m_router.GetAction(id));
     return menu;

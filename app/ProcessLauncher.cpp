@@ -48,29 +48,29 @@ void WatchChild(pid_t pid, ProcessEnded ended) {
 // xdg-open's own exit statuses, in words.
 std::string WhyEnded(int exitStatus, int signal) {
     if (signal != 0)
-        return "xdg-open was stopped by signal " + std::to_string(signal) + ".";
+        return Fill(Tr("xdg-open was stopped by signal %1."), std::to_string(signal));
     switch (exitStatus) {
     case 1:
-        return "xdg-open did not understand what it was given.";
+        return Tr("xdg-open did not understand what it was given.");
     case 2:
-        return "It does not exist.";
+        return Tr("It does not exist.");
     case 3:
-        return "No program that can open it is installed.";
+        return Tr("No program that can open it is installed.");
     case 4:
-        return "The program that should open it failed.";
+        return Tr("The program that should open it failed.");
     default:
-        return "xdg-open ended with status " + std::to_string(exitStatus) + ".";
+        return Fill(Tr("xdg-open ended with status %1."), std::to_string(exitStatus));
     }
 }
 
 std::string WhyNotStarted(int code) {
     if (code == ENOENT)
-        return "xdg-open is not installed (the xdg-utils package has it).";
+        return Tr("xdg-open is not installed (the xdg-utils package has it).");
     return std::string(std::strerror(code)) + ".";
 }
 
-void TellFailure(const QString& target, const QString& where, const std::string& why) {
-    ShowPrompt("Could not open " + ToStdString(where) + ": " + ToStdString(target) + "\n\n" + why);
+void TellFailure(const QString& target, const QString& failure, const std::string& why) {
+    ShowPrompt(ToStdString(failure.arg(target)) + "\n\n" + why);
 }
 
 } // namespace
@@ -95,22 +95,23 @@ ProcessLauncher DetachedProcessLauncher() {
     };
 }
 
-bool OpenWithDesktop(const ProcessLauncher& launcher, const QString& target, const QString& where) {
+bool OpenWithDesktop(const ProcessLauncher& launcher, const QString& target,
+                     const QString& failure) {
     // An argument starting with "-" would be read as an option by the opener.
     if (target.isEmpty() || target.startsWith('-')) {
-        TellFailure(target, where, "xdg-open cannot be given that.");
+        TellFailure(target, failure, Tr("xdg-open cannot be given that."));
         return false;
     }
     if (!launcher) {
-        TellFailure(target, where, WhyNotStarted(ENOENT));
+        TellFailure(target, failure, WhyNotStarted(ENOENT));
         return false;
     }
     const std::optional<int> refused =
-        launcher("xdg-open", {target}, [target, where](int exitStatus, int signal) {
+        launcher("xdg-open", {target}, [target, failure](int exitStatus, int signal) {
             if (exitStatus != 0 || signal != 0)
-                TellFailure(target, where, WhyEnded(exitStatus, signal));
+                TellFailure(target, failure, WhyEnded(exitStatus, signal));
         });
     if (refused)
-        TellFailure(target, where, WhyNotStarted(*refused));
+        TellFailure(target, failure, WhyNotStarted(*refused));
     return !refused;
 }

@@ -19,7 +19,8 @@ using ProcessLauncher = std::function<std::optional<int>(
 ProcessLauncher DetachedProcessLauncher();
 
 // Hands a directory or a web address to the desktop's opener (xdg-open) as a single argument.
-// When it cannot be started, or xdg-open ends in failure, tells the user why: "Could not open
-// WHERE: TARGET" and the reason (xdg-open missing, nothing installed that opens it, ...). WHERE
-// is what the target was to be opened in ("in the file manager"). False when it did not start.
-bool OpenWithDesktop(const ProcessLauncher& launcher, const QString& target, const QString& where);
+// When it cannot be started, or xdg-open ends in failure, tells the user why: the failure, its %1
+// the target ("Could not open in the file manager: %1"), and the reason (xdg-open missing,
+// nothing installed that opens it, ...). False when it did not start.
+bool OpenWithDesktop(const ProcessLauncher& launcher, const QString& target,
+                     const QString& failure);

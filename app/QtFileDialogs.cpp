@@ -6,8 +6,8 @@
 #include <QFileDialog>
 
 std::optional<std::string> QtFileDialogs::GetOpenFileName(const std::string& filters) {
-    const QString path =
-        QFileDialog::getOpenFileName(m_pParent, "Open", PicturesDirectory(), ToQString(filters));
+    const QString path = QFileDialog::getOpenFileName(m_pParent, QTr("Open"), PicturesDirectory(),
+                                                      ToQString(filters));
     if (path.isEmpty())
         return std::nullopt;
     return ToStdString(path);

@@ -13,7 +13,7 @@ namespace resources {
 // (Space, Home, the zoom keys: the list and the text fields have their own uses for them).
 enum class KeysWork { Everywhere, InImageWindows };
 // The choices of one that a menu shows with radio marks.
-enum class Group { None, ListMode, Sort, ThumbnailSize, SlideshowInterval };
+enum class Group { None, ListMode, Sort, ThumbnailSize, SlideshowInterval, SlideshowVideoLimit };
 
 // One command as the menus, toolbars, keys and status bar show it. Adding a command is a row of
 // kCommands (ResourceTables.cpp), a place in a menu or toolbar below, and a handler in the
@@ -22,6 +22,9 @@ struct Command {
     int id = 0;
     // "&" before the access key; empty for a command no menu shows. The first key follows it.
     std::string_view menu = {};
+    // The menu text with a detail in it as %1 ("&Undo %1": "&Undo Rename"), for a command whose
+    // set names one.
+    std::string_view detailedMenu = {};
     // The status bar's prompt, "\n", the tooltip.
     std::string_view prompt = {};
     // Keys in QKeySequence's portable text form, separated by blanks; the first is the one
@@ -54,6 +57,8 @@ const Popup* SubMenu(int itemId);
 
 // The text a command shows in a menu ("&" before the mnemonic, "\t" before the shortcut text).
 std::string MenuText(int commandId);
+// The text with the detail a command's state names: "&Undo Rename\tCtrl+Z".
+std::string MenuTextWithDetail(int commandId, const std::string& detail);
 
 // The string-table entry of a command: status prompt, "\n", tooltip; empty when it has none.
 std::string CommandString(int commandId);

@@ -1,5 +1,6 @@
 #include "app/WindowNavigator.h"
 
+#include "views/QtText.h"
 #include "views/ShownCaption.h"
 
 #include "app/CChildFrame.h"
@@ -160,7 +161,7 @@ void WindowNavigator::FillWindowMenu(QMenu& menu, int fixedCount) {
     }
     // The windows past the ninth are reached through a list of all of them.
     if (frames.size() > kWindowListLength)
-        QObject::connect(menu.addAction("&More Windows..."), &QAction::triggered, &m_frame,
+        QObject::connect(menu.addAction(QTr("&More Windows...")), &QAction::triggered, &m_frame,
                          [this] { ChooseWindow(); });
 }
 
@@ -176,8 +177,8 @@ void WindowNavigator::ChooseWindow() {
         captions << ShownCaption(*frame);
     }
     QInputDialog dialog(&m_frame);
-    dialog.setWindowTitle("Select Window");
-    dialog.setLabelText("Select &window:");
+    dialog.setWindowTitle(QTr("Select Window"));
+    dialog.setLabelText(QTr("Select &window:"));
     dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
     dialog.setComboBoxItems(captions);
     dialog.setTextValue(captions[current]);

@@ -2,7 +2,10 @@
 #include "app/CVelApp.h"
 #include "app/CommandLineInfo.h"
 #include "app/GuiServices.h"
+#include "app/QtTranslations.h"
+#include "framework/Translation.h"
 #include "framework/Version.h"
+#include "views/QtText.h"
 
 #include <QApplication>
 
@@ -20,6 +23,7 @@ std::vector<std::string> ArgumentsOf(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    InitTranslation();
     // Answered before QApplication exists, so they need no display and open no window.
     const CommandLineInfo asked = CommandLineInfo::Parse(ArgumentsOf(argc, argv));
     if (asked.m_bShowHelp) {
@@ -35,6 +39,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Vel");
     QApplication::setOrganizationName(CVelApp::kOrganisation);
     QApplication::setDesktopFileName("vel");
+    LoadQtTranslations();
     GuiServices services;
 
     // Read after QApplication took out its own options (-platform, -style ...).
@@ -43,7 +48,7 @@ int main(int argc, char** argv) {
     const bool runs = app.InitInstance(arguments);
     services.SetMainWindow(app.GetMainFrame());
     services.SetLinkOpener([launcher = app.GetServices().launcher](const QString& url) {
-        OpenWithDesktop(launcher, url, QStringLiteral("in the map viewer"));
+        OpenWithDesktop(launcher, url, QTr("Could not open in the map viewer: %1"));
     });
     if (!runs)
         return app.ExitInstance();

@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueLock.h"
 #include "catalogue/CatalogueReader.h"
 #include "catalogue/CatalogueWriter.h"
+#include "catalogue/CompanionFiles.h"
 #include "catalogue/DebugLog.h"
 #include "catalogue/DirectoryScan.h"
 #include "catalogue/DocumentPropertiesEdit.h"
@@ -20,6 +21,7 @@
 #include "catalogue/TurnEdit.h"
 #include "framework/PathNames.h"
 #include "framework/Prompt.h"
+#include "framework/Translation.h"
 #include "pictures/AtomicFile.h"
 #include "pictures/FileOperations.h"
 #include "pictures/ThumbnailPlace.h"
@@ -167,6 +169,7 @@ CPicture* CVelDoc::RestorePicture(const TrashEntry& entry, int slot) {
         restored->GetBaseName(), restored->GetExtension(), GetPictures(), restored));
     if (!RestoreWithCatalogue(entry, *restored))
         return nullptr;
+    restored->SetCompanion(CompanionFiles::RestoreFromTrash(entry));
     JoinSharedBaseName(*restored);
     restored->UpdateThumbnails();
     if (slot >= 0 && slot < GetPictureCount() && !m_pictures[static_cast<std::size_t>(slot)]) {
@@ -239,12 +242,13 @@ bool CVelDoc::RestoreWithCatalogue(const TrashEntry& entry, const CPicture& rest
     lock.Release();
     if (code == 0)
         return true;
-    std::string message = "Could not restore file from the Trash: " + entry.originalPath + "\n\n";
+    std::string message =
+        Fill(Tr("Could not restore file from the Trash: %1"), entry.originalPath) + "\n\n";
     if (saveCode != 0) {
-        message += "Could not save file: " + path + "\n\n";
+        message += Fill(Tr("Could not save file: %1"), path) + "\n\n";
         AppendFileErrorText(message, saveCode);
     } else if (code == ENOENT && !Trash::IsInTrash(entry)) {
-        message += Trash::kEntryGone;
+        message += Tr(Trash::kEntryGone);
     } else {
         AppendFileErrorText(message, code);
     }
@@ -380,8 +384,8 @@ bool CVelDoc::RenameWithCatalogue(CPicture* pPicture, const std::string& newBase
     const std::string oldPath = pPicture->GetFullPath();
     const std::string newPath = pPicture->GetDirectory() + newBaseName + pPicture->GetExtension();
     const auto reportSaveFailure = [&](int code) {
-        std::string message = "Could not rename file '" + oldPath + "' to '" + newPath +
-                              "'\n\nCould not save file: " + path + "\n\n";
+        std::string message = Fill(Tr("Could not rename file '%1' to '%2'"), oldPath, newPath) +
+                              "\n\n" + Fill(Tr("Could not save file: %1"), path) + "\n\n";
         AppendFileErrorText(message, code);
         ShowPrompt(message);
     };
@@ -605,6 +609,12 @@ bool CVelDoc::FollowFolder(const std::vector<std::string>& names, const Renames&
             !IsRegularFile(JoinPath(m_strDirectory, from)))
             carried[to] = GetPicture(known->second);
     }
+    // A pair's second file is no picture of its own; one that went leaves the pair.
+    std::unordered_map<std::string, CPicture*> companionOf;
+    for (CPicture* picture : GetPictures()) {
+        if (picture->GetCompanion())
+            companionOf.emplace(picture->GetCompanionName(), picture);
+    }
     std::vector<std::string> added;
     std::vector<int> gone;
     std::vector<int> written;
@@ -613,6 +623,11 @@ bool CVelDoc::FollowFolder(const std::vector<std::string>& names, const Renames&
             continue;
         const std::string path = JoinPath(m_strDirectory, name);
         const bool onDisk = IsRegularFile(path);
+        if (const auto pair = companionOf.find(name); pair != companionOf.end()) {
+            if (!onDisk)
+                pair->second->SetCompanion(std::nullopt);
+            continue;
+        }
         const auto known = slotOfName.find(name);
         if (known == slotOfName.end()) {
             if (onDisk)
@@ -631,11 +646,13 @@ bool CVelDoc::FollowFolder(const std::vector<std::string>& names, const Renames&
     for (const int slot : gone)
         RemovePicture(slot);
     std::vector<CPicture*> joining;
-    for (const std::string& path : added) {
+    for (const CompanionFiles::Item& item : CompanionFiles::Join(added, GetPictures())) {
+        const std::string& path = item.path;
         const auto found = words.find(FileNameOf(path));
         auto picture = std::make_unique<CPicture>(
             path, found == words.end() ? std::string() : found->second.first,
             CPicture::Thumbnails::Defer);
+        picture->SetCompanion(item.companion);
         if (found != words.end())
             picture->SetTags(found->second.second);
         JoinSharedBaseName(*picture);
@@ -756,8 +773,8 @@ void CVelDoc::ScanDirectory() {
     const std::string thumbnailRoot = ThumbnailPlace::Decide(m_strDirectory);
     if (m_scanThumbnails == CPicture::Thumbnails::Update &&
         ThumbnailPlace::IsInCache(thumbnailRoot, m_strDirectory))
-        ShowNotice("The folder " + m_strDirectory + " is read-only: its thumbnails are kept in " +
-                   TrimDirectory(thumbnailRoot) + ".");
+        ShowNotice(Fill(Tr("The folder %1 is read-only: its thumbnails are kept in %2."),
+                        m_strDirectory, TrimDirectory(thumbnailRoot)));
     // Clearing leftovers reads three folders of up to 100,000 names each; the listing and the
     // thumbnail checks need none of it.
     std::future<void> clearing;
@@ -767,10 +784,15 @@ void CVelDoc::ScanDirectory() {
         m_pCompanion->OnScanStarting(m_strDirectory);
     const bool background = m_pThumbnails && m_scanThumbnails == CPicture::Thumbnails::Update;
     const int first = GetPictureCount();
+    std::vector<CompanionFiles::Item> items =
+        CompanionFiles::Pair(DirectoryScan::FindPictureFiles(m_strDirectory));
+    std::vector<std::string> paths;
+    for (const CompanionFiles::Item& item : items)
+        paths.push_back(item.path);
     m_bScanCompleted = DirectoryScan::MakePictures(
-        DirectoryScan::FindPictureFiles(m_strDirectory),
-        background ? CPicture::Thumbnails::Defer : m_scanThumbnails,
-        [this](std::unique_ptr<CPicture> picture, int done, int total) {
+        paths, background ? CPicture::Thumbnails::Defer : m_scanThumbnails,
+        [this, &items](std::unique_ptr<CPicture> picture, int done, int total) {
+            picture->SetCompanion(items[static_cast<std::size_t>(done - 1)].companion);
             AddPicture(std::move(picture));
             if (m_scanProgress)
                 m_scanProgress(done, total);
@@ -853,7 +875,7 @@ std::string CVelDoc::GetDisplayName() const {
 std::string CVelDoc::GetSaveQuestionName() const {
     if (m_strDirectory.empty())
         return CDocument::GetSaveQuestionName();
-    return m_strName.empty() ? m_strDirectory : "\"" + m_strName + "\" in " + m_strDirectory;
+    return m_strName.empty() ? m_strDirectory : Fill(Tr("\"%1\" in %2"), m_strName, m_strDirectory);
 }
 
 std::string CVelDoc::GetCatalogueFilePath() const {
@@ -974,11 +996,12 @@ bool CVelDoc::DoSave(const std::string&, bool) {
                 lock.Release();
                 const std::string question =
                     !m_bOwnsCatalogueFile
-                        ? "The directory already holds a catalogue file:\n" + path +
-                              "\n\nReplace it?"
-                        : "The catalogue file " + path +
-                              " was changed by another program and cannot be read: " + reason +
-                              "\n\nReplace it?";
+                        ? Fill(Tr("The directory already holds a catalogue file:\n%1\n\nReplace "
+                                  "it?"),
+                               path)
+                        : Fill(Tr("The catalogue file %1 was changed by another program and "
+                                  "cannot be read: %2\n\nReplace it?"),
+                               path, reason);
                 if (ShowPrompt(question, PromptButtons::YesNo) != PromptAnswer::Yes)
                     return false;
                 replace = true;
@@ -996,7 +1019,7 @@ bool CVelDoc::DoSave(const std::string&, bool) {
     for (CPicture* picture : fromDisk)
         UpdateAllViews(nullptr, HINT_PICTURE_DESCRIBED, picture);
     if (code != 0) {
-        std::string message = "Could not save file: " + path + "\n\n";
+        std::string message = Fill(Tr("Could not save file: %1"), path) + "\n\n";
         AppendFileErrorText(message, code);
         ShowPrompt(message);
         return false;
@@ -1047,9 +1070,9 @@ int CVelDoc::TransformPictures(const std::vector<CPicture*>& pictures,
     if (messages.size() == 1) {
         ShowPrompt(messages.front().text);
     } else if (!messages.empty()) {
-        std::string text = std::to_string(messages.size()) + " of the " +
-                           std::to_string(pictures.size()) +
-                           " pictures were not turned; the others were.";
+        // Two or more of two or more: the plural either way.
+        std::string text = Fill(Tr("%1 of the %2 pictures were not turned; the others were."),
+                                std::to_string(messages.size()), std::to_string(pictures.size()));
         for (const PromptRecorder::Message& message : messages)
             text += "\n\n" + message.text;
         ShowPrompt(text);

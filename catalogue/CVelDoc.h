@@ -9,6 +9,7 @@
 #include "catalogue/ICatalogueCompanion.h"
 #include "catalogue/UndoHistory.h"
 #include "framework/CDocument.h"
+#include "framework/Translation.h"
 #include "pictures/CPicture.h"
 #include "pictures/FileStamp.h"
 #include "pictures/Transformation.h"
@@ -42,7 +43,7 @@ public:
     static constexpr const char* kCatalogueFileName = "pictures.xml";
     // Why an edit of a picture cannot be undone once the picture has left for good.
     static constexpr const char* kNoLongerInCatalogue =
-        "The picture is no longer in the catalogue.";
+        N_("The picture is no longer in the catalogue.");
 
     CVelDoc();
     ~CVelDoc() override;

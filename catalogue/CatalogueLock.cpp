@@ -3,6 +3,7 @@
 #include "catalogue/DirectoryScan.h"
 #include "framework/PathNames.h"
 #include "framework/Prompt.h"
+#include "framework/Translation.h"
 #include "pictures/FileOperations.h"
 
 #include <cerrno>
@@ -43,8 +44,9 @@ CatalogueLock::WaitHandler g_waitHandler;
 std::optional<std::chrono::seconds> g_waitLimit;
 
 bool AskWhetherToWait(const std::string& directory, const CatalogueLock::Holder& holder, int) {
-    return ShowPrompt("The catalogue in " + directory + " is being changed by " +
-                          holder.Describe() + ".\n\nWait until it is done?",
+    return ShowPrompt(Fill(Tr("The catalogue in %1 is being changed by %2.\n\nWait until it is "
+                              "done?"),
+                           directory, holder.Describe()),
                       PromptButtons::YesNo) == PromptAnswer::Yes;
 }
 
@@ -85,19 +87,19 @@ void ShareLikeTheFolder(int fd, const std::string& directory) {
 
 // Tells the user why the catalogue cannot be locked; the change that wanted the lock then stops.
 void SayCannotLock(const std::string& path, const std::string& reason) {
-    ShowPrompt("Could not lock the catalogue: " + path + "\n\n" + reason);
+    ShowPrompt(Fill(Tr("Could not lock the catalogue: %1"), path) + "\n\n" + reason);
 }
 
-constexpr const char* kNoLockFile =
-    "The lock file is no file of its own (a link, a pipe or a folder). Remove it, and try again.";
+constexpr const char* kNoLockFile = N_(
+    "The lock file is no file of its own (a link, a pipe or a folder). Remove it, and try again.");
 
 } // namespace
 
 std::string CatalogueLock::Holder::Describe() const {
     if (pid <= 0)
-        return "another program";
-    return (program.empty() ? std::string("a program") : program) + " (process " +
-           std::to_string(pid) + ")";
+        return Tr("another program");
+    return Fill(Tr("%1 (process %2)"), program.empty() ? std::string(Tr("a program")) : program,
+                std::to_string(pid));
 }
 
 void CatalogueLock::SetWaitHandler(WaitHandler handler) {
@@ -167,7 +169,7 @@ CatalogueLock CatalogueLock::Acquire(const std::string& directory) {
                 return lock;
             std::string reason;
             if (planted)
-                reason = kNoLockFile;
+                reason = Tr(kNoLockFile);
             else
                 AppendFileErrorText(reason, code);
             SayCannotLock(path, reason);
@@ -177,7 +179,7 @@ CatalogueLock CatalogueLock::Acquire(const std::string& directory) {
         struct stat info {};
         if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
             ::close(fd);
-            SayCannotLock(path, kNoLockFile);
+            SayCannotLock(path, Tr(kNoLockFile));
             lock.m_bGaveUp = true;
             return lock;
         }
@@ -226,9 +228,12 @@ CatalogueLock CatalogueLock::Acquire(const std::string& directory) {
         if (limit && now - started >= *limit) {
             const Holder holder = heldHere ? Holder{::getpid(), program_invocation_short_name}
                                            : ReadHolder(directory);
-            ShowPrompt("The catalogue in " + shown + " is still being changed by " +
-                       holder.Describe() + " after " + std::to_string(limit->count()) +
-                       (limit->count() == 1 ? " second" : " seconds") + ". Nothing was changed.");
+            ShowPrompt(Fill(TrN("The catalogue in %1 is still being changed by %2 after %3 second. "
+                                "Nothing was changed.",
+                                "The catalogue in %1 is still being changed by %2 after %3 "
+                                "seconds. Nothing was changed.",
+                                static_cast<unsigned long>(limit->count())),
+                            shown, holder.Describe(), std::to_string(limit->count())));
             lock.m_bGaveUp = true;
             return lock;
         }

@@ -5,6 +5,7 @@
 #include "catalogue/ScopedDirectoryAnswer.h"
 #include "framework/CDocManager.h"
 #include "framework/PathNames.h"
+#include "framework/Translation.h"
 #include "pictures/FileOperations.h"
 
 #include <filesystem>
@@ -25,11 +26,11 @@ std::string CatalogueOpener::DirectoryHolding(const std::string& path) {
 }
 
 std::string CatalogueOpener::MissingFolderMessage(const std::string& directory) {
-    return "The folder " + TrimDirectory(AbsolutePath(directory)) + " does not exist.";
+    return Fill(Tr("The folder %1 does not exist."), TrimDirectory(AbsolutePath(directory)));
 }
 
 std::string CatalogueOpener::UnresolvedFolderMessage(const std::string& directory) {
-    return EntryExists(directory) ? "Not a directory: " + directory
+    return EntryExists(directory) ? Fill(Tr("Not a directory: %1"), directory)
                                   : MissingFolderMessage(directory);
 }
 
@@ -46,8 +47,8 @@ std::optional<std::string> CatalogueOpener::MissingPathMessage(const std::string
         return MissingFolderMessage(named);
     const std::string absolute = AbsolutePath(named);
     if (DirectoryScan::IsPictureName(name))
-        return "There is no picture at " + absolute + ".";
-    return "There is no catalogue at " + absolute + ".";
+        return Fill(Tr("There is no picture at %1."), absolute);
+    return Fill(Tr("There is no catalogue at %1."), absolute);
 }
 
 CVelDoc* CatalogueOpener::OpenDirectory(CDocManager& manager, const std::string& directory) {

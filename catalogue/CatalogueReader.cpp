@@ -5,6 +5,7 @@
 #include "catalogue/PictureIndex.h"
 #include "catalogue/Utf8Text.h"
 #include "framework/Prompt.h"
+#include "framework/Translation.h"
 #include "pictures/FileOperations.h"
 
 #include <algorithm>
@@ -28,15 +29,15 @@ constexpr std::int64_t kMaxCatalogueSize = std::int64_t{256} << 20;
 
 std::string ReadFailureReason(int code) {
     if (code == ENOENT)
-        return "File was not found";
+        return Tr("File was not found");
     if (code == EFBIG)
-        return "The file is larger than 256 MB, far more than any catalogue holds.";
+        return Tr("The file is larger than 256 MB, far more than any catalogue holds.");
     if (code == kNotRegularFile || code == kFileNotReadable) {
         std::string reason;
         AppendFileErrorText(reason, code);
         return reason;
     }
-    return std::string("The file could not be read: ") + std::strerror(code);
+    return Fill(Tr("The file could not be read: %1"), std::strerror(code));
 }
 
 // Where the parser stopped, as a person counts: lines and characters from 1.
@@ -54,11 +55,11 @@ std::string Position(const std::vector<std::uint8_t>& bytes, std::ptrdiff_t offs
             ++column;
         }
     }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+    return Fill(Tr("line %1, column %2"), std::to_string(line), std::to_string(column));
 }
 
 void ReportLoadFailure(const std::string& path, const std::string& reason) {
-    const std::string message = "Failed to load DOM from " + path + ". " + reason + "\n";
+    const std::string message = Fill(Tr("Failed to load DOM from %1. %2"), path, reason) + "\n";
     ShowPrompt(message);
     DebugLog("%s", message.c_str());
 }
@@ -251,8 +252,8 @@ CatalogueReader::ParseIfWanted(const std::string& path, int& code, std::string& 
         return std::nullopt;
     }
     if (const std::optional<std::size_t> forbidden = FindForbiddenCharacter(bytes)) {
-        reason = "A character XML does not allow (" +
-                 Position(bytes, static_cast<std::ptrdiff_t>(*forbidden)) + ")";
+        reason = Fill(Tr("A character XML does not allow (%1)"),
+                      Position(bytes, static_cast<std::ptrdiff_t>(*forbidden)));
         return std::nullopt;
     }
     pugi::xml_document dom;

@@ -2,6 +2,7 @@
 
 #include "catalogue/CVelDoc.h"
 #include "framework/Prompt.h"
+#include "framework/Translation.h"
 
 namespace {
 
@@ -14,24 +15,25 @@ std::string NameList(const std::vector<CPicture*>& pictures) {
     for (std::size_t k = 0; k < pictures.size() && k < kNamesListed; ++k)
         text += "\n" + pictures[k]->GetImageName();
     if (pictures.size() > kNamesListed)
-        text += "\nand " + std::to_string(pictures.size() - kNamesListed) + " more";
+        text += "\n" + Fill(Tr("and %1 more"), std::to_string(pictures.size() - kNamesListed));
     return text;
 }
 
 std::string PermanentQuestion(const std::vector<CPicture*>& pictures) {
     if (pictures.size() == 1)
-        return "Are you sure you want to permanently delete \"" + pictures.front()->GetImageName() +
-               "\" from your hard drive?";
-    return "Are you sure you want to permanently delete these " + std::to_string(pictures.size()) +
-           " images from your hard drive?";
+        return Fill(Tr("Are you sure you want to permanently delete \"%1\" from your hard drive?"),
+                    pictures.front()->GetImageName());
+    return Fill(Tr("Are you sure you want to permanently delete these %1 images from your hard "
+                   "drive?"),
+                std::to_string(pictures.size()));
 }
 
 } // namespace
 
 std::string DeleteQuestions::MoveToTrash(const std::vector<CPicture*>& pictures) {
     if (pictures.size() == 1)
-        return "Move \"" + pictures.front()->GetImageName() + "\" to the Trash?";
-    return "Move these " + std::to_string(pictures.size()) + " images to the Trash?" +
+        return Fill(Tr("Move \"%1\" to the Trash?"), pictures.front()->GetImageName());
+    return Fill(Tr("Move these %1 images to the Trash?"), std::to_string(pictures.size())) +
            NameList(pictures);
 }
 
@@ -40,9 +42,9 @@ std::string DeleteQuestions::DeletePermanently(const std::vector<CPicture*>& pic
 }
 
 std::string DeleteQuestions::NoTrash(const std::vector<CPicture*>& pictures) {
-    std::string text = pictures.size() == 1 ? "There is no Trash for this image on its file system:"
-                                            : "There is no Trash for these images on their file "
-                                              "system:";
+    std::string text = pictures.size() == 1
+                           ? Tr("There is no Trash for this image on its file system:")
+                           : Tr("There is no Trash for these images on their file system:");
     for (const CPicture* picture : pictures)
         text += "\n" + picture->GetFullPath();
     return text + "\n\n" + PermanentQuestion(pictures);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/UndoableEdit.h"
+#include "framework/Translation.h"
 
 #include <string>
 
@@ -14,7 +15,7 @@ public:
 
     DocumentPropertiesEdit(State before, State after);
 
-    std::string GetName() const override { return "Properties"; }
+    std::string GetName() const override { return Tr("Properties"); }
     bool Undo(CVelDoc& document) override;
     bool Redo(CVelDoc& document) override;
 

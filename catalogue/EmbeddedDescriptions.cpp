@@ -3,6 +3,7 @@
 #include "catalogue/ThumbnailScheduler.h"
 #include "catalogue/Utf8Text.h"
 #include "framework/Prompt.h"
+#include "framework/Translation.h"
 #include "pictures/CPicture.h"
 #include "pictures/FileOperations.h"
 #include "pictures/PictureMetadata.h"
@@ -21,11 +22,11 @@ std::string RefusalReason(const PictureMetadata::WriteResult& result) {
     using Outcome = PictureMetadata::Outcome;
     switch (result.outcome) {
     case Outcome::ReadOnly:
-        return "File is read-only.";
+        return Tr("File is read-only.");
     case Outcome::Damaged:
-        return "The file's metadata is damaged, or has no room for the description.";
+        return Tr("The file's metadata is damaged, or has no room for the description.");
     case Outcome::Unsupported:
-        return "Vel cannot write descriptions into this kind of file.";
+        return Tr("Vel cannot write descriptions into this kind of file.");
     case Outcome::Failed: {
         std::string reason;
         AppendFileErrorText(reason, result.code);
@@ -51,16 +52,18 @@ void ReportRefusals(const std::vector<PictureMetadata::WriteResult>& refused) {
             reasons.push_back(reason);
         named.push_back(result.file);
     }
-    std::string message = "Could not write the descriptions into " +
-                          std::to_string(refused.size()) +
-                          (refused.size() == 1 ? " picture." : " pictures.");
+    std::string message =
+        Fill(TrN("Could not write the descriptions into %1 picture.",
+                 "Could not write the descriptions into %1 pictures.", refused.size()),
+             std::to_string(refused.size()));
     for (const std::string& reason : reasons) {
         const auto& named = files[reason];
         message += "\n\n" + reason;
         for (std::size_t i = 0; i < named.size() && i < kNamedPerReason; ++i)
             message += "\n" + named[i];
         if (named.size() > kNamedPerReason)
-            message += "\n(and " + std::to_string(named.size() - kNamedPerReason) + " more)";
+            message +=
+                "\n" + Fill(Tr("(and %1 more)"), std::to_string(named.size() - kNamedPerReason));
     }
     ShowPrompt(message);
 }

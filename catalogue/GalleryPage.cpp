@@ -7,6 +7,7 @@
 #include "catalogue/Utf8Text.h"
 #include "framework/PathNames.h"
 #include "framework/Prompt.h"
+#include "framework/Translation.h"
 #include "pictures/AtomicFile.h"
 #include "pictures/FileOperations.h"
 
@@ -187,7 +188,7 @@ int GalleryPage::Write(const CVelDoc& document, Replace replace) {
 namespace {
 
 bool ReportWriteFailure(const std::string& path, int code) {
-    std::string message = "Could not write the web page: " + path + "\n\n";
+    std::string message = Fill(Tr("Could not write the web page: %1"), path) + "\n\n";
     AppendFileErrorText(message, code);
     ShowPrompt(message);
     return false;
@@ -207,8 +208,9 @@ bool GalleryPage::Publish(const CVelDoc& document) {
     const std::string path = PathOf(document);
     Replace replace = Replace::OnlyVels;
     if (OwnerOf(path) == Owner::SomeoneElse) {
-        if (ShowPrompt("The folder already holds a web page that Vel did not write:\n" + path +
-                           "\n\nReplace it?",
+        if (ShowPrompt(Fill(Tr("The folder already holds a web page that Vel did not write:\n%1\n\n"
+                               "Replace it?"),
+                            path),
                        PromptButtons::YesNo) != PromptAnswer::Yes)
             return false;
         replace = Replace::Always;

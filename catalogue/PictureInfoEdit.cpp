@@ -1,13 +1,14 @@
 #include "catalogue/PictureInfoEdit.h"
 
 #include "catalogue/CVelDoc.h"
+#include "framework/Translation.h"
 
 PictureInfoEdit::PictureInfoEdit(int slot, State before, State after, std::string path)
     : m_nSlot(slot), m_before(std::move(before)), m_after(std::move(after)),
       m_strPath(std::move(path)) {}
 
 std::string PictureInfoEdit::GetName() const {
-    return m_before.baseName != m_after.baseName ? "Rename" : "Description";
+    return m_before.baseName != m_after.baseName ? Tr("Rename") : Tr("Description");
 }
 
 bool PictureInfoEdit::Undo(CVelDoc& document) {
@@ -21,7 +22,7 @@ bool PictureInfoEdit::Redo(CVelDoc& document) {
 bool PictureInfoEdit::Apply(CVelDoc& document, const State& to, bool undoing) {
     CPicture* picture = document.GetPictureInSlot(m_nSlot);
     if (!picture) {
-        SayWhyNot(undoing, m_strPath, CVelDoc::kNoLongerInCatalogue);
+        SayWhyNot(undoing, m_strPath, Tr(CVelDoc::kNoLongerInCatalogue));
         return false;
     }
     // The name first: a name that is taken now refuses the whole step, and the description

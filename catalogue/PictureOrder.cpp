@@ -2,8 +2,6 @@
 
 #include "pictures/CPicture.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -12,12 +10,6 @@
 
 namespace {
 
-constexpr std::array<std::pair<PictureOrder::SortKey, std::string_view>, 4> kKeyNames = {{
-    {PictureOrder::SortKey::Name, "name"},
-    {PictureOrder::SortKey::DateTaken, "date"},
-    {PictureOrder::SortKey::FileDate, "file-date"},
-    {PictureOrder::SortKey::FileSize, "size"},
-}};
 constexpr std::string_view kDescending = "-descending";
 
 unsigned char FoldAscii(char c) {
@@ -52,29 +44,11 @@ int PictureOrder::ComparePictures(const CPicture* pLeft, const CPicture* pRight)
 }
 
 PictureOrder::Key PictureOrder::KeyOf(const CPicture& picture, SortKey key) {
-    Key value;
-    if (key == SortKey::DateTaken) {
-        value.text = picture.GetDateTaken();
-        return value;
-    }
-    if (key == SortKey::Name)
-        return value;
-    struct stat info {};
-    if (::stat(picture.GetFullPath().c_str(), &info) != 0)
-        return value;
-    value.number =
-        key == SortKey::FileSize
-            ? static_cast<std::int64_t>(info.st_size)
-            : static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
-    return value;
+    return SortKeyTable::Of(key).read(picture);
 }
 
 int PictureOrder::CompareKeys(const Key& left, const Key& right, SortKey key) {
-    if (key == SortKey::DateTaken)
-        return left.text.compare(right.text);
-    if (key == SortKey::Name)
-        return 0;
-    return left.number < right.number ? -1 : left.number > right.number ? 1 : 0;
+    return SortKeyTable::Of(key).compare(left, right);
 }
 
 std::vector<std::size_t> PictureOrder::SortedPositions(const std::vector<const CPicture*>& pictures,
@@ -95,11 +69,8 @@ std::vector<std::size_t> PictureOrder::SortedPositions(const std::vector<const C
 }
 
 std::string PictureOrder::ToText(SortOrder order) {
-    for (const auto& [key, name] : kKeyNames) {
-        if (key == order.key)
-            return std::string(name) + (order.descending ? std::string(kDescending) : "");
-    }
-    return "name";
+    return std::string(SortKeyTable::Of(order.key).name) +
+           (order.descending ? std::string(kDescending) : "");
 }
 
 std::optional<PictureOrder::SortOrder> PictureOrder::FromText(std::string_view text) {
@@ -108,11 +79,9 @@ std::optional<PictureOrder::SortOrder> PictureOrder::FromText(std::string_view t
         order.descending = true;
         text.remove_suffix(kDescending.size());
     }
-    for (const auto& [key, name] : kKeyNames) {
-        if (name == text) {
-            order.key = key;
-            return order;
-        }
-    }
-    return std::nullopt;
+    const SortKeyRow* row = SortKeyTable::Named(text);
+    if (!row)
+        return std::nullopt;
+    order.key = row->key;
+    return order;
 }

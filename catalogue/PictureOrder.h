@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/SortKeyTable.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -19,8 +21,9 @@ public:
     static int CompareBaseNames(std::string_view left, std::string_view right);
     static int ComparePictures(const CPicture* pLeft, const CPicture* pRight);
 
-    // The other orders a list can be put in; the name order above is the first and the default.
-    enum class SortKey { Name, DateTaken, FileDate, FileSize };
+    // The other orders a list can be put in (SortKeyTable's rows); the name order above is the
+    // first and the default.
+    using SortKey = ::SortKey;
     struct SortOrder {
         SortKey key = SortKey::Name;
         bool descending = false;
@@ -34,14 +37,11 @@ public:
                                                     SortOrder order);
     // What one picture is sorted by under a key, read from its file; compared by CompareKeys
     // (equal for every picture under the name key, which the names then order).
-    struct Key {
-        std::string text;
-        std::int64_t number = 0;
-    };
+    using Key = SortValue;
     static Key KeyOf(const CPicture& picture, SortKey key);
     static int CompareKeys(const Key& left, const Key& right, SortKey key);
-    // "name", "date", "file-date", "size", each with "-descending" after it for the other
-    // direction; nullopt for anything else.
+    // A row's name ("name", "date", ...), with "-descending" after it for the other direction;
+    // nullopt for anything else.
     static std::string ToText(SortOrder order);
     static std::optional<SortOrder> FromText(std::string_view text);
 };

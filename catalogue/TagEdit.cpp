@@ -1,6 +1,7 @@
 #include "catalogue/TagEdit.h"
 
 #include "catalogue/CVelDoc.h"
+#include "framework/Translation.h"
 
 TagEdit::TagEdit(std::string name, std::vector<Change> changes)
     : m_strName(std::move(name)), m_changes(std::move(changes)) {}
@@ -17,7 +18,7 @@ bool TagEdit::Apply(CVelDoc& document, bool undoing) {
     // Every picture or none: a selection half taken back would be a state the user never saw.
     for (const Change& change : m_changes) {
         if (!document.GetPictureInSlot(change.slot)) {
-            SayWhyNot(undoing, change.path, CVelDoc::kNoLongerInCatalogue);
+            SayWhyNot(undoing, change.path, Tr(CVelDoc::kNoLongerInCatalogue));
             return false;
         }
     }

@@ -1,6 +1,7 @@
 #include "catalogue/TrashEdit.h"
 
 #include "catalogue/DeleteQuestions.h"
+#include "framework/Translation.h"
 #include "pictures/FileOperations.h"
 
 #include <cerrno>
@@ -12,7 +13,7 @@ bool TrashEdit::Undo(CVelDoc& document) {
     for (const CVelDoc::TrashedPicture& trashed : m_pictures) {
         const std::string& place = trashed.entry.originalPath;
         if (!Trash::IsInTrash(trashed.entry)) {
-            SayWhyNot(true, place, Trash::kEntryGone);
+            SayWhyNot(true, place, Tr(Trash::kEntryGone));
             return false;
         }
         if (EntryExists(place)) {
@@ -40,7 +41,7 @@ bool TrashEdit::Redo(CVelDoc& document) {
     for (const CVelDoc::TrashedPicture& trashed : m_pictures) {
         CPicture* picture = document.GetPictureInSlot(trashed.slot);
         if (!picture) {
-            SayWhyNot(false, trashed.entry.originalPath, CVelDoc::kNoLongerInCatalogue);
+            SayWhyNot(false, trashed.entry.originalPath, Tr(CVelDoc::kNoLongerInCatalogue));
             return false;
         }
         pictures.push_back(picture);

@@ -2,6 +2,7 @@
 
 #include "catalogue/CVelDoc.h"
 #include "catalogue/UndoableEdit.h"
+#include "framework/Translation.h"
 
 #include <vector>
 
@@ -14,7 +15,7 @@ class TrashEdit : public UndoableEdit {
 public:
     explicit TrashEdit(std::vector<CVelDoc::TrashedPicture> pictures);
 
-    std::string GetName() const override { return "Delete"; }
+    std::string GetName() const override { return Tr("Delete"); }
     bool Undo(CVelDoc& document) override;
     bool Redo(CVelDoc& document) override;
     // Nothing went to a Trash on the last redo.

@@ -1,6 +1,7 @@
 #include "catalogue/TurnEdit.h"
 
 #include "catalogue/CVelDoc.h"
+#include "framework/Translation.h"
 #include "pictures/FileOperations.h"
 
 #include <cerrno>
@@ -11,8 +12,8 @@ TurnEdit::TurnEdit(int slot, TurnReversal reversal, FileStamp stamp, std::string
 std::string TurnEdit::GetName() const {
     const Transformation transformation = m_reversal.transformation;
     return transformation == Transformation::FlipX || transformation == Transformation::FlipY
-               ? "Flip"
-               : "Rotate";
+               ? Tr("Flip")
+               : Tr("Rotate");
 }
 
 bool TurnEdit::Undo(CVelDoc& document) {
@@ -26,7 +27,7 @@ bool TurnEdit::Redo(CVelDoc& document) {
 bool TurnEdit::Apply(CVelDoc& document, bool undoing) {
     CPicture* picture = document.GetPictureInSlot(m_nSlot);
     if (!picture) {
-        SayWhyNot(undoing, m_strPath, CVelDoc::kNoLongerInCatalogue);
+        SayWhyNot(undoing, m_strPath, Tr(CVelDoc::kNoLongerInCatalogue));
         return false;
     }
     m_strPath = picture->GetFullPath();
@@ -38,7 +39,7 @@ bool TurnEdit::Apply(CVelDoc& document, bool undoing) {
         return false;
     }
     if (*now != m_stamp) {
-        SayWhyNot(undoing, m_strPath, "The file was changed by another program since.");
+        SayWhyNot(undoing, m_strPath, Tr("The file was changed by another program since."));
         return false;
     }
     const bool turned =

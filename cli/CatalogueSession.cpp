@@ -4,6 +4,7 @@
 #include "catalogue/GalleryPage.h"
 #include "framework/PathNames.h"
 #include "framework/Prompt.h"
+#include "framework/Translation.h"
 #include "pictures/FileOperations.h"
 #include "pictures/ThumbnailPlace.h"
 
@@ -43,13 +44,14 @@ CVelDoc* CatalogueSession::OpenForChange(const std::string& directory) {
     CVelDoc* document = Open(directory);
     if (document && !document->GetPathName().empty() && !document->WasCatalogueFileRead()) {
         // The scan that read the folder made its thumbnails alongside: the message says so.
-        const std::string done = m_options.thumbnails == CPicture::Thumbnails::Update
-                                     ? "The thumbnails were brought up to date, but nothing "
-                                       "else was changed"
-                                     : "Nothing was changed";
-        ShowPrompt(done + ": the catalogue file " + document->GetPathName() +
-                   " could not be read, and saving would lose its descriptions. Repair or "
-                   "remove it first.");
+        ShowPrompt(Fill(m_options.thumbnails == CPicture::Thumbnails::Update
+                            ? Tr("The thumbnails were brought up to date, but nothing else was "
+                                 "changed: the catalogue file %1 could not be read, and saving "
+                                 "would lose its descriptions. Repair or remove it first.")
+                            : Tr("Nothing was changed: the catalogue file %1 could not be read, "
+                                 "and saving would lose its descriptions. Repair or remove it "
+                                 "first."),
+                        document->GetPathName()));
         return nullptr;
     }
     // A scan that makes thumbnails has cleared them already.
@@ -64,7 +66,8 @@ CPicture* CatalogueSession::OpenPicture(const std::string& imagePath) {
         return nullptr;
     if (CPicture* picture = document->FindImage(FileNameOf(imagePath)))
         return picture;
-    ShowPrompt("Not a picture of the catalogue in " + document->m_strDirectory + ": " + imagePath);
+    ShowPrompt(
+        Fill(Tr("Not a picture of the catalogue in %1: %2"), document->m_strDirectory, imagePath));
     return nullptr;
 }
 

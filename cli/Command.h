@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/CommandArguments.h"
+#include "framework/Translation.h"
 
 #include <chrono>
 #include <memory>
@@ -12,9 +13,15 @@ enum ExitStatus : int { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };
 
 // How long velcat waits for another program changing a catalogue, unless --wait says otherwise.
 inline constexpr std::chrono::seconds kDefaultWait{60};
-// The start of the line velcat writes once it has waited a few seconds for another writer;
-// update -r passes such a line on as it comes, not with the folder's other messages at its end.
-inline constexpr const char* kWaitingNote = "velcat: waiting for ";
+// The line velcat writes once it has waited a few seconds for another writer (%1, in the folder
+// %2); update -r passes such a line on as it comes, not with the folder's other messages at its
+// end, knowing it by its start in the language both speak.
+inline constexpr const char* kWaitingNote =
+    N_("velcat: waiting for %1, which is changing the catalogue in %2");
+inline std::string WaitingNoteStart() {
+    const std::string_view note = Tr(kWaitingNote);
+    return std::string(note.substr(0, note.find('%')));
+}
 
 // One velcat command.
 class Command {

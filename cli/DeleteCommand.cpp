@@ -1,6 +1,7 @@
 #include "cli/CatalogueSession.h"
 #include "cli/Command.h"
 #include "framework/Prompt.h"
+#include "framework/Translation.h"
 #include "pictures/FileOperations.h"
 
 #include <algorithm>
@@ -14,9 +15,10 @@ public:
     std::string Name() const override { return "delete"; }
     std::string Synopsis() const override { return "[--permanent] IMAGEPATH"; }
     std::string Summary() const override {
-        return "Moves the picture to the Trash (its description kept there for restore), deletes "
-               "its two thumbnails and saves the catalogue of its directory without it; "
-               "--permanent deletes the picture from disk instead.";
+        return Tr(
+            "Moves the picture to the Trash (its description kept there for restore), deletes "
+            "its two thumbnails and saves the catalogue of its directory without it; "
+            "--permanent deletes the picture from disk instead.");
     }
     std::string Example() const override {
         return "velcat delete ~/Pictures/2024-summer/blurred.jpg";
@@ -39,9 +41,11 @@ public:
             document->DeletePicture(picture, nullptr);
         } else if (!document->TrashPictures({picture}, nullptr).withoutTrash.empty()) {
             // velcat asks nothing: it names the command that deletes for good instead.
-            ShowPrompt("There is no Trash for this image on its file system:\n" + imagePath +
-                       "\n\nNothing was deleted. velcat delete --permanent deletes it from the "
-                       "disk for good.");
+            ShowPrompt(
+                Fill(Tr("There is no Trash for this image on its file system:\n%1\n\nNothing "
+                        "was deleted. velcat delete --permanent deletes it from the disk "
+                        "for good."),
+                     imagePath));
             return kExitFailed;
         }
         // An image the file system kept (read-only, say, or no Trash to take it) is still a

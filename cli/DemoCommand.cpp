@@ -1,6 +1,7 @@
 #include "cli/CatalogueSession.h"
 #include "cli/Command.h"
 #include "framework/Prompt.h"
+#include "framework/Translation.h"
 #include "pictures/AtomicFile.h"
 #include "pictures/FileOperations.h"
 #include "pictures/GifHandle.h"
@@ -57,12 +58,12 @@ RgbImage MakeScene(int width, int height, int seed) {
 bool WriteJpeg(const std::string& path, int width, int height, int seed) {
     const auto jpeg = JpegEncoder::Encode(MakeScene(width, height, seed), 90);
     if (jpeg.empty()) {
-        ShowPrompt("Could not encode demo picture: " + path);
+        ShowPrompt(Fill(Tr("Could not encode demo picture: %1"), path));
         return false;
     }
     const int code = AtomicFile::Write(path, jpeg, AtomicFile::Durability::Cached);
     if (code != 0) {
-        std::string message = "Could not write file: " + path + "\n\n";
+        std::string message = Fill(Tr("Could not write file: %1"), path) + "\n\n";
         AppendFileErrorText(message, code);
         ShowPrompt(message);
         return false;
@@ -81,7 +82,7 @@ bool WriteGif(const std::string& path, int width, int height) {
     std::unique_ptr<ColorMapObject, FreeMap> map(GifMakeMapObject(16, colours));
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0 || !map) {
-        std::string message = "Could not write file: " + path + "\n\n";
+        std::string message = Fill(Tr("Could not write file: %1"), path) + "\n\n";
         AppendFileErrorText(message, fd < 0 ? errno : ENOMEM);
         ShowPrompt(message);
         if (fd >= 0)
@@ -100,7 +101,7 @@ bool WriteGif(const std::string& path, int width, int height) {
         ok = EGifPutLine(writer.Get(), row.data(), width) == GIF_OK;
     }
     if (!ok)
-        ShowPrompt("Could not write GIF file: " + path);
+        ShowPrompt(Fill(Tr("Could not write GIF file: %1"), path));
     return ok;
 }
 
@@ -109,8 +110,8 @@ public:
     std::string Name() const override { return "demo"; }
     std::string Synopsis() const override { return "DIR"; }
     std::string Summary() const override {
-        return "Makes DIR (new or empty) with a dozen generated pictures, their thumbnails and "
-               "a pictures.xml describing some of them.";
+        return Tr("Makes DIR (new or empty) with a dozen generated pictures, their thumbnails and "
+                  "a pictures.xml describing some of them.");
     }
     std::string Example() const override { return "velcat demo /tmp/vel-demo"; }
 
@@ -123,12 +124,14 @@ public:
         if (std::filesystem::exists(directory, error) &&
             !(std::filesystem::is_directory(directory, error) &&
               std::filesystem::is_empty(directory, error))) {
-            ShowPrompt("Not a new or empty directory, so nothing was made: " + directory);
+            ShowPrompt(
+                Fill(Tr("Not a new or empty directory, so nothing was made: %1"), directory));
             return kExitFailed;
         }
         std::filesystem::create_directories(directory, error);
         if (error) {
-            ShowPrompt("Could not make directory: " + directory + "\n\n" + error.message());
+            ShowPrompt(Fill(Tr("Could not make directory: %1"), directory) + "\n\n" +
+                       error.message());
             return kExitFailed;
         }
         int seed = 0;

@@ -2,6 +2,7 @@
 #include "cli/Command.h"
 #include "cli/CommandLineDialogs.h"
 #include "framework/Prompt.h"
+#include "framework/Translation.h"
 
 namespace {
 
@@ -10,8 +11,8 @@ public:
     std::string Name() const override { return "describe"; }
     std::string Synopsis() const override { return "DIR BASENAME TEXT"; }
     std::string Summary() const override {
-        return "Sets the description of the picture with that base name (file name without "
-               "extension, letter case counts) and saves DIR/pictures.xml.";
+        return Tr("Sets the description of the picture with that base name (file name without "
+                  "extension, letter case counts) and saves DIR/pictures.xml.");
     }
     std::string Example() const override {
         return "velcat describe ~/Pictures/2024-summer beach 'At the beach'";
@@ -27,7 +28,8 @@ public:
             return kExitFailed;
         CPicture* picture = document->FindPicture(arguments[1]);
         if (!picture) {
-            ShowPrompt("No picture named '" + arguments[1] + "' in " + document->m_strDirectory);
+            ShowPrompt(
+                Fill(Tr("No picture named '%1' in %2"), arguments[1], document->m_strDirectory));
             return kExitFailed;
         }
         CommandLineDialogs dialogs;

@@ -1,6 +1,7 @@
 #include "cli/CatalogueSession.h"
 #include "cli/Command.h"
 #include "framework/Prompt.h"
+#include "framework/Translation.h"
 
 #include <cstdio>
 
@@ -11,11 +12,11 @@ public:
     std::string Name() const override { return "embed"; }
     std::string Synopsis() const override { return "DIR [BASENAME...]"; }
     std::string Summary() const override {
-        return "Writes the descriptions, ratings, labels and keywords of the catalogue's "
-               "pictures (or of those named) into the picture files, where other programs read "
-               "them: XMP, IPTC and EXIF inside a JPEG or a PNG, XMP and EXIF inside a WebP, an "
-               "XMP sidecar beside a GIF, HEIF, AVIF or JPEG XL picture. Pictures without any "
-               "are left alone.";
+        return Tr("Writes the descriptions, ratings, labels and keywords of the catalogue's "
+                  "pictures (or of those named) into the picture files, where other programs read "
+                  "them: XMP, IPTC and EXIF inside a JPEG or a PNG, XMP and EXIF inside a WebP, an "
+                  "XMP sidecar beside a GIF, HEIF, AVIF or JPEG XL picture. Pictures without any "
+                  "are left alone.");
     }
     std::string Example() const override { return "velcat embed ~/Pictures/2024-summer beach"; }
 
@@ -31,8 +32,8 @@ public:
         for (std::size_t i = 1; i < arguments.size(); ++i) {
             CPicture* picture = document->FindPicture(arguments[i]);
             if (!picture) {
-                ShowPrompt("No picture named '" + arguments[i] + "' in " +
-                           document->m_strDirectory);
+                ShowPrompt(Fill(Tr("No picture named '%1' in %2"), arguments[i],
+                                document->m_strDirectory));
                 return kExitFailed;
             }
             pictures.push_back(picture);
@@ -40,8 +41,8 @@ public:
         const auto summary = arguments.size() == 1 ? document->WriteDescriptionsIntoPictures()
                                                    : EmbeddedDescriptions::WriteOut(pictures);
         std::fprintf(stderr,
-                     "velcat: %d written, %d already held their description, %d without a "
-                     "description, %d not written\n",
+                     Tr("velcat: %d written, %d already held their description, %d without a "
+                        "description, %d not written\n"),
                      summary.written, summary.unchanged, summary.undescribed, summary.refused);
         return summary.refused == 0 ? kExitOk : kExitFailed;
     }

@@ -8,6 +8,7 @@
 #include "cli/Command.h"
 #include "framework/PathNames.h"
 #include "framework/Prompt.h"
+#include "framework/Translation.h"
 #include "pictures/CPicture.h"
 #include "pictures/FileOperations.h"
 #include "pictures/ThumbnailPlace.h"
@@ -125,8 +126,9 @@ void Drain(Worker& worker) {
 // one folder would: its other messages wait for its end.
 void PassOnWaitingNotes(Worker& worker, bool terminal) {
     std::string& messages = worker.messages;
+    const std::string noteStart = WaitingNoteStart();
     for (std::size_t start = 0;;) {
-        const std::size_t note = messages.find(kWaitingNote, start);
+        const std::size_t note = messages.find(noteStart, start);
         if (note == std::string::npos)
             return;
         const std::size_t end = messages.find('\n', note);
@@ -161,7 +163,7 @@ int FolderUpdates::Run(const std::string& root) {
                 folders.push_back(folder);
         },
         [&](const std::string& folder, int error) {
-            ShowPrompt("Could not read the folder " + folder + ": " + std::strerror(error));
+            ShowPrompt(Fill(Tr("Could not read the folder %1: %2"), folder, std::strerror(error)));
             ++failures;
         });
 
@@ -180,7 +182,9 @@ int FolderUpdates::Run(const std::string& root) {
     int thumbnails = 0;
     auto progress = [&] {
         if (terminal) {
-            std::fprintf(stderr, "\rvelcat: %d of %d folders, %d pictures", done, total, pictures);
+            std::fputc('\r', stderr);
+            std::fprintf(stderr, Tr("velcat: %d of %d folders, %d pictures"), done, total,
+                         pictures);
             std::fflush(stderr);
         }
     };
@@ -193,7 +197,7 @@ int FolderUpdates::Run(const std::string& root) {
             worker.pictures =
                 static_cast<int>(DirectoryScan::FindPictureFiles(worker.folder).size());
             if (!Start(worker, jobsEach)) {
-                ShowPrompt("Could not start the update of " + worker.folder);
+                ShowPrompt(Fill(Tr("Could not start the update of %1"), worker.folder));
                 ++failures;
                 ++done;
                 continue;
@@ -232,7 +236,7 @@ int FolderUpdates::Run(const std::string& root) {
             if (!WIFEXITED(status) || WEXITSTATUS(status) != kExitOk) {
                 ++failures;
                 if (WIFSIGNALED(status))
-                    std::fprintf(stderr, "velcat: the update of %s ended with signal %d\n",
+                    std::fprintf(stderr, Tr("velcat: the update of %s ended with signal %d\n"),
                                  worker.folder.c_str(), WTERMSIG(status));
             }
             ++done;
@@ -244,7 +248,10 @@ int FolderUpdates::Run(const std::string& root) {
     }
     if (terminal)
         std::fputc('\n', stderr);
-    std::fprintf(stderr, "velcat: %d folders, %d pictures, %d thumbnails made, %d %s\n", total,
-                 pictures, thumbnails, failures, failures == 1 ? "failure" : "failures");
+    std::fprintf(stderr,
+                 TrN("velcat: %d folders, %d pictures, %d thumbnails made, %d failure\n",
+                     "velcat: %d folders, %d pictures, %d thumbnails made, %d failures\n",
+                     static_cast<unsigned long>(failures)),
+                 total, pictures, thumbnails, failures);
     return failures == 0 ? kExitOk : kExitFailed;
 }

@@ -2,6 +2,7 @@
 #include "cli/CatalogueSession.h"
 #include "cli/Command.h"
 #include "cli/ListFormat.h"
+#include "framework/Translation.h"
 #include "pictures/FileOperations.h"
 #include "pictures/ImageFormats.h"
 #include "pictures/MotionPhoto.h"
@@ -22,18 +23,20 @@ public:
     std::string Name() const override { return "list"; }
     std::string Synopsis() const override { return "[--json] [--sort ORDER] [--min-rating N] DIR"; }
     std::string Summary() const override {
-        return "Prints the pictures of DIR's catalogue in the order of Vel's list: image name, a "
+        return Fill(
+            Tr("Prints the pictures of DIR's catalogue in the order of Vel's list: image name, a "
                "tab and the description (\\, tab, CR, LF as \\\\, \\t, \\r, \\n), one a line; "
                "--json prints one object with name, description and pictures (each with its "
                "format: jpeg, gif, png, webp, heif, avif, jxl, raw, a video's container mp4, "
                "mov, 3gp, mkv, webm, avi or mts with its duration in seconds, or null; a Motion "
-               "Photo has motion: true). --sort date lists by "
-               "the date taken (EXIF, else the file's time), file-date by the file's time, size "
-               "by the file's size, name by name (the default); -descending after any of them "
+               "Photo has motion: true; one of a pair names its other file as companion, the RAW "
+               "beside its JPEG or a Live Photo's video, which also has live: true). --sort %1; "
+               "-descending after any of them "
                "turns it round. --json also gives each picture's rating (-1 rejected, 0 none, "
                "1 to 5), label (red, yellow, green, blue, purple or null) and keywords (levels "
                "joined by |). --min-rating N lists only the pictures rated N or more (0 leaves "
-               "the rejects out). Changes nothing.";
+               "the rejects out). Changes nothing."),
+            SortKeyTable::Help());
     }
     std::string Example() const override { return "velcat list --json ~/Pictures/2024-summer"; }
 
@@ -49,9 +52,8 @@ public:
         const std::optional<PictureOrder::SortOrder> order =
             PictureOrder::FromText(arguments.Value("--sort").value_or("name"));
         if (!order) {
-            ShowPrompt("The order \"" + *arguments.Value("--sort") +
-                       "\" is none of name, date, file-date and size (each may end in "
-                       "-descending).");
+            ShowPrompt(Fill(Tr("The order \"%1\" is none of %2 (each may end in -descending)."),
+                            *arguments.Value("--sort"), SortKeyTable::Names()));
             return kExitUsage;
         }
         std::optional<int> minRating;
@@ -59,8 +61,8 @@ public:
             minRating = text->find('.') == std::string::npos ? PictureTags::RatingFromText(*text)
                                                              : std::nullopt;
             if (!minRating) {
-                ShowPrompt("The rating \"" + *text +
-                           "\" is no whole number from -1 (rejected) to 5.");
+                ShowPrompt(Fill(Tr("The rating \"%1\" is no whole number from -1 (rejected) to 5."),
+                                *text));
                 return kExitUsage;
             }
         }
@@ -108,6 +110,15 @@ private:
                ",\"duration\":" + (reader ? Seconds(reader->GetFacts().durationSeconds) : "null");
     }
 
+    // The other file of a pair (a RAW beside its JPEG, a Live Photo's video), and which kind.
+    static std::string CompanionOf(const CPicture& picture) {
+        if (!picture.GetCompanion())
+            return {};
+        const bool live = picture.GetCompanion()->kind == Companion::Kind::LiveVideo;
+        return ",\"companion\":" + ListFormat::JsonString(picture.GetCompanionName()) +
+               (live ? ",\"live\":true" : "");
+    }
+
     // To the millisecond, without trailing zeros: 2.5, 12.
     static std::string Seconds(double seconds) {
         char text[32];
@@ -141,8 +152,8 @@ private:
                    ",\"description\":" + ListFormat::JsonString(picture->GetDescription()) +
                    ",\"thumb100\":" + ListFormat::JsonString(picture->GetThumb100Path()) +
                    ",\"thumb400\":" + ListFormat::JsonString(picture->GetThumb400Path()) +
-                   ",\"format\":" + FormatOf(*picture) + ListFormat::JsonTags(picture->GetTags()) +
-                   "}";
+                   ",\"format\":" + FormatOf(*picture) + CompanionOf(*picture) +
+                   ListFormat::JsonTags(picture->GetTags()) + "}";
         }
         return out + "]}\n";
     }

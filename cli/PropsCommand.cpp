@@ -1,6 +1,7 @@
 #include "cli/CatalogueSession.h"
 #include "cli/Command.h"
 #include "cli/CommandLineDialogs.h"
+#include "framework/Translation.h"
 
 namespace {
 
@@ -9,7 +10,7 @@ public:
     std::string Name() const override { return "props"; }
     std::string Synopsis() const override { return "DIR [--name TEXT] [--description TEXT]"; }
     std::string Summary() const override {
-        return "Sets the catalogue's name and/or description and saves DIR/pictures.xml.";
+        return Tr("Sets the catalogue's name and/or description and saves DIR/pictures.xml.");
     }
     std::string Example() const override {
         return "velcat props ~/Pictures/2024-summer --name Summer --description 'Trip to the "

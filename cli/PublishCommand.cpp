@@ -1,6 +1,7 @@
 #include "catalogue/GalleryPage.h"
 #include "cli/CatalogueSession.h"
 #include "cli/Command.h"
+#include "framework/Translation.h"
 
 namespace {
 
@@ -9,8 +10,8 @@ public:
     std::string Name() const override { return "publish"; }
     std::string Synopsis() const override { return "DIR"; }
     std::string Summary() const override {
-        return "Writes DIR/index.html, a web page of the catalogue's pictures (their 400-pixel "
-               "thumbnails linking to the pictures), replacing only a page Vel wrote.";
+        return Tr("Writes DIR/index.html, a web page of the catalogue's pictures (their 400-pixel "
+                  "thumbnails linking to the pictures), replacing only a page Vel wrote.");
     }
     std::string Example() const override { return "velcat publish ~/Pictures/2024-summer"; }
 

@@ -1,5 +1,6 @@
 #include "cli/CatalogueSession.h"
 #include "cli/Command.h"
+#include "framework/Translation.h"
 
 namespace {
 
@@ -8,8 +9,8 @@ public:
     std::string Name() const override { return "rename"; }
     std::string Synopsis() const override { return "IMAGEPATH NEWBASENAME"; }
     std::string Summary() const override {
-        return "Renames the picture and its two thumbnails (the extension stays) and saves the "
-               "catalogue of its directory, so its description follows the new name.";
+        return Tr("Renames the picture and its two thumbnails (the extension stays) and saves the "
+                  "catalogue of its directory, so its description follows the new name.");
     }
     std::string Example() const override {
         return "velcat rename ~/Pictures/2024-summer/IMG_0042.jpg beach";

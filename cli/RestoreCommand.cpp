@@ -3,6 +3,7 @@
 #include "cli/Command.h"
 #include "framework/PathNames.h"
 #include "framework/Prompt.h"
+#include "framework/Translation.h"
 #include "pictures/Trash.h"
 
 #include <filesystem>
@@ -14,9 +15,9 @@ public:
     std::string Name() const override { return "restore"; }
     std::string Synopsis() const override { return "IMAGEPATH"; }
     std::string Summary() const override {
-        return "Brings the picture last moved to the Trash from this path back to its place "
-               "(never over another file), with its description and new thumbnails, and saves "
-               "the catalogue of its directory.";
+        return Tr("Brings the picture last moved to the Trash from this path back to its place "
+                  "(never over another file), with its description and new thumbnails, and saves "
+                  "the catalogue of its directory.");
     }
     std::string Example() const override {
         return "velcat restore ~/Pictures/2024-summer/blurred.jpg";
@@ -30,12 +31,12 @@ public:
         const std::string path =
             std::filesystem::absolute(arguments[0], error).lexically_normal().string();
         if (error || !DirectoryScan::IsPictureName(FileNameOf(path))) {
-            ShowPrompt("Not a picture file: " + arguments[0]);
+            ShowPrompt(Fill(Tr("Not a picture file: %1"), arguments[0]));
             return kExitFailed;
         }
         const std::optional<TrashEntry> entry = Trash::FindNewest(path);
         if (!entry) {
-            ShowPrompt("Not in the Trash: " + path);
+            ShowPrompt(Fill(Tr("Not in the Trash: %1"), path));
             return kExitFailed;
         }
         CatalogueSession session({});

@@ -3,6 +3,7 @@
 #include "cli/Command.h"
 #include "cli/ListFormat.h"
 #include "framework/Prompt.h"
+#include "framework/Translation.h"
 
 #include <cstdio>
 
@@ -13,12 +14,13 @@ public:
     std::string Name() const override { return "search"; }
     std::string Synopsis() const override { return "[--json] [--keyword K] ROOT [TEXT]"; }
     std::string Summary() const override {
-        return "Prints every picture under ROOT whose description, file name or catalogue name "
-               "holds TEXT, or one of whose keywords does, without regard to case or accents: its "
-               "path, a tab and its description (escaped as list escapes them), one a line; "
-               "--json prints one object. --keyword K keeps the pictures that have the keyword K "
-               "or one beneath it (Places finds Places|France|Paris); TEXT may then be left out. "
-               "Reads only the pictures.xml files and changes nothing.";
+        return Tr(
+            "Prints every picture under ROOT whose description, file name or catalogue name "
+            "holds TEXT, or one of whose keywords does, without regard to case or accents: its "
+            "path, a tab and its description (escaped as list escapes them), one a line; "
+            "--json prints one object. --keyword K keeps the pictures that have the keyword K "
+            "or one beneath it (Places finds Places|France|Paris); TEXT may then be left out. "
+            "Reads only the pictures.xml files and changes nothing.");
     }
     std::string Example() const override { return "velcat search ~/Pictures 'harbour at dawn'"; }
 
@@ -32,18 +34,18 @@ public:
         if (rest.size() != 2 && !(keyword && rest.size() == 1))
             return kExitUsage;
         if (keyword && PictureTags::CleanKeyword(*keyword).empty()) {
-            ShowPrompt("The keyword to search for is empty.");
+            ShowPrompt(Tr("The keyword to search for is empty."));
             return kExitUsage;
         }
         const std::string text = rest.size() == 2 ? rest[1] : "";
         const std::optional<std::string> root = CatalogueOpener::ResolveDirectory(rest[0]);
         if (!root) {
-            ShowPrompt("Not a directory: " + rest[0]);
+            ShowPrompt(Fill(Tr("Not a directory: %1"), rest[0]));
             return kExitFailed;
         }
         const CatalogueSearch::Result result = CatalogueSearch::Find(*root, text, keyword);
         for (const CatalogueSearch::Failure& failure : result.failures)
-            ShowPrompt("Could not search " + failure.path + ": " + failure.reason);
+            ShowPrompt(Fill(Tr("Could not search %1: %2"), failure.path, failure.reason));
         const std::string out =
             arguments.Has("--json") ? Json(text, result.hits) : Lines(result.hits);
         std::fwrite(out.data(), 1, out.size(), stdout);

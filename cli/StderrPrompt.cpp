@@ -1,5 +1,7 @@
 #include "cli/StderrPrompt.h"
 
+#include "framework/Translation.h"
+
 #include <cstdio>
 
 PromptAnswer StderrPrompt::Show(const std::string& text, PromptButtons buttons) {
@@ -18,6 +20,6 @@ PromptAnswer StderrPrompt::Show(const std::string& text, PromptButtons buttons) 
     case PromptButtons::YesNoDefaultNo:
         break;
     }
-    std::fputs("velcat: (answered No)\n", stderr);
+    std::fputs(Tr("velcat: (answered No)\n"), stderr);
     return PromptAnswer::No;
 }

@@ -2,6 +2,7 @@
 #include "cli/CatalogueSession.h"
 #include "cli/Command.h"
 #include "framework/Prompt.h"
+#include "framework/Translation.h"
 
 #include <algorithm>
 #include <functional>
@@ -63,7 +64,7 @@ std::optional<TagChange> ParseRating(const std::vector<std::string>& arguments) 
             ? PictureTags::RatingFromText(arguments[0])
             : std::nullopt;
     if (!rating) {
-        ShowPrompt("A rating is a whole number from -1 (rejected) to 5.");
+        ShowPrompt(Tr("A rating is a whole number from -1 (rejected) to 5."));
         return std::nullopt;
     }
     return [value = *rating](PictureTags tags) {
@@ -77,7 +78,7 @@ std::optional<TagChange> ParseLabel(const std::vector<std::string>& arguments) {
                                                  ? PictureTags::LabelFromName(arguments[0])
                                                  : std::nullopt;
     if (!label) {
-        ShowPrompt("A label is one of red, yellow, green, blue, purple and none.");
+        ShowPrompt(Tr("A label is one of red, yellow, green, blue, purple and none."));
         return std::nullopt;
     }
     return [value = *label](PictureTags tags) {
@@ -94,8 +95,9 @@ std::optional<TagChange> ParseKeywords(const std::vector<std::string>& arguments
         const std::string keyword =
             PictureTags::CleanKeyword(Utf8Text::ToXmlText(std::string_view(argument).substr(1)));
         if ((sign != '+' && sign != '-') || keyword.empty()) {
-            ShowPrompt("Each keyword is given as +KEYWORD or -KEYWORD (levels joined by |): " +
-                       argument);
+            ShowPrompt(
+                Fill(Tr("Each keyword is given as +KEYWORD or -KEYWORD (levels joined by |): %1"),
+                     argument));
             return std::nullopt;
         }
         if (sign == '+')
@@ -118,25 +120,26 @@ std::optional<TagChange> ParseKeywords(const std::vector<std::string>& arguments
 std::unique_ptr<Command> MakeRateCommand() {
     return std::make_unique<TagCommand>(
         "rate", "IMAGEPATH N",
-        "Gives the picture a rating of N stars, 1 to 5; 0 takes its rating away and -1 rejects "
-        "it. Saves the catalogue of its directory.",
+        Tr("Gives the picture a rating of N stars, 1 to 5; 0 takes its rating away and -1 rejects "
+           "it. Saves the catalogue of its directory."),
         "velcat rate ~/Pictures/2024-summer/beach.jpg 4", "Rating", ParseRating);
 }
 
 std::unique_ptr<Command> MakeLabelCommand() {
-    return std::make_unique<TagCommand>(
-        "label", "IMAGEPATH red|yellow|green|blue|purple|none",
-        "Gives the picture that colour label (none takes it away) and saves the catalogue of its "
-        "directory.",
-        "velcat label ~/Pictures/2024-summer/beach.jpg green", "Label", ParseLabel);
+    return std::make_unique<TagCommand>("label", "IMAGEPATH red|yellow|green|blue|purple|none",
+                                        Tr("Gives the picture that colour label (none takes it "
+                                           "away) and saves the catalogue of its "
+                                           "directory."),
+                                        "velcat label ~/Pictures/2024-summer/beach.jpg green",
+                                        "Label", ParseLabel);
 }
 
 std::unique_ptr<Command> MakeTagCommand() {
     return std::make_unique<TagCommand>(
         "tag", "IMAGEPATH +KEYWORD... -KEYWORD...",
-        "Gives the picture each +KEYWORD and takes each -KEYWORD away (a hierarchy's levels "
-        "joined by |, as Places|France|Paris; taking a keyword away leaves those beneath it), "
-        "then saves the catalogue of its directory.",
+        Tr("Gives the picture each +KEYWORD and takes each -KEYWORD away (a hierarchy's levels "
+           "joined by |, as Places|France|Paris; taking a keyword away leaves those beneath it), "
+           "then saves the catalogue of its directory."),
         "velcat tag ~/Pictures/2024-summer/beach.jpg +beach '+Places|France|Nice' -todo",
         "Keywords", ParseKeywords);
 }

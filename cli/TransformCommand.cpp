@@ -5,6 +5,7 @@
 #include "cli/Command.h"
 #include "framework/PathNames.h"
 #include "framework/Prompt.h"
+#include "framework/Translation.h"
 #include "pictures/CPicture.h"
 #include "pictures/ThumbnailPlace.h"
 
@@ -45,7 +46,7 @@ public:
         struct stat info {};
         if (!DirectoryScan::IsPictureName(FileNameOf(path)) || ::stat(path.c_str(), &info) != 0 ||
             !S_ISREG(info.st_mode)) {
-            ShowPrompt("Not a picture file: " + path);
+            ShowPrompt(Fill(Tr("Not a picture file: %1"), path));
             return kExitFailed;
         }
         // A second turn of the picture waits for the first and starts from its result.
@@ -60,8 +61,8 @@ public:
             return kExitFailed;
         CPicture* picture = document->FindImage(FileNameOf(path));
         if (!picture) {
-            ShowPrompt("Not a picture of the catalogue in " + document->m_strDirectory + ": " +
-                       path);
+            ShowPrompt(Fill(Tr("Not a picture of the catalogue in %1: %2"),
+                            document->m_strDirectory, path));
             return kExitFailed;
         }
         document->RemoveLeftovers(ThumbnailPlace::Decide(document->m_strDirectory));
@@ -82,7 +83,7 @@ private:
 std::unique_ptr<Command> MakeRotateCommand() {
     return std::make_unique<TransformCommand>(
         "rotate", "IMAGEPATH 90|180|270",
-        "Turns the picture clockwise on disk without loss and rewrites its thumbnails.",
+        Tr("Turns the picture clockwise on disk without loss and rewrites its thumbnails."),
         "velcat rotate ~/Pictures/2024-summer/tower.jpg 90",
         std::vector<TransformCommand::Choice>{{"90", Transformation::Rotate90},
                                               {"180", Transformation::Rotate180},
@@ -92,8 +93,8 @@ std::unique_ptr<Command> MakeRotateCommand() {
 std::unique_ptr<Command> MakeFlipCommand() {
     return std::make_unique<TransformCommand>(
         "flip", "IMAGEPATH x|y",
-        "Mirrors the picture on disk without loss (x: left to right, y: top to bottom) and "
-        "rewrites its thumbnails.",
+        Tr("Mirrors the picture on disk without loss (x: left to right, y: top to bottom) and "
+           "rewrites its thumbnails."),
         "velcat flip ~/Pictures/2024-summer/mirror.jpg x",
         std::vector<TransformCommand::Choice>{{"x", Transformation::FlipX},
                                               {"y", Transformation::FlipY}});

@@ -1,6 +1,7 @@
 #include "cli/CatalogueSession.h"
 #include "cli/Command.h"
 #include "cli/FolderUpdates.h"
+#include "framework/Translation.h"
 
 #include <cstdio>
 #include <unistd.h>
@@ -12,9 +13,9 @@ public:
     std::string Name() const override { return "update"; }
     std::string Synopsis() const override { return "[-r|--recursive] DIR"; }
     std::string Summary() const override {
-        return "Catalogues DIR (reading DIR/pictures.xml when it is there), brings every "
-               "thumbnail up to date and saves DIR/pictures.xml. With -r, does so for every "
-               "folder under DIR that holds pictures, several at once, and prints a summary.";
+        return Tr("Catalogues DIR (reading DIR/pictures.xml when it is there), brings every "
+                  "thumbnail up to date and saves DIR/pictures.xml. With -r, does so for every "
+                  "folder under DIR that holds pictures, several at once, and prints a summary.");
     }
     std::string Example() const override { return "velcat update -r ~/Pictures"; }
 
@@ -38,7 +39,8 @@ private:
         const bool terminal = ::isatty(STDERR_FILENO) == 1;
         if (terminal) {
             options.progress = [](int done, int total) {
-                std::fprintf(stderr, "\rvelcat: %d of %d pictures", done, total);
+                std::fputc('\r', stderr);
+                std::fprintf(stderr, Tr("velcat: %d of %d pictures"), done, total);
                 if (done == total)
                     std::fputc('\n', stderr);
                 std::fflush(stderr);

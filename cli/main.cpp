@@ -1,9 +1,11 @@
 #include "catalogue/CatalogueLock.h"
+#include "catalogue/CompanionFiles.h"
 #include "catalogue/DebugLog.h"
 #include "catalogue/ThumbnailScheduler.h"
 #include "cli/Command.h"
 #include "cli/StderrPrompt.h"
 #include "framework/Prompt.h"
+#include "framework/Translation.h"
 #include "framework/Version.h"
 
 #include <charconv>
@@ -44,31 +46,34 @@ std::string Wrapped(const std::string& text, std::size_t indent) {
 }
 
 void PrintHelp(std::FILE* out, const std::vector<std::unique_ptr<Command>>& commands) {
-    std::fputs("Usage: velcat [-v] [--jobs N] [--wait S] COMMAND [OPTIONS] ARGUMENTS\n"
-               "       velcat --help | --version\n"
-               "       velcat COMMAND --help\n"
-               "Keeps the pictures.xml catalogue of an image directory, as Vel does.\n"
-               "--jobs N makes thumbnails on N threads (default: one per processor core),\n"
-               "--wait S waits at most S seconds for another program changing the catalogue\n"
-               "(default: 60) and -v (--verbose) writes diagnostics (failed XML and file calls)\n"
-               "on stderr; they stand before the command. A command's options stand after its\n"
-               "name; -- ends them, so an argument after it is never taken for one. COMMAND\n"
-               "--help (or -h) prints that command's usage and does nothing else.\n\n"
-               "Commands:\n",
+    std::fputs(Tr("Usage: velcat [-v] [--jobs N] [--wait S] [--separate-raw] COMMAND [OPTIONS] "
+                  "ARGUMENTS\n"
+                  "       velcat --help | --version\n"
+                  "       velcat COMMAND --help\n"
+                  "Keeps the pictures.xml catalogue of an image directory, as Vel does.\n"
+                  "--jobs N makes thumbnails on N threads (default: one per processor core),\n"
+                  "--wait S waits at most S seconds for another program changing the catalogue\n"
+                  "(default: 60), --separate-raw lists a RAW and the JPEG of its base name as two\n"
+                  "pictures (by default they are one, shown by the JPEG, as in Vel) and -v\n"
+                  "(--verbose) writes diagnostics (failed XML and file calls) on stderr; they\n"
+                  "stand before the command. A command's options stand after its\n"
+                  "name; -- ends them, so an argument after it is never taken for one. COMMAND\n"
+                  "--help (or -h) prints that command's usage and does nothing else.\n\n"
+                  "Commands:\n"),
                out);
     for (const auto& command : commands) {
-        std::fprintf(out, "  %s %s\n%s      e.g. %s\n", command->Name().c_str(),
+        std::fprintf(out, Tr("  %s %s\n%s      e.g. %s\n"), command->Name().c_str(),
                      command->Synopsis().c_str(), Wrapped(command->Summary(), 6).c_str(),
                      command->Example().c_str());
     }
-    std::fputs("\nExit status: 0 done, 1 a message on stderr reported a failure, 2 usage "
-               "error.\n",
+    std::fputs(Tr("\nExit status: 0 done, 1 a message on stderr reported a failure, 2 usage "
+                  "error.\n"),
                out);
 }
 
 // A command's own --help, printed without running it.
 void PrintCommandHelp(const Command& command) {
-    std::printf("Usage: velcat %s %s\n%se.g. %s\n", command.Name().c_str(),
+    std::printf(Tr("Usage: velcat %s %s\n%se.g. %s\n"), command.Name().c_str(),
                 command.Synopsis().c_str(), Wrapped(command.Summary(), 0).c_str(),
                 command.Example().c_str());
 }
@@ -82,6 +87,7 @@ struct VelcatOptions {
     bool help = false;
     bool version = false;
     bool verbose = false;
+    bool separateRaw = false;
     std::optional<int> jobs;
     std::chrono::seconds wait = kDefaultWait;
     std::size_t commandIndex = 0; // where the command's name stands
@@ -112,12 +118,16 @@ std::optional<VelcatOptions> ParseVelcatOptions(const std::vector<std::string>& 
             options.verbose = true;
             continue;
         }
+        if (argument == "--separate-raw") {
+            options.separateRaw = true;
+            continue;
+        }
         const bool isJobs = argument == "--jobs" || argument.starts_with("--jobs=");
         const bool isWait = argument == "--wait" || argument.starts_with("--wait=");
         if (!isJobs && !isWait) {
             if (!argument.starts_with("-") || argument == "-")
                 break;
-            std::fprintf(stderr, "velcat: unknown option '%s' (see velcat --help)\n",
+            std::fprintf(stderr, Tr("velcat: unknown option '%s' (see velcat --help)\n"),
                          argument.c_str());
             return std::nullopt;
         }
@@ -130,11 +140,11 @@ std::optional<VelcatOptions> ParseVelcatOptions(const std::vector<std::string>& 
         const char* end = value ? value->data() + value->size() : nullptr;
         const bool whole = value && std::from_chars(value->data(), end, number).ptr == end;
         if (isJobs && (!whole || number < 1)) {
-            std::fputs("velcat: --jobs needs a number of worker threads, 1 or more\n", stderr);
+            std::fputs(Tr("velcat: --jobs needs a number of worker threads, 1 or more\n"), stderr);
             return std::nullopt;
         }
         if (isWait && (!whole || number < 0)) {
-            std::fputs("velcat: --wait needs a number of seconds, 0 or more\n", stderr);
+            std::fputs(Tr("velcat: --wait needs a number of seconds, 0 or more\n"), stderr);
             return std::nullopt;
         }
         if (isJobs)
@@ -149,6 +159,7 @@ std::optional<VelcatOptions> ParseVelcatOptions(const std::vector<std::string>& 
 } // namespace
 
 int main(int argc, char** argv) {
+    InitTranslation();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const auto commands = MakeCommands();
     const std::optional<VelcatOptions> options = ParseVelcatOptions(arguments);
@@ -168,6 +179,7 @@ int main(int argc, char** argv) {
     }
     if (options->jobs)
         ThumbnailScheduler::SetJobs(*options->jobs);
+    CompanionFiles::SetPairRaw(!options->separateRaw);
     const std::string& name = arguments[options->commandIndex];
     for (const auto& command : commands) {
         if (command->Name() != name)
@@ -196,8 +208,8 @@ int main(int argc, char** argv) {
         CatalogueLock::SetWaitHandler(
             [](const std::string& directory, const CatalogueLock::Holder& holder, int times) {
                 if (times == 1)
-                    std::fprintf(stderr, "%s%s, which is changing the catalogue in %s\n",
-                                 kWaitingNote, holder.Describe().c_str(), directory.c_str());
+                    std::fprintf(stderr, "%s\n",
+                                 Fill(Tr(kWaitingNote), holder.Describe(), directory).c_str());
                 return true;
             });
         // A notice reports no failure: it leaves the exit status alone.
@@ -210,13 +222,13 @@ int main(int argc, char** argv) {
             });
         const int status = parsed ? command->Run(*parsed) : kExitUsage;
         if (status == kExitUsage) {
-            std::fprintf(stderr, "Usage: velcat %s %s\n", command->Name().c_str(),
+            std::fprintf(stderr, Tr("Usage: velcat %s %s\n"), command->Name().c_str(),
                          command->Synopsis().c_str());
             return kExitUsage;
         }
         std::fflush(stdout);
         return status != kExitOk || prompt.AnyShown() ? kExitFailed : kExitOk;
     }
-    std::fprintf(stderr, "velcat: unknown command '%s' (see velcat --help)\n", name.c_str());
+    std::fprintf(stderr, Tr("velcat: unknown command '%s' (see velcat --help)\n"), name.c_str());
     return kExitUsage;
 }

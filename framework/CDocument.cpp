@@ -4,6 +4,7 @@
 #include "framework/PathNames.h"
 #include "framework/Prompt.h"
 #include "framework/RecentFileList.h"
+#include "framework/Translation.h"
 
 #include <algorithm>
 
@@ -91,8 +92,8 @@ bool CDocument::DoSave(const std::string& path, bool) {
 bool CDocument::SaveModified() {
     if (!IsModified())
         return true;
-    switch (
-        ShowPrompt("Save changes to " + GetSaveQuestionName() + "?", PromptButtons::YesNoCancel)) {
+    switch (ShowPrompt(Fill(Tr("Save changes to %1?"), GetSaveQuestionName()),
+                       PromptButtons::YesNoCancel)) {
     case PromptAnswer::Yes:
         return DoSave(m_strPathName);
     case PromptAnswer::No:

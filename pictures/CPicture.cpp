@@ -1,4 +1,5 @@
 #include "pictures/CPicture.h"
+#include "framework/Translation.h"
 #include "pictures/PictureTagsMetadata.h"
 
 #include "framework/PathNames.h"
@@ -11,6 +12,8 @@
 #include "pictures/JpegEncoder.h"
 #include "pictures/JpegMetadata.h"
 #include "pictures/LosslessTransform.h"
+#include "pictures/MotionPhoto.h"
+#include "pictures/PixelBudget.h"
 #include "pictures/ThumbnailColourMark.h"
 #include "pictures/ThumbnailPlace.h"
 
@@ -20,6 +23,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <limits>
+#include <string_view>
 #include <sys/stat.h>
 
 namespace {
@@ -135,8 +139,9 @@ bool CPicture::Rename(const std::string& newBaseName, bool storedByImageName) {
     const std::string oldPath = GetFullPath();
     if (const int refusal = CheckBaseName(newBaseName, m_szExt, storedByImageName)) {
         // Refused before the file system is touched, so nothing is left half renamed.
-        std::string message = "Could not rename file '" + oldPath + "' to '" + m_szDir +
-                              newBaseName + m_szExt + "'\n\n";
+        std::string message = Fill(Tr("Could not rename file '%1' to '%2'"), oldPath,
+                                   m_szDir + newBaseName + m_szExt) +
+                              "\n\n";
         AppendFileErrorText(message, refusal);
         ShowPrompt(message);
         return false;
@@ -150,14 +155,37 @@ bool CPicture::Rename(const std::string& newBaseName, bool storedByImageName) {
         m_szFName = oldBaseName;
         return false;
     }
+    // The two files of a pair keep one base name: a companion that cannot take the new one
+    // takes the picture back to the old.
+    const std::string oldCompanion =
+        m_companion ? m_szDir + oldBaseName + m_companion->extension : std::string();
+    if (m_companion && !RenameFileOrReport(oldCompanion, GetCompanionPath())) {
+        RenameFileOrReport(GetFullPath(), oldPath);
+        m_szFName = oldBaseName;
+        return false;
+    }
     m_bStoredByImageName = storedByImageName;
     MoveThumbnailFiles(oldThumb100, oldThumb400);
-    // The words and the turn kept beside the picture (a RAW's, a GIF's) go with it; one already
+    MoveSidecar(oldPath, GetFullPath());
+    if (m_companion)
+        MoveSidecar(oldCompanion, GetCompanionPath());
+    return true;
+}
+
+void CPicture::MoveSidecar(const std::string& oldPath, const std::string& newPath) {
+    // The words and the turn kept beside the file (a RAW's, a GIF's) go with it; one already
     // under the new name is left as it is, and the move says so.
     const std::string oldSidecar = PictureMetadata::SidecarPath(oldPath);
     if (EntryExists(oldSidecar))
-        RenameFileOrReport(oldSidecar, PictureMetadata::SidecarPath(GetFullPath()));
-    return true;
+        RenameFileOrReport(oldSidecar, PictureMetadata::SidecarPath(newPath));
+}
+
+std::string CPicture::GetCompanionName() const {
+    return m_companion ? m_szFName + m_companion->extension : std::string();
+}
+
+std::string CPicture::GetCompanionPath() const {
+    return m_companion ? m_szDir + GetCompanionName() : std::string();
 }
 
 void CPicture::MoveThumbnails(bool storedByImageName) {
@@ -189,8 +217,11 @@ void CPicture::FollowListBitmap(const std::string& oldThumb100) {
 
 void CPicture::DeleteFiles() {
     UnloadImage();
-    if (DeleteFileOrReport(GetFullPath()))
-        DeleteThumbnails();
+    if (!DeleteFileOrReport(GetFullPath()))
+        return;
+    DeleteThumbnails();
+    if (m_companion && EntryExists(GetCompanionPath()))
+        DeleteFileOrReport(GetCompanionPath());
 }
 
 void CPicture::DeleteThumbnails() {
@@ -211,11 +242,21 @@ Trash::Outcome CPicture::MoveToTrash() {
     if (IsReadOnlyFile(path))
         AppendFileErrorText(outcome.reason, EACCES);
     else
-        outcome = Trash::MoveToTrash(path, m_strDescription, m_tags);
+        outcome = Trash::MoveToTrash(path, m_strDescription, m_tags, GetCompanionPath());
     if (outcome.status == Trash::Status::Failed)
-        ShowPrompt("Could not move file to the Trash: " + path + "\n\n" + outcome.reason);
-    if (outcome.status == Trash::Status::Moved)
-        DeleteThumbnails();
+        ShowPrompt(Fill(Tr("Could not move file to the Trash: %1"), path) + "\n\n" +
+                   outcome.reason);
+    if (outcome.status != Trash::Status::Moved)
+        return outcome;
+    DeleteThumbnails();
+    // The picture's entry names the companion's original path (Trash::kCompanionKey), so a
+    // restore of the picture brings it back too.
+    if (m_companion && EntryExists(GetCompanionPath())) {
+        const Trash::Outcome companion = Trash::MoveToTrash(GetCompanionPath(), {});
+        if (companion.status != Trash::Status::Moved)
+            ShowPrompt(Fill(Tr("Could not move file to the Trash: %1"), GetCompanionPath()) +
+                       "\n\n" + companion.reason);
+    }
     return outcome;
 }
 
@@ -223,7 +264,7 @@ void CPicture::UpdateThumbnails() {
     const std::string fullPath = GetFullPath();
     struct stat info {};
     if (::stat(fullPath.c_str(), &info) != 0) {
-        ShowPrompt("This image file doesn't appear to exist: " + fullPath);
+        ShowPrompt(Fill(Tr("This image file doesn't appear to exist: %1"), fullPath));
         // No image time, so no thumbnail can be judged or made: keep what exists.
         return;
     }
@@ -247,6 +288,8 @@ void CPicture::UpdateThumbnails() {
         ReportThumbnailFailure(ENAMETOOLONG);
         return;
     }
+    // The decode's pixels are given back once both thumbnails are written.
+    const PixelBudget::AtWork making;
     ImageLease held;
     WriteThumbnail(thumb100, info.st_mtime, 100, held);
     WriteThumbnail(GetThumbFullPath(kThumb400), info.st_mtime, 400, held);
@@ -272,7 +315,7 @@ bool CPicture::AreThumbnailsFresh() const {
 }
 
 void CPicture::ReportThumbnailFailure(int code) const {
-    std::string message = "Could not make thumbnails of file: " + GetFullPath() + "\n\n";
+    std::string message = Fill(Tr("Could not make thumbnails of file: %1"), GetFullPath()) + "\n\n";
     AppendFileErrorText(message, code);
     ShowPrompt(message);
 }
@@ -280,7 +323,7 @@ void CPicture::ReportThumbnailFailure(int code) const {
 void CPicture::ReportThumbnailWriteFailure(const std::string& directory, int code) {
     // Named by the folder, not the file: a full disk or a read-only folder refuses every
     // picture's thumbnails alike, and one message per scan says so.
-    std::string message = "Could not write thumbnails in: " + directory + "\n\n";
+    std::string message = Fill(Tr("Could not write thumbnails in: %1"), directory) + "\n\n";
     AppendFileErrorText(message, code);
     ShowPrompt(message);
 }
@@ -316,7 +359,8 @@ void CPicture::WriteThumbnail(const std::string& path, std::time_t imageTime, in
         }
     }
     if (exists && IsReadOnlyFile(path)) {
-        ShowPrompt("Could not delete older thumbnail file: " + path + "\n\nFile is read-only.");
+        ShowPrompt(Fill(Tr("Could not delete older thumbnail file: %1"), path) + "\n\n" +
+                   Tr("File is read-only."));
         return;
     }
     if (!held)
@@ -398,11 +442,22 @@ std::shared_ptr<const RgbImage> CPicture::GetListBitmap() const {
 }
 
 PictureMetadata::WriteResult CPicture::WriteDescriptionIntoFile(const std::string& text) const {
-    return PictureMetadata::WriteDescription(GetFullPath(), text);
+    PictureMetadata::WriteResult result = PictureMetadata::WriteDescription(GetFullPath(), text);
+    if (HasRawCompanion() && IsWritten(result))
+        result = PictureMetadata::WriteDescription(GetCompanionPath(), text);
+    return result;
 }
 
 PictureMetadata::WriteResult CPicture::WriteTagsIntoFile() const {
-    return PictureTagsMetadata::WriteTags(GetFullPath(), m_tags);
+    PictureMetadata::WriteResult result = PictureTagsMetadata::WriteTags(GetFullPath(), m_tags);
+    if (HasRawCompanion() && IsWritten(result))
+        result = PictureTagsMetadata::WriteTags(GetCompanionPath(), m_tags);
+    return result;
+}
+
+bool CPicture::IsWritten(const PictureMetadata::WriteResult& result) {
+    return result.outcome == PictureMetadata::Outcome::Written ||
+           result.outcome == PictureMetadata::Outcome::Unchanged;
 }
 
 bool CPicture::SaveTransformed(Transformation transformation, TurnReversal* reversal) {
@@ -411,8 +466,17 @@ bool CPicture::SaveTransformed(Transformation transformation, TurnReversal* reve
     // A refused transform leaves the file and so its thumbnails as they were, and a second
     // message about the same file would only repeat the first.
     const auto before = FileStamp::Of(GetFullPath());
-    if (!LosslessTransform::ApplyOrReport(GetFullPath(), transformation, reversal))
+    TurnReversal made;
+    if (!LosslessTransform::ApplyOrReport(GetFullPath(), transformation, &made))
         return false;
+    // A pair's RAW turns with its JPEG, in its sidecar; its reversal rides with the JPEG's.
+    if (HasRawCompanion()) {
+        TurnReversal raw;
+        if (LosslessTransform::ApplyOrReport(GetCompanionPath(), transformation, &raw))
+            made.raw = raw.raw;
+    }
+    if (reversal)
+        *reversal = std::move(made);
     RemakeThumbnails(before);
     return true;
 }
@@ -420,8 +484,11 @@ bool CPicture::SaveTransformed(Transformation transformation, TurnReversal* reve
 bool CPicture::SaveTurnedBack(const TurnReversal& reversal) {
     UnloadImage();
     const auto before = FileStamp::Of(GetFullPath());
+    // Each file takes its own part of the reversal: the JPEG its blocks', the RAW its sidecar's.
     if (!LosslessTransform::ReverseOrReport(GetFullPath(), reversal))
         return false;
+    if (HasRawCompanion() && reversal.raw)
+        LosslessTransform::ReverseOrReport(GetCompanionPath(), reversal);
     RemakeThumbnails(before);
     return true;
 }
@@ -438,4 +505,32 @@ bool CPicture::IsVideo() const {
     if (!m_video)
         m_video = ImageFormats::SniffFile(GetFullPath()) == ImageFormat::Video;
     return *m_video;
+}
+
+bool CPicture::IsMotionPhoto() const {
+    if (m_motionPhoto)
+        return *m_motionPhoto;
+    m_motionPhoto = false;
+    const ImageFormat format = ImageFormats::SniffFile(GetFullPath());
+    if (format != ImageFormat::Jpeg && format != ImageFormat::Heif)
+        return false;
+    // The list asks for every picture it draws: a still whose head names no motion and whose end
+    // is no Samsung trailer's is passed over without reading it whole.
+    constexpr std::size_t kHead = 256 * 1024;
+    constexpr std::size_t kTail = 64;
+    std::vector<std::uint8_t> head;
+    std::vector<std::uint8_t> tail;
+    ReadFileStart(GetFullPath(), head, kHead);
+    ReadFileEnd(GetFullPath(), tail, kTail);
+    const auto holds = [](const std::vector<std::uint8_t>& bytes, std::string_view text) {
+        return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())
+                   .find(text) != std::string_view::npos;
+    };
+    if (!holds(head, "GCamera:MotionPhoto") && !holds(head, "GCamera:MicroVideo") &&
+        !holds(tail, "SEFT"))
+        return false;
+    std::vector<std::uint8_t> bytes;
+    m_motionPhoto = ReadWholeFile(GetFullPath(), bytes) == 0 &&
+                    MotionPhoto::Find(bytes).kind == MotionPhoto::Kind::Video;
+    return *m_motionPhoto;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/CObject.h"
+#include "pictures/Companion.h"
 #include "pictures/FileStamp.h"
 #include "pictures/Image.h"
 #include "pictures/PictureMetadata.h"
@@ -97,6 +98,19 @@ public:
     // Whether the file holds a video, told from its first bytes on the first call and kept (the
     // list marks a video's thumbnail). One thread at a time.
     bool IsVideo() const;
+    // Whether the file is a still carrying a playable video (a Motion Photo), read on the first
+    // call and kept (the list marks it). One thread at a time.
+    bool IsMotionPhoto() const;
+
+    // The second file of the item, when the picture is one of a pair (a RAW beside its JPEG, a
+    // Live Photo's video): its files go, come back, are renamed and turned with the picture's,
+    // and a RAW's sidecar takes the picture's words too. The scan and the folder's following set
+    // it (CompanionFiles).
+    const std::optional<Companion>& GetCompanion() const { return m_companion; }
+    void SetCompanion(std::optional<Companion> companion) { m_companion = std::move(companion); }
+    // The companion's file name and path, empty without one.
+    std::string GetCompanionName() const;
+    std::string GetCompanionPath() const;
 
     // 0 when the picture may be renamed to the base name, else the errno that refuses it
     // (EINVAL for an empty name or one holding "/", ENAMETOOLONG when a thumbnail's name would
@@ -167,6 +181,13 @@ private:
     // Keeps the list bitmap's source when the 100-pixel thumbnail moved from that name.
     // Moves the thumbnails from their old names to the picture's present ones, where they exist.
     void MoveThumbnailFiles(const std::string& oldThumb100, const std::string& oldThumb400);
+    // Moves the file's sidecar, when it has one, to the name of the file's new path.
+    static void MoveSidecar(const std::string& oldPath, const std::string& newPath);
+    bool HasRawCompanion() const {
+        return m_companion && m_companion->kind == Companion::Kind::Raw;
+    }
+    // Whether the file holds what was to be written, so the companion's may follow.
+    static bool IsWritten(const PictureMetadata::WriteResult& result);
     void FollowListBitmap(const std::string& oldThumb100);
     // Makes the thumbnail at the path unless it is newer than the image; the image is leased into
     // held on first need, so that both sizes come from one decode and fresh ones from none.
@@ -185,5 +206,7 @@ private:
     std::string m_strListBitmapPath;
     std::uint64_t m_nListBitmapVersion = 0;
     mutable std::optional<bool> m_video;
+    mutable std::optional<bool> m_motionPhoto;
+    std::optional<Companion> m_companion;
     mutable std::optional<std::string> m_dateTaken;
 };

@@ -1,5 +1,6 @@
 #include "pictures/ColourConversion.h"
 
+#include "framework/Translation.h"
 #include "pictures/HdrToneMap.h"
 #include "pictures/LcmsHandles.h"
 
@@ -340,7 +341,7 @@ std::string CodedName(const ColourProfile::Coded& coded) {
         primaries = "Display P3";
         break;
     default:
-        primaries = "primaries " + std::to_string(coded.primaries);
+        primaries = Fill(Tr("primaries %1"), std::to_string(coded.primaries));
     }
     std::string transfer;
     switch (coded.transfer) {
@@ -351,22 +352,23 @@ std::string CodedName(const ColourProfile::Coded& coded) {
         transfer = "HLG";
         break;
     case 8:
-        transfer = "linear";
+        transfer = Tr("linear");
         break;
     case 1:
     case 6:
     case 14:
     case 15:
-        transfer = "BT.709 transfer";
+        transfer = Tr("BT.709 transfer");
         break;
     case 2:
     case 13:
-        transfer = "sRGB transfer";
+        transfer = Tr("sRGB transfer");
         break;
     default:
-        transfer = "transfer " + std::to_string(coded.transfer);
+        transfer = Fill(Tr("transfer %1"), std::to_string(coded.transfer));
     }
-    return primaries + ", " + transfer;
+    // TRANSLATORS: a colour space as a video names it: its primaries, then its transfer.
+    return Fill(Tr("%1, %2"), primaries, transfer);
 }
 
 } // namespace
@@ -476,17 +478,17 @@ std::string ColourConversion::Describe(const ColourProfile& profile) {
         const LcmsProfile opened = OpenProfile(profile);
         const std::string name = opened ? ProfileDescription(opened.get()) : std::string();
         if (profile.GetKind() == ColourProfile::Kind::StandardCmyk)
-            return (name.empty() ? std::string("CMYK") : name) + " (standard CMYK)";
-        return name.empty() ? std::string(opened ? "Unnamed ICC profile"
-                                                 : "Unreadable ICC profile (shown as sRGB)")
+            return Fill(Tr("%1 (standard CMYK)"), name.empty() ? std::string("CMYK") : name);
+        return name.empty() ? std::string(opened ? Tr("Unnamed ICC profile")
+                                                 : Tr("Unreadable ICC profile (shown as sRGB)"))
                             : name;
     }
     case ColourProfile::Kind::Chromaticities: {
         const ColourProfile::Chromaticities& c = profile.GetChromaticities();
         char text[64];
-        std::snprintf(text, sizeof text, "Gamma %.2f%s", 1.0 / c.fileGamma,
-                      c.hasPrimaries ? " with the file's chromaticities" : "");
-        return text;
+        std::snprintf(text, sizeof text, "%.2f", 1.0 / c.fileGamma);
+        return Fill(c.hasPrimaries ? Tr("Gamma %1 with the file's chromaticities") : Tr("Gamma %1"),
+                    text);
     }
     case ColourProfile::Kind::Coded:
         return CodedName(profile.GetCoded());

@@ -38,6 +38,7 @@ const RgbImage* DecodedImage::StoredPixelsCovering(int minWidth, int minHeight) 
     m_decode.reset();
     m_outOfMemory = false;
     try {
+        const PixelBudget::AtWork decoding;
         m_decode = DecodeCovering(width, height);
     } catch (const std::bad_alloc&) {
         // Within the budget, but the system had no more to give (an address-space limit, other

@@ -2,6 +2,7 @@
 
 #include "framework/PathNames.h"
 #include "framework/Prompt.h"
+#include "framework/Translation.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,7 +23,7 @@ int MakeDirectory(const std::string& path) {
     if (::stat(path.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode))
             return 1;
-        ShowPrompt("A non-directory file entity exists at: " + path);
+        ShowPrompt(Fill(Tr("A non-directory file entity exists at: %1"), path));
         return -1;
     }
     if (::mkdir(path.c_str(), 0777) == 0)
@@ -31,7 +32,7 @@ int MakeDirectory(const std::string& path) {
     // Another worker may have made it between the stat and the mkdir.
     if (code == EEXIST && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
         return 1;
-    std::string message = "Could not make directory: " + path + "\n\n";
+    std::string message = Fill(Tr("Could not make directory: %1"), path) + "\n\n";
     AppendFileErrorText(message, code);
     ShowPrompt(message);
     return -1;
@@ -106,9 +107,11 @@ namespace {
 
 // At most `limit` bytes from the start of a regular file; EFBIG when the whole file was asked for
 // (wholeFile) and it is larger than the limit.
+enum class Part { Start, End };
+
 int ReadRegularFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::int64_t limit,
-                    bool wholeFile,
-                    const std::function<bool(const struct stat&)>& wanted = nullptr) {
+                    bool wholeFile, const std::function<bool(const struct stat&)>& wanted = nullptr,
+                    Part part = Part::Start) {
     // Without O_NONBLOCK, opening a pipe waits for a writer that may never come; the check of what
     // was opened is on the descriptor, so a file swapped for a pipe after any earlier look at the
     // name is still refused.
@@ -126,6 +129,9 @@ int ReadRegularFile(const std::string& path, std::vector<std::uint8_t>& bytes, s
 
     else if (wholeFile && info.st_size > limit)
         code = EFBIG;
+    if (code == 0 && part == Part::End && info.st_size > limit &&
+        ::lseek(fd, static_cast<off_t>(info.st_size - limit), SEEK_SET) < 0)
+        code = errno;
     if (code == 0) {
         // Read straight into place: every picture of a scan comes through here.
         bytes.resize(static_cast<std::size_t>(std::min<std::int64_t>(info.st_size, limit)));
@@ -160,6 +166,11 @@ int ReadWholeFileIfWanted(const std::string& path, std::vector<std::uint8_t>& by
 
 int ReadFileStart(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t count) {
     return ReadRegularFile(path, bytes, static_cast<std::int64_t>(count), false);
+}
+
+int ReadFileEnd(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t count) {
+    return ReadRegularFile(path, bytes, static_cast<std::int64_t>(count), false, nullptr,
+                           Part::End);
 }
 
 bool IsDirectory(const std::string& path) {
@@ -244,7 +255,7 @@ bool DeleteFileOrReport(const std::string& path) {
     const int code = DeleteFileChecked(path);
     if (code == 0)
         return true;
-    std::string message = "Could not delete file: " + path + "\n\n";
+    std::string message = Fill(Tr("Could not delete file: %1"), path) + "\n\n";
     AppendFileErrorText(message, code);
     ShowPrompt(message);
     return false;
@@ -278,7 +289,7 @@ bool RenameFileOrReport(const std::string& oldPath, const std::string& newPath) 
     const int code = RenameNoReplace(oldPath, newPath);
     if (code == 0)
         return true;
-    std::string message = "Could not rename file '" + oldPath + "' to '" + newPath + "'\n\n";
+    std::string message = Fill(Tr("Could not rename file '%1' to '%2'"), oldPath, newPath) + "\n\n";
     AppendFileErrorText(message, code);
     ShowPrompt(message);
     return false;
@@ -287,55 +298,55 @@ bool RenameFileOrReport(const std::string& oldPath, const std::string& newPath) 
 void AppendFileErrorText(std::string& message, int code) {
     switch (code) {
     case EACCES:
-        message += "File is read-only.";
+        message += Tr("File is read-only.");
         break;
     case ENOENT:
-        message += "File not found.";
+        message += Tr("File not found.");
         break;
     case EINVAL:
-        message += "File name contains invalid characters.";
+        message += Tr("File name contains invalid characters.");
         break;
     case EEXIST:
-        message += "File exists already.";
+        message += Tr("File exists already.");
         break;
     case ENOSPC:
     case EDQUOT:
-        message += "The disk is full.";
+        message += Tr("The disk is full.");
         break;
     case EROFS:
-        message += "The file system is read-only.";
+        message += Tr("The file system is read-only.");
         break;
     case ENAMETOOLONG:
-        message += "The name is too long.";
+        message += Tr("The name is too long.");
         break;
     // Unlinking, renaming or replacing a file fails so when it carries the immutable or the
     // append-only attribute, which even root must clear first.
     case EPERM:
-        message += "The file cannot be changed (it is marked immutable).";
+        message += Tr("The file cannot be changed (it is marked immutable).");
         break;
     case ENOMEM:
-        message += "There is not enough memory.";
+        message += Tr("There is not enough memory.");
         break;
     case EFBIG:
-        message += "The file is too large.";
+        message += Tr("The file is too large.");
         break;
     case kFolderNotWritable:
-        message += "You may not write in this folder.";
+        message += Tr("You may not write in this folder.");
         break;
     case kFolderReadOnly:
-        message += "The folder is read-only.";
+        message += Tr("The folder is read-only.");
         break;
     case kFileNotReadable:
-        message += "You may not read this file.";
+        message += Tr("You may not read this file.");
         break;
     case kForeignFolderLink:
-        message += "It is a link made by another user to a folder elsewhere.";
+        message += Tr("It is a link made by another user to a folder elsewhere.");
         break;
     case kNotRegularFile:
-        message += "It is not a regular file (a folder, a device or a pipe).";
+        message += Tr("It is not a regular file (a folder, a device or a pipe).");
         break;
     default:
-        message += "Unknown Error: " + std::to_string(code);
+        message += Fill(Tr("Unknown Error: %1"), std::to_string(code));
         break;
     }
 }

@@ -62,6 +62,8 @@ int ReadWholeFileIfWanted(const std::string& path, std::vector<std::uint8_t>& by
                           const std::function<bool(const struct stat& opened)>& wanted);
 // The first `count` bytes of a regular file, or all of a shorter one, read as ReadWholeFile reads.
 int ReadFileStart(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t count);
+// The last `count` bytes, the same way.
+int ReadFileEnd(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t count);
 // Follows links, as opening the path would.
 bool IsDirectory(const std::string& path);
 // 0 when Vel may write through the entry at the path, which stands in the folder `parent`:

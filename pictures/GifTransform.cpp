@@ -2,6 +2,7 @@
 
 #include "framework/PathNames.h"
 #include "framework/Prompt.h"
+#include "framework/Translation.h"
 #include "pictures/GifHandle.h"
 
 #include <algorithm>
@@ -10,13 +11,13 @@
 
 namespace {
 
-constexpr char kOutOfMemory[] = "There is not enough memory to turn this picture.";
-constexpr char kColoursOutsideTable[] =
-    "The GIF file cannot be turned without changing it: a frame uses colour numbers that its "
-    "colour table cannot hold.";
-constexpr char kBeyondGifPositions[] =
-    "The GIF file cannot be turned without changing it: a frame would lie beyond the largest "
-    "position a GIF can hold.";
+constexpr const char* kOutOfMemory = N_("There is not enough memory to turn this picture.");
+constexpr const char* kColoursOutsideTable =
+    N_("The GIF file cannot be turned without changing it: a frame uses colour numbers that its "
+       "colour table cannot hold.");
+constexpr const char* kBeyondGifPositions =
+    N_("The GIF file cannot be turned without changing it: a frame would lie beyond the largest "
+       "position a GIF can hold.");
 
 // Where the screen descriptor's flags (colour table present, its size, colour resolution) lie.
 constexpr std::size_t kScreenFlagsOffset = 10;
@@ -68,9 +69,9 @@ bool FitsGifWords(const Rect& r) {
 
 TransformFailure GifFailure(int code) {
     if (code == D_GIF_ERR_NOT_ENOUGH_MEM || code == E_GIF_ERR_NOT_ENOUGH_MEM)
-        return {0, kOutOfMemory};
+        return {0, Tr(kOutOfMemory)};
     const char* text = GifErrorString(code);
-    return {0, text ? text : "The GIF file cannot be read."};
+    return {0, text ? text : Tr("The GIF file cannot be read.")};
 }
 
 using Step = std::optional<TransformFailure>;
@@ -168,12 +169,12 @@ Step PutFrame(GifFileType* in, GifFileType* out, const VisibleFrame& frame, cons
                             ? Rect{turnedScreen.width, turnedScreen.height, 1, 1}
                             : MapRect(frame.area, screen.width, screen.height, transformation);
     if (!FitsGifWords(placed))
-        return TransformFailure{0, kBeyondGifPositions};
+        return TransformFailure{0, Tr(kBeyondGifPositions)};
     // The encoder keeps as many bits of each colour number as the frame's table needs (at least
     // two) and drops the rest, which would change the picture.
     const ColorMapObject* table = desc.ColorMap ? desc.ColorMap : in->SColorMap;
     if (table && frame.largestIndex >= (1 << std::max(2, table->BitsPerPixel)))
-        return TransformFailure{0, kColoursOutsideTable};
+        return TransformFailure{0, Tr(kColoursOutsideTable)};
     if (!table && !SetCodeSizeWithoutTable(out, frame.largestIndex))
         return GifFailure(E_GIF_ERR_NOT_ENOUGH_MEM);
     // giflib forgets, without freeing it, the copy it made of the previous frame's own palette
@@ -225,8 +226,8 @@ public:
         if (m_name.empty() || std::chrono::steady_clock::now() - m_started < m_after)
             return;
         m_shown = true;
-        ShowProgress("Turning " + m_name + ": " +
-                     std::to_string(static_cast<int>(fractionRead * 100)) + " %");
+        ShowProgress(Fill(Tr("Turning %1: %2 %"), m_name,
+                          std::to_string(static_cast<int>(fractionRead * 100))));
     }
 
 private:
@@ -261,7 +262,7 @@ TransformResult Turn(std::span<const std::uint8_t> gif, Transformation transform
                           in->SBackGroundColor, in->SColorMap) != GIF_OK)
         return GifFailure(out->Error);
     if (writer.RanOutOfMemory())
-        return TransformFailure{0, kOutOfMemory};
+        return TransformFailure{0, Tr(kOutOfMemory)};
     // giflib writes its own table size into the flags of a screen without a table; the file's
     // stay, as decoders size their default palette by them.
     bytes[kScreenFlagsOffset] = gif[kScreenFlagsOffset];
@@ -290,7 +291,7 @@ TransformResult Turn(std::span<const std::uint8_t> gif, Transformation transform
     if (EGifCloseFile(writer.Release(), &error) != GIF_OK)
         return GifFailure(error);
     if (writer.RanOutOfMemory())
-        return TransformFailure{0, kOutOfMemory};
+        return TransformFailure{0, Tr(kOutOfMemory)};
     return bytes;
 }
 
@@ -302,7 +303,7 @@ TransformResult GifTransform::Transform(std::span<const std::uint8_t> gif,
     try {
         return Turn(gif, transformation, name, progressAfter);
     } catch (const std::bad_alloc&) {
-        return TransformFailure{0, kOutOfMemory};
+        return TransformFailure{0, Tr(kOutOfMemory)};
     }
 }
 

@@ -1,5 +1,6 @@
 #include "pictures/HeifTransform.h"
 
+#include "framework/Translation.h"
 #include "pictures/HeifBoxes.h"
 #include "pictures/HeifReader.h"
 #include "pictures/Orientation.h"
@@ -43,7 +44,7 @@ TransformResult HeifTransform::Transform(std::span<const std::uint8_t> heif,
     const auto boxes = reader.IsValid() ? HeifBoxes::Read(heif) : std::nullopt;
     // A file Vel cannot measure is no picture it shows, and not one to turn.
     if (!boxes || !boxes->PrimarySize())
-        return TransformFailure{0, "The " + kind + " file is damaged or cut short."};
+        return TransformFailure{0, Fill(Tr("The %1 file is damaged or cut short."), kind)};
     const std::vector<int>& chain = boxes->PrimaryChain();
     if (chain.empty())
         return CannotTurnWithoutLoss(kind);
@@ -54,10 +55,10 @@ TransformResult HeifTransform::Transform(std::span<const std::uint8_t> heif,
         Orientation::Compose(transformation, boxes->OrientationOfChain(chain, current));
     const auto values = ValuesFor(*boxes, chain, target);
     if (!values)
-        return TransformFailure{0, "The " + kind +
-                                       " file's orientation cannot record this turn, and Vel does "
-                                       "not compress the picture again: the file is left as it "
-                                       "is."};
+        return TransformFailure{0, Fill(Tr("The %1 file's orientation cannot record this turn, and "
+                                           "Vel does not compress the picture again: the file is "
+                                           "left as it is."),
+                                        kind)};
 
     // The bytes to write: the primary's properties, and those of every other picture of the file
     // (a thumbnail) that was shown as the primary was, in step.
@@ -89,9 +90,10 @@ TransformResult HeifTransform::Transform(std::span<const std::uint8_t> heif,
         }
     }
     if (!consistent)
-        return TransformFailure{0, "The " + kind +
-                                       " file cannot be turned without changing it: another "
-                                       "picture in it shares its orientation in another way."};
+        return TransformFailure{0, Fill(Tr("The %1 file cannot be turned without changing it: "
+                                           "another picture in it shares its orientation in "
+                                           "another way."),
+                                        kind)};
 
     std::vector<std::uint8_t> out(heif.begin(), heif.end());
     for (const auto& [index, property] : boxes->Properties()) {

@@ -1,5 +1,7 @@
 #include "pictures/LibJpegHandle.h"
 
+#include "framework/Translation.h"
+
 #include <cstring>
 #include <jerror.h>
 
@@ -32,7 +34,7 @@ void CheckScans(j_common_ptr info) {
     const auto* decompressor = reinterpret_cast<j_decompress_ptr>(info);
     LibJpegHandle::State& state = StateOf(info);
     if (decompressor->progressive_mode && decompressor->input_scan_number > state.scanLimit)
-        Leave(state, "The JPEG file holds too many progressive scans.");
+        Leave(state, Tr("The JPEG file holds too many progressive scans."));
 }
 
 void NoteMessage(j_common_ptr info, int level) {

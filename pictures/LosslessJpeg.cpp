@@ -1,5 +1,6 @@
 #include "pictures/LosslessJpeg.h"
 
+#include "framework/Translation.h"
 #include "pictures/CoefficientTransform.h"
 #include "pictures/ExifOrientation.h"
 #include "pictures/JpegMarkers.h"
@@ -136,7 +137,7 @@ TransformResult MoveBlocks(std::span<const std::uint8_t> jpeg, TJXOP operation) 
     if (LosslessJpeg::SwapsAxes(operation)) {
         prepared = ExifOrientation::PrepareForQuarterTurn(jpeg);
         if (!prepared)
-            return TransformFailure{0, "The markers of the JPEG file are damaged."};
+            return TransformFailure{0, Tr("The markers of the JPEG file are damaged.")};
     }
     const std::span<const std::uint8_t> source = prepared ? *prepared : jpeg;
     // Progressive files stay progressive: tjTransform writes baseline data unless told.
@@ -180,8 +181,8 @@ TransformResult WithTrailer(std::vector<std::uint8_t> primary, std::span<const s
     }
     auto whole = JpegPictures::Reassemble(primary, jpeg, *layout, secondaries);
     if (!whole)
-        return TransformFailure{0,
-                                "The index of the pictures in the JPEG file cannot be rewritten."};
+        return TransformFailure{
+            0, Tr("The index of the pictures in the JPEG file cannot be rewritten.")};
     return std::move(*whole);
 }
 
@@ -194,7 +195,7 @@ TransformResult LosslessJpeg::Transform(std::span<const std::uint8_t> jpeg,
     const auto frame = JpegMarkers::ReadFrame(jpeg);
     auto exif = ExifOrientation::Segments(jpeg);
     if (!frame || !exif)
-        return TransformFailure{0, "The markers of the JPEG file are damaged."};
+        return TransformFailure{0, Tr("The markers of the JPEG file are damaged.")};
     const int orientation = ExifOrientation::Read(jpeg);
     Plan plan = PlanFor(transformation, orientation, frame->width, frame->height, frame->McuWidth(),
                         frame->McuHeight());
@@ -212,7 +213,8 @@ TransformResult LosslessJpeg::Transform(std::span<const std::uint8_t> jpeg,
     if (plan.orientation != 0) {
         auto tagged = ExifOrientation::Write(*result, plan.orientation);
         if (!tagged)
-            return TransformFailure{0, "The EXIF data of the file cannot record the orientation."};
+            return TransformFailure{0,
+                                    Tr("The EXIF data of the file cannot record the orientation.")};
         *result = std::move(*tagged);
     }
     TransformResult whole = WithTrailer(std::move(*result), jpeg, layout, plan.coefficients);
@@ -233,7 +235,7 @@ TransformResult LosslessJpeg::Reverse(std::span<const std::uint8_t> jpeg,
     // quarter turn) comes back whole.
     auto restored = ExifOrientation::ReplaceSegments(*result, reversal.exif);
     if (!restored)
-        return TransformFailure{0, "The markers of the JPEG file are damaged."};
+        return TransformFailure{0, Tr("The markers of the JPEG file are damaged.")};
     return WithTrailer(std::move(*restored), jpeg, layout, operation);
 }
 

@@ -1,6 +1,7 @@
 #include "pictures/LosslessTransform.h"
 
 #include "framework/Prompt.h"
+#include "framework/Translation.h"
 #include "pictures/FileOperations.h"
 #include "pictures/GifTransform.h"
 #include "pictures/HeifTransform.h"
@@ -16,19 +17,18 @@
 
 namespace {
 
-const TransformFailure kVideoTurnRefused{
-    0, "Vel does not turn videos: a video file is never written into. The file is left as it is."};
+constexpr const char* kVideoTurnRefused =
+    N_("Vel does not turn videos: a video file is never written into. The file is left as it is.");
 
-const char* VerbFor(Transformation transformation) {
+const char* FailureFor(Transformation transformation) {
     return transformation == Transformation::FlipX || transformation == Transformation::FlipY
-               ? "flip"
-               : "rotate";
+               ? Tr("Could not flip file: %1")
+               : Tr("Could not rotate file: %1");
 }
 
 void Report(const std::string& path, Transformation transformation,
             const TransformFailure& failure) {
-    std::string message =
-        std::string("Could not ") + VerbFor(transformation) + " file: " + path + "\n\n";
+    std::string message = Fill(FailureFor(transformation), path) + "\n\n";
     if (failure.code != 0)
         AppendFileErrorText(message, failure.code);
     else
@@ -68,11 +68,11 @@ std::optional<TransformFailure> TurnFile(const std::string& path, Transformation
     case ImageFormat::Raw:
     case ImageFormat::Video:
         // Told from the file's start just before; these bytes say otherwise.
-        return TransformFailure{0, "The file changed while it was being turned."};
+        return TransformFailure{0, Tr("The file changed while it was being turned.")};
     case ImageFormat::Unknown:
         break;
     }
-    return TransformFailure{0, "The file holds no picture Vel can read."};
+    return TransformFailure{0, Tr("The file holds no picture Vel can read.")};
 }
 
 // Turns the file by the transformation, or, for a JPEG or a RAW with its reversal, back by that;
@@ -87,7 +87,7 @@ bool Turn(const std::string& path, Transformation transformation, const TurnReve
     // is, its sidecar with it, as for its words.
     if (sniffed == ImageFormat::Video) {
         // Refused unread: a video is never written into, and may be gigabytes.
-        failure = kVideoTurnRefused;
+        failure = TransformFailure{0, Tr(kVideoTurnRefused)};
     } else if (IsReadOnlyFile(path)) {
         failure = TransformFailure{EACCES, {}};
     } else if (sniffed == ImageFormat::Raw) {

@@ -1,5 +1,7 @@
 #include "pictures/PictureTags.h"
 
+#include "framework/Translation.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -8,12 +10,14 @@
 
 namespace {
 
+// The names files keep, in English; the GUI shows them translated.
 constexpr std::array<std::pair<ColourLabel, const char*>, 5> kLabelNames = {{
-    {ColourLabel::Red, "Red"},
-    {ColourLabel::Yellow, "Yellow"},
-    {ColourLabel::Green, "Green"},
-    {ColourLabel::Blue, "Blue"},
-    {ColourLabel::Purple, "Purple"},
+    // TRANSLATORS: a colour label of a picture.
+    {ColourLabel::Red, N_("Red")},
+    {ColourLabel::Yellow, N_("Yellow")},
+    {ColourLabel::Green, N_("Green")},
+    {ColourLabel::Blue, N_("Blue")},
+    {ColourLabel::Purple, N_("Purple")},
 }};
 
 bool SameLetters(std::string_view left, std::string_view right) {

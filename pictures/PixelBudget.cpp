@@ -4,11 +4,12 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <utility>
 
 namespace {
 
-// How long a decode waits for others to give back pixels before it gives up.
+// How long a decode waits for pixels that nobody at work holds before it gives up.
 constexpr auto kPatience = std::chrono::seconds(3);
 
 std::mutex g_mutex;
@@ -21,6 +22,11 @@ thread_local bool t_background = false;
 std::uint64_t g_releases = 0;
 // What each thread holds, so that a thread never waits for pixels only it could give back.
 std::map<std::thread::id, std::int64_t> g_heldBy;
+// The threads at work on a picture (how deep in AtWork scopes), and those waiting for room.
+std::map<std::thread::id, int> g_atWork;
+std::set<std::thread::id> g_waiting;
+// Counts the threads that began to wait, so that the waiting look again at who can give back.
+std::uint64_t g_waits = 0;
 
 } // namespace
 
@@ -85,6 +91,37 @@ void PixelBudget::MarkBackgroundThread() {
     t_background = true;
 }
 
+PixelBudget::AtWork::AtWork() {
+    const std::lock_guard guard(g_mutex);
+    ++g_atWork[std::this_thread::get_id()];
+}
+
+PixelBudget::AtWork::~AtWork() {
+    const std::lock_guard guard(g_mutex);
+    const auto self = g_atWork.find(std::this_thread::get_id());
+    if (--self->second == 0)
+        g_atWork.erase(self);
+}
+
+PixelBudget::Others PixelBudget::WhatOthersDo(std::thread::id self) {
+    bool holders = false;
+    bool allWaiting = true;
+    bool someAtWork = false;
+    for (const auto& [thread, pixels] : g_heldBy) {
+        if (thread == self || pixels <= 0)
+            continue;
+        holders = true;
+        const bool waiting = g_waiting.count(thread) > 0;
+        allWaiting = allWaiting && waiting;
+        someAtWork = someAtWork || (!waiting && g_atWork.count(thread) > 0);
+    }
+    if (!holders)
+        return Others::HoldNothing;
+    if (allWaiting)
+        return Others::AllWaiting;
+    return someAtWork ? Others::SomeAtWork : Others::NoneAtWork;
+}
+
 std::optional<PixelBudget::Reservation> PixelBudget::TakeIfFree(std::int64_t pixels) {
     if (g_inUse + pixels > g_total)
         return std::nullopt;
@@ -108,15 +145,36 @@ std::optional<PixelBudget::Reservation> PixelBudget::Reserve(std::int64_t pixels
     if (pixels <= 0 || pixels > g_total)
         return std::nullopt;
     const std::thread::id self = std::this_thread::get_id();
+    // Counted as waiting from the first wait to the answer, so that the others' look at who can
+    // still give back is right between its wake-ups.
+    struct Waiting {
+        std::thread::id self;
+        bool counted = false;
+        void Begin() {
+            if (counted)
+                return;
+            counted = true;
+            g_waiting.insert(self);
+            ++g_waits;
+            g_released.notify_all();
+        }
+        ~Waiting() {
+            if (counted)
+                g_waiting.erase(self);
+        }
+    } waiting{self};
     for (;;) {
         if (auto reservation = TakeIfFree(pixels))
             return reservation;
-        const auto own = g_heldBy.find(self);
-        const std::int64_t others = g_inUse - (own == g_heldBy.end() ? 0 : own->second);
-        if (others <= 0)
+        const Others others = WhatOthersDo(self);
+        if (others == Others::HoldNothing || others == Others::AllWaiting)
             return std::nullopt;
+        waiting.Begin();
         const std::uint64_t releases = g_releases;
-        if (!g_released.wait_for(lock, kPatience, [&] { return g_releases != releases; }))
+        const std::uint64_t waits = g_waits;
+        const bool changed = g_released.wait_for(
+            lock, kPatience, [&] { return g_releases != releases || g_waits != waits; });
+        if (!changed && WhatOthersDo(self) != Others::SomeAtWork)
             return std::nullopt;
     }
 }

@@ -9,11 +9,14 @@
 // decompression bomb at once, and an update of ten of them needed 6.6 GB. A decode reserves its
 // pixels before it allocates them and gives them back when its picture lets go of them.
 //
-// A decode that finds the rest of the budget taken waits while other threads hold it and let
-// go of some now and then; it is refused when nothing came back for a few seconds (a picture
-// kept open in a window holds its pixels for as long as the window is open), or when only its
-// own thread holds the rest (waiting would never end). A JPEG then takes a smaller scale that
-// fits what is left.
+// A decode that finds the rest of the budget taken waits for it. It waits as long as another
+// thread that holds some is at work on a picture (an AtWork scope): a hundred-megapixel decode
+// takes many seconds on a slow or busy machine, and a time limit refused pictures there that
+// only had to wait their turn. Pixels held by nobody at work (a picture kept open in a window,
+// for as long as the window is open) are waited for a few seconds after the last came back.
+// It is refused at once when only its own thread holds the rest, or when every other thread
+// that holds some is itself waiting: then nothing can ever come back. A JPEG then takes a
+// smaller scale that fits what is left.
 //
 // The threads of a window's background work (the thumbnails made behind the list) share a
 // smaller part of it, so that the work stays within a window's memory: one worker per core each
@@ -50,6 +53,16 @@ public:
     static void SetBackgroundTotal(std::int64_t pixels);
     // Makes the calling thread's reservations background work, for the thread's life.
     static void MarkBackgroundThread();
+
+    // For its life, the calling thread is at work on a picture and will give back what it
+    // holds when it is done: others waiting for room wait for it however long it takes.
+    class AtWork {
+    public:
+        AtWork();
+        ~AtWork();
+        AtWork(const AtWork&) = delete;
+        AtWork& operator=(const AtWork&) = delete;
+    };
     // The pixels reserved now, by every thread.
     static std::int64_t GetInUse();
 
@@ -62,4 +75,7 @@ public:
 private:
     // Under the budget's lock: the pixels for the calling thread if they fit now.
     static std::optional<Reservation> TakeIfFree(std::int64_t pixels);
+    enum class Others { HoldNothing, AllWaiting, SomeAtWork, NoneAtWork };
+    // Under the budget's lock: what the other threads that hold pixels are doing.
+    static Others WhatOthersDo(std::thread::id self);
 };

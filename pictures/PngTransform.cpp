@@ -1,5 +1,6 @@
 #include "pictures/PngTransform.h"
 
+#include "framework/Translation.h"
 #include "pictures/ExifOrientation.h"
 #include "pictures/Image.h"
 #include "pictures/Orientation.h"
@@ -14,10 +15,10 @@
 
 namespace {
 
-constexpr const char* kDamaged = "The PNG file is damaged or cut short.";
+constexpr const char* kDamaged = N_("The PNG file is damaged or cut short.");
 
 TransformFailure Refusal(const std::string& why) {
-    return {0, "The PNG file cannot be turned without changing it: " + why};
+    return {0, Fill(Tr("The PNG file cannot be turned without changing it: %1"), why)};
 }
 
 // Chunks that PNG marks unsafe to copy once the pixels change, but that speak of the samples'
@@ -45,12 +46,13 @@ bool IsKnownUnsafeToCopy(const PngChunks::Chunk& chunk) {
 std::string RefusalOfChunks(const std::vector<PngChunks::Chunk>& chunks) {
     for (const PngChunks::Chunk& chunk : chunks) {
         if (IsAnimationChunk(chunk))
-            return "it is animated.";
+            return Tr("it is animated.");
         if (chunk.Is("IHDR") || chunk.Is("IDAT") || chunk.Is("IEND") || IsSafeToCopy(chunk) ||
             IsKnownUnsafeToCopy(chunk))
             continue;
-        return "its chunk \"" + std::string(chunk.type, 4) +
-               "\" is unknown to Vel and may depend on where the pixels lie.";
+        return Fill(
+            Tr("its chunk \"%1\" is unknown to Vel and may depend on where the pixels lie."),
+            std::string(chunk.type, 4));
     }
     return {};
 }
@@ -70,7 +72,7 @@ struct Samples {
 std::variant<Samples, TransformFailure> ReadSamples(std::span<const std::uint8_t> png) {
     PngReader reader(png);
     if (!reader.ReadInfo())
-        return TransformFailure{0, kDamaged};
+        return TransformFailure{0, Tr(kDamaged)};
     png_structp read = reader.Png();
     png_infop info = reader.Info();
     Samples samples;
@@ -78,7 +80,7 @@ std::variant<Samples, TransformFailure> ReadSamples(std::span<const std::uint8_t
                  &samples.colourType, &samples.interlace, nullptr, nullptr);
     if (std::uint64_t{samples.width} * samples.height >
         static_cast<std::uint64_t>(Image::GetPixelBudget()))
-        return TransformFailure{0, "The picture is too large to turn."};
+        return TransformFailure{0, Tr("The picture is too large to turn.")};
     if (samples.colourType == PNG_COLOR_TYPE_PALETTE) {
         png_colorp palette = nullptr;
         int count = 0;
@@ -90,12 +92,12 @@ std::variant<Samples, TransformFailure> ReadSamples(std::span<const std::uint8_t
         png_set_packing(read);
     const int passes = png_set_interlace_handling(read);
     if (!reader.UpdateInfo())
-        return TransformFailure{0, kDamaged};
+        return TransformFailure{0, Tr(kDamaged)};
     samples.pixelBytes =
         std::size_t{png_get_channels(read, info)} * (samples.bitDepth == 16 ? 2 : 1);
     const std::size_t rowBytes = samples.pixelBytes * samples.width;
     if (png_get_rowbytes(read, info) != rowBytes)
-        return TransformFailure{0, kDamaged};
+        return TransformFailure{0, Tr(kDamaged)};
     samples.bytes.resize(rowBytes * samples.height);
     std::vector<png_bytep> rows(samples.height);
     for (std::size_t y = 0; y < rows.size(); ++y)
@@ -104,7 +106,7 @@ std::variant<Samples, TransformFailure> ReadSamples(std::span<const std::uint8_t
     if (reader.ReadRows(rows.data(), height, passes) !=
             static_cast<std::size_t>(height) * static_cast<std::size_t>(passes) ||
         !reader.ReadEnd())
-        return TransformFailure{0, kDamaged};
+        return TransformFailure{0, Tr(kDamaged)};
     return samples;
 }
 
@@ -160,7 +162,7 @@ TransformResult PngTransform::Transform(std::span<const std::uint8_t> png,
                                         Transformation transformation) {
     const auto chunks = PngChunks::Scan(png);
     if (!chunks)
-        return TransformFailure{0, kDamaged};
+        return TransformFailure{0, Tr(kDamaged)};
     if (const std::string why = RefusalOfChunks(*chunks); !why.empty())
         return Refusal(why);
     auto read = ReadSamples(png);
@@ -179,7 +181,7 @@ TransformResult PngTransform::Transform(std::span<const std::uint8_t> png,
     const auto encoded = Encode(samples);
     const auto encodedChunks = encoded ? PngChunks::Scan(*encoded) : std::nullopt;
     if (!encodedChunks)
-        return TransformFailure{0, "The turned picture could not be compressed."};
+        return TransformFailure{0, Tr("The turned picture could not be compressed.")};
 
     std::vector<std::uint8_t> out(png.begin(), png.begin() + PngChunks::kSignatureSize);
     bool pixelsWritten = false;

@@ -31,7 +31,7 @@ std::optional<CameraRecord> RawFacts::ReadCameraRecord(const std::string& path) 
         if (file.IsCut() || !exif || !Exiv2Metadata::LargestJpegPreview(bytes))
             return std::nullopt;
         CameraRecord record = *exif;
-        record.rawNote = kUnknownCamera;
+        record.rawNote = Tr(kUnknownCamera);
         return record;
     }
     CameraRecord record = exif.value_or(CameraRecord{});
@@ -52,6 +52,6 @@ std::optional<CameraRecord> RawFacts::ReadCameraRecord(const std::string& path) 
         std::swap(width, height);
     record.rawSize = std::to_string(width) + " x " + std::to_string(height);
     if (!facts.cameraKnown)
-        record.rawNote = kUnknownCamera;
+        record.rawNote = Tr(kUnknownCamera);
     return record;
 }

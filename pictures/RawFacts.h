@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/Translation.h"
 #include "pictures/CameraRecord.h"
 
 #include <optional>
@@ -14,5 +15,5 @@ public:
     static std::optional<CameraRecord> ReadCameraRecord(const std::string& path);
     // The note for a camera whose sensor data Vel cannot render.
     static constexpr const char* kUnknownCamera =
-        "Shown from the camera's own preview: Vel cannot decode this camera's RAW data.";
+        N_("Shown from the camera's own preview: Vel cannot decode this camera's RAW data.");
 };

@@ -1,5 +1,6 @@
 #include "pictures/RawSidecar.h"
 
+#include "framework/Translation.h"
 #include "pictures/AtomicFile.h"
 #include "pictures/ExifOrientation.h"
 #include "pictures/Exiv2Metadata.h"
@@ -53,7 +54,7 @@ int OwnOrientation(const std::string& rawPath) {
 }
 
 TransformFailure Damaged(const std::string& sidecar) {
-    return {0, "The sidecar " + sidecar + " holds no XMP Vel can read."};
+    return {0, Fill(Tr("The sidecar %1 holds no XMP Vel can read."), sidecar)};
 }
 
 std::optional<TransformFailure> WritePacket(const std::string& sidecar, const std::string& packet,

@@ -1,5 +1,7 @@
 #include "pictures/SharedLibrary.h"
 
+#include "framework/Translation.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -13,7 +15,7 @@ void* SharedLibrary::Function(const char* name) {
     void* function = IsAvailable() ? ::dlsym(m_handle, name) : nullptr;
     if (function == nullptr) {
         const char* why = ::dlerror();
-        std::fprintf(stderr, "Vel cannot use %s: %s\n", m_soname, why ? why : name);
+        std::fprintf(stderr, Tr("Vel cannot use %s: %s\n"), m_soname, why ? why : name);
         std::abort();
     }
     return function;

@@ -1,5 +1,6 @@
 #include "pictures/TransformResult.h"
 
+#include "framework/Translation.h"
 #include "pictures/AtomicFile.h"
 
 #include <string_view>
@@ -7,9 +8,11 @@
 TransformFailure CannotTurnWithoutLoss(const std::string& kind) {
     const bool vowel =
         !kind.empty() && std::string_view("AEIOU").find(kind.front()) != std::string_view::npos;
-    return {0, (vowel ? "An " : "A ") + kind +
-                   " picture cannot be turned without compressing it again, which would lose "
-                   "detail: the file is left as it is."};
+    return {0, Fill(vowel ? Tr("An %1 picture cannot be turned without compressing it again, which "
+                               "would lose detail: the file is left as it is.")
+                          : Tr("A %1 picture cannot be turned without compressing it again, which "
+                               "would lose detail: the file is left as it is."),
+                    kind)};
 }
 
 std::optional<TransformFailure> ReplaceWithResult(const std::string& path,

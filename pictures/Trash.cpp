@@ -1,5 +1,6 @@
 #include "pictures/Trash.h"
 
+#include "framework/Translation.h"
 #include "pictures/GioFunctions.h"
 
 #include "framework/PathNames.h"
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kInfoGroup = "Trash Info";
 constexpr const char* kInfoSuffix = ".trashinfo";
-constexpr const char* kNoRecord = "The Trash took the file but keeps no record of it.";
+constexpr const char* kNoRecord = N_("The Trash took the file but keeps no record of it.");
 
 // A Trash directory (holding info/ and files/) and the directory its relative paths start from;
 // empty for the home Trash, whose paths are absolute.
@@ -100,6 +101,9 @@ std::optional<TrashEntry> ReadEntry(const TrashDirectory& trash, const std::stri
     if (const GCharPtr label{
             g_key_file_get_string(keys.get(), kInfoGroup, Trash::kLabelKey, nullptr)})
         entry.tags.label = PictureTags::LabelFromName(label.get()).value_or(ColourLabel::None);
+    if (const GCharPtr companion{
+            g_key_file_get_string(keys.get(), kInfoGroup, Trash::kCompanionKey, nullptr)})
+        entry.companion = companion.get();
     gsize count = 0;
     if (gchar** keywords = g_key_file_get_string_list(keys.get(), kInfoGroup, Trash::kKeywordsKey,
                                                       &count, nullptr)) {
@@ -153,9 +157,9 @@ void SetStandardKeys(GKeyFile* keys, const TrashDirectory& trash, const std::str
 // Makes sure the moved file's info file says where it came from and holds the description and
 // the tags that are set, replacing the file in one step; 0, or the errno of the write that failed.
 int RecordEntry(const MovedFile& moved, const std::string& path, const std::string& description,
-                const PictureTags& tags, TrashEntry& entry) {
+                const PictureTags& tags, const std::string& companion, TrashEntry& entry) {
     if (std::optional<TrashEntry> made = ReadEntry(moved.trash, moved.name);
-        made && description.empty() && tags.IsEmpty()) {
+        made && description.empty() && tags.IsEmpty() && companion.empty()) {
         entry = std::move(*made);
         return 0;
     }
@@ -180,6 +184,8 @@ int RecordEntry(const MovedFile& moved, const std::string& path, const std::stri
     if (tags.label != ColourLabel::None)
         g_key_file_set_string(keys.get(), kInfoGroup, Trash::kLabelKey,
                               PictureTags::LabelName(tags.label).c_str());
+    if (!companion.empty())
+        g_key_file_set_string(keys.get(), kInfoGroup, Trash::kCompanionKey, companion.c_str());
     std::vector<const gchar*> keywords;
     for (const std::string& keyword : tags.keywords)
         keywords.push_back(keyword.c_str());
@@ -224,7 +230,7 @@ std::string TextOf(int code) {
 } // namespace
 
 Trash::Outcome Trash::MoveToTrash(const std::string& path, const std::string& description,
-                                  const PictureTags& tags) {
+                                  const PictureTags& tags, const std::string& companion) {
     Outcome outcome;
     struct stat before {};
     if (::lstat(path.c_str(), &before) != 0) {
@@ -241,7 +247,7 @@ Trash::Outcome Trash::MoveToTrash(const std::string& path, const std::string& de
     }
     if (!GioLibrary().IsAvailable()) {
         outcome.status = Status::NoTrash;
-        outcome.reason = "GIO, which reaches the desktop's Trash, is not installed.";
+        outcome.reason = Tr("GIO, which reaches the desktop's Trash, is not installed.");
         return outcome;
     }
     const GFilePtr file(g_file_new_for_path(path.c_str()));
@@ -258,12 +264,12 @@ Trash::Outcome Trash::MoveToTrash(const std::string& path, const std::string& de
     }
     const std::optional<MovedFile> moved = FindMovedFile(Normalised(path), before);
     if (!moved) {
-        outcome.reason = kNoRecord;
+        outcome.reason = Tr(kNoRecord);
         return outcome;
     }
     // An entry without its record, or without the words, is one no restore can bring back
     // whole: the file goes back to its place and the delete did not happen.
-    if (const int code = RecordEntry(*moved, path, description, tags, outcome.entry)) {
+    if (const int code = RecordEntry(*moved, path, description, tags, companion, outcome.entry)) {
         const std::string trashed = moved->trash.path + "/files/" + moved->name;
         if (RenameNoReplace(trashed, path) == 0)
             ::unlink((moved->trash.path + "/info/" + moved->name + kInfoSuffix).c_str());

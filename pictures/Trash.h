@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/Translation.h"
 #include "pictures/PictureTags.h"
 
 #include <optional>
@@ -13,6 +14,7 @@ struct TrashEntry {
     std::string deletionDate; // as the info file has it: YYYY-MM-DDThh:mm:ss, local time
     std::string description;  // the picture's description, kept by Vel beside the standard keys
     PictureTags tags;         // and its rating, label and keywords
+    std::string companion;    // the original path of the file that went with it, if any
 };
 
 // The desktop's Trash (the freedesktop.org Trash standard, through GIO): a file goes to the
@@ -36,15 +38,18 @@ public:
     static constexpr const char* kRatingKey = "X-Vel-Rating";
     static constexpr const char* kLabelKey = "X-Vel-Label";
     static constexpr const char* kKeywordsKey = "X-Vel-Keywords";
+    // The original path of the second file of a pair (a RAW beside its JPEG, a Live Photo's
+    // video), trashed just after the picture, which a restore brings back with it.
+    static constexpr const char* kCompanionKey = "X-Vel-Companion";
     // The reason Vel gives when an entry has left the Trash.
-    static constexpr const char* kEntryGone = "The file is no longer in the Trash.";
+    static constexpr const char* kEntryGone = N_("The file is no longer in the Trash.");
 
     // NoTrash when no Trash can take the file (a file system GIO will not trash on, such as
     // tmpfs, or no writable Trash directory there); nothing is moved then. Moved only with the
     // entry read back from its info file and the description and tags in it: where that cannot
     // be written (a full disk), the file goes back to its place and the outcome is Failed.
     static Outcome MoveToTrash(const std::string& path, const std::string& description,
-                               const PictureTags& tags = {});
+                               const PictureTags& tags = {}, const std::string& companion = {});
     // The newest entry of the Trashes the path's file system uses whose original path is the
     // path, nullopt when there is none.
     static std::optional<TrashEntry> FindNewest(const std::string& originalPath);

@@ -156,8 +156,8 @@ int VideoReader::Interrupt(void* reader) {
     return static_cast<const VideoReader*>(reader)->PastDeadline() ? 1 : 0;
 }
 
-std::unique_ptr<VideoReader> VideoReader::Open(const std::string& path,
-                                               Clock::time_point deadline) {
+std::unique_ptr<VideoReader> VideoReader::OpenContainer(const std::string& path,
+                                                        Clock::time_point deadline) {
     // Without FFmpeg's libraries a video is a file Vel cannot read, as any other it cannot.
     if (!FfmpegIsAvailable())
         return nullptr;
@@ -180,6 +180,23 @@ std::unique_ptr<VideoReader> VideoReader::Open(const std::string& path,
     if (opened < 0)
         return nullptr;
     reader->m_format.reset(format);
+    return reader;
+}
+
+std::optional<std::string> VideoReader::ReadContainerTag(const std::string& path,
+                                                         const std::string& key,
+                                                         Clock::time_point deadline) {
+    const auto reader = OpenContainer(path, deadline);
+    const char* value = reader ? Tag(reader->m_format->metadata, key.c_str()) : nullptr;
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+std::unique_ptr<VideoReader> VideoReader::Open(const std::string& path,
+                                               Clock::time_point deadline) {
+    auto reader = OpenContainer(path, deadline);
+    if (!reader)
+        return nullptr;
+    AVFormatContext* format = reader->m_format.get();
     if (avformat_find_stream_info(format, nullptr) < 0 || reader->PastDeadline())
         return nullptr;
     for (unsigned index = 0; index < format->nb_streams; ++index) {

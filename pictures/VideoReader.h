@@ -41,6 +41,11 @@ public:
     // nullptr when the file cannot be opened, holds no video stream or is not read by the
     // deadline.
     static std::unique_ptr<VideoReader> Open(const std::string& path, Clock::time_point deadline);
+    // A tag of the container's own metadata (a QuickTime key such as
+    // "com.apple.quicktime.content.identifier"), read with the container's index alone, no stream
+    // looked into; nullopt when the file has none or cannot be opened by the deadline.
+    static std::optional<std::string>
+    ReadContainerTag(const std::string& path, const std::string& key, Clock::time_point deadline);
     ~VideoReader();
     VideoReader(const VideoReader&) = delete;
     VideoReader& operator=(const VideoReader&) = delete;
@@ -53,6 +58,9 @@ public:
 
 private:
     explicit VideoReader(Clock::time_point deadline);
+    // The file opened by the demuxer its head names, its streams not yet looked into.
+    static std::unique_ptr<VideoReader> OpenContainer(const std::string& path,
+                                                      Clock::time_point deadline);
     bool OpenDecoder(std::int64_t maxPixels);
     bool PastDeadline() const { return Clock::now() >= m_deadline; }
     std::optional<RgbImage> Scaled(const AVFrame& frame, int width, int height);

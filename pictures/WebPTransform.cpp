@@ -1,5 +1,6 @@
 #include "pictures/WebPTransform.h"
 
+#include "framework/Translation.h"
 #include "pictures/ExifOrientation.h"
 #include "pictures/Image.h"
 #include "pictures/Orientation.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kDamaged = "The WebP file is damaged or cut short.";
+constexpr const char* kDamaged = N_("The WebP file is damaged or cut short.");
 
 } // namespace
 
@@ -19,21 +20,21 @@ TransformResult WebPTransform::Transform(std::span<const std::uint8_t> webp,
     const auto features = WebPDecoder::Features(webp);
     WebPMuxer mux(webp);
     if (!features || !mux.IsValid())
-        return TransformFailure{0, kDamaged};
+        return TransformFailure{0, Tr(kDamaged)};
     if (features->has_animation)
         return TransformFailure{
-            0, "The WebP file cannot be turned without changing it: it is animated."};
+            0, Tr("The WebP file cannot be turned without changing it: it is animated.")};
     // 2: lossless. A lossy picture with a lossless alpha plane is lossy all the same.
     if (features->format != 2)
-        return CannotTurnWithoutLoss("lossy WebP");
+        return CannotTurnWithoutLoss(Tr("lossy WebP"));
     const int width = features->width;
     const int height = features->height;
     if (std::int64_t{width} * height > Image::GetPixelBudget())
-        return TransformFailure{0, "The picture is too large to turn."};
+        return TransformFailure{0, Tr("The picture is too large to turn.")};
     WebPDecoder decoder;
     const auto decoded = decoder.Decode(webp, width, height, true);
     if (!decoded || !decoded->complete)
-        return TransformFailure{0, kDamaged};
+        return TransformFailure{0, Tr(kDamaged)};
 
     const auto exif = mux.Chunk("EXIF");
     const int orientation = Orientation::Compose(transformation, ExifOrientation::ReadExif(exif));
@@ -45,12 +46,12 @@ TransformResult WebPTransform::Transform(std::span<const std::uint8_t> webp,
     WebPLosslessEncoder encoder;
     const auto encoded = encoder.Encode(moved, newWidth, newHeight);
     if (!encoded || !mux.SetImage(*encoded, newWidth, newHeight))
-        return TransformFailure{0, "The turned picture could not be compressed."};
+        return TransformFailure{0, Tr("The turned picture could not be compressed.")};
     if (!exif.empty() && !mux.SetChunk("EXIF", ExifOrientation::UprightExif(exif, swap)))
-        return TransformFailure{0, "The turned picture could not be compressed."};
+        return TransformFailure{0, Tr("The turned picture could not be compressed.")};
     auto assembled = mux.Assemble();
     if (!assembled)
-        return TransformFailure{0, "The turned picture could not be compressed."};
+        return TransformFailure{0, Tr("The turned picture could not be compressed.")};
     return std::move(*assembled);
 }
 

@@ -19,6 +19,8 @@ lintian --fail-on error "$work/vel_${version}_${arch}.changes"
 mkdir "$work/unpacked"
 dpkg-deb -x "$deb" "$work/unpacked"
 desktop-file-validate "$work/unpacked/usr/share/applications/vel.desktop"
+grep -q '^GenericName\[de\]=Bildkatalog$' "$work/unpacked/usr/share/applications/vel.desktop"
+test -f "$work/unpacked/usr/share/locale/de/LC_MESSAGES/vel.mo"
 # Vel has no domain of its own to name it by, so the component id is plain "vel".
 appstreamcli validate --no-net --override=cid-desktopapp-is-not-rdns=info \
     "$work/unpacked/usr/share/metainfo/vel.metainfo.xml"
@@ -26,6 +28,9 @@ appstreamcli validate --no-net --override=cid-desktopapp-is-not-rdns=info \
 DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "$deb"
 test "$(velcat --version)" = "velcat $version"
 test "$(env -u DISPLAY vel --version)" = "vel $version"
+# The installed programs find their installed catalogue.
+LC_ALL=C.UTF-8 LANGUAGE=de velcat --help | grep -q '^Aufruf: velcat '
+env -u DISPLAY LC_ALL=C.UTF-8 LANGUAGE=de vel --help | grep -q '^Aufruf: vel '
 MANPAGER=cat MANWIDTH=80 man velcat | grep -q 'velcat - keep the picture catalogue'
 MANPAGER=cat MANWIDTH=80 man vel | grep -q 'vel - a desktop picture catalogue'
 echo "package vel $version built, checked and installed"

@@ -12,6 +12,9 @@ run_packages=(
     # Colour: lcms2, the X11 display's profile, and Ghostscript's standard CMYK profile.
     liblcms2-dev libxcb1-dev libgs-common
     libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+    # The translations: msgfmt builds them, xgettext the template; Qt's own words (dialog
+    # buttons, the file and print dialogs) in the user's language.
+    gettext qt6-translations-l10n
     # Videos play through Qt Multimedia's GStreamer backend: the demuxers (good), the H.264 and
     # HEVC parsers (bad) and FFmpeg's decoders (libav).
     qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good

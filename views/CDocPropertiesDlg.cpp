@@ -11,10 +11,10 @@
 #include <QPushButton>
 
 CDocPropertiesDlg::CDocPropertiesDlg(QWidget* parent)
-    : QDialog(parent), m_pOk(new QPushButton(tr("OK"), this)),
-      m_pCancel(new QPushButton(tr("Cancel"), this)), m_pName(new QLineEdit(this)),
+    : QDialog(parent), m_pOk(new QPushButton(QTr("OK"), this)),
+      m_pCancel(new QPushButton(QTr("Cancel"), this)), m_pName(new QLineEdit(this)),
       m_pDescription(new QPlainTextEdit(this)) {
-    setWindowTitle(tr("Document Properties"));
+    setWindowTitle(QTr("Document Properties"));
     setObjectName("DocPropertiesDialog");
     m_pOk->setObjectName("ok");
     m_pCancel->setObjectName("cancel");
@@ -29,9 +29,9 @@ CDocPropertiesDlg::CDocPropertiesDlg(QWidget* parent)
     m_pDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pDescription->setMinimumSize(360, 110);
 
-    auto* nameLabel = new QLabel(tr("Name:"), this);
+    auto* nameLabel = new QLabel(QTr("Name:"), this);
     nameLabel->setBuddy(m_pName);
-    auto* descriptionLabel = new QLabel(tr("Description:"), this);
+    auto* descriptionLabel = new QLabel(QTr("Description:"), this);
     descriptionLabel->setBuddy(m_pDescription);
 
     auto* buttons = new QHBoxLayout;

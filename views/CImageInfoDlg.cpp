@@ -16,11 +16,11 @@
 #include <cmath>
 
 CImageInfoDlg::CImageInfoDlg(QWidget* parent)
-    : QDialog(parent), m_pOk(new QPushButton(tr("OK"), this)),
-      m_pCancel(new QPushButton(tr("Cancel"), this)), m_pFileName(new QLineEdit(this)),
+    : QDialog(parent), m_pOk(new QPushButton(QTr("OK"), this)),
+      m_pCancel(new QPushButton(QTr("Cancel"), this)), m_pFileName(new QLineEdit(this)),
       m_pDescription(new QPlainTextEdit(this)), m_pSizes(), m_pCamera(new QFormLayout),
       m_pColourProfile(new QLabel(this)) {
-    setWindowTitle(tr("Image Information"));
+    setWindowTitle(QTr("Image Information"));
     setObjectName("ImageInfoDialog");
     m_pOk->setObjectName("ok");
     m_pCancel->setObjectName("cancel");
@@ -35,9 +35,9 @@ CImageInfoDlg::CImageInfoDlg(QWidget* parent)
     m_pDescription->setMinimumSize(440, 120);
     m_pFileName->installEventFilter(this);
 
-    auto* fileNameLabel = new QLabel(tr("Filename: "), this);
+    auto* fileNameLabel = new QLabel(QTr("Filename: "), this);
     fileNameLabel->setBuddy(m_pFileName);
-    auto* descriptionLabel = new QLabel(tr("Description:"), this);
+    auto* descriptionLabel = new QLabel(QTr("Description:"), this);
     descriptionLabel->setBuddy(m_pDescription);
 
     auto* fileNameRow = new QHBoxLayout;
@@ -45,11 +45,11 @@ CImageInfoDlg::CImageInfoDlg(QWidget* parent)
     fileNameRow->addWidget(m_pFileName, 1);
 
     auto* sizes = new QGridLayout;
-    sizes->addWidget(new QLabel(tr("Width:"), this), 1, 0);
-    sizes->addWidget(new QLabel(tr("Height:"), this), 2, 0);
-    const char* columns[] = {"Image", "Thumb100", "Thumb400"};
+    sizes->addWidget(new QLabel(QTr("Width:"), this), 1, 0);
+    sizes->addWidget(new QLabel(QTr("Height:"), this), 2, 0);
+    const char* columns[] = {N_("Image"), N_("Thumb100"), N_("Thumb400")};
     for (int column = 0; column < 3; ++column) {
-        sizes->addWidget(new QLabel(tr(columns[column]), this), 0, column + 1);
+        sizes->addWidget(new QLabel(QTr(columns[column]), this), 0, column + 1);
         for (int row = 0; row < 2; ++row) {
             m_pSizes[column][row] = new QLabel(this);
             m_pSizes[column][row]->setObjectName(
@@ -67,7 +67,7 @@ CImageInfoDlg::CImageInfoDlg(QWidget* parent)
     auto* colour = new QFormLayout;
     colour->setContentsMargins(0, 8, 0, 0);
     colour->setLabelAlignment(Qt::AlignLeft);
-    colour->addRow(tr("Colour profile:"), m_pColourProfile);
+    colour->addRow(QTr("Colour profile:"), m_pColourProfile);
     auto* facts = new QVBoxLayout;
     facts->addLayout(sizes);
     facts->addLayout(colour);
@@ -132,17 +132,17 @@ void CImageInfoDlg::LoadCameraRecord() {
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         m_pCamera->addRow(label, text);
     };
-    add("dateTaken", tr("Date taken:"), record.dateTaken);
-    add("camera", tr("Camera:"), record.camera);
-    add("lens", tr("Lens:"), record.lens);
-    add("exposure", tr("Exposure time:"), record.exposureTime);
-    add("aperture", tr("Aperture:"), record.aperture);
-    add("iso", tr("ISO:"), record.iso);
-    add("focalLength", tr("Focal length:"), record.focalLength);
-    add("rawSize", tr("RAW size:"), record.rawSize);
-    add("rawNote", tr("Note:"), record.rawNote);
-    add("duration", tr("Duration:"), record.duration);
-    add("codec", tr("Codec:"), record.codec);
+    add("dateTaken", QTr("Date taken:"), record.dateTaken);
+    add("camera", QTr("Camera:"), record.camera);
+    add("lens", QTr("Lens:"), record.lens);
+    add("exposure", QTr("Exposure time:"), record.exposureTime);
+    add("aperture", QTr("Aperture:"), record.aperture);
+    add("iso", QTr("ISO:"), record.iso);
+    add("focalLength", QTr("Focal length:"), record.focalLength);
+    add("rawSize", QTr("RAW size:"), record.rawSize);
+    add("rawNote", QTr("Note:"), record.rawNote);
+    add("duration", QTr("Duration:"), record.duration);
+    add("codec", QTr("Codec:"), record.codec);
     if (!record.position)
         return;
     auto* position = new QLabel(this);
@@ -158,7 +158,7 @@ void CImageInfoDlg::LoadCameraRecord() {
         position->setTextFormat(Qt::PlainText);
         position->setText(text);
     }
-    m_pCamera->addRow(tr("Position:"), position);
+    m_pCamera->addRow(QTr("Position:"), position);
 }
 
 void CImageInfoDlg::LoadControls() {

@@ -2,27 +2,20 @@
 
 #include "catalogue/CVelDoc.h"
 #include "catalogue/DeleteQuestions.h"
-#include "pictures/AlphaBlend.h"
 #include "pictures/CPicture.h"
 #include "pictures/FileOperations.h"
-#include "pictures/GifImage.h"
 #include "pictures/Image.h"
 #include "pictures/ImageFormats.h"
 #include "pictures/MotionPhoto.h"
-#include "pictures/PictureAnimation.h"
 #include "pictures/VideoImage.h"
-#include "pictures/WebPImage.h"
 #include "views/CVelView.h"
 #include "views/CompareView.h"
-#include "views/FullScreenWindow.h"
 #include "views/HistoryCommands.h"
 #include "views/IImageWindowHost.h"
-#include "views/Loupe.h"
 #include "views/PictureCanvas.h"
-#include "views/PictureListModel.h"
+#include "views/PictureTexts.h"
 #include "views/QtText.h"
 #include "views/Resource.h"
-#include "views/RgbImageView.h"
 #include "views/TagKeys.h"
 #include "views/TagMarks.h"
 #include "views/VideoPlayer.h"
@@ -43,45 +36,33 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
-namespace {
-
-// Squares of the checkerboard under transparent parts, in decoded pixels: about this size on
-// screen when the picture is fitted.
-constexpr int kCheckerSquare = 8;
-
-// What the window draws of decoded pixels: over the checkerboard where they are transparent.
-QImage ShownImage(const RgbImage& pixels) {
-    if (pixels.alpha.empty())
-        return ViewOfPixels(pixels).convertToFormat(QImage::Format_RGB32);
-    RgbImage opaque = pixels;
-    AlphaBlend::OverCheckerboardInPlace(opaque, kCheckerSquare);
-    return ViewOfPixels(opaque).convertToFormat(QImage::Format_RGB32);
-}
-
-// Fit shows a small picture at 100 %, as other viewers do, until the user asks otherwise.
-bool g_neverEnlarge = true;
-int g_slideshowInterval = CImageViewer::kDefaultSlideshowInterval;
-
-CImageViewer::KeyTable& WindowKeys() {
-    static CImageViewer::KeyTable keys;
-    return keys;
-}
-
-} // namespace
-
-CImageViewer::CImageViewer(QWidget* parent) : QWidget(parent), m_pCanvas(new PictureCanvas) {
+CImageViewer::CImageViewer(QWidget* parent)
+    : QWidget(parent), m_pCanvas(new PictureCanvas),
+      m_zoom(
+          *m_pCanvas,
+          [this]() -> const RgbImage* {
+              Image* image = GetImage();
+              return image ? image->GetPixels(image->GetWidth(), image->GetHeight()) : nullptr;
+          },
+          [this] { m_commands.Refresh(); }),
+      m_animation(*m_pCanvas, this),
+      m_stepping(
+          {[this] { return static_cast<const CVelDoc*>(GetVelDoc()); },
+           [this] { return static_cast<const CPicture*>(m_pPicture); },
+           [this] { return m_zoom.GetFitSize(); }},
+          [this] { OnSlideshowTick(); },
+          [this] {
+              if (m_pVideoPlayer)
+                  m_pVideoPlayer->Stop();
+              OnSlideshowVideoDone();
+          },
+          this),
+      m_fullScreen(*m_pCanvas, *this) {
     setMinimumSize(1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_pCanvas);
     setFocusProxy(m_pCanvas);
-    // Z held shows the picture at 100 % under the pointer.
-    new Loupe(m_pCanvas, [this]() -> const RgbImage* {
-        Image* image = GetImage();
-        return image ? image->GetPixels(image->GetWidth(), image->GetHeight()) : nullptr;
-    });
     TagKeys::Watch({m_pCanvas}, {[this] { return GetVelDoc(); },
                                  [this] {
                                      const CVelDoc* doc = GetVelDoc();
@@ -93,42 +74,48 @@ CImageViewer::CImageViewer(QWidget* parent) : QWidget(parent), m_pCanvas(new Pic
                                          StepPicture(Step::Next);
                                  }});
     m_pCanvas->installEventFilter(this);
-    m_pCanvas->SetNeverEnlarge(g_neverEnlarge);
     connect(m_pCanvas, &PictureCanvas::ZoomChanged, this, [this] {
         m_commands.Refresh();
         StatusChanged();
     });
-    m_slideshowTimer.setInterval(g_slideshowInterval);
-    connect(&m_slideshowTimer, &QTimer::timeout, this, &CImageViewer::OnSlideshowTick);
-    m_animationTimer.setSingleShot(true);
-    connect(&m_animationTimer, &QTimer::timeout, this, &CImageViewer::AdvanceAnimation);
     AddCommands();
 }
 
 void CImageViewer::SetSlideshowInterval(int milliseconds) {
-    g_slideshowInterval = milliseconds > 0 ? milliseconds : kDefaultSlideshowInterval;
+    ViewerStepping::SetInterval(milliseconds);
 }
 
 int CImageViewer::GetSlideshowInterval() {
-    return g_slideshowInterval;
+    return ViewerStepping::GetInterval();
+}
+
+void CImageViewer::SetSlideshowVideoLimit(int seconds) {
+    ViewerStepping::SetVideoLimit(seconds);
+}
+
+int CImageViewer::GetSlideshowVideoLimit() {
+    return ViewerStepping::GetVideoLimit();
+}
+
+void CImageViewer::OnSlideshowVideoDone() {
+    m_stepping.StopVideoLimit();
+    if (!m_stepping.IsSlideshowRunning())
+        return;
+    OnSlideshowTick();
+    if (!m_pVideoPlayer || !m_pVideoPlayer->IsPlaying())
+        m_stepping.GoOn();
 }
 
 void CImageViewer::SetWindowKeys(KeyTable keys) {
-    WindowKeys() = std::move(keys);
+    ViewerFullScreen::SetWindowKeys(std::move(keys));
 }
 
 void CImageViewer::SetNeverEnlarge(bool neverEnlarge) {
-    g_neverEnlarge = neverEnlarge;
-    for (QWidget* widget : QApplication::allWidgets()) {
-        if (auto* viewer = qobject_cast<CImageViewer*>(widget)) {
-            viewer->m_pCanvas->SetNeverEnlarge(neverEnlarge);
-            viewer->m_commands.Refresh();
-        }
-    }
+    ViewerZoom::SetNeverEnlarge(neverEnlarge);
 }
 
 bool CImageViewer::GetNeverEnlarge() {
-    return g_neverEnlarge;
+    return ViewerZoom::GetNeverEnlarge();
 }
 
 void CImageViewer::AddCommands() {
@@ -151,22 +138,7 @@ void CImageViewer::AddCommands() {
         return GetVelDoc() != nullptr;
     });
 
-    const auto hasSize = [this] { return !m_pCanvas->GetPictureSize().isEmpty(); };
-    m_commands.Add(ID_VIEW_ZOOM_IN, [this] { m_pCanvas->ZoomIn(); }).EnabledWhen([this, hasSize] {
-        return hasSize() && m_pCanvas->GetZoom() < ZoomGeometry::kMaxZoom;
-    });
-    m_commands.Add(ID_VIEW_ZOOM_OUT, [this] { m_pCanvas->ZoomOut(); }).EnabledWhen([this, hasSize] {
-        return hasSize() && m_pCanvas->GetZoom() > ZoomGeometry::kMinZoom;
-    });
-    m_commands.Add(ID_VIEW_ZOOM_FIT, [this] { m_pCanvas->ZoomToFit(); })
-        .EnabledWhen(hasSize)
-        .CheckedWhen([this] { return m_pCanvas->IsFitted(); });
-    m_commands.Add(ID_VIEW_ZOOM_100, [this] { m_pCanvas->ZoomTo(1.0); })
-        .EnabledWhen(hasSize)
-        .CheckedWhen([this] { return !m_pCanvas->IsFitted() && m_pCanvas->GetZoom() == 1.0; });
-    m_commands.Add(ID_VIEW_NEVER_ENLARGE, [] { SetNeverEnlarge(!g_neverEnlarge); }).CheckedWhen([] {
-        return g_neverEnlarge;
-    });
+    m_zoom.AddCommands(m_commands);
 
     const auto step = [this](Step where) { return [this, where] { StepPicture(where); }; };
     m_commands.Add(ID_VIEW_NEXT_PICTURE, step(Step::Next)).EnabledWhen(hasPicture);
@@ -186,13 +158,13 @@ void CImageViewer::AddCommands() {
     m_commands
         .Add(ID_VIEW_SLIDESHOW,
              [this] {
-                 if (m_bSlideshow)
+                 if (m_stepping.IsSlideshowRunning())
                      LeaveFullScreen();
                  else
                      StartSlideshow();
              })
         .EnabledWhen(hasPicture)
-        .CheckedWhen([this] { return m_bSlideshow; });
+        .CheckedWhen([this] { return m_stepping.IsSlideshowRunning(); });
     m_commands
         .Add(ID_VIEW_ADVANCE_AFTER_TAGGING,
              [this] {
@@ -217,43 +189,25 @@ void CImageViewer::OpenCompareView(int panes) {
 }
 
 QWidget* CImageViewer::GetFullScreenWindow() const {
-    return m_pFullScreen;
+    return m_fullScreen.GetWindow();
 }
 
 void CImageViewer::EnterFullScreen() {
-    if (m_pFullScreen || !m_pPicture)
+    if (m_fullScreen.IsActive() || !m_pPicture)
         return;
     // Full screen shows a video's representative frame; the player stays in the window.
     if (m_pVideoPlayer)
         m_pVideoPlayer->Stop();
-    auto* window = new FullScreenWindow(m_pCanvas, this);
-    window->onKey = [this](QKeyEvent* event) { return OnFullScreenKey(event); };
-    window->onClose = [this] { LeaveFullScreen(); };
-    m_pFullScreen = window;
-    m_pCanvas->SetFullScreenLook(true);
-    window->ShowOn(this);
-    m_pCanvas->setFocus();
+    m_fullScreen.Enter([this](QKeyEvent* event) { return OnFullScreenKey(event); },
+                       [this] { LeaveFullScreen(); });
     m_commands.Refresh();
 }
 
 void CImageViewer::LeaveFullScreen() {
-    m_bSlideshow = false;
-    m_slideshowTimer.stop();
+    m_stepping.StopSlideshow();
     if (m_pVideoPlayer)
         m_pVideoPlayer->Stop();
-    if (m_pFullScreen) {
-        m_pCanvas->SetFullScreenLook(false);
-        // Back above a video's player.
-        static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_pCanvas);
-        m_pCanvas->show();
-        m_pFullScreen->hide();
-        m_pFullScreen->deleteLater();
-        m_pFullScreen = nullptr;
-        // The keys come back to this window: without a window manager to do it (or with one
-        // that leaves the focus where the closed window was), the next key would go nowhere.
-        window()->activateWindow();
-        m_pCanvas->setFocus();
-    }
+    m_fullScreen.Leave();
     m_commands.Refresh();
 }
 
@@ -261,46 +215,38 @@ void CImageViewer::StartSlideshow() {
     if (!m_pPicture)
         return;
     EnterFullScreen();
-    m_bSlideshow = true;
-    m_slideshowTimer.setInterval(g_slideshowInterval);
-    m_slideshowTimer.start();
+    m_stepping.StartSlideshow();
     PlayVideoInSlideshow();
     m_commands.Refresh();
 }
 
 void CImageViewer::PauseSlideshow(bool paused) {
-    if (!m_bSlideshow)
-        return;
-    if (paused)
-        m_slideshowTimer.stop();
-    else
-        m_slideshowTimer.start();
+    m_stepping.PauseSlideshow(paused);
 }
 
 void CImageViewer::PlayVideoInSlideshow() {
     // A video plays to its end on the full screen before the slideshow goes on.
-    if (!m_bSlideshow || !m_pVideoPlayer || !m_pVideoPlayer->isVisible())
+    if (!m_stepping.IsSlideshowRunning() || !m_pVideoPlayer || !m_pVideoPlayer->isVisible())
         return;
-    m_slideshowTimer.stop();
+    m_stepping.HoldTime();
     m_pVideoPlayer->PlayOnto([this](const QImage& frame) {
         m_pCanvas->ShowFrame(frame.convertToFormat(QImage::Format_RGB32));
     });
+    m_stepping.StartVideoLimit();
 }
 
 void CImageViewer::OnSlideshowTick() {
-    const std::vector<CPicture*> order = GetListOrder();
-    if (!m_bSlideshow || order.empty() || !m_pPicture)
+    if (!m_stepping.IsSlideshowRunning() || !m_pPicture)
         return;
-    const auto at = std::find(order.begin(), order.end(), m_pPicture) - order.begin();
-    const auto next =
-        static_cast<std::size_t>((at + 1) % static_cast<std::ptrdiff_t>(order.size()));
-    if (order[next] != m_pPicture)
-        ShowPicture(order[next]);
+    CPicture* next = m_stepping.Following();
+    if (!next)
+        return;
+    if (next != m_pPicture)
+        ShowPicture(next);
     PlayVideoInSlideshow();
     // Round and round: after the last comes the first, decoded ahead like any other.
-    const std::size_t following = (next + 1) % order.size();
-    const QSize fit = GetFitSize();
-    m_decodeAhead.Request(order[following]->GetFullPath(), fit.width(), fit.height());
+    if (CPicture* following = m_stepping.Following())
+        m_stepping.DecodeAheadOf(*following);
 }
 
 bool CImageViewer::OnFullScreenKey(QKeyEvent* event) {
@@ -308,28 +254,20 @@ bool CImageViewer::OnFullScreenKey(QKeyEvent* event) {
         LeaveFullScreen();
         return true;
     }
-    if (m_bSlideshow && event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+    if (m_stepping.IsSlideshowRunning() && event->key() == Qt::Key_Space &&
+        event->modifiers() == Qt::NoModifier) {
         // A video playing in the slideshow pauses itself; the slideshow waits for its end.
         if (m_pVideoPlayer &&
             m_pVideoPlayer->GetPlayer()->playbackState() != QMediaPlayer::StoppedState)
             m_pVideoPlayer->TogglePlay();
         else
-            PauseSlideshow(m_slideshowTimer.isActive());
+            PauseSlideshow(!m_stepping.IsSlideshowPaused());
         return true;
     }
-    // "+" comes with Shift on most keyboards, and the keypad's keys with their own modifier.
-    const Qt::KeyboardModifiers modifiers =
-        event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
-    const QKeySequence pressed(event->keyCombination());
-    const QKeySequence unshifted(QKeyCombination(modifiers, Qt::Key(event->key())));
-    for (const auto& [sequence, id] : WindowKeys()) {
-        if (sequence == pressed || sequence == unshifted) {
-            m_commands.Run(id);
-            // A step during the slideshow starts the picture's time afresh.
-            if (m_bSlideshow && m_slideshowTimer.isActive())
-                m_slideshowTimer.start();
-            return true;
-        }
+    if (const int command = ViewerFullScreen::CommandOfKey(*event)) {
+        m_commands.Run(command);
+        m_stepping.RestartTime();
+        return true;
     }
     return false;
 }
@@ -348,51 +286,16 @@ void CImageViewer::ReleasePicture() {
 }
 
 std::vector<CPicture*> CImageViewer::GetListOrder() const {
-    std::vector<CPicture*> order;
-    const CVelDoc* document = GetVelDoc();
-    if (!document)
-        return order;
-    for (CView* view : document->GetViews()) {
-        if (const auto* list = dynamic_cast<const CVelView*>(view)) {
-            const PictureListModel* model = list->GetModel();
-            for (int row = 0; row < model->rowCount(); ++row)
-                order.push_back(model->PictureOfRow(row));
-            return order;
-        }
-    }
-    for (int slot : PictureListModel::SortedSlots(*document))
-        order.push_back(document->GetPicture(slot));
-    return order;
+    return m_stepping.GetListOrder();
 }
 
 void CImageViewer::StepPicture(Step step) {
     CVelDoc* document = GetVelDoc();
     if (!m_pPicture || !document)
         return;
-    const std::vector<CPicture*> order = GetListOrder();
-    if (order.empty())
+    CPicture* target = m_stepping.Target(step);
+    if (!target)
         return;
-    const auto count = static_cast<std::ptrdiff_t>(order.size());
-    const auto at = std::find(order.begin(), order.end(), m_pPicture) - order.begin();
-    std::ptrdiff_t to = 0;
-    switch (step) {
-    case Step::Next:
-        // A picture the list leaves out (filtered away) steps to the list's first.
-        to = at == count ? 0 : at + 1;
-        break;
-    case Step::Previous:
-        to = at == count ? count - 1 : at - 1;
-        break;
-    case Step::First:
-        to = 0;
-        break;
-    case Step::Last:
-        to = count - 1;
-        break;
-    }
-    if (to < 0 || to >= count || order[static_cast<std::size_t>(to)] == m_pPicture)
-        return;
-    CPicture* target = order[static_cast<std::size_t>(to)];
     // Full screen shows every picture in place: another window would be behind it.
     for (CView* view : IsFullScreen() ? std::vector<CView*>() : document->GetViews()) {
         const auto* other = dynamic_cast<const CImageViewer*>(view);
@@ -408,41 +311,25 @@ void CImageViewer::StepPicture(Step step) {
         if (auto* list = dynamic_cast<CVelView*>(view))
             list->MakeCurrent(*target);
     }
-    DecodeNextAhead(step == Step::Previous || step == Step::Last ? -1 : 1);
+    m_stepping.DecodeNextAhead(step == Step::Previous || step == Step::Last ? -1 : 1);
 }
 
 void CImageViewer::ShowPicture(CPicture* pPicture) {
     ReleasePicture();
     m_pPicture = pPicture;
     ShowOnCanvas();
-    const QSize fit = GetFitSize();
     m_bDecodedAhead = false;
-    if (auto pixels = m_decodeAhead.Take(pPicture->GetFullPath(), fit.width(), fit.height())) {
+    if (auto pixels = m_stepping.TakeDecoded(*pPicture)) {
         Image* image = GetImage();
-        m_pCanvas->OfferPixels({ShownImage(*pixels), pixels->width >= image->GetWidth() &&
-                                                         pixels->height >= image->GetHeight()});
+        m_pCanvas->OfferPixels(
+            {PictureCanvas::Shown(*pixels),
+             pixels->width >= image->GetWidth() && pixels->height >= image->GetHeight()});
         m_bDecodedAhead = true;
     }
     setWindowTitle(ToQString(pPicture->GetBaseName()));
     UpdateToolTip();
     UpdateCaption();
     m_commands.Refresh();
-}
-
-QSize CImageViewer::GetFitSize() const {
-    return m_pCanvas->viewport()->size() * m_pCanvas->viewport()->devicePixelRatioF();
-}
-
-void CImageViewer::DecodeNextAhead(int direction) {
-    const std::vector<CPicture*> order = GetListOrder();
-    const auto at = std::find(order.begin(), order.end(), m_pPicture) - order.begin();
-    const auto next = at + direction;
-    if (at == static_cast<std::ptrdiff_t>(order.size()) || next < 0 ||
-        next >= static_cast<std::ptrdiff_t>(order.size()))
-        return;
-    const QSize fit = GetFitSize();
-    m_decodeAhead.Request(order[static_cast<std::size_t>(next)]->GetFullPath(), fit.width(),
-                          fit.height());
 }
 
 CImageViewer::ImageRect CImageViewer::CalcImageRect(int imageWidth, int imageHeight,
@@ -480,8 +367,7 @@ Image* CImageViewer::GetImage() {
 }
 
 void CImageViewer::ShowOnCanvas() {
-    m_animationTimer.stop();
-    m_pAnimation.reset();
+    m_animation.Stop();
     Image* image = GetImage();
     ShowVideoControls(dynamic_cast<const VideoImage*>(image) != nullptr);
     ShowMotionPhotoControls();
@@ -496,11 +382,11 @@ void CImageViewer::ShowOnCanvas() {
             decoding ? decoding->GetDisplayPixels(minimum.width(), minimum.height()) : nullptr;
         if (!pixels || pixels->IsEmpty())
             return PictureCanvas::Pixels{};
-        return PictureCanvas::Pixels{ShownImage(*pixels),
+        return PictureCanvas::Pixels{PictureCanvas::Shown(*pixels),
                                      pixels->width >= decoding->GetWidth() &&
                                          pixels->height >= decoding->GetHeight()};
     });
-    StartAnimation();
+    m_animation.Start(image, m_pPicture->GetFullPath());
 }
 
 void CImageViewer::ShowVideoControls(bool video) {
@@ -518,13 +404,7 @@ VideoPlayer* CImageViewer::ShownVideoPlayer() {
         m_pVideoPlayer->setFocusPolicy(Qt::StrongFocus);
         m_pVideoPlayer->installEventFilter(this);
         layout()->addWidget(m_pVideoPlayer);
-        connect(m_pVideoPlayer, &VideoPlayer::Finished, this, [this] {
-            if (!m_bSlideshow)
-                return;
-            OnSlideshowTick();
-            if (!m_pVideoPlayer->IsPlaying())
-                m_slideshowTimer.start();
-        });
+        connect(m_pVideoPlayer, &VideoPlayer::Finished, this, &CImageViewer::OnSlideshowVideoDone);
         // The representative frame is shown until the video plays, and again once it stops; the
         // keys go where the picture is.
         connect(m_pVideoPlayer, &VideoPlayer::ActiveChanged, this, [this](bool active) {
@@ -544,6 +424,12 @@ VideoPlayer* CImageViewer::ShownVideoPlayer() {
 void CImageViewer::ShowMotionPhotoControls() {
     if (!m_pPicture || dynamic_cast<const VideoImage*>(m_image.get()))
         return;
+    // A Live Photo's motion is its companion file, played when asked; the still shows till then.
+    if (m_pPicture->GetCompanion() &&
+        m_pPicture->GetCompanion()->kind == Companion::Kind::LiveVideo) {
+        ShownVideoPlayer()->SetFile(ToQString(m_pPicture->GetCompanionPath()));
+        return;
+    }
     const ImageFormat format = ImageFormats::SniffFile(m_pPicture->GetFullPath());
     std::vector<std::uint8_t> bytes;
     if ((format != ImageFormat::Jpeg && format != ImageFormat::Heif) ||
@@ -553,7 +439,7 @@ void CImageViewer::ShowMotionPhotoControls() {
     if (found.kind == MotionPhoto::Kind::None)
         return;
     if (found.kind == MotionPhoto::Kind::Damaged) {
-        ShownVideoPlayer()->SetUnplayable(tr("The video in this Motion Photo is damaged."));
+        ShownVideoPlayer()->SetUnplayable(QTr("The video in this Motion Photo is damaged."));
         return;
     }
     ShownVideoPlayer()->SetEmbedded(
@@ -574,37 +460,6 @@ bool CImageViewer::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void CImageViewer::StartAnimation() {
-    const Image* image = GetImage();
-    const auto* webp = dynamic_cast<const WebPImage*>(image);
-    if (!m_pPicture || (!dynamic_cast<const GifImage*>(image) && !(webp && webp->IsAnimated())))
-        return;
-    std::vector<std::uint8_t> bytes;
-    if (ReadWholeFile(m_pPicture->GetFullPath(), bytes) != 0)
-        return;
-    auto animation = PictureAnimation::FromBytes(std::move(bytes));
-    if (!animation || !animation->IsAnimated())
-        return;
-    m_pAnimation = std::move(animation);
-    AdvanceAnimation();
-}
-
-void CImageViewer::AdvanceAnimation() {
-    if (!m_pAnimation)
-        return;
-    const int plays = m_pAnimation->GetPlayCount();
-    const bool lastFrame = m_pAnimation->GetFrameIndex() == m_pAnimation->GetFrameCount() - 1;
-    // Played as often as the file asks: the last frame stays.
-    if (plays > 0 && lastFrame && m_pAnimation->GetRestarts() + 1 >= plays) {
-        m_animationTimer.stop();
-        return;
-    }
-    // A file that breaks off mid-frame shows what it drew and plays on from the start.
-    m_pAnimation->Advance();
-    m_pCanvas->ShowFrame(ShownImage(m_pAnimation->GetScreen()));
-    m_animationTimer.start(m_pAnimation->GetDelayMs());
 }
 
 QSize CImageViewer::sizeHint() const {
@@ -643,7 +498,7 @@ void CImageViewer::SetPicture(CPicture* pPicture) {
     update();
     m_commands.Refresh();
     if (pPicture)
-        DecodeNextAhead(1);
+        m_stepping.DecodeNextAhead(1);
     StatusChanged();
 }
 
@@ -653,7 +508,7 @@ QString CImageViewer::GetStatusText() const {
     const QSize size = m_pCanvas->GetPictureSize();
     const qint64 bytes = QFileInfo(ToQString(m_pPicture->GetFullPath())).size();
     QString text = GetCaptionText() + "  ·  " +
-                   tr("%1 × %2, %3, %4 %")
+                   QTr("%1 × %2, %3, %4 %")
                        .arg(size.width())
                        .arg(size.height())
                        .arg(QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat))
@@ -673,10 +528,13 @@ QString CImageViewer::GetCaptionText() const {
     const std::vector<CPicture*> order = GetListOrder();
     const auto at = std::find(order.begin(), order.end(), m_pPicture);
     QString text = ToQString(m_pPicture->GetImageName());
+    // A pair's second file, which goes with the picture.
+    if (m_pPicture->GetCompanion())
+        text += " + " + ToQString(m_pPicture->GetCompanionName());
     if (at != order.end())
-        text = tr("%1 of %2").arg(at - order.begin() + 1).arg(order.size()) + "  ·  " + text;
+        text = QTr("%1 of %2").arg(at - order.begin() + 1).arg(order.size()) + "  ·  " + text;
     if (!m_pPicture->GetDescription().empty())
-        text += "  ·  " + PictureListModel::OneLine(m_pPicture->GetDescription());
+        text += "  ·  " + PictureTexts::OneLine(m_pPicture->GetDescription());
     return text;
 }
 
@@ -701,13 +559,13 @@ bool CImageViewer::event(QEvent* event) {
 void CImageViewer::FillContextMenu(QMenu& menu) {
     static constexpr CommandSet::MenuItem kDeletes[] = {
         {nullptr, 0},
-        {QT_TR_NOOP("Delete"), ID_IMAGE_DELETE},
-        {QT_TR_NOOP("Delete Permanently"), ID_IMAGE_DELETE_PERMANENTLY},
+        {N_("Delete"), ID_IMAGE_DELETE},
+        {N_("Delete Permanently"), ID_IMAGE_DELETE_PERMANENTLY},
         {nullptr, 0},
     };
     m_commands.AddToMenu(menu, CommandSet::kTurnItems, m_pPicture != nullptr);
     m_commands.AddToMenu(menu, kDeletes, m_pPicture != nullptr);
-    menu.addAction(tr("Close"), this, &CImageViewer::CloseFrame);
+    menu.addAction(QTr("Close"), this, &CImageViewer::CloseFrame);
 }
 
 void CImageViewer::contextMenuEvent(QContextMenuEvent* event) {
@@ -761,8 +619,7 @@ void CImageViewer::DropPicture() {
     LeaveFullScreen();
     // The player lets go of the file.
     ShowVideoControls(false);
-    m_animationTimer.stop();
-    m_pAnimation.reset();
+    m_animation.Stop();
     m_pPicture = nullptr;
     m_pCanvas->Clear();
     m_commands.Refresh();

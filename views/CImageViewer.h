@@ -2,19 +2,19 @@
 
 #include "framework/CView.h"
 #include "pictures/CPicture.h"
-#include "pictures/DecodeAhead.h"
 #include "pictures/Transformation.h"
 #include "views/CommandSet.h"
 #include "views/ICommandTarget.h"
 #include "views/IStatusSource.h"
+#include "views/ViewerAnimation.h"
+#include "views/ViewerFullScreen.h"
+#include "views/ViewerStepping.h"
+#include "views/ViewerZoom.h"
 
 #include <QImage>
-#include <QKeySequence>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
-#include <memory>
 #include <vector>
 
 class CVelDoc;
@@ -25,7 +25,11 @@ class PictureCanvas;
 class VideoPlayer;
 
 // One picture of a catalogue in an image window, first scaled to fill the window with its aspect
-// ratio kept and centred the other way, then zoomed and panned as the user likes.
+// ratio kept and centred the other way, then zoomed and panned as the user likes. Its parts each
+// do one job: ViewerZoom the zoom and the loupe, ViewerAnimation a moving picture's frames,
+// ViewerStepping the list order, the decode ahead and the slideshow's clock, ViewerFullScreen the
+// black window the picture moves into; the viewer ties them to the picture, its commands and a
+// video's player.
 class CImageViewer : public QWidget, public CView, public ICommandTarget, public IStatusSource {
     Q_OBJECT
 public:
@@ -51,7 +55,7 @@ public:
     // Where the viewer brings forward the window of a picture that has one.
     void SetImageWindowHost(IImageWindowHost* pHost) { m_pHost = pHost; }
 
-    enum class Step { Next, Previous, First, Last };
+    using Step = ViewerStepping::Step;
     // Shows the picture that step leads to in the catalogue's list order (as the list is sorted
     // and filtered) in this window, or brings forward the window that already shows it. Past
     // either end nothing changes.
@@ -68,36 +72,41 @@ public:
     // The picture alone on a black screen; Escape (or the command again) brings it back.
     void EnterFullScreen();
     void LeaveFullScreen();
-    bool IsFullScreen() const { return m_pFullScreen != nullptr; }
+    bool IsFullScreen() const { return m_fullScreen.IsActive(); }
     // The window the picture is shown in while full screen, else nullptr.
     QWidget* GetFullScreenWindow() const;
     // Plays the catalogue in list order from this picture, in full screen, round and round;
     // Space pauses and goes on, Escape ends it.
     void StartSlideshow();
     void PauseSlideshow(bool paused);
-    bool IsSlideshowRunning() const { return m_bSlideshow; }
-    bool IsSlideshowPaused() const { return m_bSlideshow && !m_slideshowTimer.isActive(); }
-    const QTimer& GetSlideshowTimer() const { return m_slideshowTimer; }
+    bool IsSlideshowRunning() const { return m_stepping.IsSlideshowRunning(); }
+    bool IsSlideshowPaused() const { return m_stepping.IsSlideshowPaused(); }
+    const QTimer& GetSlideshowTimer() const { return m_stepping.GetTimer(); }
     // What the slideshow does when its time for a picture is up.
     void OnSlideshowTick();
     // How long the slideshow shows each picture: one setting for every image window.
     static void SetSlideshowInterval(int milliseconds);
     static int GetSlideshowInterval();
-    static constexpr int kDefaultSlideshowInterval = 4000;
+    static constexpr int kDefaultSlideshowInterval = ViewerStepping::kDefaultInterval;
+    // How many seconds of a video (or a Motion or Live Photo's) the slideshow plays before it
+    // goes on; 0, the default, plays each to its end. One setting for every image window.
+    static void SetSlideshowVideoLimit(int seconds);
+    static int GetSlideshowVideoLimit();
+    const QTimer& GetSlideshowVideoTimer() const { return m_stepping.GetVideoTimer(); }
 
     // A moving GIF or WebP plays in the window with its own delays; nullptr for any other
     // picture.
-    const PictureAnimation* GetAnimation() const { return m_pAnimation.get(); }
-    const QTimer& GetAnimationTimer() const { return m_animationTimer; }
+    const PictureAnimation* GetAnimation() const { return m_animation.Get(); }
+    const QTimer& GetAnimationTimer() const { return m_animation.GetTimer(); }
     // Shows the animation's next frame and waits its delay, or stops after the last play.
-    void AdvanceAnimation();
+    void AdvanceAnimation() { m_animation.Advance(); }
 
     // A video's player under the picture, Space playing and pausing it in the window; nullptr
     // until the window first shows a video.
     VideoPlayer* GetVideoPlayer() const { return m_pVideoPlayer; }
 
     // The image windows' keys, which the full-screen window takes as the main window would.
-    using KeyTable = std::vector<std::pair<QKeySequence, int>>;
+    using KeyTable = ViewerFullScreen::KeyTable;
     static void SetWindowKeys(KeyTable keys);
     CPicture* GetPicture() const { return m_pPicture; }
     CVelDoc* GetVelDoc() const;
@@ -153,12 +162,6 @@ private:
     void ShowPicture(CPicture* pPicture);
     // Lets go of this window's lease on the picture's decoded image.
     void ReleasePicture();
-    // The device pixels the fitted picture may take in this window.
-    QSize GetFitSize() const;
-    // Starts decoding the picture that the next step in the same direction would show.
-    void DecodeNextAhead(int direction);
-    // Plays the picture when it is a moving GIF or WebP.
-    void StartAnimation();
     // A window of this picture beside the next one (two panes) or three (four panes).
     void OpenCompareView(int panes);
     // Shows the player's controls for a video (stopped at its start), hides them otherwise.
@@ -166,6 +169,8 @@ private:
     // The same for a still that carries a video (a Motion Photo), played from memory; a damaged
     // one says so and plays nothing.
     void ShowMotionPhotoControls();
+    // The slideshow's video has played to its end or its limit: on to the next picture.
+    void OnSlideshowVideoDone();
     // A video (or Motion Photo) the slideshow shows plays on its full screen, the slideshow's
     // time stopped until it ends.
     void PlayVideoInSlideshow();
@@ -182,11 +187,9 @@ private:
     CommandSet m_commands;
     IImageWindowHost* m_pHost = nullptr;
     bool m_bDecodedAhead = false;
-    DecodeAhead m_decodeAhead;
-    QPointer<QWidget> m_pFullScreen;
-    bool m_bSlideshow = false;
-    QTimer m_slideshowTimer;
-    std::unique_ptr<PictureAnimation> m_pAnimation;
-    QTimer m_animationTimer;
+    ViewerZoom m_zoom;
+    ViewerAnimation m_animation;
+    ViewerStepping m_stepping;
+    ViewerFullScreen m_fullScreen;
     VideoPlayer* m_pVideoPlayer = nullptr;
 };

@@ -5,31 +5,24 @@
 #include "catalogue/CVelDoc.h"
 #include "catalogue/DeleteQuestions.h"
 #include "framework/Prompt.h"
-#include "views/ContactSheetPrinter.h"
+#include "framework/Translation.h"
 #include "views/HistoryCommands.h"
 #include "views/IImageWindowHost.h"
+#include "views/ListFilterBar.h"
 #include "views/ListGestures.h"
 #include "views/ListSettings.h"
 #include "views/PictureItemDelegate.h"
 #include "views/PictureListModel.h"
 #include "views/QtText.h"
 #include "views/Resource.h"
-#include "views/TagFilterBar.h"
 #include "views/TagKeys.h"
 #include "views/ThumbnailSize.h"
 
-#include <QApplication>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
+#include <QEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -38,13 +31,6 @@
 #include <iterator>
 
 namespace {
-
-// A column fitted to a long description stops here; the user may widen it further.
-constexpr int kWidestFittedColumn = 480;
-constexpr int kSmallIconCellWidth = 200;
-// The list mode's columns are as wide as its longest label, within these.
-constexpr int kNarrowestListColumn = 150;
-constexpr int kWidestListColumn = 600;
 
 void SetUpItemView(QAbstractItemView& view) {
     view.setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -62,10 +48,12 @@ CVelView::CVelView(QWidget* parent)
     : QWidget(parent), m_pModel(new PictureListModel(this)),
       m_pSelection(new QItemSelectionModel(m_pModel, this)), m_pStack(new QStackedWidget(this)),
       m_pList(new QListView(m_pStack)), m_pTree(new QTreeView(m_pStack)),
-      m_pFilter(new QLineEdit(this)), m_pTagFilter(new TagFilterBar(this)),
+      m_pFilterBar(new ListFilterBar(*m_pModel, this)),
       m_pGestures(new ListGestures(
           {[this] { OpenSelectedImages(); }, [this](QMenu& menu) { FillContextMenu(menu); }},
-          this)) {
+          this)),
+      m_modes(*m_pList, *m_pModel), m_screen(*m_pList, *m_pTree, *m_pModel),
+      m_columns(*m_pTree, *m_pModel) {
     m_pList->setObjectName("pictureList");
     m_pTree->setObjectName("pictureReport");
     m_pList->setModel(m_pModel);
@@ -84,35 +72,21 @@ CVelView::CVelView(QWidget* parent)
     m_pList->setUniformItemSizes(true);
     m_pList->setLayoutMode(QListView::Batched);
     m_pModel->SetCellSize(ThumbnailSize::Get());
-    LayOutList();
+    m_modes.LayOut(m_viewType);
     // Every list follows the thumbnail size as it is chosen, also while the slider is dragged.
     connect(&ThumbnailSize::Instance(), &ThumbnailSize::Changed, this, [this](int side) {
         m_pModel->SetCellSize(side);
-        LayOutList();
+        m_modes.LayOut(m_viewType);
         PrefetchAroundScreen();
         QTimer::singleShot(0, this, &CVelView::ReportScreen);
         m_commands.Refresh();
     });
 
-    m_pTree->setRootIsDecorated(false);
-    m_pTree->setItemsExpandable(false);
-    m_pTree->setUniformRowHeights(true);
-    m_pTree->setAllColumnsShowFocus(true);
-    QHeaderView* header = m_pTree->header();
-    header->setStretchLastSection(false);
-    header->setSectionsMovable(false);
-    header->setSortIndicator(PictureListModel::FileColumn, Qt::AscendingOrder);
-    header->setSortIndicatorShown(true);
-    m_pTree->setSortingEnabled(true);
-    // Widths the user sets are kept for the next run; those Vel sets are not.
-    connect(header, &QHeaderView::sectionResized, this, [this] {
-        if (!m_bSizingColumns)
-            ListSettings::SaveColumnWidths(GetColumnWidths());
-    });
+    m_columns.SetUp();
     // A header click sorts every mode's rows; the catalogue keeps that order.
     connect(m_pModel, &PictureListModel::SortChanged, this, [this] {
         const PictureListModel::ListSort sort = m_pModel->GetSort();
-        ShowSortIndicator();
+        m_columns.ShowSortIndicator();
         if (const CVelDoc* doc = GetVelDoc())
             ListSettings::SaveSort(doc->m_strDirectory, sort);
         m_commands.Refresh();
@@ -128,7 +102,7 @@ CVelView::CVelView(QWidget* parent)
     m_listRefit.setSingleShot(true);
     connect(&m_listRefit, &QTimer::timeout, this, [this] {
         if (m_viewType == ViewType::List)
-            LayOutList();
+            m_modes.LayOut(m_viewType);
     });
     const auto refitList = [this] {
         if (m_viewType == ViewType::List)
@@ -168,28 +142,15 @@ CVelView::CVelView(QWidget* parent)
 
     m_pStack->addWidget(m_pList);
     m_pStack->addWidget(m_pTree);
-    m_pFilter->setObjectName("ListFilter");
-    m_pFilter->setPlaceholderText(tr("Filter by file name or description"));
-    m_pFilter->setClearButtonEnabled(true);
-    m_pFilter->hide();
-    m_pFilter->installEventFilter(this);
-    connect(m_pFilter, &QLineEdit::textChanged, this, [this](const QString& text) {
-        m_pModel->SetFilter(text);
+    connect(m_pFilterBar, &ListFilterBar::Filtered, this, [this] {
         PrefetchAroundScreen();
         m_commands.Refresh();
     });
-    m_pTagFilter->hide();
-    connect(m_pTagFilter, &TagFilterBar::Changed, this, [this](const TagFilter& filter) {
-        m_pModel->SetTagFilter(filter);
-        PrefetchAroundScreen();
-        m_commands.Refresh();
-    });
+    // Escape in the filter field: the keys back to the list.
+    connect(m_pFilterBar, &ListFilterBar::Closed, this, [this] { GetItemView()->setFocus(); });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* filters = new QHBoxLayout;
-    filters->addWidget(m_pFilter, 1);
-    filters->addWidget(m_pTagFilter, 1);
-    layout->addLayout(filters);
+    layout->addWidget(m_pFilterBar);
     layout->addWidget(m_pStack);
     setFocusProxy(m_pList);
     AddCommands();
@@ -200,14 +161,6 @@ CVelView::~CVelView() {
     // what they still signal on their way (an open label editor's end, say) must not reach it.
     disconnect(m_pModel, nullptr, this, nullptr);
     disconnect(m_pSelection, nullptr, this, nullptr);
-}
-
-void CVelView::ShowSortIndicator() {
-    const PictureListModel::ListSort sort = m_pModel->GetSort();
-    // Only shown: the heading would sort by itself again, and the file's date by the file name.
-    const QSignalBlocker quiet(m_pTree->header());
-    m_pTree->header()->setSortIndicator(PictureListModel::IndicatorColumn(sort), sort.order);
-    m_pTree->header()->viewport()->update();
 }
 
 CVelDoc* CVelView::GetVelDoc() const {
@@ -221,8 +174,8 @@ void CVelView::OnInitialUpdate() {
         doc ? ListSettings::LoadSort(doc->m_strDirectory) : PictureListModel::ListSort();
     m_pModel->SetSort(sort);
     m_pModel->SetDocument(doc);
-    ShowSortIndicator();
-    SizeColumns();
+    m_columns.ShowSortIndicator();
+    m_columns.SizeColumns();
     setWindowTitle(doc ? ToQString(doc->m_strDirectory) + "[*]" : QString());
     m_commands.Refresh();
 }
@@ -271,8 +224,11 @@ void CVelView::OnUpdate(CView* pSender, int hint, CObject* pHint) {
 QString CVelView::GetStatusText() const {
     const int pictures = m_pModel->rowCount();
     const auto selected = static_cast<int>(GetSelectedRows().size());
-    return (pictures == 1 ? tr("1 picture") : tr("%1 pictures").arg(pictures)) + ", " +
-           tr("%1 selected").arg(selected);
+    return QTr("%1, %2 selected").arg(QTrN("%1 picture", "%1 pictures", pictures)).arg(selected);
+}
+
+QLineEdit* CVelView::GetFilterField() const {
+    return m_pFilterBar->GetField();
 }
 
 bool CVelView::IsEditPending() const {
@@ -285,78 +241,13 @@ QAbstractItemView* CVelView::GetItemView() const {
     return m_pList;
 }
 
-CVelView::ScreenRows CVelView::GetScreenRows() const {
-    if (m_viewType == ViewType::Report) {
-        const QModelIndex first = m_pTree->indexAt(QPoint(1, 1));
-        const int rowHeight = first.isValid() ? m_pTree->visualRect(first).height() : 0;
-        if (rowHeight <= 0)
-            return {};
-        return {first.row(), m_pTree->viewport()->height() / rowHeight + 1};
-    }
-    const QSize grid = m_pList->gridSize();
-    if (grid.isEmpty())
-        return {};
-    // The first item shown: items sit inside their grid cells, so look at the middle of one.
-    QModelIndex first;
-    for (int y = grid.height() / 2; !first.isValid() && y < 2 * grid.height(); y += grid.height())
-        first = m_pList->indexAt(QPoint(grid.width() / 2, y));
-    if (!first.isValid())
-        return {};
-    const QSize area = m_pList->viewport()->size();
-    // Rows and columns partly shown count whole.
-    const int across = area.width() / grid.width() + (m_viewType == ViewType::List ? 1 : 0);
-    const int down = area.height() / grid.height() + (m_viewType == ViewType::List ? 0 : 1);
-    return {first.row(), std::max(1, std::max(1, across) * std::max(1, down))};
-}
-
 void CVelView::PrefetchAroundScreen() {
-    const ScreenRows screen = GetScreenRows();
-    if (screen.first < 0)
-        return;
-    m_pModel->PrefetchThumbnails(screen.first - screen.count, screen.first + 2 * screen.count);
+    m_screen.PrefetchAround(m_viewType);
 }
 
 void CVelView::ReportScreen() {
-    CVelDoc* doc = GetVelDoc();
-    const ScreenRows screen = GetScreenRows();
-    if (!doc || screen.first < 0)
-        return;
-    const int rows = m_pModel->rowCount();
-    const auto slotsOf = [&](int from, int to, std::vector<int>& into) {
-        for (int row = std::max(from, 0); row < std::min(to, rows); ++row)
-            into.push_back(m_pModel->SlotOfRow(row));
-    };
-    std::vector<int> visible;
-    slotsOf(screen.first, screen.first + screen.count, visible);
-    // The screen below first: scrolling on is likelier than scrolling back.
-    std::vector<int> near;
-    slotsOf(screen.first + screen.count, screen.first + 2 * screen.count, near);
-    slotsOf(screen.first - screen.count, screen.first, near);
-    doc->PrioritiseThumbnails(std::move(visible), std::move(near));
-}
-
-std::vector<int> CVelView::GetColumnWidths() const {
-    std::vector<int> widths;
-    for (int column = 0; column < PictureListModel::ColumnCount; ++column)
-        widths.push_back(m_pTree->columnWidth(column));
-    return widths;
-}
-
-void CVelView::SizeColumns() {
-    m_bSizingColumns = true;
-    const std::vector<int> widths = ListSettings::LoadColumnWidths();
-    for (int column = 0; column < PictureListModel::ColumnCount; ++column) {
-        // The widths the user gave the columns are kept; a column added since is fitted.
-        if (static_cast<std::size_t>(column) < widths.size()) {
-            m_pTree->setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
-        } else {
-            // The rows on screen and the heading: a column of file names shows them whole.
-            m_pTree->resizeColumnToContents(column);
-            m_pTree->setColumnWidth(column,
-                                    std::min(m_pTree->columnWidth(column), kWidestFittedColumn));
-        }
-    }
-    m_bSizingColumns = false;
+    if (CVelDoc* doc = GetVelDoc())
+        m_screen.Report(m_viewType, *doc);
 }
 
 void CVelView::SetViewType(ViewType type) {
@@ -364,71 +255,16 @@ void CVelView::SetViewType(ViewType type) {
         return;
     const bool hadFocus = GetItemView()->hasFocus();
     m_viewType = type;
-    m_pModel->SetShowThumbnails(type == ViewType::Icon || type == ViewType::SmallIcon);
-    m_pModel->SetSmallIcons(type == ViewType::SmallIcon);
-    LayOutList();
-    m_pList->setMovement(QListView::Static);
+    m_modes.Apply(type);
     m_pStack->setCurrentWidget(GetItemView());
     // Fitted to what the report shows now that it is on screen.
     if (type == ViewType::Report)
-        SizeColumns();
+        m_columns.SizeColumns();
     setFocusProxy(GetItemView());
     if (hadFocus)
         GetItemView()->setFocus();
     QTimer::singleShot(0, this, &CVelView::ReportScreen);
     m_commands.Refresh();
-}
-
-void CVelView::LayOutList() {
-    // Cells of one size, so that an empty label still takes its place.
-    const int lineHeight = m_pList->fontMetrics().height() + 4;
-    switch (m_viewType) {
-    case ViewType::Icon: {
-        const int cell = m_pModel->GetCellSize();
-        m_pList->setViewMode(QListView::IconMode);
-        m_pList->setIconSize(QSize(cell, cell));
-        m_pList->setWordWrap(true);
-        m_pModel->SetItemSize(QSize(cell + 16, cell + 2 * lineHeight + 4));
-        m_pList->setGridSize(QSize(cell + 20, cell + 2 * lineHeight + 12));
-        // Rows from the left, as small icons run; the list mode's columns must not stay.
-        m_pList->setFlow(QListView::LeftToRight);
-        m_pList->setWrapping(true);
-        m_pList->setResizeMode(QListView::Adjust);
-        break;
-    }
-    case ViewType::SmallIcon:
-    case ViewType::List: {
-        const bool small = m_viewType == ViewType::SmallIcon;
-        const int width = small ? kSmallIconCellWidth : ListColumnWidth();
-        const int side = PictureListModel::kSmallIconSide;
-        const int height = small ? std::max(lineHeight, side + 4) : lineHeight;
-        m_pList->setViewMode(QListView::ListMode);
-        m_pList->setIconSize(small ? QSize(side, side) : QSize());
-        m_pList->setWordWrap(false);
-        m_pModel->SetItemSize(QSize(width - 4, height));
-        m_pList->setGridSize(QSize(width, height));
-        // Small icons run in rows from the left, the list in columns from the top.
-        m_pList->setFlow(m_viewType == ViewType::SmallIcon ? QListView::LeftToRight
-                                                           : QListView::TopToBottom);
-        m_pList->setWrapping(true);
-        m_pList->setResizeMode(QListView::Adjust);
-        break;
-    }
-    case ViewType::Report:
-        m_pModel->SetItemSize(QSize());
-        break;
-    }
-}
-
-int CVelView::ListColumnWidth() const {
-    const QFontMetrics metrics(m_pList->font());
-    int widest = 0;
-    for (int row = 0; row < m_pModel->rowCount() && widest < kWidestListColumn; ++row)
-        widest = std::max(
-            widest, metrics.horizontalAdvance(
-                        m_pModel->index(row, PictureListModel::ImageColumn).data().toString()));
-    // The item's margins and a gap to the next column.
-    return std::clamp(widest + 16, kNarrowestListColumn, kWidestListColumn);
 }
 
 std::vector<int> CVelView::GetSelectedRows() const {
@@ -461,18 +297,18 @@ void CVelView::MakeCurrent(const CPicture& picture) {
 }
 
 void CVelView::FillContextMenu(QMenu& menu) {
-    menu.addAction(tr("Open"), this, &CVelView::OpenSelectedImages);
+    menu.addAction(QTr("Open"), this, &CVelView::OpenSelectedImages);
     menu.addSeparator();
     m_commands.AddToMenu(menu, CommandSet::kTurnItems, m_pSelection->hasSelection());
     menu.addSeparator();
-    menu.addAction(tr("Delete"), this, &CVelView::OnImageDelete);
-    menu.addAction(tr("Delete Permanently"), this, &CVelView::OnImageDeletePermanently);
+    menu.addAction(QTr("Delete"), this, &CVelView::OnImageDelete);
+    menu.addAction(QTr("Delete Permanently"), this, &CVelView::OnImageDeletePermanently);
 }
 
 std::vector<CPicture*> CVelView::PicturesToDelete() const {
     std::vector<CPicture*> pictures = GetSelectedPictures();
     if (pictures.empty())
-        ShowPrompt("Please select an image to delete.");
+        ShowPrompt(Tr("Please select an image to delete."));
     return pictures;
 }
 
@@ -513,50 +349,19 @@ void CVelView::OnEditProperties() {
         doc->EditProperties();
 }
 
-QPrinter& CVelView::PrinterFor(const CVelDoc& document, QPrinter& local) const {
-    QPrinter* shared = m_printerSource ? m_printerSource() : nullptr;
-    QPrinter& printer = shared ? *shared : local;
-    printer.setDocName(ContactSheetPrinter::Title(document));
-    // A range chosen for one print is not the next print's: each starts from every page.
-    printer.setPrintRange(QPrinter::AllPages);
-    return printer;
-}
-
-void CVelView::PrintOrReport(const CVelDoc& document, QPrinter& printer) {
-    if (!ContactSheetPrinter::Print(document, printer))
-        ShowPrompt(ContactSheetPrinter::kPrintFailed);
-}
-
 void CVelView::OnFilePrint() {
-    CVelDoc* doc = GetVelDoc();
-    if (!doc)
-        return;
-    QPrinter local(QPrinter::HighResolution);
-    QPrinter& printer = PrinterFor(*doc, local);
-    QPrintDialog dialog(&printer, this);
-    // A range of pages can be asked for, within the sheet's pages.
-    dialog.setMinMax(1, std::max(1, ContactSheetPrinter::PageCount(*doc, printer)));
-    if (dialog.exec() == QDialog::Accepted)
-        PrintOrReport(*doc, printer);
+    if (const CVelDoc* doc = GetVelDoc())
+        m_printing.Print(*doc, this);
 }
 
 void CVelView::OnFilePrintDirect() {
-    CVelDoc* doc = GetVelDoc();
-    if (!doc)
-        return;
-    QPrinter local(QPrinter::HighResolution);
-    PrintOrReport(*doc, PrinterFor(*doc, local));
+    if (const CVelDoc* doc = GetVelDoc())
+        m_printing.PrintDirect(*doc);
 }
 
 void CVelView::OnFilePrintPreview() {
-    CVelDoc* doc = GetVelDoc();
-    if (!doc)
-        return;
-    QPrinter local(QPrinter::HighResolution);
-    QPrintPreviewDialog preview(&PrinterFor(*doc, local), this);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-            [doc](QPrinter* target) { ContactSheetPrinter::Print(*doc, *target); });
-    preview.exec();
+    if (const CVelDoc* doc = GetVelDoc())
+        m_printing.PrintPreview(*doc, this);
 }
 
 void CVelView::AddCommands() {
@@ -590,29 +395,23 @@ void CVelView::AddCommands() {
     m_commands.Add(ID_FILE_PRINT_PREVIEW, [this] { OnFilePrintPreview(); })
         .EnabledWhen(hasDocument);
 
-    using Key = PictureOrder::SortKey;
-    const auto sortBy = [this](Key key) {
-        return [this, key] {
-            PictureListModel::ListSort sort = m_pModel->GetSort();
-            if (sort.column != PictureListModel::FileColumn)
-                sort.order = Qt::AscendingOrder;
-            sort.column = PictureListModel::FileColumn;
-            sort.key = key;
-            m_pModel->ChooseSort(sort);
-        };
-    };
-    const auto sortedBy = [this](Key key) {
-        return [this, key] {
-            const PictureListModel::ListSort sort = m_pModel->GetSort();
-            return sort.column == PictureListModel::FileColumn && sort.key == key;
-        };
-    };
-    m_commands.Add(ID_VIEW_SORT_NAME, sortBy(Key::Name)).CheckedWhen(sortedBy(Key::Name));
-    m_commands.Add(ID_VIEW_SORT_DATE_TAKEN, sortBy(Key::DateTaken))
-        .CheckedWhen(sortedBy(Key::DateTaken));
-    m_commands.Add(ID_VIEW_SORT_FILE_DATE, sortBy(Key::FileDate))
-        .CheckedWhen(sortedBy(Key::FileDate));
-    m_commands.Add(ID_VIEW_SORT_SIZE, sortBy(Key::FileSize)).CheckedWhen(sortedBy(Key::FileSize));
+    // View > Sort by: one command per order, from its row.
+    for (const SortKeyRow& row : SortKeyTable::All()) {
+        m_commands
+            .Add(row.command,
+                 [this, key = row.key] {
+                     PictureListModel::ListSort sort = m_pModel->GetSort();
+                     if (sort.column != PictureListModel::FileColumn)
+                         sort.order = Qt::AscendingOrder;
+                     sort.column = PictureListModel::FileColumn;
+                     sort.key = key;
+                     m_pModel->ChooseSort(sort);
+                 })
+            .CheckedWhen([this, key = row.key] {
+                const PictureListModel::ListSort sort = m_pModel->GetSort();
+                return sort.column == PictureListModel::FileColumn && sort.key == key;
+            });
+    }
     m_commands
         .Add(ID_VIEW_SORT_RATING,
              [this] {
@@ -629,7 +428,8 @@ void CVelView::AddCommands() {
                  m_pModel->ChooseSort(sort);
              })
         .CheckedWhen([this] { return m_pModel->GetSort().order == Qt::DescendingOrder; });
-    m_commands.Add(ID_VIEW_FILTER, [this] { ShowFilter(); }).EnabledWhen(hasDocument);
+    m_commands.Add(ID_VIEW_FILTER, [this] { m_pFilterBar->Open(GetVelDoc()); })
+        .EnabledWhen(hasDocument);
     m_commands
         .Add(ID_VIEW_REFRESH,
              [this] {
@@ -675,36 +475,9 @@ void CVelView::AddCommands() {
 }
 
 bool CVelView::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_pFilter && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        HideFilter();
-        return true;
-    }
     const bool viewport = watched == m_pList->viewport() || watched == m_pTree->viewport();
     if (viewport && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         // After the item view has laid its items out for the new size.
         QTimer::singleShot(0, this, &CVelView::ReportScreen);
     return QWidget::eventFilter(watched, event);
-}
-
-void CVelView::ShowFilter() {
-    if (const CVelDoc* doc = GetVelDoc()) {
-        std::vector<std::string> keywords;
-        for (const CPicture* picture : doc->GetPictures())
-            keywords.insert(keywords.end(), picture->GetTags().keywords.begin(),
-                            picture->GetTags().keywords.end());
-        m_pTagFilter->SetKeywords(keywords);
-    }
-    m_pTagFilter->show();
-    m_pFilter->show();
-    m_pFilter->setFocus();
-    m_pFilter->selectAll();
-}
-
-void CVelView::HideFilter() {
-    m_pFilter->clear();
-    m_pFilter->hide();
-    m_pTagFilter->Clear();
-    m_pTagFilter->hide();
-    GetItemView()->setFocus();
 }

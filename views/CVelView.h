@@ -5,6 +5,10 @@
 #include "views/CommandSet.h"
 #include "views/ICommandTarget.h"
 #include "views/IStatusSource.h"
+#include "views/ListModes.h"
+#include "views/ListPrinting.h"
+#include "views/ListScreen.h"
+#include "views/ReportColumns.h"
 
 #include <QTimer>
 #include <QWidget>
@@ -15,13 +19,13 @@
 class CPicture;
 class CVelDoc;
 class IImageWindowHost;
+class ListFilterBar;
 class ListGestures;
 class PictureListModel;
 class QAbstractItemView;
 class QItemSelectionModel;
 class QLineEdit;
 class QListView;
-class TagFilterBar;
 class QMenu;
 class QPrinter;
 class QModelIndex;
@@ -31,11 +35,14 @@ class QTreeView;
 // The catalogue window's list of pictures: thumbnails labelled with their descriptions in four
 // modes, sorted by base name. It selects as every file view does; a click on the current item's
 // label (once no double click can follow) or F2 edits the description in place, Enter or a
-// double click opens the selection.
+// double click opens the selection. Its parts each do one job: ListModes the modes and their
+// sizes, ReportColumns the report's headings and widths, ListScreen the rows on screen,
+// ListFilterBar the filter, ListPrinting the contact sheet, ListGestures the clicks and keys; the
+// view ties them to the document, the selection and the commands.
 class CVelView : public QWidget, public CView, public ICommandTarget, public IStatusSource {
     Q_OBJECT
 public:
-    enum class ViewType { Icon = 0, Report = 1, SmallIcon = 2, List = 3 };
+    using ViewType = ListModes::ViewType;
 
     explicit CVelView(QWidget* parent = nullptr);
     ~CVelView() override;
@@ -44,7 +51,7 @@ public:
     // The printer that Print Setup configured, if any; else each print starts from the
     // default printer.
     void SetPrinterSource(std::function<QPrinter*()> source) {
-        m_printerSource = std::move(source);
+        m_printing.SetPrinterSource(std::move(source));
     }
     CVelDoc* GetVelDoc() const;
 
@@ -93,7 +100,7 @@ public:
     void ReportScreen();
 
     // The filter field (View > Filter, Ctrl+F) above the list, and its text.
-    QLineEdit* GetFilterField() const { return m_pFilter; }
+    QLineEdit* GetFilterField() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -101,41 +108,21 @@ protected:
 private:
     // The selection, or nothing after saying that nothing is selected.
     std::vector<CPicture*> PicturesToDelete() const;
-    QPrinter& PrinterFor(const CVelDoc& document, QPrinter& local) const;
-    void PrintOrReport(const CVelDoc& document, QPrinter& printer);
-    void LayOutList();
-    // As wide as the longest label, within bounds.
-    int ListColumnWidth() const;
-    // The report's columns as the user last set them, else fitted to their text.
-    void SizeColumns();
-    std::vector<int> GetColumnWidths() const;
     void AddCommands();
-    // The report's heading arrow on the column of the order in force.
-    void ShowSortIndicator();
-    void ShowFilter();
-    // Escape in the filter field: every picture again, and the keys back to the list.
-    void HideFilter();
-    struct ScreenRows {
-        int first = -1;
-        int count = 0;
-    };
-    // The first row shown and how many rows a screen holds; first -1 before the items are laid
-    // out.
-    ScreenRows GetScreenRows() const;
 
     PictureListModel* m_pModel;
     QItemSelectionModel* m_pSelection;
     QStackedWidget* m_pStack;
     QListView* m_pList;
     QTreeView* m_pTree;
-    QLineEdit* m_pFilter;
-    // Beside the text field, shown and hidden with it.
-    TagFilterBar* m_pTagFilter;
+    ListFilterBar* m_pFilterBar;
     ViewType m_viewType = ViewType::Icon;
     IImageWindowHost* m_pHost = nullptr;
-    std::function<QPrinter*()> m_printerSource;
     ListGestures* m_pGestures;
-    bool m_bSizingColumns = false;
+    ListModes m_modes;
+    ListScreen m_screen;
+    ReportColumns m_columns;
+    ListPrinting m_printing;
     CommandSet m_commands;
     QTimer m_listRefit;
 };

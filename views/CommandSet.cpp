@@ -1,5 +1,6 @@
 #include "views/CommandSet.h"
 
+#include "views/QtText.h"
 #include "views/Resource.h"
 
 #include <QMenu>
@@ -7,12 +8,12 @@
 namespace {
 
 constexpr CommandSet::MenuItem kTurns[] = {
-    {QT_TR_NOOP("Rotate 90 Right"), ID_IMAGE_ROTATE90},
-    {QT_TR_NOOP("Rotate 180 Right"), ID_IMAGE_ROTATE180},
-    {QT_TR_NOOP("Rotate 270 Right"), ID_IMAGE_ROTATE270},
+    {N_("Rotate 90 Right"), ID_IMAGE_ROTATE90},
+    {N_("Rotate 180 Right"), ID_IMAGE_ROTATE180},
+    {N_("Rotate 270 Right"), ID_IMAGE_ROTATE270},
     {nullptr, 0},
-    {QT_TR_NOOP("Flip X"), ID_IMAGE_FLIPX},
-    {QT_TR_NOOP("Flip Y"), ID_IMAGE_FLIPY},
+    {N_("Flip X"), ID_IMAGE_FLIPX},
+    {N_("Flip Y"), ID_IMAGE_FLIPY},
 };
 
 } // namespace
@@ -26,7 +27,7 @@ void CommandSet::AddToMenu(QMenu& menu, std::span<const MenuItem> items, bool en
             continue;
         }
         const int id = item.id;
-        menu.addAction(tr(item.text), this, [this, id] { Run(id); })->setEnabled(enabled);
+        menu.addAction(QTr(item.text), this, [this, id] { Run(id); })->setEnabled(enabled);
     }
 }
 

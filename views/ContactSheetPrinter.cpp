@@ -125,7 +125,7 @@ std::vector<QString> ContactSheetPrinter::HeaderTexts(const CVelDoc& document, i
     std::vector<QString> texts{Title(document)};
     if (!document.m_strName.empty())
         texts.push_back(ToQString(document.m_strDirectory));
-    texts.push_back(QObject::tr("Page %1 of %2").arg(page + 1).arg(pageCount));
+    texts.push_back(QTr("Page %1 of %2").arg(page + 1).arg(pageCount));
     return texts;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/Translation.h"
+
 #include <QString>
 
 #include <memory>
@@ -15,7 +17,7 @@ struct RgbImage;
 class ContactSheetPrinter {
 public:
     // What the user is told when Print fails.
-    static constexpr const char* kPrintFailed = "The contact sheet could not be printed.";
+    static constexpr const char* kPrintFailed = N_("The contact sheet could not be printed.");
     // No side of the sheet is printed closer to the paper's edge: many printers cannot print
     // nearer, and a sheet in a binder keeps its pictures clear of the holes.
     static constexpr double kMinimumMarginMillimetres = 12.0;

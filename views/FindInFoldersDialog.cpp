@@ -21,11 +21,11 @@ constexpr int kThumbnailSize = 100;
 } // namespace
 
 FindInFoldersDialog::FindInFoldersDialog(QWidget* parent) : QDialog(parent) {
-    setWindowTitle("Find in Folders");
+    setWindowTitle(QTr("Find in Folders"));
     m_pText = new QLineEdit(this);
     m_pText->setObjectName("FindText");
-    m_pText->setPlaceholderText("Words of a description, a file name or a catalogue name");
-    auto* findButton = new QPushButton("&Find", this);
+    m_pText->setPlaceholderText(QTr("Words of a description, a file name or a catalogue name"));
+    auto* findButton = new QPushButton(QTr("&Find"), this);
     findButton->setDefault(true);
     m_pResults = new QListWidget(this);
     m_pResults->setObjectName("FindResults");
@@ -85,11 +85,11 @@ void FindInFoldersDialog::Find(const QString& text) {
             ++found;
         }
     }
-    QString summary = found == 1 ? "1 picture found" : QString::number(found) + " pictures found";
+    QString summary = QTrN("%1 picture found", "%1 pictures found", found);
     if (unreadable > 0)
-        summary += QString(", %1 catalogue%2 could not be read")
-                       .arg(unreadable)
-                       .arg(unreadable == 1 ? "" : "s");
+        summary = QTrN("%2, %1 catalogue could not be read", "%2, %1 catalogues could not be read",
+                       unreadable)
+                      .arg(summary);
     m_pSummary->setText(summary);
 }
 

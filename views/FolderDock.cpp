@@ -54,7 +54,7 @@ bool IsInside(const std::string& path, const std::string& root) {
 
 } // namespace
 
-FolderDock::FolderDock(QWidget* parent) : QDockWidget("Folders", parent) {
+FolderDock::FolderDock(QWidget* parent) : QDockWidget(QTr("Folders"), parent) {
     // The main window's saved layout finds the dock again by this name.
     setObjectName("FolderDock");
     m_pTree = new QTreeWidget(this);
@@ -196,11 +196,11 @@ void FolderDock::RemoveSelectedRoot() {
 
 void FolderDock::ShowContextMenu(const QPoint& position) {
     QMenu menu(this);
-    menu.addAction("Add Folder...", this, [this] { AddRootFromChooser(); });
+    menu.addAction(QTr("Add Folder..."), this, [this] { AddRootFromChooser(); });
     QTreeWidgetItem* item = m_pTree->itemAt(position);
     if (item && !item->parent()) {
         m_pTree->setCurrentItem(item);
-        menu.addAction("Remove Folder", this, [this] { RemoveSelectedRoot(); });
+        menu.addAction(QTr("Remove Folder"), this, [this] { RemoveSelectedRoot(); });
     }
     menu.exec(m_pTree->viewport()->mapToGlobal(position));
 }

@@ -33,10 +33,10 @@ std::string Cleaned(const QString& text) {
 } // namespace
 
 KeywordsDock::KeywordsDock(QWidget* parent)
-    : QDockWidget(tr("Keywords"), parent), m_pField(new QLineEdit), m_pTree(new QTreeWidget) {
+    : QDockWidget(QTr("Keywords"), parent), m_pField(new QLineEdit), m_pTree(new QTreeWidget) {
     setObjectName("KeywordsDock");
     m_pField->setObjectName("KeywordField");
-    m_pField->setPlaceholderText(tr("Add a keyword to the selection"));
+    m_pField->setPlaceholderText(QTr("Add a keyword to the selection"));
     auto* completer = new QCompleter(new QStringListModel(m_pField), m_pField);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     completer->setFilterMode(Qt::MatchContains);
@@ -199,7 +199,7 @@ void KeywordsDock::AddToSelection(const std::string& keyword) {
             keywords.push_back(keyword);
             return PictureTags::MergeKeywords({}, keywords);
         },
-        "Keywords");
+        Tr("Keywords"));
 }
 
 void KeywordsDock::RemoveFromSelection(const std::string& keyword) {
@@ -208,7 +208,7 @@ void KeywordsDock::RemoveFromSelection(const std::string& keyword) {
         [&](const std::vector<std::string>& keywords) {
             return PictureTags::Without(keywords, keyword);
         },
-        "Keywords");
+        Tr("Keywords"));
 }
 
 void KeywordsDock::RenameKeyword(const std::string& keyword, const std::string& name) {
@@ -219,7 +219,7 @@ void KeywordsDock::RenameKeyword(const std::string& keyword, const std::string& 
         [&](const std::vector<std::string>& keywords) {
             return PictureTags::Renamed(keywords, keyword, name);
         },
-        "Rename Keyword");
+        Tr("Rename Keyword"));
 }
 
 void KeywordsDock::RemoveFromCatalogue(const std::string& keyword) {
@@ -228,7 +228,7 @@ void KeywordsDock::RemoveFromCatalogue(const std::string& keyword) {
         [&](const std::vector<std::string>& keywords) {
             return PictureTags::Without(keywords, keyword);
         },
-        "Remove Keyword");
+        Tr("Remove Keyword"));
 }
 
 void KeywordsDock::ShowContextMenu(const QPoint& position) {
@@ -237,15 +237,15 @@ void KeywordsDock::ShowContextMenu(const QPoint& position) {
         return;
     const std::string keyword = KeywordOf(item);
     QMenu menu(this);
-    menu.addAction(tr("Rename..."), this, [this, keyword] {
+    menu.addAction(QTr("Rename..."), this, [this, keyword] {
         bool accepted = false;
-        const QString name =
-            QInputDialog::getText(this, tr("Rename Keyword"), tr("New name (levels joined by |):"),
-                                  QLineEdit::Normal, ToQString(keyword), &accepted);
+        const QString name = QInputDialog::getText(
+            this, QTr("Rename Keyword"), QTr("New name (levels joined by |):"), QLineEdit::Normal,
+            ToQString(keyword), &accepted);
         if (accepted)
             RenameKeyword(keyword, Cleaned(name));
     });
-    menu.addAction(tr("Remove from Catalogue"), this,
+    menu.addAction(QTr("Remove from Catalogue"), this,
                    [this, keyword] { RemoveFromCatalogue(keyword); });
     menu.exec(m_pTree->viewport()->mapToGlobal(position));
 }

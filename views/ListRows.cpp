@@ -3,28 +3,10 @@
 #include "catalogue/CVelDoc.h"
 #include "catalogue/TextFolding.h"
 #include "pictures/CPicture.h"
-#include "views/PictureListModel.h"
+#include "views/PictureTexts.h"
 #include "views/QtText.h"
 
 #include <algorithm>
-#include <optional>
-
-namespace {
-
-std::optional<PictureOrder::SortKey> FileKeyOf(ListRows::By by) {
-    switch (by) {
-    case ListRows::By::DateTaken:
-        return PictureOrder::SortKey::DateTaken;
-    case ListRows::By::FileDate:
-        return PictureOrder::SortKey::FileDate;
-    case ListRows::By::FileSize:
-        return PictureOrder::SortKey::FileSize;
-    default:
-        return std::nullopt;
-    }
-}
-
-} // namespace
 
 void ListRows::SetDocument(const CVelDoc* pDocument) {
     m_pDocument = pDocument;
@@ -83,14 +65,14 @@ void ListRows::ReadKey(int slot) {
     key = Key();
     if (!picture)
         return;
-    if (const auto fileKey = FileKeyOf(m_order.by))
-        key.file = PictureOrder::KeyOf(*picture, *fileKey);
+    if (m_order.by == By::SortKey)
+        key.file = SortKeyTable::Of(m_order.key).read(*picture);
     else if (m_order.by == By::Label)
-        key.text = PictureListModel::LabelOf(*picture);
+        key.text = PictureTexts::LabelOf(*picture);
     else if (m_order.by == By::Description)
         key.text = ToQString(picture->GetDescription());
     else if (m_order.by == By::Keywords)
-        key.text = PictureListModel::KeywordsText(*picture);
+        key.text = PictureTexts::KeywordsText(*picture);
     // The best first, as a photographer looks for them: five stars to one, none, the rejects;
     // labels in their order, none last.
     else if (m_order.by == By::Rating)
@@ -105,13 +87,13 @@ bool ListRows::Before(int leftSlot, int rightSlot) const {
     const Key& left = m_keys[static_cast<std::size_t>(leftSlot)];
     const Key& right = m_keys[static_cast<std::size_t>(rightSlot)];
     int order = 0;
-    if (const auto fileKey = FileKeyOf(m_order.by))
-        order = PictureOrder::CompareKeys(left.file, right.file, *fileKey);
+    if (m_order.by == By::SortKey)
+        order = SortKeyTable::Of(m_order.key).compare(left.file, right.file);
     else if (m_order.by == By::Rating || m_order.by == By::ColourLabel)
         order = left.file.number < right.file.number   ? -1
                 : left.file.number > right.file.number ? 1
                                                        : 0;
-    else if (m_order.by != By::Name)
+    else
         order = left.text.compare(right.text, Qt::CaseInsensitive);
     // Equal keys stand in name order, so the order is the same on every sort.
     if (order == 0)

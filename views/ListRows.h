@@ -18,22 +18,13 @@ class CVelDoc;
 // never one another change has shifted.
 class ListRows {
 public:
-    // What the rows are sorted by: the file names' order, the label or description text (without
-    // regard to case), one of PictureOrder's keys, or a tag (the rating and the colour label best
-    // first, the keywords' text).
-    enum class By {
-        Name,
-        Label,
-        Description,
-        DateTaken,
-        FileDate,
-        FileSize,
-        Rating,
-        ColourLabel,
-        Keywords
-    };
+    // What the rows are sorted by: one of SortKeyTable's orders (the file names' order first), the
+    // label or description text (without regard to case), or a tag (the rating and the colour
+    // label best first, the keywords' text).
+    enum class By { SortKey, Label, Description, Rating, ColourLabel, Keywords };
     struct Order {
-        By by = By::Name;
+        By by = By::SortKey;
+        SortKey key = SortKey::Name;
         bool descending = false;
         bool operator==(const Order&) const = default;
     };

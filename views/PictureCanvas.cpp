@@ -1,5 +1,8 @@
 #include "views/PictureCanvas.h"
 
+#include "pictures/AlphaBlend.h"
+#include "views/RgbImageView.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -53,6 +56,17 @@ bool Covers(const QImage& image, QSize needed) {
 }
 
 } // namespace
+
+QImage PictureCanvas::Shown(const RgbImage& pixels) {
+    // Squares of the checkerboard under transparent parts, in decoded pixels: about this size on
+    // screen when the picture is fitted.
+    constexpr int kCheckerSquare = 8;
+    if (pixels.alpha.empty())
+        return ViewOfPixels(pixels).convertToFormat(QImage::Format_RGB32);
+    RgbImage opaque = pixels;
+    AlphaBlend::OverCheckerboardInPlace(opaque, kCheckerSquare);
+    return ViewOfPixels(opaque).convertToFormat(QImage::Format_RGB32);
+}
 
 PictureCanvas::PictureCanvas(QWidget* parent)
     : QAbstractScrollArea(parent), m_pCaption(new QLabel(viewport())) {

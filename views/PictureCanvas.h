@@ -15,6 +15,8 @@
 // picture's pixels are asked for only as large as the zoom needs them, so a fitted photograph
 // never costs a full decode. Every repaint draws just the part on screen, from the smallest of a
 // set of halved copies that is at least as fine as the zoom.
+struct RgbImage;
+
 class PictureCanvas : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -29,6 +31,9 @@ public:
 
     explicit PictureCanvas(QWidget* parent = nullptr);
     ~PictureCanvas() override;
+
+    // What the canvas draws of decoded pixels: over a checkerboard where they are transparent.
+    static QImage Shown(const RgbImage& pixels);
 
     // A picture of the size as shown, decoded through decoder when it is first drawn; fitted.
     void SetPicture(QSize pictureSize, Decoder decoder);

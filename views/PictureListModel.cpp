@@ -4,55 +4,20 @@
 #include "catalogue/PictureOrder.h"
 #include "catalogue/TextFolding.h"
 #include "pictures/CPicture.h"
+#include "views/ListColumns.h"
 #include "views/QtText.h"
-#include "views/RgbImageView.h"
-#include "views/TagMarks.h"
 
-#include <QGuiApplication>
-#include <QImage>
 #include <QItemSelectionModel>
-#include <QPainter>
-#include <QPalette>
-#include <QPixmapCache>
 
 #include <algorithm>
-#include <atomic>
-#include <cmath>
 
 PictureListModel::PictureListModel(QObject* parent)
-    : QAbstractTableModel(parent), m_bitmaps(ListBitmapCache::kDefaultBudget, [this](int slot) {
+    : QAbstractTableModel(parent), m_thumbnails([this](int slot) {
           QMetaObject::invokeMethod(
               this, [this, slot] { OnBitmapReady(slot); }, Qt::QueuedConnection);
-      }) {
-    AllowScreensOfCells();
-}
+      }) {}
 
 PictureListModel::~PictureListModel() = default;
-
-void PictureListModel::AllowScreensOfCells() {
-    // Qt's default (10 MB) holds a screen of 100-pixel cells, but hardly one of 400-pixel cells
-    // (640 kB each): scrolling back would make each again. 16 MB holds two screens of a full-HD
-    // window of them.
-    constexpr int kCellCacheKilobytes = 16 * 1024;
-    if (QPixmapCache::cacheLimit() < kCellCacheKilobytes)
-        QPixmapCache::setCacheLimit(kCellCacheKilobytes);
-}
-
-QString PictureListModel::OneLine(const std::string& description) {
-    // "Dunes\nwith the wind" reads "Dunes with the wind": a line break is a space between words.
-    QString line = ToQString(description);
-    line.replace("\r\n", " ").replace('\n', ' ').replace('\r', ' ');
-    return line;
-}
-
-bool PictureListModel::HasOwnLabel(const CPicture& picture) {
-    return !picture.GetDescription().empty();
-}
-
-QString PictureListModel::LabelOf(const CPicture& picture) {
-    return HasOwnLabel(picture) ? OneLine(picture.GetDescription())
-                                : ToQString(picture.GetImageName());
-}
 
 std::vector<int> PictureListModel::SortedSlots(const CVelDoc& document) {
     std::vector<int> slotOrder;
@@ -67,140 +32,13 @@ std::vector<int> PictureListModel::SortedSlots(const CVelDoc& document) {
     return slotOrder;
 }
 
-QString PictureListModel::DateText(const std::string& date) {
-    QString text = ToQString(date);
-    // EXIF's "2024:06:12 14:03:22": the date's colons are a machine's, not a person's.
-    if (text.size() >= 10 && text[4] == ':' && text[7] == ':') {
-        text[4] = '-';
-        text[7] = '-';
-    }
-    return text;
-}
-
-QString PictureListModel::KeywordsText(const CPicture& picture) {
-    QStringList keywords;
-    for (const std::string& keyword : picture.GetTags().keywords)
-        keywords << ToQString(keyword);
-    return keywords.join(QStringLiteral(", "));
-}
-
-QPixmap PictureListModel::MakeCell(const RgbImage* pListBitmap, qreal devicePixelRatio,
-                                   int cellSide) {
-    const qreal ratio = std::max<qreal>(devicePixelRatio, 1.0);
-    const int side = CellPixels(cellSide, ratio);
-    // What the thumbnail leaves of the cell shows the list's own background.
-    QImage cell(side, side, QImage::Format_ARGB32_Premultiplied);
-    cell.fill(Qt::transparent);
-    if (pListBitmap && !pListBitmap->IsEmpty()) {
-        // The whole picture, its shape kept, in the middle of the square: a portrait thumbnail
-        // (100 x 133 and taller) loses nothing.
-        const QSize fitted = QSize(pListBitmap->width, pListBitmap->height)
-                                 .scaled(side, side, Qt::KeepAspectRatio)
-                                 .expandedTo(QSize(1, 1));
-        const QImage scaled = ViewOfPixels(*pListBitmap)
-                                  .scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        QPainter painter(&cell);
-        painter.drawImage(QPoint((side - fitted.width()) / 2, (side - fitted.height()) / 2),
-                          scaled);
-    }
-    QPixmap pixmap = QPixmap::fromImage(cell);
-    pixmap.setDevicePixelRatio(ratio);
-    return pixmap;
-}
-
-void PictureListModel::AddPlayMark(QPixmap& cell) {
-    const qreal ratio = cell.devicePixelRatio();
-    const qreal side = cell.width() / ratio;
-    const qreal disc = std::max<qreal>(12, side / 5);
-    const QRectF place(side * 0.06, side - disc - side * 0.06, disc, disc);
-    QPainter painter(&cell);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0, 0, 0, 160));
-    painter.drawEllipse(place);
-    const QPointF centre = place.center();
-    const qreal arm = disc * 0.22;
-    const QPointF triangle[] = {centre + QPointF(-arm * 0.8, -arm),
-                                centre + QPointF(-arm * 0.8, arm), centre + QPointF(arm * 1.2, 0)};
-    painter.setBrush(Qt::white);
-    painter.drawPolygon(triangle, 3);
-}
-
-qreal PictureListModel::DensestScreenRatio() {
-    return qGuiApp ? std::max<qreal>(qGuiApp->devicePixelRatio(), 1.0) : 1.0;
-}
-
-int PictureListModel::CellPixels(int side, qreal devicePixelRatio) {
-    return static_cast<int>(std::ceil(side * std::max<qreal>(devicePixelRatio, 1.0)));
-}
-
-QPixmap PictureListModel::MakePlaceholderCell(const QPalette& palette, int side) {
-    QImage cell(side, side, QImage::Format_ARGB32_Premultiplied);
-    cell.fill(Qt::transparent);
-    const QColor base = palette.color(QPalette::Base);
-    const QColor text = palette.color(QPalette::Text);
-    const auto mix = [&](double share) {
-        return QColor::fromRgbF(
-            static_cast<float>(base.redF() + (text.redF() - base.redF()) * share),
-            static_cast<float>(base.greenF() + (text.greenF() - base.greenF()) * share),
-            static_cast<float>(base.blueF() + (text.blueF() - base.blueF()) * share));
-    };
-    QPainter painter(&cell);
-    painter.setPen(mix(0.18));
-    painter.setBrush(mix(0.07));
-    // Where a landscape picture's thumbnail will stand, in the middle of the cell.
-    const int height = side * 3 / 4;
-    painter.drawRect(0, (side - height) / 2, side - 1, height - 1);
-    return QPixmap::fromImage(cell);
-}
-
-ListRows::Order PictureListModel::OrderOf(ListSort sort) {
-    ListRows::Order order{ListRows::By::Name, sort.order == Qt::DescendingOrder};
-    switch (sort.column) {
-    case ImageColumn:
-        order.by = ListRows::By::Label;
-        break;
-    case DescriptionColumn:
-        order.by = ListRows::By::Description;
-        break;
-    case RatingColumn:
-        order.by = ListRows::By::Rating;
-        break;
-    case LabelColumn:
-        order.by = ListRows::By::ColourLabel;
-        break;
-    case KeywordsColumn:
-        order.by = ListRows::By::Keywords;
-        break;
-    default:
-        switch (sort.key) {
-        case PictureOrder::SortKey::Name:
-            order.by = ListRows::By::Name;
-            break;
-        case PictureOrder::SortKey::DateTaken:
-            order.by = ListRows::By::DateTaken;
-            break;
-        case PictureOrder::SortKey::FileDate:
-            order.by = ListRows::By::FileDate;
-            break;
-        case PictureOrder::SortKey::FileSize:
-            order.by = ListRows::By::FileSize;
-            break;
-        }
-        break;
-    }
-    return order;
-}
-
 void PictureListModel::SetDocument(CVelDoc* pDocument) {
     beginResetModel();
     m_pDocument = pDocument;
     m_rows.SetDocument(pDocument);
-    m_rows.SetOrder(OrderOf(m_sort));
+    m_rows.SetOrder(ListColumns::OrderOf(m_sort));
     m_rows.Assign(m_rows.Compute());
-    static std::atomic<quint64> documentsShown{0};
-    m_strCellKeyPrefix = QStringLiteral("vel-list-%1-").arg(++documentsShown);
-    m_bitmaps.Clear();
+    m_thumbnails.Restart();
     endResetModel();
 }
 
@@ -279,7 +117,7 @@ void PictureListModel::SetSmallIcons(bool small) {
     if (small == m_bSmallIcons)
         return;
     m_bSmallIcons = small;
-    m_placeholder = QPixmap();
+    m_thumbnails.SetSide(ShownSide());
     if (rowCount() > 0 && m_bShowThumbnails)
         emit dataChanged(index(0, ImageColumn), index(rowCount() - 1, ImageColumn),
                          {Qt::DecorationRole});
@@ -298,7 +136,7 @@ void PictureListModel::SetCellSize(int side) {
     if (side == m_nCellSide)
         return;
     m_nCellSide = side;
-    m_placeholder = QPixmap();
+    m_thumbnails.SetSide(ShownSide());
     // The cells of the old side stay in the pixmap cache under their own keys until it needs the
     // room; the bitmaps decoded for them are drawn, scaled, until those of the new side come.
     if (rowCount() > 0 && m_bShowThumbnails)
@@ -317,7 +155,7 @@ void PictureListModel::RemoveSlot(int slot) {
     const int row = RowOfSlot(slot);
     if (row >= 0)
         RemoveRow(row);
-    m_bitmaps.Forget(slot);
+    m_thumbnails.Forget(slot);
 }
 
 void PictureListModel::RemoveRow(int row) {
@@ -367,7 +205,7 @@ void PictureListModel::ThumbnailMade(int slot) {
 void PictureListModel::Resort() {
     if (!m_pDocument)
         return;
-    m_rows.SetOrder(OrderOf(m_sort));
+    m_rows.SetOrder(ListColumns::OrderOf(m_sort));
     Rearrange(m_rows.Compute());
 }
 
@@ -379,62 +217,14 @@ int PictureListModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : ColumnCount;
 }
 
-QPixmap PictureListModel::ThumbnailOfSlot(int slot) const {
-    const CPicture* picture = m_pDocument->GetPicture(slot);
-    // Drawn for the densest screen, so a cell is sharp wherever its window is.
-    const qreal ratio = DensestScreenRatio();
-    if (!picture)
-        return MakeCell(nullptr, ratio, ShownSide());
-    if (picture->GetListBitmapPath().empty()) {
-        if (m_placeholder.isNull())
-            m_placeholder = MakePlaceholderCell(QGuiApplication::palette(), ShownSide());
-        return m_placeholder;
-    }
-    const std::uint64_t version = picture->GetListBitmapVersion();
-    // A picture that made a new list bitmap (after a turn) gets a new cell.
-    const QString key = CellKey(slot, version);
-    QPixmap cell;
-    if (QPixmapCache::find(key, &cell) && cell.devicePixelRatio() == ratio)
-        return cell;
-    const ListBitmapCache::Lookup lookup =
-        m_bitmaps.Get(slot, version, SourceOf(*picture, ShownSide(), ratio));
-    cell = MakeCell(lookup.bitmap.get(), ratio, ShownSide());
-    if (lookup.bitmap && picture->IsVideo())
-        AddPlayMark(cell);
-    // Until it is ready, the bitmap of the old size scaled (while the slider is dragged), else
-    // blank: drawn, not kept.
-    if (lookup.ready)
-        QPixmapCache::insert(key, cell);
-    return cell;
-}
-
-ListBitmapCache::Source PictureListModel::SourceOf(const CPicture& picture, int side, qreal ratio) {
-    const int pixels = CellPixels(side, ratio);
-    ListBitmapCache::Source source{picture.GetListBitmapPath(), {}, pixels};
-    // A cell of more than 100 device pixels (a larger thumbnail size, or a high-density screen)
-    // is drawn from the 400-pixel thumbnail: the 100-pixel one would be enlarged.
-    if (!source.path.empty() && pixels > kCellSize)
-        source.sharpPath = picture.GetThumbFullPath(CPicture::kThumb400);
-    return source;
-}
-
-QString PictureListModel::CellKey(int slot, std::uint64_t version) const {
-    return m_strCellKeyPrefix + QString::number(slot) + '-' + QString::number(version) + '-' +
-           QString::number(ShownSide());
-}
-
 void PictureListModel::PrefetchThumbnails(int firstRow, int lastRow) const {
     if (!m_pDocument || !m_bShowThumbnails)
         return;
-    const qreal ratio = DensestScreenRatio();
     // Farthest first: the queue takes what was asked for last first.
     for (int row = std::min(lastRow, rowCount() - 1); row >= std::max(firstRow, 0); --row) {
         const int slot = SlotOfRow(row);
-        const CPicture* picture = m_pDocument->GetPicture(slot);
-        QPixmap drawn;
-        if (picture && !QPixmapCache::find(CellKey(slot, picture->GetListBitmapVersion()), &drawn))
-            m_bitmaps.Get(slot, picture->GetListBitmapVersion(),
-                          SourceOf(*picture, ShownSide(), ratio));
+        if (const CPicture* picture = m_pDocument->GetPicture(slot))
+            m_thumbnails.Prefetch(*picture, slot);
     }
 }
 
@@ -453,57 +243,13 @@ QVariant PictureListModel::data(const QModelIndex& index, int role) const {
     const CPicture* picture = PictureOfRow(index.row());
     if (!picture)
         return {};
-    switch (index.column()) {
-    case ImageColumn:
-        if (role == Qt::DisplayRole)
-            return LabelOf(*picture);
-        // A picture without a description shows its file name, dimmed: a name, not a caption.
-        if (role == Qt::ForegroundRole && !HasOwnLabel(*picture))
-            return QGuiApplication::palette().brush(QPalette::PlaceholderText);
-        // The editor starts from the description alone, never from the file name shown.
-        if (role == Qt::EditRole)
-            return OneLine(picture->GetDescription());
+    if (index.column() == ImageColumn) {
         if (role == Qt::DecorationRole && m_bShowThumbnails)
-            return ThumbnailOfSlot(slot);
+            return m_thumbnails.CellOf(picture, slot);
         if (role == Qt::SizeHintRole && m_itemSize.isValid())
             return m_itemSize;
-        break;
-    case FileColumn:
-        if (role == Qt::DisplayRole)
-            return ToQString(picture->GetBaseName());
-        break;
-    case DateTakenColumn:
-        if (role == Qt::DisplayRole)
-            return DateText(picture->GetDateTaken());
-        break;
-    case RatingColumn:
-        if (role == Qt::DisplayRole)
-            return TagMarks::RatingText(picture->GetTags().rating);
-        break;
-    case LabelColumn:
-        if (role == Qt::DisplayRole)
-            return ToQString(PictureTags::LabelName(picture->GetTags().label));
-        if (role == Qt::DecorationRole) {
-            if (const QColor colour = TagMarks::LabelColour(picture->GetTags().label);
-                colour.isValid())
-                return colour;
-        }
-        break;
-    case KeywordsColumn:
-        if (role == Qt::DisplayRole)
-            return KeywordsText(*picture);
-        break;
-    case DescriptionColumn:
-        if (role == Qt::DisplayRole)
-            return OneLine(picture->GetDescription());
-        // The description as stored, its lines kept.
-        if (role == Qt::ToolTipRole && !picture->GetDescription().empty())
-            return ToQStringLines(picture->GetDescription());
-        break;
-    default:
-        break;
     }
-    return {};
+    return ListColumns::Data(*picture, index.column(), role);
 }
 
 bool PictureListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
@@ -514,7 +260,7 @@ bool PictureListModel::setData(const QModelIndex& index, const QVariant& value, 
         return false;
     const QString text = value.toString();
     // Confirming the label as it stood keeps the description's line breaks and changes nothing.
-    if (text == OneLine(picture->GetDescription()))
+    if (text == PictureTexts::OneLine(picture->GetDescription()))
         return true;
     // An edited label is a change to the catalogue (closing must offer to save it) and an edit
     // Undo takes back; every view of the catalogue puts the row in its place and draws it anew.
@@ -537,10 +283,10 @@ void PictureListModel::sort(int column, Qt::SortOrder order) {
     if (column < 0 || column >= ColumnCount)
         return;
     // A click on the file column's heading turns its order round and keeps what it sorts by.
-    const ListSort sort = Normalised({column, order,
-                                      column == FileColumn && m_sort.column == FileColumn
-                                          ? m_sort.key
-                                          : PictureOrder::SortKey::Name});
+    const ListSort sort = ListColumns::Normalised(
+        {column, order,
+         column == FileColumn && m_sort.column == FileColumn ? m_sort.key
+                                                             : PictureOrder::SortKey::Name});
     if (sort == m_sort)
         return;
     m_sort = sort;
@@ -548,36 +294,10 @@ void PictureListModel::sort(int column, Qt::SortOrder order) {
     emit SortChanged();
 }
 
-PictureListModel::ListSort PictureListModel::Normalised(ListSort sort) {
-    if (sort.column < 0 || sort.column >= ColumnCount)
-        return ListSort();
-    // The Date Taken heading and View > Sort by Date Taken are one order.
-    if (sort.column == DateTakenColumn)
-        return {FileColumn, sort.order, PictureOrder::SortKey::DateTaken};
-    if (sort.column != FileColumn)
-        sort.key = PictureOrder::SortKey::Name;
-    return sort;
-}
-
-int PictureListModel::IndicatorColumn(ListSort sort) {
-    sort = Normalised(sort);
-    if (sort.column != FileColumn)
-        return sort.column;
-    switch (sort.key) {
-    case PictureOrder::SortKey::Name:
-        return FileColumn;
-    case PictureOrder::SortKey::DateTaken:
-        return DateTakenColumn;
-    default:
-        // No column shows the file's date or size.
-        return -1;
-    }
-}
-
 void PictureListModel::ChooseSort(ListSort sort) {
     if (sort.column < 0 || sort.column >= ColumnCount)
         return;
-    sort = Normalised(sort);
+    sort = ListColumns::Normalised(sort);
     if (sort == m_sort)
         return;
     m_sort = sort;
@@ -605,7 +325,7 @@ void PictureListModel::SetTagFilter(const TagFilter& filter) {
 }
 
 void PictureListModel::SetSort(ListSort sort) {
-    m_sort = Normalised(sort);
+    m_sort = ListColumns::Normalised(sort);
     Resort();
 }
 
@@ -615,22 +335,6 @@ QVariant PictureListModel::headerData(int section, Qt::Orientation orientation, 
         return Qt::AscendingOrder;
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    switch (section) {
-    case ImageColumn:
-        return tr("Image");
-    case FileColumn:
-        return tr("File");
-    case DescriptionColumn:
-        return tr("Description");
-    case DateTakenColumn:
-        return tr("Date Taken");
-    case RatingColumn:
-        return tr("Rating");
-    case LabelColumn:
-        return tr("Label");
-    case KeywordsColumn:
-        return tr("Keywords");
-    default:
-        return {};
-    }
+    const char* heading = ListColumns::Heading(section);
+    return heading ? QTr(heading) : QVariant();
 }

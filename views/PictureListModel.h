@@ -2,8 +2,9 @@
 
 #include "catalogue/PictureOrder.h"
 #include "catalogue/TagFilter.h"
-#include "pictures/ListBitmapCache.h"
 #include "views/ListRows.h"
+#include "views/ListThumbnails.h"
+#include "views/PictureTexts.h"
 
 #include <QAbstractTableModel>
 #include <QPixmap>
@@ -14,13 +15,12 @@
 class CPicture;
 class CVelDoc;
 class QItemSelectionModel;
+class QPalette;
 struct RgbImage;
 
 // The catalogue list's items over a document: one row per picture that passes the filter, in
 // list order (ListRows), holding the picture's slot index. Texts are read from the pictures when
-// asked for, so they are always current; thumbnails come from the pictures' list thumbnail files,
-// decoded in the background for the items the list draws (a blank cell until then) and kept within
-// a budget of bytes.
+// asked for (ListColumns), so they are always current; thumbnails come from ListThumbnails.
 class PictureListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -35,8 +35,7 @@ public:
         ColumnCount = 7
     };
     static constexpr int SlotRole = Qt::UserRole + 1;
-    // The side of the smallest cell, the default: that of the 100-pixel thumbnails.
-    static constexpr int kCellSize = 100;
+    static constexpr int kCellSize = ListThumbnails::kCellSize;
 
     explicit PictureListModel(QObject* parent = nullptr);
     ~PictureListModel() override;
@@ -56,38 +55,20 @@ public:
         bool operator==(const ListSort&) const = default;
     };
 
-    // A description on one line: each line break becomes a space.
-    static QString OneLine(const std::string& description);
-    // True when the picture has a description to show as its label.
-    static bool HasOwnLabel(const CPicture& picture);
-    // The label under a thumbnail: the description on one line, or the file name when there is
-    // no description (shown dimmed), so every picture shows a name in every mode.
-    static QString LabelOf(const CPicture& picture);
-    // The picture's keywords as the report shows them: "Places|France|Paris, beach".
-    static QString KeywordsText(const CPicture& picture);
-    // A date taken as the report shows it: "2024-06-12 14:03:22".
-    static QString DateText(const std::string& date);
     // The slots of the document's pictures in file-name order, empty slots left out.
     static std::vector<int> SortedSlots(const CVelDoc& document);
-    // The picture's thumbnail in a square cell of `side` logical pixels (drawn for the screen's
-    // device pixel ratio), scaled to fit inside, centred, its shape kept; a blank cell when the
-    // picture has no list bitmap.
+    // The list's own names for its texts and cells (PictureTexts, ListThumbnails).
+    static QString DateText(const std::string& date) { return PictureTexts::DateText(date); }
     static QPixmap MakeCell(const RgbImage* pListBitmap, qreal devicePixelRatio = 1.0,
-                            int side = kCellSize);
-    // A cell's side in device pixels.
-    static int CellPixels(int side, qreal devicePixelRatio);
-    // The one place that chooses the thumbnail file a cell of `side` logical pixels is drawn
-    // from, and the size it is decoded at.
-    static ListBitmapCache::Source SourceOf(const CPicture& picture, int side, qreal ratio);
-    // The highest device pixel ratio of the screens (1 for an ordinary screen).
-    static qreal DensestScreenRatio();
-    // The cell of a picture whose thumbnail is missing or stale (being made, or never made): a
-    // quiet frame in the colours of the palette.
-    // Draws the play mark of a video in the cell's lower left corner: a dark disc with a white
-    // triangle.
-    static void AddPlayMark(QPixmap& cell);
-    static QPixmap MakePlaceholderCell(const QPalette& palette, int side = kCellSize);
-
+                            int side = kCellSize) {
+        return ListThumbnails::MakeCell(pListBitmap, devicePixelRatio, side);
+    }
+    static ListBitmapCache::Source SourceOf(const CPicture& picture, int side, qreal ratio) {
+        return ListThumbnails::SourceOf(picture, side, ratio);
+    }
+    static QPixmap MakePlaceholderCell(const QPalette& palette, int side = kCellSize) {
+        return ListThumbnails::MakePlaceholderCell(palette, side);
+    }
     // Queues the thumbnails of the rows (clamped to the list) that have none ready, so those
     // near the screen are there before they scroll into view; what is drawn next still comes
     // first.
@@ -129,12 +110,6 @@ public:
     void Resort();
 
     ListSort GetSort() const { return m_sort; }
-    // One way of writing each order: the Date Taken heading's is the file column's by date
-    // taken, and only the file column has a key of its own.
-    static ListSort Normalised(ListSort sort);
-    // The column whose heading shows the order in force; -1 for the file's date or size, which
-    // no column shows.
-    static int IndicatorColumn(ListSort sort);
     // The user's choice of order, told with SortChanged as a header click is.
     void ChooseSort(ListSort sort);
     // Shows only the pictures whose file name or description holds the text, without regard to
@@ -165,13 +140,6 @@ signals:
     void ThumbnailReady(const QModelIndex& index);
 
 private:
-    // Lets the process's pixmap cache hold a few screens of the largest cells.
-    static void AllowScreensOfCells();
-    // The one place the list reads a picture's bitmap.
-    QPixmap ThumbnailOfSlot(int slot) const;
-    QString CellKey(int slot, std::uint64_t version) const;
-    // What the rows are sorted by for the sort chosen.
-    static ListRows::Order OrderOf(ListSort sort);
     // Puts in the rows `rowSlots`, telling the views as a change of layout; the selection and the
     // focus item follow their pictures, and those whose rows went are no longer selected.
     void Rearrange(std::vector<int> rowSlots);
@@ -189,10 +157,6 @@ private:
     QSize m_itemSize;
     int m_nCellSide = kCellSize;
     bool m_bSmallIcons = false;
-    // The cell of a picture whose thumbnail is being made, at the present side.
-    mutable QPixmap m_placeholder;
-    // Names this model's cells in the process's pixmap cache, which bounds them.
-    QString m_strCellKeyPrefix;
     // Last, so that its worker stops before anything it reports to is gone.
-    mutable ListBitmapCache m_bitmaps;
+    ListThumbnails m_thumbnails;
 };

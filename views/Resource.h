@@ -1,5 +1,7 @@
 #pragma once
 
+#include "catalogue/SortKeyTable.h"
+
 // Vel's command and resource identifiers. The menus, accelerators, toolbars, string table and
 // the views all name commands by these numbers, so they never change.
 
@@ -54,10 +56,11 @@ constexpr int ID_VIEW_LAST_PICTURE = 32909;
 constexpr int ID_VIEW_FULL_SCREEN = 32910;
 constexpr int ID_VIEW_SLIDESHOW = 32911;
 // The catalogue list's order and filter.
-constexpr int ID_VIEW_SORT_NAME = 32912;
-constexpr int ID_VIEW_SORT_DATE_TAKEN = 32913;
-constexpr int ID_VIEW_SORT_FILE_DATE = 32914;
-constexpr int ID_VIEW_SORT_SIZE = 32915;
+// View > Sort by's orders are SortKeyTable's rows, which give their commands' ids.
+constexpr int ID_VIEW_SORT_NAME = SortKeyTable::Of(SortKey::Name).command;
+constexpr int ID_VIEW_SORT_DATE_TAKEN = SortKeyTable::Of(SortKey::DateTaken).command;
+constexpr int ID_VIEW_SORT_FILE_DATE = SortKeyTable::Of(SortKey::FileDate).command;
+constexpr int ID_VIEW_SORT_SIZE = SortKeyTable::Of(SortKey::FileSize).command;
 constexpr int ID_VIEW_SORT_DESCENDING = 32916;
 constexpr int ID_VIEW_FILTER = 32917;
 constexpr int ID_VIEW_REFRESH = 32930;
@@ -75,6 +78,14 @@ constexpr int ID_VIEW_COMPARE = 32950;
 constexpr int ID_VIEW_COMPARE_FOUR = 32951;
 // A rating or label key steps on to the next picture.
 constexpr int ID_VIEW_ADVANCE_AFTER_TAGGING = 32952;
+// A RAW and the JPEG of its base name listed as one picture.
+constexpr int ID_VIEW_PAIR_RAW = 32953;
+// View > Play Videos in Slideshows (a submenu) and its choices: the whole video, or seconds of it.
+constexpr int ID_VIEW_SLIDESHOW_VIDEO_LIMIT = 32960;
+constexpr int ID_VIEW_SLIDESHOW_VIDEO_WHOLE = 32961;
+constexpr int ID_VIEW_SLIDESHOW_VIDEO_5S = 32962;
+constexpr int ID_VIEW_SLIDESHOW_VIDEO_10S = 32963;
+constexpr int ID_VIEW_SLIDESHOW_VIDEO_30S = 32964;
 // View > Slideshow Interval (a submenu) and its choices, in seconds.
 constexpr int ID_VIEW_SLIDESHOW_INTERVAL = 32940;
 constexpr int ID_VIEW_SLIDESHOW_2S = 32941;

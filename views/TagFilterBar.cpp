@@ -32,23 +32,24 @@ QIcon LabelIcon(ColourLabel label) {
 
 TagFilterBar::TagFilterBar(QWidget* parent)
     : QWidget(parent), m_pRating(new QComboBox(this)),
-      m_pHideRejects(new QCheckBox(tr("Hide rejects"), this)), m_pLabel(new QComboBox(this)),
+      m_pHideRejects(new QCheckBox(QTr("Hide rejects"), this)), m_pLabel(new QComboBox(this)),
       m_pKeyword(new QLineEdit(this)), m_pCompleter(new QCompleter(this)) {
     setObjectName("TagFilter");
     m_pRating->setObjectName("TagFilterRating");
-    m_pRating->addItem(tr("Any rating"), 0);
+    m_pRating->addItem(QTr("Any rating"), 0);
     for (int stars = 1; stars <= PictureTags::kMaxRating; ++stars)
-        m_pRating->addItem(TagMarks::RatingText(stars).left(stars) +
-                               (stars < PictureTags::kMaxRating ? tr(" or more") : QString()),
+        m_pRating->addItem(stars < PictureTags::kMaxRating
+                               ? QTr("%1 or more").arg(TagMarks::RatingText(stars).left(stars))
+                               : TagMarks::RatingText(stars).left(stars),
                            stars);
     m_pHideRejects->setObjectName("TagFilterHideRejects");
     m_pLabel->setObjectName("TagFilterLabel");
-    m_pLabel->addItem(tr("Any label"), static_cast<int>(ColourLabel::None));
+    m_pLabel->addItem(QTr("Any label"), static_cast<int>(ColourLabel::None));
     for (const ColourLabel label : kLabels)
-        m_pLabel->addItem(LabelIcon(label), ToQString(PictureTags::LabelName(label)),
+        m_pLabel->addItem(LabelIcon(label), QTr(PictureTags::LabelName(label).c_str()),
                           static_cast<int>(label));
     m_pKeyword->setObjectName("TagFilterKeyword");
-    m_pKeyword->setPlaceholderText(tr("Keyword"));
+    m_pKeyword->setPlaceholderText(QTr("Keyword"));
     m_pKeyword->setClearButtonEnabled(true);
     m_pKeyword->setMinimumWidth(m_pKeyword->fontMetrics().horizontalAdvance("Places|France|Paris"));
     m_pCompleter->setModel(new QStringListModel(m_pCompleter));

@@ -1,6 +1,7 @@
 #include "views/TagKeys.h"
 
 #include "catalogue/CVelDoc.h"
+#include "framework/Translation.h"
 
 #include <QKeyEvent>
 #include <QWidget>
@@ -46,7 +47,7 @@ std::optional<TagKeys::Change> TagKeys::ChangeFor(const QKeyEvent& key,
     const int code = key.key();
     if (code >= Qt::Key_0 && code <= Qt::Key_5) {
         const int stars = code - Qt::Key_0;
-        return Change{"Rating", [stars](PictureTags tags) {
+        return Change{Tr("Rating"), [stars](PictureTags tags) {
                           tags.rating = stars;
                           return tags;
                       }};
@@ -54,7 +55,7 @@ std::optional<TagKeys::Change> TagKeys::ChangeFor(const QKeyEvent& key,
     if (code == Qt::Key_X) {
         const bool rejected = AllOf(
             current, [](const PictureTags& tags) { return tags.rating == PictureTags::kRejected; });
-        return Change{"Reject", [rejected](PictureTags tags) {
+        return Change{Tr("Reject"), [rejected](PictureTags tags) {
                           tags.rating = rejected ? 0 : PictureTags::kRejected;
                           return tags;
                       }};
@@ -65,7 +66,7 @@ std::optional<TagKeys::Change> TagKeys::ChangeFor(const QKeyEvent& key,
         const ColourLabel label = kLabels[code - Qt::Key_6];
         const bool labelled =
             AllOf(current, [label](const PictureTags& tags) { return tags.label == label; });
-        return Change{"Label", [label, labelled](PictureTags tags) {
+        return Change{Tr("Label"), [label, labelled](PictureTags tags) {
                           tags.label = labelled ? ColourLabel::None : label;
                           return tags;
                       }};

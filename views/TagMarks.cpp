@@ -1,5 +1,7 @@
 #include "views/TagMarks.h"
 
+#include "views/QtText.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -13,7 +15,7 @@ constexpr QChar kCross(0x2715);
 
 QString TagMarks::RatingText(int rating) {
     if (rating == PictureTags::kRejected)
-        return QString(kCross) + QStringLiteral(" Rejected");
+        return QTr("%1 Rejected").arg(kCross);
     if (rating <= 0)
         return {};
     return QString(rating, kFullStar) + QString(PictureTags::kMaxRating - rating, kEmptyStar);

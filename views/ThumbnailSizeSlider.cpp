@@ -1,5 +1,6 @@
 #include "views/ThumbnailSizeSlider.h"
 
+#include "views/QtText.h"
 #include "views/ThumbnailSize.h"
 
 #include <QHBoxLayout>
@@ -19,9 +20,9 @@ ThumbnailSizeSlider::ThumbnailSizeSlider(QWidget* parent)
     m_pSlider->setSingleStep(10);
     m_pSlider->setPageStep(50);
     m_pSlider->setFixedWidth(kSliderWidth);
-    m_pSlider->setToolTip(tr("Thumbnail size"));
+    m_pSlider->setToolTip(QTr("Thumbnail size"));
     // As wide as its widest text, so the slider does not move while it is dragged.
-    m_pLabel->setMinimumWidth(m_pLabel->fontMetrics().horizontalAdvance(tr("%1 px").arg(400)));
+    m_pLabel->setMinimumWidth(m_pLabel->fontMetrics().horizontalAdvance(QTr("%1 px").arg(400)));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 0, 4, 0);
     layout->addWidget(m_pSlider);
@@ -38,5 +39,5 @@ QString ThumbnailSizeSlider::GetText() const {
 void ThumbnailSizeSlider::Show(int side) {
     const QSignalBlocker quiet(m_pSlider);
     m_pSlider->setValue(side);
-    m_pLabel->setText(tr("%1 px").arg(side));
+    m_pLabel->setText(QTr("%1 px").arg(side));
 }

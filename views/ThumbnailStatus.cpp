@@ -1,6 +1,7 @@
 #include "views/ThumbnailStatus.h"
 
 #include "views/CatalogueCompanion.h"
+#include "views/QtText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,8 +21,8 @@ ThumbnailStatus::ThumbnailStatus(QWidget* parent)
     m_pBar->setFixedWidth(kBarWidth);
     m_pBar->setMaximumHeight(m_pLabel->sizeHint().height());
     m_pBar->setTextVisible(false);
-    m_pStop->setText(tr("Stop"));
-    m_pStop->setToolTip(tr("Stop making thumbnails; those made are kept"));
+    m_pStop->setText(QTr("Stop"));
+    m_pStop->setToolTip(QTr("Stop making thumbnails; those made are kept"));
     m_pStop->setAutoRaise(true);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -65,7 +66,7 @@ void ThumbnailStatus::Show() {
         hide();
         return;
     }
-    m_pLabel->setText(tr("Making thumbnails: %1 of %2").arg(progress.done).arg(progress.total));
+    m_pLabel->setText(QTr("Making thumbnails: %1 of %2").arg(progress.done).arg(progress.total));
     m_pBar->setRange(0, progress.total);
     m_pBar->setValue(progress.done);
     show();

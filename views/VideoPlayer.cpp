@@ -30,10 +30,10 @@ VideoPlayer::VideoPlayer(QWidget* parent)
     m_pPlayer->setAudioOutput(m_pAudio);
     m_pPlayer->setVideoOutput(m_pVideo);
     m_pPlay->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
-    m_pPlay->setToolTip(tr("Play (Space)"));
+    m_pPlay->setToolTip(QTr("Play (Space)"));
     m_pMute->setCheckable(true);
     m_pMute->setIcon(style()->standardIcon(QStyle::SP_MediaVolume));
-    m_pMute->setToolTip(tr("Mute"));
+    m_pMute->setToolTip(QTr("Mute"));
     // The keys stay with the image window: Space plays, the arrows step.
     for (QWidget* control : {static_cast<QWidget*>(m_pPlay), static_cast<QWidget*>(m_pSeek),
                              static_cast<QWidget*>(m_pMute)})

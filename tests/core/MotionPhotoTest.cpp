@@ -2,6 +2,7 @@
 // or Samsung's trailer, and a damaged offset told apart from a still.
 #include "pictures/MotionPhoto.h"
 #include "VelcatProcess.h"
+#include "pictures/CPicture.h"
 #include "support/Fixtures.h"
 #include "support/MetadataFixtures.h"
 #include "support/TempDir.h"
@@ -30,6 +31,17 @@ struct MotionPhotoFiles {
         mp4 = fixtures::ReadFile(temp.File("motion.mp4"));
     }
 };
+
+// Samsung's layout: the still, the mark, the video, then the trailer's directory.
+std::vector<std::uint8_t> SamsungLayout(const MotionPhotoFiles& files) {
+    std::vector<std::uint8_t> bytes = files.jpeg;
+    const std::string mark = "MotionPhoto_Data";
+    const std::string directory("SEFH\x6b\0\0\0SEFT", 12);
+    bytes.insert(bytes.end(), mark.begin(), mark.end());
+    bytes.insert(bytes.end(), files.mp4.begin(), files.mp4.end());
+    bytes.insert(bytes.end(), directory.begin(), directory.end());
+    return bytes;
+}
 
 TEST(MotionPhotoFind, FindsGooglesVideoAtTheEndByItsContainerItemLength) {
     MotionPhotoFiles files;
@@ -64,16 +76,10 @@ TEST(MotionPhotoFind, ADamagedLengthIsNoVideo) {
 
 TEST(MotionPhotoFind, FindsSamsungsVideoAfterItsMark) {
     MotionPhotoFiles files;
-    std::vector<std::uint8_t> bytes = files.jpeg;
-    const std::string mark = "MotionPhoto_Data";
-    bytes.insert(bytes.end(), mark.begin(), mark.end());
-    const std::size_t offset = bytes.size();
-    bytes.insert(bytes.end(), files.mp4.begin(), files.mp4.end());
-    const std::string directory = "SEFH\x6b\0\0\0SEFT";
-    bytes.insert(bytes.end(), directory.begin(), directory.end());
+    const std::vector<std::uint8_t> bytes = SamsungLayout(files);
     const MotionPhoto::Found found = MotionPhoto::Find(bytes);
     ASSERT_EQ(found.kind, MotionPhoto::Kind::Video);
-    EXPECT_EQ(found.offset, offset);
+    EXPECT_EQ(found.offset, files.jpeg.size() + std::string("MotionPhoto_Data").size());
     EXPECT_EQ(found.length, files.mp4.size());
 }
 
@@ -81,6 +87,49 @@ TEST(MotionPhotoFind, AStillIsNone) {
     MotionPhotoFiles files;
     EXPECT_EQ(MotionPhoto::Find(files.jpeg).kind, MotionPhoto::Kind::None);
 }
+
+struct MarkRow {
+    const char* name;
+    // Writes the picture at the path.
+    void (*write)(const MotionPhotoFiles& files, const std::string& path);
+    bool motion;
+};
+
+const MarkRow kMarkRows[] = {
+    {"GooglesLayout",
+     [](const MotionPhotoFiles& files, const std::string& path) {
+         fixtures::WriteMotionPhoto(path, files.jpeg, files.mp4);
+     },
+     true},
+    {"SamsungsTrailer",
+     [](const MotionPhotoFiles& files, const std::string& path) {
+         fixtures::WriteFile(path, SamsungLayout(files));
+     },
+     true},
+    {"ADamagedLength",
+     [](const MotionPhotoFiles& files, const std::string& path) {
+         fixtures::WriteMotionPhoto(path, files.jpeg, files.mp4, files.mp4.size() + 17);
+     },
+     false},
+    {"AStill",
+     [](const MotionPhotoFiles& files, const std::string& path) {
+         fixtures::WriteFile(path, files.jpeg);
+     },
+     false},
+};
+
+class MotionPhotoMark : public testing::TestWithParam<MarkRow> {};
+
+// What the list's Motion mark asks: told from the file's head and end before it is read whole.
+TEST_P(MotionPhotoMark, ThePictureTellsAPlayableMotionPhoto) {
+    const MotionPhotoFiles files;
+    const std::string path = files.temp.File("PXL_1.MP.jpg");
+    GetParam().write(files, path);
+    const CPicture picture(path, "", CPicture::Thumbnails::Defer);
+    EXPECT_EQ(picture.IsMotionPhoto(), GetParam().motion);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MotionPhotoMark, testing::ValuesIn(kMarkRows), RowName);
 
 TEST(MotionPhotoList, VelcatMarksAMotionPhotoAndNotAStill) {
     MotionPhotoFiles files;

@@ -38,11 +38,12 @@ std::string SidecarOrientation(const std::string& sidecar) {
 }
 
 TEST(RawCatalogue, ARawBesideItsJpegKeepsItsOwnThumbnailsAndWords) {
+    // With the pair shown as one item switched off (CompanionTest has it on).
     TempDir dir;
     fixtures::WriteJpeg(dir.File("IMG_1234.JPG"), 64, 48);
     const Bytes raw = fixtures::MakeDng();
     fixtures::WriteFile(dir.File("IMG_1234.DNG"), raw);
-    const auto updated = RunVelcat({"update", dir.Path()});
+    const auto updated = RunVelcat({"--separate-raw", "update", dir.Path()});
     ASSERT_TRUE(updated.Succeeded()) << updated.Describe();
 
     // The JPEG keeps the base name; the RAW, ranked after it, takes its whole file name.
@@ -56,15 +57,18 @@ TEST(RawCatalogue, ARawBesideItsJpegKeepsItsOwnThumbnailsAndWords) {
     EXPECT_EQ(rawThumbnail->height, 300);
     EXPECT_EQ(fixtures::CornerColours(*rawThumbnail), "RGBW");
 
-    ASSERT_TRUE(RunVelcat({"describe", dir.Path(), "IMG_1234", "the camera's JPEG"}).Succeeded());
-    ASSERT_TRUE(RunVelcat({"describe", dir.Path(), "IMG_1234.DNG", "the RAW"}).Succeeded());
-    const auto listed = RunVelcat({"list", dir.Path()});
+    ASSERT_TRUE(
+        RunVelcat({"--separate-raw", "describe", dir.Path(), "IMG_1234", "the camera's JPEG"})
+            .Succeeded());
+    ASSERT_TRUE(RunVelcat({"--separate-raw", "describe", dir.Path(), "IMG_1234.DNG", "the RAW"})
+                    .Succeeded());
+    const auto listed = RunVelcat({"--separate-raw", "list", dir.Path()});
     EXPECT_NE(listed.output.find("IMG_1234.JPG\tthe camera's JPEG"), std::string::npos)
         << listed.output;
     EXPECT_NE(listed.output.find("IMG_1234.DNG\tthe RAW"), std::string::npos) << listed.output;
 
     // Written out, the RAW's words go beside it, where darktable and digiKam read them.
-    const auto embedded = RunVelcat({"embed", dir.Path()});
+    const auto embedded = RunVelcat({"--separate-raw", "embed", dir.Path()});
     ASSERT_TRUE(embedded.Succeeded()) << embedded.Describe();
     EXPECT_EQ(fixtures::ReadFile(dir.File("IMG_1234.DNG")), raw);
     EXPECT_EQ(fixtures::ExiftoolTags(dir.File("IMG_1234.DNG.xmp")).Get("XMP-dc:Description"),

@@ -67,6 +67,46 @@ TEST(SharedPixelBudget, IsRefusedWhenNothingComesBackOrOnlyItsOwnThreadHoldsIt) 
     EXPECT_TRUE(PixelBudget::TryReserve(400));
 }
 
+// A thread at work on a picture is waited for however long its decode takes (a hundred
+// megapixels on a busy machine take longer than the patience kept for an open window's
+// pixels), and two threads that each hold some and wait for the other's are not left waiting.
+TEST(SharedPixelBudget, WaitsForAThreadAtWorkAndNeverForOneThatWaitsToo) {
+    const ScopedPixelBudget budget(1000);
+    std::atomic<bool> held{false};
+    std::thread slowDecode([&] {
+        const PixelBudget::AtWork decoding;
+        auto reservation = PixelBudget::Reserve(700);
+        EXPECT_TRUE(reservation);
+        held = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(3500));
+    });
+    while (!held)
+        std::this_thread::yield();
+    EXPECT_TRUE(PixelBudget::Reserve(600)) << "given up on a decode still at work";
+    slowDecode.join();
+
+    // Each holds 400 and asks for 400 more: one is refused at once and lets go, the other then
+    // gets its pixels.
+    std::atomic<int> ready{0};
+    std::atomic<int> refused{0};
+    const auto started = std::chrono::steady_clock::now();
+    auto greedy = [&] {
+        const PixelBudget::AtWork decoding;
+        auto first = PixelBudget::Reserve(400);
+        ++ready;
+        while (ready < 2)
+            std::this_thread::yield();
+        if (!PixelBudget::Reserve(400))
+            ++refused;
+    };
+    std::thread one(greedy);
+    std::thread two(greedy);
+    one.join();
+    two.join();
+    EXPECT_EQ(refused, 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));
+}
+
 // The threads of a window's background work share a part of the budget: one waits while the
 // others hold it, the rest of the budget staying free for what the user opens, and a reservation
 // larger than the whole part is let through alone.

@@ -49,7 +49,7 @@ for command in $commands; do
         has_text "$work/velcat.txt" "$option" || fail "velcat.1 lacks $command's $option"
     done
 done
-for option in --jobs -v --verbose -h --help --version; do
+for option in --jobs --separate-raw -v --verbose -h --help --version; do
     has_text "$work/velcat-help.txt" "$option" || fail "velcat --help lacks $option"
     has_text "$work/velcat.txt" "$option" || fail "velcat.1 lacks $option"
 done

@@ -7,6 +7,7 @@
 #include "support/Fixtures.h"
 #include "support/FormatFixtures.h"
 #include "support/RawFixtures.h"
+#include "support/TiffFixtures.h"
 
 #include <array>
 #include <cstdio>
@@ -169,6 +170,13 @@ int main(int argc, char** argv) {
     Save(exif, "le-orientation-6", Prefixed(2, WithExif(plain, 6, false)));
     Save(exif, "be-orientation-3", Prefixed(7, WithExif(odd, 3, true)));
     Save(exif, "exif-without-tag", Prefixed(0, WithExif(gray, std::nullopt, false)));
+
+    // A still's EXIF block with Apple's maker note, whole and cut inside the note.
+    const auto live = corpus / "live_photo_identifier";
+    const Bytes appleExif = fixtures::AppleMakerNoteExif("5A1C6A3E-3F7B-4C56-9D0E-1F2A3B4C5D6E");
+    Save(live, "apple-maker-note", appleExif);
+    Save(live, "apple-maker-note-cut",
+         Bytes(appleExif.begin(), appleExif.begin() + static_cast<long>(appleExif.size() - 20)));
 
     // The first byte's lowest bit chooses the file's kind: 0 JPEG, 1 GIF.
     const auto image = corpus / "image_thumbnail";

@@ -205,6 +205,21 @@ TEST(Slideshow, TheIntervalIsChosenInTheViewMenuAndKept) {
 
 namespace {
 
+TEST(Slideshow, TheVideoLimitIsChosenInTheViewMenuAndKept) {
+    ShellFixture shell;
+    ASSERT_TRUE(shell.Start());
+    EXPECT_TRUE(shell.Checked(ID_VIEW_SLIDESHOW_VIDEO_WHOLE));
+    ASSERT_TRUE(shell.Frame().ExecuteCommand(ID_VIEW_SLIDESHOW_VIDEO_10S));
+    EXPECT_TRUE(shell.Checked(ID_VIEW_SLIDESHOW_VIDEO_10S));
+    EXPECT_FALSE(shell.Checked(ID_VIEW_SLIDESHOW_VIDEO_WHOLE));
+    EXPECT_EQ(CImageViewer::GetSlideshowVideoLimit(), 10);
+    ASSERT_TRUE(shell.Restart());
+    EXPECT_EQ(CImageViewer::GetSlideshowVideoLimit(), 10);
+    EXPECT_TRUE(shell.Checked(ID_VIEW_SLIDESHOW_VIDEO_10S));
+    ASSERT_TRUE(shell.Frame().ExecuteCommand(ID_VIEW_SLIDESHOW_VIDEO_WHOLE));
+    EXPECT_EQ(CImageViewer::GetSlideshowVideoLimit(), 0);
+}
+
 TEST(Slideshow, StartsFromTheListsCurrentPictureInItsWindow) {
     ShellFixture shell;
     ASSERT_TRUE(shell.Start());

@@ -99,6 +99,60 @@ TEST(ListThumbnails, AVideosThumbnailCarriesAPlayMark) {
     view.DetachFromDocument();
 }
 
+// A Motion Photo and a Live Photo of the same still: their marks tell them apart, and a plain
+// picture has none.
+TEST(ListThumbnails, MotionAndLivePhotosCarryTheirMarks) {
+    GuiCatalogue catalogue({});
+    const std::string id = "5A1C6A3E-3F7B-4C56-9D0E-1F2A3B4C5D6E";
+    fixtures::WriteLivePhoto(catalogue.dir.File("IMG_0001.JPG"), catalogue.dir.File("IMG_0001.MOV"),
+                             id, id);
+    const auto still = fixtures::ReadFile(catalogue.dir.File("IMG_0001.JPG"));
+    fixtures::WriteFile(catalogue.dir.File("plain.jpg"), still);
+    fixtures::VideoSpec spec;
+    spec.width = 64;
+    spec.height = 48;
+    spec.seconds = 1;
+    fixtures::WriteVideo(catalogue.dir.File("motion.tmp.mp4"), spec);
+    const auto mp4 = fixtures::ReadFile(catalogue.dir.File("motion.tmp.mp4"));
+    ASSERT_EQ(std::remove(catalogue.dir.File("motion.tmp.mp4").c_str()), 0);
+    fixtures::WriteMotionPhoto(catalogue.dir.File("PXL_1.MP.jpg"), still, mp4);
+    catalogue.doc.ScanDirectory();
+    CVelView view;
+    view.resize(600, 400);
+    catalogue.doc.AddView(&view);
+    PictureListModel& model = *view.GetModel();
+    QSignalSpy ready(&model, &PictureListModel::ThumbnailReady);
+    view.OnInitialUpdate();
+    view.show();
+    AwaitEveryCell(model, ready);
+    ASSERT_EQ(model.rowCount(), 3);
+    const auto cellOf = [&](const char* storedName) {
+        for (int row = 0; row < model.rowCount(); ++row) {
+            if (model.PictureOfRow(row) == catalogue.Picture(storedName))
+                return model.index(row, PictureListModel::ImageColumn)
+                    .data(Qt::DecorationRole)
+                    .value<QPixmap>()
+                    .toImage();
+        }
+        return QImage();
+    };
+    const QImage live = cellOf("IMG_0001");
+    const QImage motion = cellOf("PXL_1.MP");
+    const QImage plain = cellOf("plain");
+    // The dot in the middle of the mark, and its ring.
+    for (const QImage* marked : {&live, &motion}) {
+        EXPECT_EQ(marked->pixelColor(16, 84), QColor(Qt::white));
+        EXPECT_GT(marked->pixelColor(22, 84).lightness(),
+                  marked->pixelColor(20, 84).lightness() + 60);
+    }
+    EXPECT_NE(plain.pixelColor(16, 84), QColor(Qt::white));
+    const QRect mark(4, 72, 24, 24);
+    EXPECT_NE(live.copy(mark), motion.copy(mark));
+    // Beside the mark the cells are the same still.
+    EXPECT_EQ(live.copy(40, 30, 40, 40), motion.copy(40, 30, 40, 40));
+    view.DetachFromDocument();
+}
+
 TEST(ListThumbnails, PictureWithoutThumbnailFileGetsABlankCell) {
     GuiCatalogue catalogue({"a.jpg"});
     CPicture* picture = catalogue.Picture("a");

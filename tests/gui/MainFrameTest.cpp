@@ -58,12 +58,26 @@ TEST_F(MainFrame, MenuBarFollowsTheActiveWindow) {
     ProcessEvents();
     EXPECT_EQ(shell.Frame().GetMenuBarId(), IDR_IMAGETYPE);
     EXPECT_EQ(shell.MenuTitles(), (Items{"&File", "&Edit", "&View", "&Image", "&Window", "&Help"}));
-    EXPECT_EQ(shell.MenuItems("&View"),
-              (Items{"Zoom &In\t+", "Zoom &Out\t-", "&Fit to Window\tCtrl+0", "&100 %\tCtrl+1", "-",
-                     "&Never Enlarge", "-", "Ne&xt Picture\tSpace", "Pre&vious Picture\tBackspace",
-                     "Fi&rst Picture\tHome", "L&ast Picture\tEnd", "-", "F&ull Screen\tF11",
-                     "Slides&how\tShift+F5", "Slidesho&w Interval", "-", "&Compare with Next\tC",
-                     "Compare with Next Thr&ee\tShift+C", "Next Picture After Ra&ting"}));
+    EXPECT_EQ(shell.MenuItems("&View"), (Items{"Zoom &In\t+",
+                                               "Zoom &Out\t-",
+                                               "&Fit to Window\tCtrl+0",
+                                               "&100 %\tCtrl+1",
+                                               "-",
+                                               "&Never Enlarge",
+                                               "-",
+                                               "Ne&xt Picture\tSpace",
+                                               "Pre&vious Picture\tBackspace",
+                                               "Fi&rst Picture\tHome",
+                                               "L&ast Picture\tEnd",
+                                               "-",
+                                               "F&ull Screen\tF11",
+                                               "Slides&how\tShift+F5",
+                                               "Slidesho&w Interval",
+                                               "&Play Videos in Slideshows",
+                                               "-",
+                                               "&Compare with Next\tC",
+                                               "Compare with Next Thr&ee\tShift+C",
+                                               "Next Picture After Ra&ting"}));
     EXPECT_EQ(shell.MenuItems("&Image"),
               (Items{"Rotate 90 Right\tCtrl+R", "Rotate 180 Right", "Rotate 270 Right\tCtrl+L", "-",
                      "Flip X", "Flip Y", "-", "&Delete\tDel", "Delete &Permanently\tShift+Del"}));

@@ -1,6 +1,8 @@
 #include "app/CommandLineInfo.h"
 #include "app/GridLayout.h"
 #include "app/ResourceTables.h"
+#include "framework/Translation.h"
+#include "support/ScopedLanguage.h"
 #include "views/Resource.h"
 
 #include <QKeySequence>
@@ -139,13 +141,11 @@ std::map<std::string, std::vector<int>> AllPopups() {
 
 std::string TextOf(int id) {
     if (const resources::Popup* sub = resources::SubMenu(id))
-        return sub->title;
+        return Tr(sub->title.c_str());
     return resources::MenuText(id);
 }
 
-// The fault: "S" was the access key of both Small Icon and Status Bar, "N" of New Window and
-// Next Image.
-TEST(Resources, AccessKeysAreUniqueWithinEachMenu) {
+void ExpectUniqueAccessKeys() {
     for (const auto& [where, items] : AllPopups()) {
         std::map<char, std::string> taken;
         for (int id : items) {
@@ -159,6 +159,36 @@ TEST(Resources, AccessKeysAreUniqueWithinEachMenu) {
                     << where << ": \"" << text << "\" and \"" << taken[key] << "\"";
                 taken[key] = text;
                 break;
+            }
+        }
+    }
+}
+
+// The fault: "S" was the access key of both Small Icon and Status Bar, "N" of New Window and
+// Next Image.
+TEST(Resources, AccessKeysAreUniqueWithinEachMenu) {
+    ExpectUniqueAccessKeys();
+}
+
+// A translation chooses its own keys: each of its menus keeps them apart as well, and every item
+// that has one in English has one in German, no longer on a letter a keyboard may lack.
+TEST(Resources, GermanAccessKeysAreUniqueWithinEachMenu) {
+    std::map<std::string, std::vector<std::string>> english;
+    for (const auto& [where, items] : AllPopups()) {
+        for (int id : items)
+            english[where].push_back(TextOf(id));
+    }
+    const ScopedLanguage german("de");
+    ExpectUniqueAccessKeys();
+    for (const auto& [where, items] : AllPopups()) {
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            const std::string text = TextOf(items[k]);
+            const std::size_t at = text.find('&');
+            EXPECT_EQ(at != std::string::npos, english[where][k].find('&') != std::string::npos)
+                << where << ": " << text;
+            if (at != std::string::npos && at + 1 < text.size()) {
+                EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(text[at + 1])))
+                    << where << ": " << text;
             }
         }
     }

@@ -167,4 +167,56 @@ TEST_F(VideoPlayback, AMotionPhotoPlaysItsVideoFromTheFileAndADamagedOneSaysSo) 
     EXPECT_FALSE(player->IsPlaying());
 }
 
+TEST_F(VideoPlayback, TheSlideshowGoesOnAtItsVideoLimit) {
+    GuiCatalogue catalogue({});
+    fixtures::WriteJpeg(catalogue.dir.File("photo.jpg"), 80, 60);
+    fixtures::VideoSpec spec;
+    spec.width = 64;
+    spec.height = 48;
+    // Far longer than the wait below: only the limit can end it in time.
+    spec.seconds = 30;
+    fixtures::WriteVideo(catalogue.dir.File("clip.mp4"), spec);
+    catalogue.doc.ScanDirectory();
+    CImageViewer::SetSlideshowVideoLimit(1);
+    CImageViewer* viewer =
+        ViewerOf(OpenViewerFrame(area, catalogue.doc, catalogue.Picture("clip"), QSize(400, 400)));
+    viewer->StartSlideshow();
+    VideoPlayer* player = viewer->GetVideoPlayer();
+    ASSERT_TRUE(Eventually([&] { return player->IsPlaying(); }));
+    EXPECT_TRUE(viewer->GetSlideshowVideoTimer().isActive());
+    EXPECT_EQ(viewer->GetSlideshowVideoTimer().interval(), 1000);
+    ASSERT_TRUE(Eventually([&] { return viewer->GetPicture() == catalogue.Picture("photo"); }));
+    EXPECT_FALSE(player->IsPlaying());
+    EXPECT_TRUE(viewer->GetSlideshowTimer().isActive());
+    viewer->LeaveFullScreen();
+    CImageViewer::SetSlideshowVideoLimit(0);
+}
+
+TEST_F(VideoPlayback, ALivePhotoShowsItsStillAndPlaysItsVideoWhenAsked) {
+    GuiCatalogue catalogue({});
+    const std::string id = "5A1C6A3E-3F7B-4C56-9D0E-1F2A3B4C5D6E";
+    fixtures::WriteLivePhoto(catalogue.dir.File("IMG_0001.JPG"), catalogue.dir.File("IMG_0001.MOV"),
+                             id, id);
+    catalogue.doc.ScanDirectory();
+    ASSERT_EQ(catalogue.doc.GetPictures().size(), 1u);
+    CImageViewer* viewer = ViewerOf(
+        OpenViewerFrame(area, catalogue.doc, catalogue.Picture("IMG_0001"), QSize(400, 400)));
+    VideoPlayer* player = viewer->GetVideoPlayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(player->isVisible());
+    EXPECT_EQ(player->GetPlayer()->source().toLocalFile().toStdString(),
+              catalogue.dir.File("IMG_0001.MOV"));
+    EXPECT_TRUE(viewer->GetCaptionText().endsWith("IMG_0001.JPG + IMG_0001.MOV"))
+        << viewer->GetCaptionText().toStdString();
+    // The still until the motion is asked for.
+    EXPECT_TRUE(viewer->GetCanvas()->isVisible());
+    EXPECT_FALSE(player->IsPlaying());
+    ASSERT_TRUE(Eventually([&] { return player->GetPlayer()->duration() > 0; }))
+        << player->GetPlayer()->errorString().toStdString();
+    PressSpace(viewer->GetCanvas());
+    ASSERT_TRUE(Eventually([&] { return player->IsPlaying(); }));
+    PressSpace(player);
+    EXPECT_FALSE(player->IsPlaying());
+}
+
 } // namespace

@@ -63,6 +63,11 @@ private:
 
 // Appends an APP1 segment holding "Exif\0\0" and the bytes (a TIFF block or a piece of one).
 void AppendExifSegment(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> tiff);
+// An EXIF TIFF block (big-endian, as an iPhone writes it) whose maker note is Apple's ("Apple
+// iOS", its own directory with offsets from the note's start) holding the Live Photo content
+// identifier as tag 0x0011, which exiftool reads as MediaGroupUUID. No library writes Apple's
+// maker note, nor does exiftool make one where there is none; once there, exiftool changes it.
+std::vector<std::uint8_t> AppleMakerNoteExif(const std::string& contentIdentifier);
 // Puts an APP1 EXIF segment with the TIFF block right after SOI, as cameras do.
 std::vector<std::uint8_t> WithExif(const std::vector<std::uint8_t>& jpeg,
                                    const std::vector<std::uint8_t>& tiff);

@@ -1,6 +1,8 @@
 #include "support/VideoFixtures.h"
 
 #include "support/ChildProcess.h"
+#include "support/Fixtures.h"
+#include "support/TiffFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -85,6 +87,20 @@ void WriteMotionPhoto(const std::string& path, const std::vector<std::uint8_t>& 
 bool HasVideoEncoder(const std::string& encoder) {
     const auto listed = ChildProcess::Run({FFMPEG_PATH, "-hide_banner", "-encoders"});
     return listed.Succeeded() && listed.output.find(" " + encoder + " ") != std::string::npos;
+}
+
+void WriteLivePhoto(const std::string& stillPath, const std::string& videoPath,
+                    const std::string& stillIdentifier, const std::string& videoIdentifier) {
+    WriteFile(stillPath,
+              WithExif(EncodeJpeg(MakePattern(64, 48)), AppleMakerNoteExif(stillIdentifier)));
+    VideoSpec spec;
+    spec.width = 64;
+    spec.height = 48;
+    spec.seconds = 1;
+    if (!videoIdentifier.empty())
+        spec.extra = {"-movflags", "use_metadata_tags", "-metadata",
+                      "com.apple.quicktime.content.identifier=" + videoIdentifier};
+    WriteVideo(videoPath, spec);
 }
 
 } // namespace fixtures

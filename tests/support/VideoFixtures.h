@@ -33,6 +33,11 @@ void WriteVideo(const std::string& path, const VideoSpec& spec = {});
 // the video's length (statedLength when it is not 0), then the video's bytes at the end.
 void WriteMotionPhoto(const std::string& path, const std::vector<std::uint8_t>& jpeg,
                       const std::vector<std::uint8_t>& mp4, std::size_t statedLength = 0);
+// A Live Photo's two files: a JPEG still with Apple's maker note (AppleMakerNoteExif) and a
+// QuickTime video whose Keys hold com.apple.quicktime.content.identifier (ffmpeg -movflags
+// use_metadata_tags).
+void WriteLivePhoto(const std::string& stillPath, const std::string& videoPath,
+                    const std::string& stillIdentifier, const std::string& videoIdentifier);
 // Whether the ffmpeg command has the encoder.
 bool HasVideoEncoder(const std::string& encoder);
 
