@@ -10,6 +10,12 @@ namespace {
 
 void IgnoreWarning(png_structp, png_const_charp) {}
 
+// The chunks whose data libpng 1.6 reads into a buffer as long as the chunk claims to be (up to
+// 2 GB, however short the file: its length limit only warns) and that Vel never asks libpng
+// for: their words are read by exiv2, and a turn copies them as bytes. libpng skips them
+// unread but still checks their CRC. Five bytes each: the type and a zero.
+constexpr char kUnreadChunks[] = "tEXt\0zTXt\0iTXt\0eXIf\0sPLT\0pCAL\0sCAL";
+
 } // namespace
 
 PngReader::PngReader(std::span<const std::uint8_t> bytes) : m_source{bytes, 0} {
@@ -18,6 +24,9 @@ PngReader::PngReader(std::span<const std::uint8_t> bytes) : m_source{bytes, 0} {
         return;
     m_info = png_create_info_struct(m_png);
     png_set_read_fn(m_png, &m_source, &PngReader::Read);
+    png_set_keep_unknown_chunks(m_png, PNG_HANDLE_CHUNK_NEVER,
+                                reinterpret_cast<png_const_bytep>(kUnreadChunks),
+                                sizeof kUnreadChunks / 5);
 }
 
 PngReader::~PngReader() {

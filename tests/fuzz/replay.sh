@@ -16,13 +16,18 @@ for target in "${targets[@]}"; do
     out="$build/fuzz-replay/$target"
     rm -rf "$out"
     mkdir -p "$out/corpus"
+    # Every committed input, by name in a fixed order: libFuzzer shuffles the seeds (from the
+    # fixed seed) and sorts them by size, starting from the order they came in, which for a
+    # folder is the order of its entries on disk and differs from clone to clone.
     inputs=("tests/fuzz/corpus/$target" tests/core/regressions)
     [ -d "tests/fuzz/regressions/$target" ] && inputs+=("tests/fuzz/regressions/$target")
-    # A timeout far above any input's time: a loaded machine must not turn into a failure. The
-    # memory bound leaves room for libpng's allocation of a text chunk as long as the file claims
-    # (up to 2 GB; tests/fuzz/regressions/png_image/png-text-chunk-claiming-two-gigabytes-...).
-    "$build/tests/fuzz/fuzz_$target" -seed=1 -runs="$runs" -rss_limit_mb=4096 -timeout=120 \
-        -print_final_stats=1 -artifact_prefix="$out/" "$out/corpus" "${inputs[@]}" \
+    find "${inputs[@]}" -type f | LC_ALL=C sort | paste -sd, >"$out/seeds"
+    # Nothing that depends on the clock or the heap steers the mutations: the scratch corpus is
+    # not read again every second (-reload=0), and the values of comparisons, among them
+    # addresses that differ from run to run, are not copied into inputs (-use_cmp=0). A timeout
+    # far above any input's time: a loaded machine must not turn into a failure.
+    "$build/tests/fuzz/fuzz_$target" -seed=1 -runs="$runs" -reload=0 -use_cmp=0 -timeout=120 \
+        -print_final_stats=1 -artifact_prefix="$out/" -seed_inputs="@$out/seeds" "$out/corpus" \
         >"$out/log" 2>&1 &
     pids+=($!)
 done
