@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/IDirectoryChooser.h"
+#include "catalogue/questions/IDirectoryChooser.h"
 
 #include <functional>
 

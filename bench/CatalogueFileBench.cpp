@@ -2,7 +2,7 @@
 // written through the document's save and read back through the catalogue reader.
 //   CatalogueFileBench [PICTURES] [RUNS]      prints "save_ms=... read_ms=... bytes=..."
 #include "catalogue/CVelDoc.h"
-#include "catalogue/CatalogueReader.h"
+#include "catalogue/storage/CatalogueReader.h"
 #include "pictures/CPicture.h"
 
 #include <algorithm>

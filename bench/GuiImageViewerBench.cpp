@@ -6,7 +6,7 @@
 #include "GuiBenchmarkMain.h"
 #include "catalogue/CVelDoc.h"
 #include "pictures/CPicture.h"
-#include "pictures/JpegEncoder.h"
+#include "pictures/jpeg/JpegEncoder.h"
 #include "views/CImageViewer.h"
 #include "views/PictureCanvas.h"
 

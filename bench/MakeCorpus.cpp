@@ -8,11 +8,11 @@
 //   MakeCorpus gif PATH WIDTH HEIGHT [SEED]
 //   MakeCorpus png PATH WIDTH HEIGHT [SEED]
 //   MakeCorpus dng PATH WIDTH HEIGHT [SEED]
-#include "pictures/AtomicFile.h"
-#include "pictures/GifHandle.h"
-#include "pictures/JpegEncoder.h"
-#include "pictures/PngWriter.h"
-#include "pictures/RgbImage.h"
+#include "pictures/files/AtomicFile.h"
+#include "pictures/gif/GifHandle.h"
+#include "pictures/imaging/RgbImage.h"
+#include "pictures/jpeg/JpegEncoder.h"
+#include "pictures/png/PngWriter.h"
 #include "support/RawFixtures.h"
 
 #include <algorithm>

@@ -4,11 +4,11 @@
 //
 //   VEL_METADATA_JPEG=FILE MetadataBench [benchmark flags]
 
-#include "pictures/ExifOrientation.h"
-#include "pictures/Exiv2Metadata.h"
-#include "pictures/JpegMetadata.h"
-#include "pictures/PictureMetadata.h"
-#include "pictures/PictureTagsMetadata.h"
+#include "pictures/jpeg/JpegMetadata.h"
+#include "pictures/metadata/ExifOrientation.h"
+#include "pictures/metadata/Exiv2Metadata.h"
+#include "pictures/metadata/PictureMetadata.h"
+#include "pictures/metadata/PictureTagsMetadata.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

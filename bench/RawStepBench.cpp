@@ -4,8 +4,8 @@
 // every later one: the next picture was asked of DecodeAhead while the user looked at this one
 // (half a second), and what is timed is taking its pixels. The target is at most 50 ms; the
 // repaint that follows is GuiImageViewerBench's.
-#include "pictures/DecodeAhead.h"
-#include "pictures/Image.h"
+#include "pictures/imaging/Image.h"
+#include "pictures/thumbnails/DecodeAhead.h"
 #include "support/Fixtures.h"
 #include "support/RawFixtures.h"
 

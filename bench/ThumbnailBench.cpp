@@ -4,7 +4,7 @@
 
 #include "framework/Prompt.h"
 #include "pictures/CPicture.h"
-#include "pictures/JpegEncoder.h"
+#include "pictures/jpeg/JpegEncoder.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,8 @@
 //   TransformBench --write-fixture FILE      writes that picture and exits
 //   VEL_TRANSFORM_JPEG=FILE TransformBench   turns a copy of FILE instead
 
-#include "pictures/LosslessJpeg.h"
-#include "pictures/LosslessTransform.h"
+#include "pictures/jpeg/LosslessJpeg.h"
+#include "pictures/turns/LosslessTransform.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

@@ -5,9 +5,9 @@
 //   VelThumbnails PICTURE...
 //   VelThumbnails --size PICTURE
 #include "pictures/CPicture.h"
-#include "pictures/FileOperations.h"
-#include "pictures/Image.h"
-#include "pictures/JpegMarkers.h"
+#include "pictures/files/FileOperations.h"
+#include "pictures/imaging/Image.h"
+#include "pictures/jpeg/JpegMarkers.h"
 
 #include <cstdio>
 #include <string>

@@ -1,24 +1,24 @@
 #pragma once
 
-#include "catalogue/BackgroundThumbnails.h"
-#include "catalogue/CatalogueFileCache.h"
-#include "catalogue/CatalogueMerge.h"
 #include "catalogue/DocumentContent.h"
 #include "catalogue/DocumentEvent.h"
-#include "catalogue/EditGroup.h"
 #include "catalogue/EmbeddedDescriptions.h"
 #include "catalogue/FolderFollower.h"
 #include "catalogue/ICatalogueCompanion.h"
 #include "catalogue/PictureFileOperations.h"
 #include "catalogue/ThumbnailWork.h"
-#include "catalogue/UndoHistory.h"
+#include "catalogue/edits/EditGroup.h"
+#include "catalogue/edits/UndoHistory.h"
+#include "catalogue/storage/CatalogueFileCache.h"
+#include "catalogue/storage/CatalogueMerge.h"
+#include "catalogue/thumbnails/BackgroundThumbnails.h"
 #include "framework/CDocument.h"
 #include "framework/Failures.h"
 #include "framework/Translation.h"
 #include "pictures/CPicture.h"
-#include "pictures/FileStamp.h"
-#include "pictures/Transformation.h"
-#include "pictures/TurnReversal.h"
+#include "pictures/files/FileStamp.h"
+#include "pictures/turns/Transformation.h"
+#include "pictures/turns/TurnReversal.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pictures/PictureTags.h"
+#include "pictures/metadata/PictureTags.h"
 
 #include <optional>
 #include <string>

@@ -4,8 +4,8 @@
 #include "framework/PathNames.h"
 #include "pictures/CPicture.h"
 #include "pictures/ImageFormats.h"
-#include "pictures/LivePhotoIdentifier.h"
-#include "pictures/Trash.h"
+#include "pictures/files/Trash.h"
+#include "pictures/metadata/LivePhotoIdentifier.h"
 
 #include <algorithm>
 #include <atomic>

@@ -2,7 +2,7 @@
 
 #include "catalogue/SharedBaseNames.h"
 #include "framework/PathNames.h"
-#include "pictures/FileOperations.h"
+#include "pictures/files/FileOperations.h"
 
 #include <algorithm>
 #include <dirent.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/ThumbnailScheduler.h"
+#include "catalogue/thumbnails/ThumbnailScheduler.h"
 #include "pictures/CPicture.h"
 
 #include <functional>

@@ -1,13 +1,13 @@
 #include "catalogue/EmbeddedDescriptions.h"
 
-#include "catalogue/ThumbnailScheduler.h"
-#include "catalogue/Utf8Text.h"
+#include "catalogue/text/Utf8Text.h"
+#include "catalogue/thumbnails/ThumbnailScheduler.h"
 #include "framework/Prompt.h"
 #include "framework/Translation.h"
 #include "pictures/CPicture.h"
-#include "pictures/FileOperations.h"
-#include "pictures/PictureMetadata.h"
-#include "pictures/PictureTagsMetadata.h"
+#include "pictures/files/FileOperations.h"
+#include "pictures/metadata/PictureMetadata.h"
+#include "pictures/metadata/PictureTagsMetadata.h"
 
 #include <map>
 #include <optional>

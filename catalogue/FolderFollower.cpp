@@ -9,7 +9,7 @@
 #include "framework/CDocument.h"
 #include "framework/PathNames.h"
 #include "pictures/CPicture.h"
-#include "pictures/FileOperations.h"
+#include "pictures/files/FileOperations.h"
 
 #include <memory>
 #include <set>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pictures/FileStamp.h"
+#include "pictures/files/FileStamp.h"
 
 #include <string>
 #include <unordered_map>

@@ -2,21 +2,21 @@
 
 #include "catalogue/CVelDoc.h"
 #include "catalogue/CatalogueContent.h"
-#include "catalogue/CatalogueLock.h"
-#include "catalogue/CatalogueReader.h"
 #include "catalogue/CompanionFiles.h"
 #include "catalogue/DocumentContent.h"
 #include "catalogue/DocumentEvent.h"
 #include "catalogue/FolderFollower.h"
-#include "catalogue/PictureIndex.h"
-#include "catalogue/PromptRecorder.h"
 #include "catalogue/SharedBaseNames.h"
 #include "catalogue/ThumbnailWork.h"
+#include "catalogue/questions/PromptRecorder.h"
+#include "catalogue/search/PictureIndex.h"
+#include "catalogue/storage/CatalogueLock.h"
+#include "catalogue/storage/CatalogueReader.h"
 #include "framework/Failures.h"
 #include "framework/Prompt.h"
 #include "framework/Translation.h"
 #include "pictures/CPicture.h"
-#include "pictures/FileOperations.h"
+#include "pictures/files/FileOperations.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pictures/Trash.h"
+#include "pictures/files/Trash.h"
 
 #include <functional>
 #include <string>

@@ -4,10 +4,10 @@
 #include "catalogue/DocumentEvent.h"
 #include "catalogue/PictureOrder.h"
 #include "catalogue/SharedBaseNames.h"
-#include "catalogue/ThumbnailScheduler.h"
+#include "catalogue/thumbnails/ThumbnailScheduler.h"
 #include "framework/CDocument.h"
 #include "pictures/CPicture.h"
-#include "pictures/FileOperations.h"
+#include "pictures/files/FileOperations.h"
 
 #include <algorithm>
 #include <unordered_map>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "catalogue/BackgroundThumbnails.h"
 #include "catalogue/ICatalogueCompanion.h"
+#include "catalogue/thumbnails/BackgroundThumbnails.h"
 
 #include <memory>
 #include <string>

@@ -1,12 +1,12 @@
 #include "cli/CatalogueSession.h"
 
-#include "catalogue/CatalogueOpener.h"
-#include "catalogue/GalleryPage.h"
+#include "catalogue/gallery/GalleryPage.h"
+#include "catalogue/storage/CatalogueOpener.h"
 #include "framework/PathNames.h"
 #include "framework/Prompt.h"
 #include "framework/Translation.h"
-#include "pictures/FileOperations.h"
-#include "pictures/ThumbnailPlace.h"
+#include "pictures/files/FileOperations.h"
+#include "pictures/thumbnails/ThumbnailPlace.h"
 
 CatalogueSession::CatalogueSession(Options options) : m_options(std::move(options)) {
     m_manager.AddDocTemplate(std::make_unique<CDocTemplate>(

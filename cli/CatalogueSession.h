@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/CVelDoc.h"
-#include "catalogue/CatalogueLock.h"
+#include "catalogue/storage/CatalogueLock.h"
 #include "framework/CDocManager.h"
 
 #include <functional>

@@ -2,7 +2,7 @@
 #include "cli/Command.h"
 #include "framework/Prompt.h"
 #include "framework/Translation.h"
-#include "pictures/FileOperations.h"
+#include "pictures/files/FileOperations.h"
 
 #include <algorithm>
 

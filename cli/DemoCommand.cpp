@@ -2,10 +2,10 @@
 #include "cli/Command.h"
 #include "framework/Prompt.h"
 #include "framework/Translation.h"
-#include "pictures/AtomicFile.h"
-#include "pictures/FileOperations.h"
-#include "pictures/GifHandle.h"
-#include "pictures/JpegEncoder.h"
+#include "pictures/files/AtomicFile.h"
+#include "pictures/files/FileOperations.h"
+#include "pictures/gif/GifHandle.h"
+#include "pictures/jpeg/JpegEncoder.h"
 
 #include <cmath>
 #include <fcntl.h>

@@ -1,17 +1,17 @@
 #include "cli/FolderUpdates.h"
 
-#include "catalogue/CatalogueLock.h"
-#include "catalogue/CatalogueOpener.h"
 #include "catalogue/DirectoryScan.h"
-#include "catalogue/FolderTree.h"
-#include "catalogue/ThumbnailScheduler.h"
+#include "catalogue/search/FolderTree.h"
+#include "catalogue/storage/CatalogueLock.h"
+#include "catalogue/storage/CatalogueOpener.h"
+#include "catalogue/thumbnails/ThumbnailScheduler.h"
 #include "cli/Command.h"
 #include "framework/PathNames.h"
 #include "framework/Prompt.h"
 #include "framework/Translation.h"
 #include "pictures/CPicture.h"
-#include "pictures/FileOperations.h"
-#include "pictures/ThumbnailPlace.h"
+#include "pictures/files/FileOperations.h"
+#include "pictures/thumbnails/ThumbnailPlace.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,11 +3,11 @@
 #include "cli/Command.h"
 #include "cli/ListFormat.h"
 #include "framework/Translation.h"
-#include "pictures/FileOperations.h"
 #include "pictures/ImageFormats.h"
-#include "pictures/MotionPhoto.h"
-#include "pictures/VideoContainers.h"
-#include "pictures/VideoImage.h"
+#include "pictures/files/FileOperations.h"
+#include "pictures/video/MotionPhoto.h"
+#include "pictures/video/VideoContainers.h"
+#include "pictures/video/VideoImage.h"
 
 #include "framework/Prompt.h"
 

@@ -1,6 +1,6 @@
 #include "cli/ListFormat.h"
 
-#include "catalogue/Utf8Text.h"
+#include "catalogue/text/Utf8Text.h"
 
 #include <cctype>
 #include <cstdio>

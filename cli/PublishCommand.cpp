@@ -1,4 +1,4 @@
-#include "catalogue/GalleryPage.h"
+#include "catalogue/gallery/GalleryPage.h"
 #include "cli/CatalogueSession.h"
 #include "cli/Command.h"
 #include "framework/Translation.h"

@@ -5,7 +5,7 @@
 #include "framework/PathNames.h"
 #include "framework/Prompt.h"
 #include "framework/Translation.h"
-#include "pictures/Trash.h"
+#include "pictures/files/Trash.h"
 
 #include <filesystem>
 

@@ -1,5 +1,5 @@
-#include "catalogue/CatalogueOpener.h"
-#include "catalogue/CatalogueSearch.h"
+#include "catalogue/search/CatalogueSearch.h"
+#include "catalogue/storage/CatalogueOpener.h"
 #include "cli/Command.h"
 #include "cli/ListFormat.h"
 #include "framework/Prompt.h"

@@ -1,4 +1,4 @@
-#include "catalogue/Utf8Text.h"
+#include "catalogue/text/Utf8Text.h"
 #include "cli/CatalogueSession.h"
 #include "cli/Command.h"
 #include "framework/Prompt.h"

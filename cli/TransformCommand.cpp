@@ -1,13 +1,13 @@
-#include "catalogue/CatalogueLock.h"
-#include "catalogue/CatalogueOpener.h"
 #include "catalogue/DirectoryScan.h"
+#include "catalogue/storage/CatalogueLock.h"
+#include "catalogue/storage/CatalogueOpener.h"
 #include "cli/CatalogueSession.h"
 #include "cli/Command.h"
 #include "framework/PathNames.h"
 #include "framework/Prompt.h"
 #include "framework/Translation.h"
 #include "pictures/CPicture.h"
-#include "pictures/ThumbnailPlace.h"
+#include "pictures/thumbnails/ThumbnailPlace.h"
 
 #include <sys/stat.h>
 

@@ -2,14 +2,14 @@
 
 #include "framework/Failures.h"
 #include "pictures/Companion.h"
-#include "pictures/FileStamp.h"
-#include "pictures/Image.h"
-#include "pictures/PictureMetadata.h"
-#include "pictures/PictureTags.h"
-#include "pictures/RgbImage.h"
-#include "pictures/Transformation.h"
-#include "pictures/Trash.h"
-#include "pictures/TurnReversal.h"
+#include "pictures/files/FileStamp.h"
+#include "pictures/files/Trash.h"
+#include "pictures/imaging/Image.h"
+#include "pictures/imaging/RgbImage.h"
+#include "pictures/metadata/PictureMetadata.h"
+#include "pictures/metadata/PictureTags.h"
+#include "pictures/turns/Transformation.h"
+#include "pictures/turns/TurnReversal.h"
 
 #include <cstdint>
 #include <ctime>

@@ -1,7 +1,7 @@
 #include "pictures/ImageFormats.h"
 
 #include "pictures/ByteOrder.h"
-#include "pictures/VideoContainers.h"
+#include "pictures/video/VideoContainers.h"
 
 #include <algorithm>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/IPropertiesDialogs.h"
+#include "catalogue/questions/IPropertiesDialogs.h"
 
 #include <QDialog>
 

@@ -2,7 +2,7 @@
 
 #include "framework/CView.h"
 #include "pictures/CPicture.h"
-#include "pictures/Transformation.h"
+#include "pictures/turns/Transformation.h"
 #include "views/CommandSet.h"
 #include "views/ICommandTarget.h"
 #include "views/IStatusSource.h"

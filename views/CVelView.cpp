@@ -3,7 +3,7 @@
 #include "views/CImageViewer.h"
 
 #include "catalogue/CVelDoc.h"
-#include "catalogue/DeleteQuestions.h"
+#include "catalogue/questions/DeleteQuestions.h"
 #include "framework/Prompt.h"
 #include "framework/Translation.h"
 #include "views/HistoryCommands.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/CView.h"
-#include "pictures/Transformation.h"
+#include "pictures/turns/Transformation.h"
 #include "views/CommandSet.h"
 #include "views/ICommandTarget.h"
 #include "views/IStatusSource.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/ICatalogueCompanion.h"
-#include "catalogue/ThumbnailScheduler.h"
+#include "catalogue/thumbnails/ThumbnailScheduler.h"
 #include "views/FolderWatcher.h"
 
 #include <QObject>

@@ -1,8 +1,8 @@
 #include "views/CompareView.h"
 
 #include "catalogue/CVelDoc.h"
-#include "catalogue/DeleteQuestions.h"
-#include "pictures/Image.h"
+#include "catalogue/questions/DeleteQuestions.h"
+#include "pictures/imaging/Image.h"
 #include "views/Loupe.h"
 #include "views/PictureCanvas.h"
 #include "views/QtText.h"

@@ -2,7 +2,7 @@
 
 #include "framework/CView.h"
 #include "pictures/CPicture.h"
-#include "pictures/DecodeAhead.h"
+#include "pictures/thumbnails/DecodeAhead.h"
 
 #include <QWidget>
 

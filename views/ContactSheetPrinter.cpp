@@ -1,8 +1,8 @@
 #include "views/ContactSheetPrinter.h"
 
 #include "catalogue/CVelDoc.h"
-#include "pictures/BitmapPrefetch.h"
 #include "pictures/CPicture.h"
+#include "pictures/thumbnails/BitmapPrefetch.h"
 #include "views/ContactSheetLayout.h"
 #include "views/PictureListModel.h"
 #include "views/QtText.h"

@@ -1,6 +1,6 @@
 #include "views/DisplayProfile.h"
 
-#include "pictures/ColourConversion.h"
+#include "pictures/colour/ColourConversion.h"
 
 #include <QGuiApplication>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "views/FindInFoldersDialog.h"
 
-#include "catalogue/CatalogueSearch.h"
+#include "catalogue/search/CatalogueSearch.h"
 #include "views/QtText.h"
 
 #include <QDialogButtonBox>

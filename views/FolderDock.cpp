@@ -1,9 +1,9 @@
 #include "views/FolderDock.h"
 
 #include "catalogue/CVelDoc.h"
-#include "catalogue/CatalogueReader.h"
-#include "catalogue/FolderTree.h"
-#include "catalogue/IDirectoryChooser.h"
+#include "catalogue/questions/IDirectoryChooser.h"
+#include "catalogue/search/FolderTree.h"
+#include "catalogue/storage/CatalogueReader.h"
 #include "framework/PathNames.h"
 #include "views/QtText.h"
 

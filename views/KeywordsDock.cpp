@@ -1,7 +1,7 @@
 #include "views/KeywordsDock.h"
 
 #include "catalogue/CVelDoc.h"
-#include "catalogue/Utf8Text.h"
+#include "catalogue/text/Utf8Text.h"
 #include "views/CVelView.h"
 #include "views/PictureListModel.h"
 #include "views/QtText.h"

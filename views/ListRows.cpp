@@ -1,7 +1,7 @@
 #include "views/ListRows.h"
 
 #include "catalogue/CVelDoc.h"
-#include "catalogue/TextFolding.h"
+#include "catalogue/text/TextFolding.h"
 #include "pictures/CPicture.h"
 #include "views/PictureTexts.h"
 #include "views/QtText.h"

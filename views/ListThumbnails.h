@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pictures/ListBitmapCache.h"
+#include "pictures/thumbnails/ListBitmapCache.h"
 
 #include <QPixmap>
 #include <QString>

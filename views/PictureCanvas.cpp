@@ -1,6 +1,6 @@
 #include "views/PictureCanvas.h"
 
-#include "pictures/AlphaBlend.h"
+#include "pictures/imaging/AlphaBlend.h"
 #include "views/RgbImageView.h"
 
 #include <QKeyEvent>

@@ -2,7 +2,7 @@
 
 #include "catalogue/CVelDoc.h"
 #include "catalogue/PictureOrder.h"
-#include "catalogue/TextFolding.h"
+#include "catalogue/text/TextFolding.h"
 #include "pictures/CPicture.h"
 #include "views/ListColumns.h"
 #include "views/QtText.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/PictureOrder.h"
-#include "catalogue/TagFilter.h"
+#include "catalogue/search/TagFilter.h"
 #include "views/ListRows.h"
 #include "views/ListThumbnails.h"
 #include "views/PictureTexts.h"

@@ -1,9 +1,9 @@
 #include "views/PropertiesDialogs.h"
 
 #include "pictures/CPicture.h"
-#include "pictures/ColourConversion.h"
-#include "pictures/Image.h"
-#include "pictures/PictureMetadata.h"
+#include "pictures/colour/ColourConversion.h"
+#include "pictures/imaging/Image.h"
+#include "pictures/metadata/PictureMetadata.h"
 #include "views/CDocPropertiesDlg.h"
 #include "views/CImageInfoDlg.h"
 

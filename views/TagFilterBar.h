@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/TagFilter.h"
+#include "catalogue/search/TagFilter.h"
 
 #include <QWidget>
 

@@ -1,6 +1,6 @@
 #include "views/VideoPlayer.h"
 
-#include "pictures/VideoImage.h"
+#include "pictures/video/VideoImage.h"
 #include "views/QtText.h"
 
 #include <QAudioOutput>

@@ -1,10 +1,10 @@
 #include "views/ViewerAnimation.h"
 
-#include "pictures/FileOperations.h"
-#include "pictures/GifImage.h"
-#include "pictures/Image.h"
-#include "pictures/PictureAnimation.h"
-#include "pictures/WebPImage.h"
+#include "pictures/files/FileOperations.h"
+#include "pictures/gif/GifImage.h"
+#include "pictures/imaging/Image.h"
+#include "pictures/imaging/PictureAnimation.h"
+#include "pictures/webp/WebPImage.h"
 #include "views/PictureCanvas.h"
 
 #include <vector>

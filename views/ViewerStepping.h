@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pictures/DecodeAhead.h"
+#include "pictures/thumbnails/DecodeAhead.h"
 
 #include <QObject>
 #include <QSize>

@@ -1,4 +1,4 @@
-#include "pictures/AtomicFile.h"
+#include "pictures/files/AtomicFile.h"
 #include "support/Fixtures.h"
 #include "support/TempDir.h"
 

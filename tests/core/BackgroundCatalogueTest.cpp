@@ -1,5 +1,5 @@
 #include "catalogue/CVelDoc.h"
-#include "catalogue/ThumbnailScheduler.h"
+#include "catalogue/thumbnails/ThumbnailScheduler.h"
 #include "framework/Failures.h"
 #include "support/ChildProcess.h"
 #include "support/DecodeCheck.h"

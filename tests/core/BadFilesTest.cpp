@@ -3,7 +3,7 @@
 // bounded: the same scan runs inside a 1 GiB address space.
 #include "catalogue/CVelDoc.h"
 #include "catalogue/DebugLog.h"
-#include "pictures/Image.h"
+#include "pictures/imaging/Image.h"
 #include "support/ChildProcess.h"
 #include "support/DecodeCheck.h"
 #include "support/Fixtures.h"

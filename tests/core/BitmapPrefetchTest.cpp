@@ -1,4 +1,4 @@
-#include "pictures/BitmapPrefetch.h"
+#include "pictures/thumbnails/BitmapPrefetch.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "catalogue/DebugLog.h"
 #include "catalogue/DocumentEvent.h"
-#include "catalogue/IDirectoryChooser.h"
-#include "catalogue/IPropertiesDialogs.h"
+#include "catalogue/questions/IDirectoryChooser.h"
+#include "catalogue/questions/IPropertiesDialogs.h"
 #include "framework/CView.h"
 
 #include <optional>

@@ -1,8 +1,8 @@
 // A save merges with what pictures.xml holds; the content kept from the last read stands in for
 // the file only while nothing about the file has changed. Every way another program can change
 // it, however little, must make the next read go to the disk.
-#include "catalogue/CatalogueFileCache.h"
-#include "catalogue/CatalogueWriter.h"
+#include "catalogue/storage/CatalogueFileCache.h"
+#include "catalogue/storage/CatalogueWriter.h"
 #include "support/TempDir.h"
 #include "support/TestRows.h"
 

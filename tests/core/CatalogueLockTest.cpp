@@ -2,7 +2,7 @@
 // named in its file while held and empty at rest, let go when its holder dies, waited for with
 // a word about who holds it and for a bounded time, held only by whoever may write the lock
 // file, and never taken through a link or a pipe, nor left out for one.
-#include "catalogue/CatalogueLock.h"
+#include "catalogue/storage/CatalogueLock.h"
 #include "VelcatProcess.h"
 #include "catalogue/CVelDoc.h"
 #include "framework/Failures.h"

@@ -5,7 +5,7 @@
 #include "CatalogueDoubles.h"
 #include "VelcatProcess.h"
 #include "catalogue/CVelDoc.h"
-#include "catalogue/CatalogueReader.h"
+#include "catalogue/storage/CatalogueReader.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 #include "support/RecordingPrompt.h"

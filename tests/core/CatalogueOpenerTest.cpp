@@ -1,4 +1,4 @@
-#include "catalogue/CatalogueOpener.h"
+#include "catalogue/storage/CatalogueOpener.h"
 #include "catalogue/CVelDoc.h"
 #include "framework/CDocManager.h"
 #include "framework/PathNames.h"

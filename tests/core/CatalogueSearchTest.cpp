@@ -1,6 +1,6 @@
 // Searching an archive's catalogues: which pictures a text finds (case, accents, file and
 // catalogue names), what is left out, and that one hostile pictures.xml stops no other.
-#include "catalogue/CatalogueSearch.h"
+#include "catalogue/search/CatalogueSearch.h"
 #include "VelcatProcess.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"

@@ -1,4 +1,4 @@
-#include "catalogue/CatalogueWriter.h"
+#include "catalogue/storage/CatalogueWriter.h"
 #include "catalogue/CVelDoc.h"
 #include "catalogue/DebugLog.h"
 #include "support/Fixtures.h"

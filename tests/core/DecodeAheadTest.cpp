@@ -1,6 +1,6 @@
-#include "pictures/DecodeAhead.h"
+#include "pictures/thumbnails/DecodeAhead.h"
 
-#include "pictures/RawSidecar.h"
+#include "pictures/raw/RawSidecar.h"
 #include "support/Fixtures.h"
 #include "support/RawFixtures.h"
 #include "support/TempDir.h"

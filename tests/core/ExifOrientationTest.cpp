@@ -1,5 +1,5 @@
-#include "pictures/ExifOrientation.h"
-#include "pictures/LosslessJpeg.h"
+#include "pictures/metadata/ExifOrientation.h"
+#include "pictures/jpeg/LosslessJpeg.h"
 #include "support/Fixtures.h"
 #include "support/TestRows.h"
 #include "support/TiffFixtures.h"

@@ -1,4 +1,4 @@
-#include "pictures/FileOperations.h"
+#include "pictures/files/FileOperations.h"
 #include "framework/Failures.h"
 #include "support/Fixtures.h"
 #include "support/RecordingPrompt.h"

@@ -1,6 +1,6 @@
 // The folders of an archive and velcat update -r over them: which folders count, that links never
 // lead out of the tree or round in circles, and that one bad folder stops no other.
-#include "catalogue/FolderTree.h"
+#include "catalogue/search/FolderTree.h"
 #include "VelcatProcess.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"

@@ -1,6 +1,6 @@
 // Every tag another program wrote reads the same in exiftool before and after Vel writes a
 // caption: Vel changes the fields it writes and nothing else.
-#include "pictures/PictureMetadata.h"
+#include "pictures/metadata/PictureMetadata.h"
 #include "support/Fixtures.h"
 #include "support/FormatFixtures.h"
 #include "support/MetadataFixtures.h"

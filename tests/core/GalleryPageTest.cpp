@@ -1,6 +1,6 @@
 // The web page of a catalogue: what it shows, how it escapes, whose page it may replace, and that
 // it follows the catalogue on every save that velcat makes.
-#include "catalogue/GalleryPage.h"
+#include "catalogue/gallery/GalleryPage.h"
 #include "VelcatProcess.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"

@@ -1,6 +1,6 @@
-#include "pictures/GifAnimation.h"
+#include "pictures/gif/GifAnimation.h"
 
-#include "pictures/GifHandle.h"
+#include "pictures/gif/GifHandle.h"
 #include "support/Fixtures.h"
 #include "support/ScopedPixelBudget.h"
 #include "support/TempDir.h"

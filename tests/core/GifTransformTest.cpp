@@ -1,6 +1,6 @@
-#include "pictures/GifTransform.h"
+#include "pictures/gif/GifTransform.h"
 #include "framework/Prompt.h"
-#include "pictures/GifHandle.h"
+#include "pictures/gif/GifHandle.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 #include "support/TempDir.h"

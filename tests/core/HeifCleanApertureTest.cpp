@@ -4,10 +4,10 @@
 // the crop, so the same part of the picture stays visible. avifenc writes the crop (libheif
 // cannot).
 #include "pictures/CPicture.h"
-#include "pictures/Image.h"
-#include "pictures/LosslessTransform.h"
-#include "pictures/Orientation.h"
-#include "pictures/OrientedPixels.h"
+#include "pictures/imaging/Image.h"
+#include "pictures/imaging/Orientation.h"
+#include "pictures/imaging/OrientedPixels.h"
+#include "pictures/turns/LosslessTransform.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 #include "support/FormatFixtures.h"

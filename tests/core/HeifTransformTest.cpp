@@ -1,11 +1,11 @@
 // HEIF and AVIF turns rewrite the rotation and mirror properties the file already carries, in
 // place, and never compress the picture again: heif-convert shows the turned file exactly as the
 // original turned. What the properties cannot record is refused, the file left byte for byte.
-#include "pictures/HeifTransform.h"
-#include "pictures/Image.h"
-#include "pictures/LosslessTransform.h"
-#include "pictures/Orientation.h"
-#include "pictures/OrientedPixels.h"
+#include "pictures/heif/HeifTransform.h"
+#include "pictures/imaging/Image.h"
+#include "pictures/imaging/Orientation.h"
+#include "pictures/imaging/OrientedPixels.h"
+#include "pictures/turns/LosslessTransform.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 #include "support/FormatFixtures.h"

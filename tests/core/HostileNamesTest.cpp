@@ -6,7 +6,7 @@
 #include "VelcatProcess.h"
 #include "catalogue/CVelDoc.h"
 #include "catalogue/DebugLog.h"
-#include "catalogue/Utf8Text.h"
+#include "catalogue/text/Utf8Text.h"
 #include "support/ChildProcess.h"
 #include "support/DecodeCheck.h"
 #include "support/Fixtures.h"

@@ -1,5 +1,5 @@
 #include "pictures/ImageFormats.h"
-#include "pictures/Image.h"
+#include "pictures/imaging/Image.h"
 #include "support/Fixtures.h"
 #include "support/TempDir.h"
 #include "support/TestRows.h"

@@ -1,6 +1,6 @@
-#include "pictures/JpegDcScans.h"
+#include "pictures/jpeg/JpegDcScans.h"
 #include "JpegCoefficients.h"
-#include "pictures/Image.h"
+#include "pictures/imaging/Image.h"
 #include "support/Fixtures.h"
 #include "support/TempDir.h"
 #include "support/TestRows.h"

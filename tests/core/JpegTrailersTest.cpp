@@ -3,9 +3,9 @@
 // where the index and the Container directory say; a Motion Photo's video stays last, where its
 // offset from the file's end says. exiftool reads them back.
 #include "JpegCoefficients.h"
-#include "pictures/JpegMarkers.h"
-#include "pictures/LosslessJpeg.h"
-#include "pictures/PictureMetadata.h"
+#include "pictures/jpeg/JpegMarkers.h"
+#include "pictures/jpeg/LosslessJpeg.h"
+#include "pictures/metadata/PictureMetadata.h"
 #include "support/Fixtures.h"
 #include "support/GainMapFixtures.h"
 #include "support/MetadataFixtures.h"

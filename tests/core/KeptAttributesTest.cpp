@@ -3,7 +3,7 @@
 // group, through a turn, a mirror, an embed and a save; and an embed, which leaves the pixels
 // alone, leaves the picture's modification time alone too.
 #include "VelcatProcess.h"
-#include "pictures/AtomicFile.h"
+#include "pictures/files/AtomicFile.h"
 #include "support/Fixtures.h"
 #include "support/TempDir.h"
 #include "support/TestRows.h"

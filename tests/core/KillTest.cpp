@@ -7,7 +7,7 @@
 #include "VelcatProcess.h"
 #include "catalogue/CVelDoc.h"
 #include "catalogue/DirectoryScan.h"
-#include "pictures/Trash.h"
+#include "pictures/files/Trash.h"
 #include "support/ChildProcess.h"
 #include "support/DecodeCheck.h"
 #include "support/Fixtures.h"

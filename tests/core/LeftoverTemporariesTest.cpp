@@ -4,7 +4,7 @@
 // write holds, not a name of another shape, not a link or a folder, and nothing through a
 // thumbnail folder that is another user's link.
 #include "VelcatProcess.h"
-#include "pictures/AtomicFile.h"
+#include "pictures/files/AtomicFile.h"
 #include "support/Fixtures.h"
 #include "support/TempDir.h"
 #include "support/TestRows.h"

@@ -1,4 +1,4 @@
-#include "pictures/ListBitmapCache.h"
+#include "pictures/thumbnails/ListBitmapCache.h"
 #include "framework/Failures.h"
 #include "pictures/CPicture.h"
 #include "support/Fixtures.h"

@@ -4,9 +4,9 @@
 // jpegtran -perfect does, to the same coefficients), else through the EXIF orientation.
 #include "JpegCoefficients.h"
 #include "pictures/CPicture.h"
-#include "pictures/ExifOrientation.h"
-#include "pictures/JpegMarkers.h"
-#include "pictures/LosslessJpeg.h"
+#include "pictures/jpeg/JpegMarkers.h"
+#include "pictures/jpeg/LosslessJpeg.h"
+#include "pictures/metadata/ExifOrientation.h"
 #include "support/Fixtures.h"
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"

@@ -1,6 +1,6 @@
-#include "pictures/LosslessJpeg.h"
+#include "pictures/jpeg/LosslessJpeg.h"
 #include "JpegCoefficients.h"
-#include "pictures/JpegMarkers.h"
+#include "pictures/jpeg/JpegMarkers.h"
 #include "support/Fixtures.h"
 #include "support/TempDir.h"
 #include "support/TestRows.h"

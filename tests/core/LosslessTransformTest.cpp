@@ -1,4 +1,4 @@
-#include "pictures/LosslessTransform.h"
+#include "pictures/turns/LosslessTransform.h"
 #include "JpegCoefficients.h"
 #include "pictures/CPicture.h"
 #include "support/Fixtures.h"

@@ -2,7 +2,7 @@
 // header, laid out as only its maker knows: a caption written into the picture must leave every
 // byte it points at where it was, so that exiftool reads the same values, and no new warning,
 // before and after.
-#include "pictures/PictureMetadata.h"
+#include "pictures/metadata/PictureMetadata.h"
 #include "support/Fixtures.h"
 #include "support/MetadataFixtures.h"
 #include "support/TempDir.h"

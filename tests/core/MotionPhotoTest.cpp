@@ -1,6 +1,6 @@
 // Motion Photos: the video a phone keeps at the end of a still, found from Google's XMP layout
 // or Samsung's trailer, and a damaged offset told apart from a still.
-#include "pictures/MotionPhoto.h"
+#include "pictures/video/MotionPhoto.h"
 #include "VelcatProcess.h"
 #include "pictures/CPicture.h"
 #include "support/Fixtures.h"

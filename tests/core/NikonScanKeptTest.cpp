@@ -2,8 +2,8 @@
 // Nikon maker note (tag 0x0e10), whose offsets count from the maker note's own TIFF header: a
 // turn or a caption write must leave the maker note where it lies, so that exiftool and exiv2
 // read every value of it as before and exiftool warns of nothing.
-#include "pictures/LosslessTransform.h"
-#include "pictures/PictureMetadata.h"
+#include "pictures/metadata/PictureMetadata.h"
+#include "pictures/turns/LosslessTransform.h"
 #include "support/Fixtures.h"
 #include "support/MetadataFixtures.h"
 #include "support/RecordingPrompt.h"

@@ -2,8 +2,8 @@
 // a read-only file is one without its owner-write bit (Vel's rule, kept even for root), and a
 // directory the user may not write is met by running velcat as the unprivileged user 65534.
 #include "framework/PathNames.h"
-#include "pictures/AtomicFile.h"
-#include "pictures/ThumbnailPlace.h"
+#include "pictures/files/AtomicFile.h"
+#include "pictures/thumbnails/ThumbnailPlace.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 #include "support/TempDir.h"

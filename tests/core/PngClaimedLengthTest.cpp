@@ -1,10 +1,10 @@
 // A PNG chunk whose length field claims far more than the file holds is the end of a damaged
 // file, not a reason to set aside that much memory: reading it for its picture, its colours or a
 // turn gives the damaged file's answer without taking the claimed bytes.
-#include "pictures/Image.h"
-#include "pictures/PictureColour.h"
-#include "pictures/PngChunks.h"
-#include "pictures/PngTransform.h"
+#include "pictures/colour/PictureColour.h"
+#include "pictures/imaging/Image.h"
+#include "pictures/png/PngChunks.h"
+#include "pictures/png/PngTransform.h"
 #include "support/Fixtures.h"
 #include "support/FormatFixtures.h"
 #include "support/TempDir.h"

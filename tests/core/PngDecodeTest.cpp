@@ -1,6 +1,6 @@
 // PNG pictures without an alpha channel are shown as they are: grey as grey, a palette as its
 // colours, and the transparency a tRNS chunk gives them (a grey level) over black.
-#include "pictures/Image.h"
+#include "pictures/imaging/Image.h"
 #include "support/Fixtures.h"
 #include "support/FormatFixtures.h"
 #include "support/TempDir.h"

@@ -2,8 +2,8 @@
 // the README there): each gets its thumbnails, in the size and the orientation it is shown in,
 // the scene where the camera's own preview has it, and Image Information's record.
 #include "pictures/CPicture.h"
-#include "pictures/Image.h"
-#include "pictures/PictureMetadata.h"
+#include "pictures/imaging/Image.h"
+#include "pictures/metadata/PictureMetadata.h"
 #include "support/DecodeCheck.h"
 #include "support/Fixtures.h"
 #include "support/MetadataFixtures.h"

@@ -4,8 +4,8 @@
 // whole suite.
 #include "catalogue/CVelDoc.h"
 #include "pictures/CPicture.h"
-#include "pictures/FileOperations.h"
-#include "pictures/Image.h"
+#include "pictures/files/FileOperations.h"
+#include "pictures/imaging/Image.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 #include "support/RecordingPrompt.h"

@@ -8,7 +8,7 @@
 // before its save.
 #include "VelcatProcess.h"
 #include "catalogue/CVelDoc.h"
-#include "pictures/Trash.h"
+#include "pictures/files/Trash.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 #include "support/RecordingPrompt.h"

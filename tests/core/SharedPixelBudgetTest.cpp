@@ -4,8 +4,8 @@
 // decode alone let ten workers each decode a bomb at once: velcat update on ten of them with ten
 // jobs needed 6.6 GB.
 #include "VelcatProcess.h"
-#include "pictures/Image.h"
-#include "pictures/PixelBudget.h"
+#include "pictures/imaging/Image.h"
+#include "pictures/imaging/PixelBudget.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 #include "support/ScopedPixelBudget.h"

@@ -1,7 +1,7 @@
 #include "catalogue/PictureOrder.h"
 
 #include "pictures/CPicture.h"
-#include "pictures/ExifOrientation.h"
+#include "pictures/metadata/ExifOrientation.h"
 #include "support/Fixtures.h"
 #include "support/TempDir.h"
 #include "support/TestRows.h"

@@ -3,7 +3,7 @@
 // reading the file itself) check what Vel wrote.
 #include "CatalogueDoubles.h"
 #include "catalogue/CVelDoc.h"
-#include "pictures/PictureTagsMetadata.h"
+#include "pictures/metadata/PictureTagsMetadata.h"
 #include "support/Fixtures.h"
 #include "support/FormatFixtures.h"
 #include "support/MetadataFixtures.h"

@@ -1,4 +1,4 @@
-#include "catalogue/TextFolding.h"
+#include "catalogue/text/TextFolding.h"
 #include "support/TestRows.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Every text XML 1.0 can hold reads back from pictures.xml byte for byte: the catalogue's name
 // and description, a picture's description, and a file name, which must find its picture again.
 #include "catalogue/CVelDoc.h"
-#include "catalogue/CatalogueWriter.h"
+#include "catalogue/storage/CatalogueWriter.h"
 #include "support/Fixtures.h"
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"

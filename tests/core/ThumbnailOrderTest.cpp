@@ -1,4 +1,4 @@
-#include "catalogue/ThumbnailScheduler.h"
+#include "catalogue/thumbnails/ThumbnailScheduler.h"
 #include "support/TestRows.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "catalogue/ThumbnailScheduler.h"
+#include "catalogue/thumbnails/ThumbnailScheduler.h"
 #include "catalogue/CVelDoc.h"
 #include "catalogue/DirectoryScan.h"
 #include "support/Fixtures.h"

@@ -2,9 +2,9 @@
 // questions, and the permanent delete offered where no Trash can take them.
 #include "CatalogueDoubles.h"
 #include "catalogue/CVelDoc.h"
-#include "catalogue/DeleteQuestions.h"
+#include "catalogue/questions/DeleteQuestions.h"
 #include "framework/Failures.h"
-#include "pictures/Trash.h"
+#include "pictures/files/Trash.h"
 #include "support/Fixtures.h"
 #include "support/RecordingPrompt.h"
 #include "support/ScratchMount.h"

@@ -1,7 +1,7 @@
 // The desktop Trash through GIO, in the test process's own home (HomeSandbox): what goes in,
 // what its info file says (read back with GLib's own key-file reader), and what comes back.
-#include "pictures/Trash.h"
-#include "pictures/GLibHandles.h"
+#include "pictures/files/Trash.h"
+#include "pictures/files/GLibHandles.h"
 #include "support/Fixtures.h"
 #include "support/HomeSandbox.h"
 #include "support/ScratchMount.h"

@@ -7,9 +7,9 @@
 // saved meanwhile.
 #include "VelcatProcess.h"
 #include "catalogue/CVelDoc.h"
-#include "catalogue/CatalogueReader.h"
 #include "catalogue/DirectoryScan.h"
-#include "pictures/Image.h"
+#include "catalogue/storage/CatalogueReader.h"
+#include "pictures/imaging/Image.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 #include "support/RecordingPrompt.h"

@@ -1,4 +1,4 @@
-#include "catalogue/Utf8Text.h"
+#include "catalogue/text/Utf8Text.h"
 #include "support/TestRows.h"
 
 #include <gtest/gtest.h>

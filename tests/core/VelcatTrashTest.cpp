@@ -1,6 +1,6 @@
 // velcat delete, delete --permanent and restore, on the test process's own Trash.
 #include "VelcatProcess.h"
-#include "pictures/Trash.h"
+#include "pictures/files/Trash.h"
 #include "support/ChildProcess.h"
 #include "support/Fixtures.h"
 #include "support/ScratchMount.h"

@@ -1,6 +1,6 @@
 // An animated WebP plays frame by frame, each for its duration, turned as its EXIF says.
-#include "pictures/WebPPlayback.h"
-#include "pictures/WebPMuxer.h"
+#include "pictures/webp/WebPPlayback.h"
+#include "pictures/webp/WebPMuxer.h"
 #include "support/Fixtures.h"
 #include "support/FormatFixtures.h"
 #include "support/ScopedPixelBudget.h"

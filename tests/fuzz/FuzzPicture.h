@@ -2,10 +2,10 @@
 
 #include "FuzzScratch.h"
 #include "pictures/CPicture.h"
-#include "pictures/Image.h"
 #include "pictures/ImageFormats.h"
-#include "pictures/TransformResult.h"
-#include "pictures/Transformation.h"
+#include "pictures/imaging/Image.h"
+#include "pictures/turns/TransformResult.h"
+#include "pictures/turns/Transformation.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,9 +1,9 @@
 // Writes the seed corpora of the fuzz targets: small, valid files of every kind each target
 // reads, so fuzzing starts from the structures that matter. Usage: vel_fuzz_seeds CORPUS_DIR
 #include "catalogue/CVelDoc.h"
-#include "catalogue/CatalogueWriter.h"
 #include "catalogue/DebugLog.h"
-#include "pictures/PictureMetadata.h"
+#include "catalogue/storage/CatalogueWriter.h"
+#include "pictures/metadata/PictureMetadata.h"
 #include "support/Fixtures.h"
 #include "support/FormatFixtures.h"
 #include "support/RawFixtures.h"

@@ -2,8 +2,8 @@
 // opening never fails, and whatever it read can be saved as a file that opens again.
 #include "FuzzScratch.h"
 #include "catalogue/CVelDoc.h"
-#include "catalogue/CatalogueWriter.h"
 #include "catalogue/DebugLog.h"
+#include "catalogue/storage/CatalogueWriter.h"
 
 #include <cstdlib>
 #include <pugixml.hpp>

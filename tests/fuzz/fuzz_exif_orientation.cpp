@@ -1,6 +1,6 @@
 // Arbitrary bytes as a JPEG file's head: reading the orientation never fails, and a patched file
 // reads back the orientation it was given.
-#include "pictures/ExifOrientation.h"
+#include "pictures/metadata/ExifOrientation.h"
 
 #include <cstdlib>
 

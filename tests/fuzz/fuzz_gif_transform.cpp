@@ -3,8 +3,8 @@
 // frame as a decoder that clips frames to the logical screen shows it: the frame's part on the
 // screen, its raster and its place, and a frame wholly off the screen as one pixel off it. A file
 // that reads whole is refused only when a frame holds colour numbers its table cannot hold.
-#include "pictures/GifHandle.h"
-#include "pictures/GifTransform.h"
+#include "pictures/gif/GifHandle.h"
+#include "pictures/gif/GifTransform.h"
 
 #include <algorithm>
 #include <cstdlib>

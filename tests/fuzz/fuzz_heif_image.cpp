@@ -1,7 +1,7 @@
 // Arbitrary bytes as a HEIF or AVIF picture: decoding, thumbnails, the list bitmap and a turn
 // (the rewrite of its orientation properties) never fail.
 #include "FuzzPicture.h"
-#include "pictures/HeifTransform.h"
+#include "pictures/heif/HeifTransform.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Arbitrary bytes as a still's EXIF block: the Live Photo identifier found in Apple's maker note
 // is never empty and holds no NUL, and reading never fails.
-#include "pictures/LivePhotoIdentifier.h"
+#include "pictures/metadata/LivePhotoIdentifier.h"
 
 #include <algorithm>
 #include <cstdlib>

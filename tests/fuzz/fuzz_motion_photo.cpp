@@ -1,6 +1,6 @@
 // Arbitrary bytes as a still that may carry a video: finding it never fails, and a video found
 // lies within the file and starts with an MP4's file-type box.
-#include "pictures/MotionPhoto.h"
+#include "pictures/video/MotionPhoto.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -6,10 +6,10 @@
 // exactly as it was.
 #include "FuzzScratch.h"
 #include "pictures/ImageFormats.h"
-#include "pictures/JpegMarkers.h"
-#include "pictures/PictureMetadata.h"
-#include "pictures/PngChunks.h"
-#include "pictures/WebPMetadata.h"
+#include "pictures/jpeg/JpegMarkers.h"
+#include "pictures/metadata/PictureMetadata.h"
+#include "pictures/png/PngChunks.h"
+#include "pictures/webp/WebPMetadata.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 #include "GuiCatalogue.h"
 
-#include "pictures/AlphaBlend.h"
 #include "pictures/CPicture.h"
-#include "pictures/ColourConversion.h"
+#include "pictures/colour/ColourConversion.h"
+#include "pictures/imaging/AlphaBlend.h"
 #include "support/ColourFixtures.h"
 #include "support/Fixtures.h"
 #include "support/FormatFixtures.h"

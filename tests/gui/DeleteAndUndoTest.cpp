@@ -7,9 +7,9 @@
 #include "ShellFixture.h"
 
 #include "app/CChildFrame.h"
-#include "catalogue/CatalogueLock.h"
-#include "pictures/Image.h"
-#include "pictures/Trash.h"
+#include "catalogue/storage/CatalogueLock.h"
+#include "pictures/files/Trash.h"
+#include "pictures/imaging/Image.h"
 #include "support/Fixtures.h"
 #include "support/TestRows.h"
 #include "views/CImageViewer.h"

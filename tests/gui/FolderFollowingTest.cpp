@@ -1,9 +1,9 @@
 #include "ShellFixture.h"
 
 #include "catalogue/CVelDoc.h"
-#include "catalogue/GalleryPage.h"
+#include "catalogue/gallery/GalleryPage.h"
 #include "framework/Failures.h"
-#include "pictures/PictureMetadata.h"
+#include "pictures/metadata/PictureMetadata.h"
 #include "support/DecodeCheck.h"
 #include "support/Fixtures.h"
 #include "support/RecordingPrompt.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "catalogue/CVelDoc.h"
-#include "catalogue/IPropertiesDialogs.h"
+#include "catalogue/questions/IPropertiesDialogs.h"
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"
 #include "views/IImageWindowHost.h"

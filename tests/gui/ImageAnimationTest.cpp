@@ -1,8 +1,8 @@
 #include "GuiCatalogue.h"
 
-#include "pictures/AlphaBlend.h"
 #include "pictures/CPicture.h"
-#include "pictures/PictureAnimation.h"
+#include "pictures/imaging/AlphaBlend.h"
+#include "pictures/imaging/PictureAnimation.h"
 #include "support/Fixtures.h"
 #include "support/FormatFixtures.h"
 #include "views/CImageViewer.h"

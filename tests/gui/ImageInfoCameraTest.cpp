@@ -1,7 +1,7 @@
 #include "GuiCatalogue.h"
 
 #include "pictures/CPicture.h"
-#include "pictures/RawFacts.h"
+#include "pictures/raw/RawFacts.h"
 #include "support/Fixtures.h"
 #include "support/MetadataFixtures.h"
 #include "support/RawFixtures.h"

@@ -12,7 +12,7 @@
 #include "framework/CView.h"
 #include "framework/Failures.h"
 #include "pictures/CPicture.h"
-#include "pictures/Transformation.h"
+#include "pictures/turns/Transformation.h"
 #include "support/Fixtures.h"
 #include "support/MetadataFixtures.h"
 #include "support/TempDir.h"

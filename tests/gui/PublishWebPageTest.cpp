@@ -1,7 +1,7 @@
 #include "ShellFixture.h"
 
 #include "catalogue/CVelDoc.h"
-#include "catalogue/GalleryPage.h"
+#include "catalogue/gallery/GalleryPage.h"
 #include "support/Fixtures.h"
 #include "views/Resource.h"
 

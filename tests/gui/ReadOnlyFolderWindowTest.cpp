@@ -2,7 +2,7 @@
 
 #include "catalogue/CVelDoc.h"
 #include "framework/PathNames.h"
-#include "pictures/ThumbnailPlace.h"
+#include "pictures/thumbnails/ThumbnailPlace.h"
 #include "support/Fixtures.h"
 #include "views/CVelView.h"
 #include "views/PictureListModel.h"

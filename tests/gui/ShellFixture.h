@@ -4,7 +4,7 @@
 #include "app/CMainFrame.h"
 #include "app/CVelApp.h"
 #include "app/IFileDialogs.h"
-#include "catalogue/IDirectoryChooser.h"
+#include "catalogue/questions/IDirectoryChooser.h"
 #include "support/RecordingPrompt.h"
 #include "support/TempDir.h"
 

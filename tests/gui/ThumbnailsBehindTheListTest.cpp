@@ -2,7 +2,7 @@
 #include "ShellFixture.h"
 
 #include "app/CChildFrame.h"
-#include "catalogue/ThumbnailScheduler.h"
+#include "catalogue/thumbnails/ThumbnailScheduler.h"
 #include "support/DecodeCheck.h"
 #include "support/Fixtures.h"
 #include "support/GatedMaker.h"

@@ -1,7 +1,7 @@
 #include "ShellFixture.h"
 
 #include "catalogue/CVelDoc.h"
-#include "pictures/PictureMetadata.h"
+#include "pictures/metadata/PictureMetadata.h"
 #include "views/Resource.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pictures/RgbImage.h"
+#include "pictures/imaging/RgbImage.h"
 
 #include <cstdint>
 #include <ctime>

@@ -1,9 +1,9 @@
 #include "support/FormatFixtures.h"
 
-#include "pictures/OrientedPixels.h"
-#include "pictures/PngChunks.h"
-#include "pictures/PngWriter.h"
-#include "pictures/WebPMuxer.h"
+#include "pictures/imaging/OrientedPixels.h"
+#include "pictures/png/PngChunks.h"
+#include "pictures/png/PngWriter.h"
+#include "pictures/webp/WebPMuxer.h"
 
 #include <algorithm>
 #include <array>

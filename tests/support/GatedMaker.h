@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/BackgroundThumbnails.h"
+#include "catalogue/thumbnails/BackgroundThumbnails.h"
 
 #include <condition_variable>
 #include <map>

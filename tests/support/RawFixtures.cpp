@@ -1,6 +1,6 @@
 #include "support/RawFixtures.h"
 
-#include "pictures/JpegEncoder.h"
+#include "pictures/jpeg/JpegEncoder.h"
 
 #include <algorithm>
 #include <cstdio>

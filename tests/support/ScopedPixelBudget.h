@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pictures/Image.h"
+#include "pictures/imaging/Image.h"
 
 #include <cstdint>
 

@@ -1,6 +1,0 @@
-#pragma once
-
-#include "pictures/SharedLibrary.h"
-
-// libheif, opened on first use: HeifReader asks whether it could be before its first call.
-SharedLibrary& HeifLibrary();

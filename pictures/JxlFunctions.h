@@ -1,6 +1,0 @@
-#pragma once
-
-#include "pictures/SharedLibrary.h"
-
-// libjxl, opened on first use: JxlReader asks whether it could be before its first call.
-SharedLibrary& JxlLibrary();
