@@ -319,7 +319,7 @@ TEST_P(ExifPixelDimensions, AreSwappedWhateverTheirIntegerType) {
     }
 }
 
-constexpr std::uint16_t kShort = 3, kLong = 4, kSShort = 8, kSLong = 9;
+using namespace fixtures::tiff_types;
 
 // A 4000 x 3000 picture whose two dimensions are of one type, kept by the turn.
 DimensionTypes BothOfType(const char* name, std::uint16_t type) {

@@ -15,10 +15,7 @@ namespace {
 
 using fixtures::Entry;
 
-constexpr std::uint16_t kAscii = 2;
-constexpr std::uint16_t kShort = 3;
-constexpr std::uint16_t kLong = 4;
-constexpr std::uint16_t kUndefined = 7;
+using namespace fixtures::tiff_types;
 
 // EXIF as a Sanyo camera writes it, after the published layout exiftool reads: IFD0 with the
 // make, the model, an optional description and the EXIF IFD; that IFD with the maker note, which

@@ -18,11 +18,7 @@ namespace {
 
 using fixtures::Entry;
 
-constexpr std::uint16_t kAscii = 2;
-constexpr std::uint16_t kShort = 3;
-constexpr std::uint16_t kLong = 4;
-constexpr std::uint16_t kUndefined = 7;
-constexpr std::uint16_t kSignedRational = 10;
+using namespace fixtures::tiff_types;
 
 // The maker note as Nikon lays out its third kind: "Nikon\0", the version 2.10, then a TIFF
 // block of its own (big-endian, as Nikon writes it) with the maker note's version and the Nikon

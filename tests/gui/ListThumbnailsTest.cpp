@@ -35,18 +35,25 @@ void AwaitEveryCell(PictureListModel& model, QSignalSpy& ready) {
         ready.wait(50);
 }
 
+// Shows the catalogue's list and waits for every cell's thumbnail; gives how many the model told
+// ready.
+int ShowEveryThumbnail(GuiCatalogue& catalogue, CVelView& view) {
+    view.resize(600, 400);
+    catalogue.doc.AddView(&view);
+    QSignalSpy ready(view.GetModel(), &PictureListModel::ThumbnailReady);
+    view.OnInitialUpdate();
+    view.show();
+    AwaitEveryCell(*view.GetModel(), ready);
+    return ready.count();
+}
+
 TEST(ListThumbnails, ThumbnailsArriveFromTheBackgroundAndTheListIsToldOfEach) {
     GuiCatalogue catalogue({"a.jpg", "b.jpg", "c.jpg"}, 80, 60);
     CVelView view;
-    view.resize(600, 400);
-    catalogue.doc.AddView(&view);
-    PictureListModel& model = *view.GetModel();
-    QSignalSpy ready(&model, &PictureListModel::ThumbnailReady);
-    view.OnInitialUpdate();
-    view.show();
     // Asking for a decoration queues its decode; the cell is blank until the bitmap is there.
-    AwaitEveryCell(model, ready);
-    ASSERT_EQ(ready.count(), model.rowCount());
+    const int ready = ShowEveryThumbnail(catalogue, view);
+    PictureListModel& model = *view.GetModel();
+    ASSERT_EQ(ready, model.rowCount());
     for (int row = 0; row < model.rowCount(); ++row) {
         const QModelIndex index = model.index(row, PictureListModel::ImageColumn);
         EXPECT_EQ(MiddleOf(index).alpha(), 255) << row;
@@ -70,15 +77,10 @@ TEST(ListThumbnails, AVideosThumbnailCarriesAPlayMark) {
     fixtures::WriteVideo(catalogue.dir.File("clip.mp4"));
     catalogue.doc.ScanDirectory();
     CVelView view;
-    view.resize(600, 400);
-    catalogue.doc.AddView(&view);
+    const int ready = ShowEveryThumbnail(catalogue, view);
     PictureListModel& model = *view.GetModel();
-    QSignalSpy ready(&model, &PictureListModel::ThumbnailReady);
-    view.OnInitialUpdate();
-    view.show();
-    AwaitEveryCell(model, ready);
     ASSERT_EQ(model.rowCount(), 2);
-    ASSERT_GE(ready.count(), 2);
+    ASSERT_GE(ready, 2);
     // The middle of the mark's triangle, in the cell's lower left corner.
     const auto markOf = [&](int row) {
         const QImage cell = model.index(row, PictureListModel::ImageColumn)
@@ -118,13 +120,8 @@ TEST(ListThumbnails, MotionAndLivePhotosCarryTheirMarks) {
     fixtures::WriteMotionPhoto(catalogue.dir.File("PXL_1.MP.jpg"), still, mp4);
     catalogue.doc.ScanDirectory();
     CVelView view;
-    view.resize(600, 400);
-    catalogue.doc.AddView(&view);
+    ShowEveryThumbnail(catalogue, view);
     PictureListModel& model = *view.GetModel();
-    QSignalSpy ready(&model, &PictureListModel::ThumbnailReady);
-    view.OnInitialUpdate();
-    view.show();
-    AwaitEveryCell(model, ready);
     ASSERT_EQ(model.rowCount(), 3);
     const auto cellOf = [&](const char* storedName) {
         for (int row = 0; row < model.rowCount(); ++row) {

@@ -7,6 +7,17 @@
 
 namespace fixtures {
 
+// The field types of TIFF entries, as an Entry's `type` holds them.
+namespace tiff_types {
+constexpr std::uint16_t kAscii = 2;
+constexpr std::uint16_t kShort = 3;
+constexpr std::uint16_t kLong = 4;
+constexpr std::uint16_t kUndefined = 7;
+constexpr std::uint16_t kSShort = 8;
+constexpr std::uint16_t kSLong = 9;
+constexpr std::uint16_t kSignedRational = 10;
+} // namespace tiff_types
+
 struct Entry {
     std::uint16_t tag;
     std::uint16_t type;
