@@ -60,14 +60,16 @@ void CVelDoc::AddPicture(std::unique_ptr<CPicture> pPicture) {
     m_content.Add(std::move(pPicture));
 }
 
-void CVelDoc::DeletePicture(CPicture* pPicture, CView* pSender) {
-    if (!m_fileOperations.Delete(pPicture, pSender))
-        return;
+Failures CVelDoc::DeletePicture(CPicture* pPicture, CView* pSender) {
+    Failures failures;
+    if (!m_fileOperations.Delete(pPicture, pSender, failures))
+        return failures;
     // A change no undo reaches: what was undone before it is not made again over it.
     if (!m_bReplaying) {
         m_history.EndRedo();
         HistoryChanged();
     }
+    return failures;
 }
 
 CVelDoc::TrashResult CVelDoc::TrashPictures(const std::vector<CPicture*>& pictures,

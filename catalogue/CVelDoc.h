@@ -75,18 +75,17 @@ public:
     void AddPicture(std::unique_ptr<CPicture> pPicture);
     // Tells every view but the sender (HINT_PICTURE_DELETED, while the picture and its files are
     // still there), empties the slot, deletes the files and destroys the picture. Does nothing
-    // for a picture this document does not hold. The modified flag is not touched.
-    void DeletePicture(CPicture* pPicture, CView* pSender);
-    // What moving pictures to the Trash did: the pictures moved (each slot now empty) and their
-    // entries, and the pictures no Trash could take, untouched, for the caller to offer the
-    // permanent delete.
+    // for a picture this document does not hold. The modified flag is not touched. What failed
+    // (the files' delete, thumbnails that did not follow) is returned, for the caller to show.
+    Failures DeletePicture(CPicture* pPicture, CView* pSender);
+    // What moving pictures to the Trash did (PictureFileOperations::TrashResult).
     using TrashedPicture = PictureFileOperations::TrashedPicture;
     using TrashResult = PictureFileOperations::TrashResult;
     // Moves each picture this document holds to the Trash; each one moved is then announced
     // (HINT_PICTURE_DELETED, to every view but the sender), leaves its slot and is destroyed.
-    // A picture that could not be moved stays where it is (the user was told why, unless no
-    // Trash could take it). The modified flag is not touched. Those moved are one edit of the
-    // history (Undo brings them back).
+    // A picture that could not be moved stays where it is (the result's failures say why, unless
+    // no Trash could take it); the caller shows them. The modified flag is not touched. Those moved
+    // are one edit of the history (Undo brings them back).
     TrashResult TrashPictures(const std::vector<CPicture*>& pictures, CView* pSender);
     // Brings the entry's file back to its original place, never over another file, as a picture
     // with the entry's description and new thumbnails, in the slot when that is empty (else in a

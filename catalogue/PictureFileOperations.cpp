@@ -51,23 +51,33 @@ void ShowHeldBack(const PromptRecorder& messages) {
         ShowPrompt(message.text, message.buttons);
 }
 
+// The messages a picture's file operation raised, as failures on its path, for the caller to show.
+void AddRecorded(const PromptRecorder& messages, const std::string& path, Failures& failures) {
+    for (const PromptRecorder::Message& message : messages.GetMessages())
+        failures.Add({message.text, path, 0});
+}
+
 } // namespace
 
 PictureFileOperations::PictureFileOperations(CVelDoc& document, DocumentContent& content,
                                              ThumbnailWork& thumbnails, FolderFollower& follower)
     : m_document(document), m_content(content), m_thumbnails(thumbnails), m_follower(follower) {}
 
-bool PictureFileOperations::Delete(CPicture* pPicture, CView* pSender) {
+bool PictureFileOperations::Delete(CPicture* pPicture, CView* pSender, Failures& failures) {
     const int slot = m_content.FindSlot(pPicture);
     if (slot < 0)
         return false;
     m_thumbnails.Hold(slot);
     m_document.UpdateAllViews(pSender, {PictureDeleted{*pPicture, slot}});
     const std::unique_ptr<CPicture> leaving = m_content.Take(slot);
-    leaving->DeleteFiles();
-    Failures failures;
+    // Its files' messages come first, as they were raised, then the thumbnails'.
+    PromptRecorder messages;
+    {
+        const ScopedThreadPrompt recording(messages);
+        leaving->DeleteFiles();
+    }
+    AddRecorded(messages, leaving->GetFullPath(), failures);
     m_thumbnails.PromoteAfterLeaving(*leaving, failures);
-    ShowFailures(failures);
     return true;
 }
 
@@ -79,7 +89,14 @@ PictureFileOperations::MoveToTrash(const std::vector<CPicture*>& pictures, CView
         if (slot < 0)
             continue;
         const bool held = m_thumbnails.Hold(slot);
-        Trash::Outcome outcome = picture->MoveToTrash();
+        // Kept in the result, so that a selection's messages keep the order they were raised in.
+        PromptRecorder messages;
+        Trash::Outcome outcome;
+        {
+            const ScopedThreadPrompt recording(messages);
+            outcome = picture->MoveToTrash();
+        }
+        AddRecorded(messages, picture->GetFullPath(), result.failures);
         if (outcome.status == Trash::Status::NoTrash)
             result.withoutTrash.push_back(picture);
         if (outcome.status != Trash::Status::Moved) {
@@ -89,9 +106,7 @@ PictureFileOperations::MoveToTrash(const std::vector<CPicture*>& pictures, CView
         }
         m_document.UpdateAllViews(pSender, {PictureDeleted{*picture, slot}});
         const std::unique_ptr<CPicture> leaving = m_content.Take(slot);
-        Failures failures;
-        m_thumbnails.PromoteAfterLeaving(*leaving, failures);
-        ShowFailures(failures);
+        m_thumbnails.PromoteAfterLeaving(*leaving, result.failures);
         result.trashed.push_back({slot, std::move(outcome.entry)});
     }
     return result;

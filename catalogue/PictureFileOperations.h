@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/Failures.h"
 #include "pictures/files/Trash.h"
 
 #include <functional>
@@ -8,7 +9,6 @@
 
 class CPicture;
 class CVelDoc;
-class Failures;
 class CView;
 class DocumentContent;
 class FolderFollower;
@@ -17,13 +17,14 @@ class ThumbnailWork;
 // The operations that change a catalogue's pictures on disk: delete, the Trash and back, rename
 // and turn. Each takes the picture out of the thumbnail work first, holds the directory's
 // CatalogueLock where pictures.xml or another program's turn must follow, shows what was raised
-// under the lock once it is let go, and tells the document's views. The document records the
+// under a turn's or a rename's lock once it is let go, and tells the document's views. Delete,
+// the Trash, restore and rename return what failed for the caller to show. The document records the
 // edits (CVelDoc); nothing here touches its history or its modified flag.
 class PictureFileOperations {
 public:
     // What moving pictures to the Trash did: the pictures moved (each slot now empty) and their
-    // entries, and the pictures no Trash could take, untouched, for the caller to offer the
-    // permanent delete.
+    // entries, the pictures no Trash could take, untouched, for the caller to offer the
+    // permanent delete, and what failed, in the order it failed, for the caller to show.
     struct TrashedPicture {
         int slot = -1;
         TrashEntry entry;
@@ -31,13 +32,15 @@ public:
     struct TrashResult {
         std::vector<TrashedPicture> trashed;
         std::vector<CPicture*> withoutTrash;
+        Failures failures;
     };
 
     PictureFileOperations(CVelDoc& document, DocumentContent& content, ThumbnailWork& thumbnails,
                           FolderFollower& follower);
 
-    // See CVelDoc::DeletePicture; false for a picture the catalogue does not hold.
-    bool Delete(CPicture* pPicture, CView* pSender);
+    // See CVelDoc::DeletePicture; false for a picture the catalogue does not hold. What failed
+    // is added to the failures.
+    bool Delete(CPicture* pPicture, CView* pSender, Failures& failures);
     // See CVelDoc::TrashPictures.
     TrashResult MoveToTrash(const std::vector<CPicture*>& pictures, CView* pSender);
     // See CVelDoc::RestorePicture.

@@ -1,5 +1,6 @@
 #include "cli/CatalogueSession.h"
 #include "cli/Command.h"
+#include "framework/Failures.h"
 #include "framework/Prompt.h"
 #include "framework/Translation.h"
 #include "pictures/files/FileOperations.h"
@@ -37,9 +38,15 @@ public:
             return kExitFailed;
         const std::string imagePath = picture->GetFullPath();
         CVelDoc* document = session.Document();
+        bool withoutTrash = false;
         if (permanent) {
-            document->DeletePicture(picture, nullptr);
-        } else if (!document->TrashPictures({picture}, nullptr).withoutTrash.empty()) {
+            ShowFailures(document->DeletePicture(picture, nullptr));
+        } else {
+            const CVelDoc::TrashResult result = document->TrashPictures({picture}, nullptr);
+            ShowFailures(result.failures);
+            withoutTrash = !result.withoutTrash.empty();
+        }
+        if (withoutTrash) {
             // velcat asks nothing: it names the command that deletes for good instead.
             ShowPrompt(
                 Fill(Tr("There is no Trash for this image on its file system:\n%1\n\nNothing "

@@ -32,5 +32,5 @@ private:
 
 // Shows each failure as a message of its own, in order, through the prompt in force (ShowPrompt).
 // For the shells (vel, velcat) and the tests, and for the catalogue's operations that still show
-// what they could not do (an undo step, a delete, the Trash, the followed folder).
+// what they could not do (an undo step, the delete questions, the followed folder).
 void ShowFailures(const Failures& failures);

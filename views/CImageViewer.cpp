@@ -612,7 +612,7 @@ void CImageViewer::OnImageDeletePermanently() {
     CVelDoc* doc = GetVelDoc();
     if (!picture || !doc || !DeleteQuestions::Ask(DeleteQuestions::DeletePermanently({picture})))
         return;
-    doc->DeletePicture(picture, this);
+    ShowFailures(doc->DeletePicture(picture, this));
     DropPicture();
 }
 

@@ -4,6 +4,7 @@
 
 #include "catalogue/CVelDoc.h"
 #include "catalogue/questions/DeleteQuestions.h"
+#include "framework/Failures.h"
 #include "framework/Prompt.h"
 #include "framework/Translation.h"
 #include "views/HistoryCommands.h"
@@ -309,7 +310,7 @@ void CVelView::OnImageDeletePermanently() {
         !DeleteQuestions::Ask(DeleteQuestions::DeletePermanently(pictures)))
         return;
     for (CPicture* picture : pictures)
-        doc->DeletePicture(picture, nullptr);
+        ShowFailures(doc->DeletePicture(picture, nullptr));
 }
 
 void CVelView::TurnSelection(Transformation transformation) {

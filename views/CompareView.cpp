@@ -2,6 +2,7 @@
 
 #include "catalogue/CVelDoc.h"
 #include "catalogue/questions/DeleteQuestions.h"
+#include "framework/Failures.h"
 #include "pictures/imaging/Image.h"
 #include "views/Loupe.h"
 #include "views/PictureCanvas.h"
@@ -118,7 +119,7 @@ void CompareView::DeletePicture(bool permanently) {
     if (permanently) {
         if (!DeleteQuestions::Ask(DeleteQuestions::DeletePermanently({picture})))
             return;
-        document->DeletePicture(picture, this);
+        ShowFailures(document->DeletePicture(picture, this));
     } else if (!DeleteQuestions::Ask(DeleteQuestions::MoveToTrash({picture})) ||
                !DeleteQuestions::TrashOrOfferDelete(*document, {picture}, this)) {
         return;

@@ -50,6 +50,7 @@ bool TrashEdit::Redo(CVelDoc& document) {
         pictures.push_back(picture);
     }
     const CVelDoc::TrashResult result = document.TrashPictures(pictures, nullptr);
+    ShowFailures(result.failures);
     const bool deleted = !result.withoutTrash.empty() &&
                          DeleteQuestions::OfferDelete(document, result.withoutTrash, nullptr);
     if (result.trashed.empty() && !deleted)

@@ -1,6 +1,7 @@
 #include "catalogue/questions/DeleteQuestions.h"
 
 #include "catalogue/CVelDoc.h"
+#include "framework/Failures.h"
 #include "framework/Prompt.h"
 #include "framework/Translation.h"
 
@@ -74,6 +75,8 @@ bool DeleteQuestions::Ask(const std::string& question) {
 bool DeleteQuestions::TrashOrOfferDelete(CVelDoc& document, const std::vector<CPicture*>& pictures,
                                          CView* pSender) {
     const CVelDoc::TrashResult result = document.TrashPictures(pictures, pSender);
+    // Shown before the question, as they were raised before it.
+    ShowFailures(result.failures);
     if (result.withoutTrash.empty())
         return result.trashed.size() == pictures.size();
     if (!OfferDelete(document, result.withoutTrash, pSender))
@@ -86,6 +89,6 @@ bool DeleteQuestions::OfferDelete(CVelDoc& document, const std::vector<CPicture*
     if (!Ask(NoTrash(withoutTrash)))
         return false;
     for (CPicture* picture : withoutTrash)
-        document.DeletePicture(picture, pSender);
+        ShowFailures(document.DeletePicture(picture, pSender));
     return true;
 }

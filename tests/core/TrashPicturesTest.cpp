@@ -141,9 +141,14 @@ TEST(TrashPictures, ReadOnlyPictureStaysWithItsThumbnails) {
     EXPECT_NE(album.doc.GetPicture(2), nullptr);
     EXPECT_TRUE(fixtures::Exists(album.File("THUMB100/pier_THUMB100.jpg")));
     EXPECT_TRUE(album.view.m_updates.empty());
-    EXPECT_EQ(prompt.Texts(),
-              std::vector<std::string>{"Could not move file to the Trash: " +
-                                       album.File("pier.jpg") + "\n\nFile is read-only."});
+    // The document returns why and shows nothing; its caller shows it.
+    const std::vector<std::string> why{
+        "Could not move file to the Trash: " + album.File("pier.jpg") + "\n\nFile is read-only."};
+    EXPECT_EQ(result.failures.Texts(), why);
+    EXPECT_EQ(result.failures.GetList()[0].path, album.File("pier.jpg"));
+    EXPECT_TRUE(prompt.Texts().empty());
+    ShowFailures(result.failures);
+    EXPECT_EQ(prompt.Texts(), why);
 }
 
 TEST(DeleteQuestions, NameWhatTheyRemoveTheFirstFewOfManyCounted) {
