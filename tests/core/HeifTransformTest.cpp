@@ -2,6 +2,7 @@
 // place, and never compress the picture again: heif-convert shows the turned file exactly as the
 // original turned. What the properties cannot record is refused, the file left byte for byte.
 #include "pictures/heif/HeifTransform.h"
+#include "pictures/heif/HeifBoxes.h"
 #include "pictures/imaging/Image.h"
 #include "pictures/imaging/Orientation.h"
 #include "pictures/imaging/OrientedPixels.h"
@@ -173,6 +174,48 @@ TEST(HeifTurn, AThumbnailThatShowsAsThePictureDoesTurnsWithIt) {
     const auto result = HeifTransform::Transform(original, Transformation::Rotate90, "HEIF");
     ASSERT_TRUE(std::holds_alternative<Bytes>(result));
     EXPECT_EQ(ThumbnailSize(std::get<Bytes>(result)), (std::pair{32, 16}));
+}
+
+// The first thumbnail's item, as libheif lists it; 0 when there is none.
+heif_item_id ThumbnailItem(const Bytes& heif) {
+    const std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(),
+                                                                              &heif_context_free);
+    heif_image_handle* primary = nullptr;
+    heif_item_id id = 0;
+    if (heif_context_read_from_memory_without_copy(context.get(), heif.data(), heif.size(), nullptr)
+                .code == heif_error_Ok &&
+        heif_context_get_primary_image_handle(context.get(), &primary).code == heif_error_Ok) {
+        heif_image_handle_get_list_of_thumbnail_IDs(primary, &id, 1);
+        heif_image_handle_release(primary);
+    }
+    return id;
+}
+
+// libheif gives a thumbnail an irot of its own, with the primary's value. Another writer may
+// store the thumbnail as it is shown: its own irot then says 0 (patched so here). The turn turns
+// it from there, as it turns the primary, and the reverse turn gives the file back byte for byte.
+TEST(HeifTurn, AThumbnailWithItsOwnRotationTurnsFromItsOwnOrientation) {
+    fixtures::HeifOptions options;
+    options.orientation = 6;
+    options.thumbnailSize = 32;
+    Bytes original = fixtures::EncodeHeif(fixtures::QuartersWithAlpha(64, 32), options);
+    const heif_item_id thumbnail = ThumbnailItem(original);
+    const auto boxes = HeifBoxes::Read(original);
+    ASSERT_TRUE(boxes && boxes->Chains().contains(thumbnail));
+    const std::vector<int>& own = boxes->Chains().at(thumbnail);
+    ASSERT_EQ(own.size(), 1u);
+    ASSERT_NE(own, boxes->PrimaryChain());
+    original[boxes->Properties().at(own.front()).at] = 0;
+    ASSERT_EQ(ThumbnailSize(original), (std::pair{32, 16}));
+
+    const auto result = HeifTransform::Transform(original, Transformation::Rotate90, "HEIF");
+    ASSERT_TRUE(std::holds_alternative<Bytes>(result));
+    const Bytes& turned = std::get<Bytes>(result);
+    EXPECT_EQ(ThumbnailSize(turned), (std::pair{16, 32}));
+    EXPECT_EQ(BytesThatDiffer(turned, original), 2u);
+    const auto undone = HeifTransform::Transform(turned, Transformation::Rotate270, "HEIF");
+    ASSERT_TRUE(std::holds_alternative<Bytes>(undone));
+    EXPECT_TRUE(std::get<Bytes>(undone) == original);
 }
 
 // The transparency of the picture as libheif decodes it, as grey (each sample its alpha), so
