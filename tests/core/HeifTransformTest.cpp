@@ -15,8 +15,10 @@
 #include "support/TempDir.h"
 #include "support/TestRows.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <libheif/heif.h>
+#include <string_view>
 
 namespace {
 
@@ -216,6 +218,30 @@ TEST(HeifTurn, AThumbnailWithItsOwnRotationTurnsFromItsOwnOrientation) {
     const auto undone = HeifTransform::Transform(turned, Transformation::Rotate270, "HEIF");
     ASSERT_TRUE(std::holds_alternative<Bytes>(undone));
     EXPECT_TRUE(std::get<Bytes>(undone) == original);
+}
+
+// A thumbnail whose own properties are a mirror alone (the thumbnail's irot renamed imir here)
+// cannot record a quarter turn that the primary's rotation can: the turn is refused, as it is
+// for the primary.
+TEST(HeifTurn, AThumbnailWhosePropertiesCannotRecordTheTurnIsRefused) {
+    fixtures::HeifOptions options;
+    options.orientation = 6;
+    options.thumbnailSize = 32;
+    Bytes original = fixtures::EncodeHeif(fixtures::QuartersWithAlpha(64, 32), options);
+    const heif_item_id thumbnail = ThumbnailItem(original);
+    const auto boxes = HeifBoxes::Read(original);
+    ASSERT_TRUE(boxes && boxes->Chains().contains(thumbnail));
+    const std::size_t value = boxes->Properties().at(boxes->Chains().at(thumbnail).front()).at;
+    ASSERT_EQ(std::string(original.begin() + value - 4, original.begin() + value), "irot");
+    std::ranges::copy(std::string_view("imir"), original.begin() + value - 4);
+
+    const auto result = HeifTransform::Transform(original, Transformation::Rotate90, "HEIF");
+    ASSERT_TRUE(std::holds_alternative<TransformFailure>(result));
+    EXPECT_EQ(std::get<TransformFailure>(result).text,
+              "The HEIF file's orientation cannot record this turn, and Vel does not compress the "
+              "picture again: the file is left as it is.");
+    EXPECT_TRUE(std::holds_alternative<Bytes>(
+        HeifTransform::Transform(original, Transformation::Rotate180, "HEIF")));
 }
 
 // The transparency of the picture as libheif decodes it, as grey (each sample its alpha), so
