@@ -193,21 +193,38 @@ heif_item_id ThumbnailItem(const Bytes& heif) {
     return id;
 }
 
-// libheif gives a thumbnail an irot of its own, with the primary's value. Another writer may
-// store the thumbnail as it is shown: its own irot then says 0 (patched so here). The turn turns
-// it from there, as it turns the primary, and the reverse turn gives the file back byte for byte.
-TEST(HeifTurn, AThumbnailWithItsOwnRotationTurnsFromItsOwnOrientation) {
+// A file libheif writes turned a quarter (orientation 6) with a thumbnail, and where the byte that
+// holds the value of the thumbnail's own irot lies (libheif gives the thumbnail an irot of its
+// own, with the primary's value); 0 when it has none.
+struct ThumbnailWithItsOwnRotation {
+    Bytes heif;
+    std::size_t value = 0;
+};
+
+ThumbnailWithItsOwnRotation ThumbnailWithItsOwnRotationFixture() {
     fixtures::HeifOptions options;
     options.orientation = 6;
     options.thumbnailSize = 32;
-    Bytes original = fixtures::EncodeHeif(fixtures::QuartersWithAlpha(64, 32), options);
-    const heif_item_id thumbnail = ThumbnailItem(original);
-    const auto boxes = HeifBoxes::Read(original);
-    ASSERT_TRUE(boxes && boxes->Chains().contains(thumbnail));
+    ThumbnailWithItsOwnRotation file{
+        fixtures::EncodeHeif(fixtures::QuartersWithAlpha(64, 32), options)};
+    const heif_item_id thumbnail = ThumbnailItem(file.heif);
+    const auto boxes = HeifBoxes::Read(file.heif);
+    if (!boxes || !boxes->Chains().contains(thumbnail))
+        return file;
     const std::vector<int>& own = boxes->Chains().at(thumbnail);
-    ASSERT_EQ(own.size(), 1u);
-    ASSERT_NE(own, boxes->PrimaryChain());
-    original[boxes->Properties().at(own.front()).at] = 0;
+    if (own.size() == 1 && own != boxes->PrimaryChain() &&
+        !boxes->Properties().at(own.front()).mirror)
+        file.value = boxes->Properties().at(own.front()).at;
+    return file;
+}
+
+// Another writer may store the thumbnail as it is shown: its own irot then says 0 (patched so
+// here). The turn turns it from there, as it turns the primary, and the reverse turn gives the
+// file back byte for byte.
+TEST(HeifTurn, AThumbnailWithItsOwnRotationTurnsFromItsOwnOrientation) {
+    auto [original, value] = ThumbnailWithItsOwnRotationFixture();
+    ASSERT_NE(value, 0u);
+    original[value] = 0;
     ASSERT_EQ(ThumbnailSize(original), (std::pair{32, 16}));
 
     const auto result = HeifTransform::Transform(original, Transformation::Rotate90, "HEIF");
@@ -220,18 +237,12 @@ TEST(HeifTurn, AThumbnailWithItsOwnRotationTurnsFromItsOwnOrientation) {
     EXPECT_TRUE(std::get<Bytes>(undone) == original);
 }
 
-// A thumbnail whose own properties are a mirror alone (the thumbnail's irot renamed imir here)
-// cannot record a quarter turn that the primary's rotation can: the turn is refused, as it is
-// for the primary.
+// A thumbnail whose own properties are a mirror alone (its irot renamed imir here) cannot record
+// a quarter turn that the primary's rotation can: the turn is refused, as it is for the primary,
+// and a half turn, which both record, is not.
 TEST(HeifTurn, AThumbnailWhosePropertiesCannotRecordTheTurnIsRefused) {
-    fixtures::HeifOptions options;
-    options.orientation = 6;
-    options.thumbnailSize = 32;
-    Bytes original = fixtures::EncodeHeif(fixtures::QuartersWithAlpha(64, 32), options);
-    const heif_item_id thumbnail = ThumbnailItem(original);
-    const auto boxes = HeifBoxes::Read(original);
-    ASSERT_TRUE(boxes && boxes->Chains().contains(thumbnail));
-    const std::size_t value = boxes->Properties().at(boxes->Chains().at(thumbnail).front()).at;
+    auto [original, value] = ThumbnailWithItsOwnRotationFixture();
+    ASSERT_NE(value, 0u);
     ASSERT_EQ(std::string(original.begin() + value - 4, original.begin() + value), "irot");
     std::ranges::copy(std::string_view("imir"), original.begin() + value - 4);
 
