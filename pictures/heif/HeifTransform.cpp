@@ -54,14 +54,18 @@ TransformResult HeifTransform::Transform(std::span<const std::uint8_t> heif,
     const int target =
         Orientation::Compose(transformation, boxes->OrientationOfChain(chain, current));
     const auto values = ValuesFor(*boxes, chain, target);
-    if (!values)
+    const auto cannotRecord = [&] {
         return TransformFailure{0, Fill(Tr("The %1 file's orientation cannot record this turn, and "
                                            "Vel does not compress the picture again: the file is "
                                            "left as it is."),
                                         kind)};
+    };
+    if (!values)
+        return cannotRecord();
 
     // The bytes to write: the primary's properties, and those of every other picture of the file
-    // (a thumbnail) that was shown as the primary was, in step.
+    // (a thumbnail, an alpha or depth picture) with properties of its own, each turned as the
+    // primary is from wherever its own properties show it.
     std::map<std::size_t, int> writes;
     bool consistent = true;
     const auto write = [&](int index, int value) {
@@ -75,19 +79,22 @@ TransformResult HeifTransform::Transform(std::span<const std::uint8_t> heif,
             continue;
         const bool shares = std::ranges::any_of(
             other, [&](int index) { return std::ranges::find(chain, index) != chain.end(); });
-        const bool showsAsPrimary =
-            std::ranges::equal(other, chain, [&](int mine, int primaryIndex) {
-                return boxes->Properties().at(mine).mirror ==
-                           boxes->Properties().at(primaryIndex).mirror &&
-                       boxes->ValueOf(mine, heif) == current.at(primaryIndex);
-            });
-        // A property shared with a picture that applies it otherwise cannot change for one alone.
-        if (shares && other != chain)
-            consistent = false;
-        if (showsAsPrimary) {
-            for (std::size_t i = 0; i < other.size(); ++i)
-                write(other[i], values->at(chain[i]));
+        // A property shared with the primary turns once, with it; one it applies otherwise cannot
+        // change for one picture alone.
+        if (shares) {
+            consistent = consistent && other == chain;
+            continue;
         }
+        std::map<int, int> own;
+        for (const int index : other)
+            own[index] = boxes->ValueOf(index, heif);
+        const auto turned =
+            ValuesFor(*boxes, other,
+                      Orientation::Compose(transformation, boxes->OrientationOfChain(other, own)));
+        if (!turned)
+            return cannotRecord();
+        for (const int index : other)
+            write(index, turned->at(index));
     }
     if (!consistent)
         return TransformFailure{0, Fill(Tr("The %1 file cannot be turned without changing it: "

@@ -2,6 +2,7 @@
 // place, and never compress the picture again: heif-convert shows the turned file exactly as the
 // original turned. What the properties cannot record is refused, the file left byte for byte.
 #include "pictures/heif/HeifTransform.h"
+#include "pictures/heif/HeifBoxes.h"
 #include "pictures/imaging/Image.h"
 #include "pictures/imaging/Orientation.h"
 #include "pictures/imaging/OrientedPixels.h"
@@ -14,8 +15,10 @@
 #include "support/TempDir.h"
 #include "support/TestRows.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <libheif/heif.h>
+#include <string_view>
 
 namespace {
 
@@ -173,6 +176,83 @@ TEST(HeifTurn, AThumbnailThatShowsAsThePictureDoesTurnsWithIt) {
     const auto result = HeifTransform::Transform(original, Transformation::Rotate90, "HEIF");
     ASSERT_TRUE(std::holds_alternative<Bytes>(result));
     EXPECT_EQ(ThumbnailSize(std::get<Bytes>(result)), (std::pair{32, 16}));
+}
+
+// The first thumbnail's item, as libheif lists it; 0 when there is none.
+heif_item_id ThumbnailItem(const Bytes& heif) {
+    const std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(),
+                                                                              &heif_context_free);
+    heif_image_handle* primary = nullptr;
+    heif_item_id id = 0;
+    if (heif_context_read_from_memory_without_copy(context.get(), heif.data(), heif.size(), nullptr)
+                .code == heif_error_Ok &&
+        heif_context_get_primary_image_handle(context.get(), &primary).code == heif_error_Ok) {
+        heif_image_handle_get_list_of_thumbnail_IDs(primary, &id, 1);
+        heif_image_handle_release(primary);
+    }
+    return id;
+}
+
+// A file libheif writes turned a quarter (orientation 6) with a thumbnail, and where the byte that
+// holds the value of the thumbnail's own irot lies (libheif gives the thumbnail an irot of its
+// own, with the primary's value); 0 when it has none.
+struct ThumbnailWithItsOwnRotation {
+    Bytes heif;
+    std::size_t value = 0;
+};
+
+ThumbnailWithItsOwnRotation ThumbnailWithItsOwnRotationFixture() {
+    fixtures::HeifOptions options;
+    options.orientation = 6;
+    options.thumbnailSize = 32;
+    ThumbnailWithItsOwnRotation file{
+        fixtures::EncodeHeif(fixtures::QuartersWithAlpha(64, 32), options)};
+    const heif_item_id thumbnail = ThumbnailItem(file.heif);
+    const auto boxes = HeifBoxes::Read(file.heif);
+    if (!boxes || !boxes->Chains().contains(thumbnail))
+        return file;
+    const std::vector<int>& own = boxes->Chains().at(thumbnail);
+    if (own.size() == 1 && own != boxes->PrimaryChain() &&
+        !boxes->Properties().at(own.front()).mirror)
+        file.value = boxes->Properties().at(own.front()).at;
+    return file;
+}
+
+// Another writer may store the thumbnail as it is shown: its own irot then says 0 (patched so
+// here). The turn turns it from there, as it turns the primary, and the reverse turn gives the
+// file back byte for byte.
+TEST(HeifTurn, AThumbnailWithItsOwnRotationTurnsFromItsOwnOrientation) {
+    auto [original, value] = ThumbnailWithItsOwnRotationFixture();
+    ASSERT_NE(value, 0u);
+    original[value] = 0;
+    ASSERT_EQ(ThumbnailSize(original), (std::pair{32, 16}));
+
+    const auto result = HeifTransform::Transform(original, Transformation::Rotate90, "HEIF");
+    ASSERT_TRUE(std::holds_alternative<Bytes>(result));
+    const Bytes& turned = std::get<Bytes>(result);
+    EXPECT_EQ(ThumbnailSize(turned), (std::pair{16, 32}));
+    EXPECT_EQ(BytesThatDiffer(turned, original), 2u);
+    const auto undone = HeifTransform::Transform(turned, Transformation::Rotate270, "HEIF");
+    ASSERT_TRUE(std::holds_alternative<Bytes>(undone));
+    EXPECT_TRUE(std::get<Bytes>(undone) == original);
+}
+
+// A thumbnail whose own properties are a mirror alone (its irot renamed imir here) cannot record
+// a quarter turn that the primary's rotation can: the turn is refused, as it is for the primary,
+// and a half turn, which both record, is not.
+TEST(HeifTurn, AThumbnailWhosePropertiesCannotRecordTheTurnIsRefused) {
+    auto [original, value] = ThumbnailWithItsOwnRotationFixture();
+    ASSERT_NE(value, 0u);
+    ASSERT_EQ(std::string(original.begin() + value - 4, original.begin() + value), "irot");
+    std::ranges::copy(std::string_view("imir"), original.begin() + value - 4);
+
+    const auto result = HeifTransform::Transform(original, Transformation::Rotate90, "HEIF");
+    ASSERT_TRUE(std::holds_alternative<TransformFailure>(result));
+    EXPECT_EQ(std::get<TransformFailure>(result).text,
+              "The HEIF file's orientation cannot record this turn, and Vel does not compress the "
+              "picture again: the file is left as it is.");
+    EXPECT_TRUE(std::holds_alternative<Bytes>(
+        HeifTransform::Transform(original, Transformation::Rotate180, "HEIF")));
 }
 
 // The transparency of the picture as libheif decodes it, as grey (each sample its alpha), so
