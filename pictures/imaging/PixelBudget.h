@@ -7,7 +7,10 @@
 // The pixels all decodes of the process may hold at once (250 megapixels unless set), shared by
 // every thread: a budget that bounded each decode alone let ten workers each decode a
 // decompression bomb at once, and an update of ten of them needed 6.6 GB. A decode reserves its
-// pixels before it allocates them and gives them back when its picture lets go of them.
+// pixels before it allocates them and gives them back when its picture lets go of them. A pixel
+// is 3 bytes: what a decode holds beyond its output is counted in those, as a progressive
+// JPEG's coefficients are (2 bytes each, 64 per block of every component at its own sampling:
+// the picture's pixel count at 4:2:0, twice that at 4:4:4).
 //
 // A decode that finds the rest of the budget taken waits for it. It waits as long as another
 // thread that holds some is at work on a picture (an AtWork scope): a hundred-megapixel decode

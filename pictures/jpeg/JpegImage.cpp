@@ -153,14 +153,19 @@ JpegImage::JpegImage(std::vector<std::uint8_t> bytes, std::optional<int> orienta
                 m_adobe = true;
         }
     }
+    // The budget counts pixels of 3 bytes; a 4:2:0 picture's coefficients take about its pixel
+    // count, a 4:4:4 or CMYK one's two or three times that.
+    const auto frame = JpegMarkers::ReadFrame(m_bytes);
+    m_coefficientPixels =
+        frame ? (frame->CoefficientBytes() + 2) / 3 : Pixels(m_storedWidth, m_storedHeight);
     SetGeometry(width, height, orientation ? *orientation : ExifOrientation::Read(m_bytes));
 }
 
 std::optional<DecodedImage::Decode> JpegImage::DecodeCovering(int minWidth, int minHeight) {
     const std::int64_t budget = GetPixelBudget();
     // A progressive file holds the coefficients of the whole picture in memory whatever the
-    // scale, so its full size must fit the budget.
-    if (m_progressive && Pixels(m_storedWidth, m_storedHeight) > budget)
+    // scale, so they must fit the budget.
+    if (m_progressive && m_coefficientPixels > budget)
         return std::nullopt;
     // Every 8 x 8 block takes at least one bit in any JPEG. A file with less data than that is
     // a header claiming a size it cannot hold: decoding it would fill a huge buffer with grey.
@@ -186,10 +191,9 @@ std::optional<DecodedImage::Decode> JpegImage::DecodeCovering(int minWidth, int 
         return std::nullopt;
 
     Decode decode;
-    // A progressive file's coefficients take the whole picture's share whatever the scale.
     const auto share = [&](std::size_t i) {
         return m_progressive
-                   ? Pixels(m_storedWidth, m_storedHeight)
+                   ? m_coefficientPixels
                    : Pixels(Scaled(m_storedWidth, kScales[i]), Scaled(m_storedHeight, kScales[i]));
     };
     if (!ReservePixels(decode, share(chosen))) {

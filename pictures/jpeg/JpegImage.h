@@ -27,6 +27,8 @@ private:
     int m_storedHeight = 0;
     int m_colorspace = 0;
     bool m_progressive = false;
+    // What a progressive file's coefficients take of the pixel budget, whatever the scale.
+    std::int64_t m_coefficientPixels = 0;
     bool m_adobe = false;
     bool m_libjpeg = false;
 };

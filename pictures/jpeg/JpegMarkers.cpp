@@ -75,6 +75,25 @@ int JpegMarkers::Frame::McuHeight() const {
     return components.size() == 1 ? 8 : 8 * LargestFactor(*this, &Sampling::vertical);
 }
 
+std::int64_t JpegMarkers::Frame::CoefficientBytes() const {
+    const auto roundUp = [](std::int64_t value, std::int64_t step) {
+        return (value + step - 1) / step * step;
+    };
+    const std::int64_t largestHorizontal = LargestFactor(*this, &Sampling::horizontal);
+    const std::int64_t largestVertical = LargestFactor(*this, &Sampling::vertical);
+    std::int64_t bytes = 0;
+    for (const Sampling& sampling : components) {
+        const std::int64_t across =
+            roundUp(std::int64_t{width} * sampling.horizontal, largestHorizontal * 8) /
+            (largestHorizontal * 8);
+        const std::int64_t down =
+            roundUp(std::int64_t{height} * sampling.vertical, largestVertical * 8) /
+            (largestVertical * 8);
+        bytes += roundUp(across, sampling.horizontal) * roundUp(down, sampling.vertical) * 64 * 2;
+    }
+    return bytes;
+}
+
 std::optional<JpegMarkers::Frame> JpegMarkers::ReadFrame(std::span<const std::uint8_t> jpeg) {
     const auto segments = Scan(jpeg);
     if (!segments)

@@ -30,6 +30,11 @@ public:
         // factor of each direction. The blocks of a lossless turn move in these units.
         int McuWidth() const;
         int McuHeight() const;
+        // The bytes libjpeg's coefficient arrays take when it holds the whole picture (a
+        // progressive file): 64 coefficients of 2 bytes per 8 x 8 block of every component at
+        // its own sampling, each component's blocks rounded up to whole multiples of its
+        // factors, as libjpeg allocates them.
+        std::int64_t CoefficientBytes() const;
     };
 
     // The segments from SOI up to SOS or EOI (neither included); stray bytes between segments

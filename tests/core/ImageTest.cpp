@@ -382,6 +382,24 @@ TEST(Image, PixelBudgetScalesDownOrRefuses) {
     }
 }
 
+// A progressive file's coefficients take 3 bytes a pixel at 4:2:0 and 6 at 4:4:4: with room
+// for 1.3 pictures' pixels, the first decodes and the second is refused at every scale.
+TEST(Image, ProgressiveCoefficientsCountTheirSampling) {
+    TempDir dir;
+    const auto picture = fixtures::MakePattern(320, 240);
+    const ScopedPixelBudget budget(100'000);
+    {
+        const auto quarter =
+            ImageOf(dir, fixtures::EncodeJpeg(picture, 90, Subsampling::S420, true));
+        const RgbImage* pixels = quarter->GetPixels(320, 240);
+        ASSERT_NE(pixels, nullptr);
+        EXPECT_EQ(pixels->width, 320);
+    }
+    const auto full = ImageOf(dir, fixtures::EncodeJpeg(picture, 90, Subsampling::S444, true));
+    EXPECT_EQ(full->GetPixels(40, 30), nullptr);
+    EXPECT_TRUE(full->MakeThumbnail(40, 30).IsEmpty());
+}
+
 // A small file whose frame header claims a picture of 65000 x 65000.
 std::vector<std::uint8_t> HugeClaim(bool progressive) {
     auto bytes =
