@@ -181,6 +181,10 @@ std::string CPicture::GetCompanionName() const {
     return m_companion ? m_szFName + m_companion->extension : std::string();
 }
 
+std::string CPicture::GetShownFileNames() const {
+    return m_companion ? GetImageName() + " + " + GetCompanionName() : GetImageName();
+}
+
 std::string CPicture::GetCompanionPath() const {
     return m_companion ? m_szDir + GetCompanionName() : std::string();
 }

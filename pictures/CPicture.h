@@ -111,6 +111,8 @@ public:
     // The companion's file name and path, empty without one.
     std::string GetCompanionName() const;
     std::string GetCompanionPath() const;
+    // The picture's file names as the user sees them: "IMG_2015.JPG + IMG_2015.DNG" for a pair.
+    std::string GetShownFileNames() const;
 
     // 0 when the picture may be renamed to the base name, else the errno that refuses it
     // (EINVAL for an empty name or one holding "/", ENAMETOOLONG when a thumbnail's name would

@@ -528,10 +528,7 @@ QString CImageViewer::GetCaptionText() const {
         return {};
     const std::vector<CPicture*> order = GetListOrder();
     const auto at = std::find(order.begin(), order.end(), m_pPicture);
-    QString text = ToQString(m_pPicture->GetImageName());
-    // A pair's second file, which goes with the picture.
-    if (m_pPicture->GetCompanion())
-        text += " + " + ToQString(m_pPicture->GetCompanionName());
+    QString text = ToQString(m_pPicture->GetShownFileNames());
     if (at != order.end())
         text = QTr("%1 of %2").arg(at - order.begin() + 1).arg(order.size()) + "  ·  " + text;
     if (!m_pPicture->GetDescription().empty())

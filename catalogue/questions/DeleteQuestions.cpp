@@ -10,18 +10,12 @@ namespace {
 // So many names are listed under a question about several pictures; the rest are counted.
 constexpr std::size_t kNamesListed = 5;
 
-// A picture as a question names it: a pair's both files, since both go.
-std::string FilesOf(const CPicture& picture) {
-    if (!picture.GetCompanion())
-        return picture.GetImageName();
-    return picture.GetImageName() + " + " + picture.GetCompanionName();
-}
-
-// The pictures a question is about, one a line after a blank line.
+// The pictures a question is about, one a line after a blank line: a pair names both files,
+// since both go.
 std::string NameList(const std::vector<CPicture*>& pictures) {
     std::string text = "\n";
     for (std::size_t k = 0; k < pictures.size() && k < kNamesListed; ++k)
-        text += "\n" + FilesOf(*pictures[k]);
+        text += "\n" + pictures[k]->GetShownFileNames();
     if (pictures.size() > kNamesListed)
         text += "\n" + Fill(Tr("and %1 more"), std::to_string(pictures.size() - kNamesListed));
     return text;

@@ -153,11 +153,14 @@ JpegImage::JpegImage(std::vector<std::uint8_t> bytes, std::optional<int> orienta
                 m_adobe = true;
         }
     }
-    // The budget counts pixels of 3 bytes; a 4:2:0 picture's coefficients take about its pixel
-    // count, a 4:4:4 or CMYK one's two or three times that.
-    const auto frame = JpegMarkers::ReadFrame(m_bytes);
-    m_coefficientPixels =
-        frame ? (frame->CoefficientBytes() + 2) / 3 : Pixels(m_storedWidth, m_storedHeight);
+    // Only a progressive decode holds the coefficients. The budget counts pixels of 3 bytes; a
+    // 4:2:0 picture's coefficients take about its pixel count, a 4:4:4 or CMYK one's two or three
+    // times that.
+    if (m_progressive) {
+        const auto frame = JpegMarkers::ReadFrame(m_bytes);
+        m_coefficientPixels =
+            frame ? (frame->CoefficientBytes() + 2) / 3 : Pixels(m_storedWidth, m_storedHeight);
+    }
     SetGeometry(width, height, orientation ? *orientation : ExifOrientation::Read(m_bytes));
 }
 
